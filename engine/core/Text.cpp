@@ -1,0 +1,305 @@
+#include "engine/core/Text.h"
+
+// [SECTION] Windows-1252
+// [SECTION] UTF-8
+// [SECTION] UTF-16
+// [SECTION] Small helpers
+
+namespace Lanthorn {
+
+namespace {
+
+const char32_t REPLACEMENT = 0xFFFD;
+
+// The characters of the bytes 0x80-0x9F in Windows-1252. The code page leaves five of them
+// undefined; those map to the character of the same value, as Windows itself does.
+const char32_t CP1252_HIGH_CONTROLS[32] = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, // 0x80-0x87
+    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F, // 0x88-0x8F
+    0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014, // 0x90-0x97
+    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178, // 0x98-0x9F
+};
+
+// The code point a wide character holds; wchar_t is signed, so a negative value becomes a
+// large one that no encoder accepts.
+char32_t codePoint(wchar_t c)
+{
+    return static_cast<char32_t>(c);
+}
+
+bool isSurrogate(char32_t c)
+{
+    return c >= 0xD800 && c <= 0xDFFF;
+}
+
+bool isHighSurrogate(char32_t c)
+{
+    return c >= 0xD800 && c <= 0xDBFF;
+}
+
+bool isLowSurrogate(char32_t c)
+{
+    return c >= 0xDC00 && c <= 0xDFFF;
+}
+
+char32_t combineSurrogates(char32_t high, char32_t low)
+{
+    return 0x10000 + ((high - 0xD800) << 10) + (low - 0xDC00);
+}
+
+// The two halves of a character above U+FFFF in UTF-16.
+char16_t highSurrogateOf(char32_t c)
+{
+    return static_cast<char16_t>(0xD800 + ((c - 0x10000) >> 10));
+}
+
+char16_t lowSurrogateOf(char32_t c)
+{
+    return static_cast<char16_t>(0xDC00 + ((c - 0x10000) & 0x3FF));
+}
+
+// The value UTF-16 writes for a wide character: the character itself (lone surrogates
+// included), or U+FFFD beyond U+10FFFF.
+char32_t utf16Value(wchar_t wc)
+{
+    char32_t c = codePoint(wc);
+    return c > 0x10FFFF ? REPLACEMENT : c;
+}
+
+// The Windows-1252 byte of a character, or a blank when the code page has none.
+char narrowOne(char32_t c)
+{
+    if (c < 0x80 || (c >= 0xA0 && c <= 0xFF))
+        return static_cast<char>(c);
+    for (int i = 0; i < 32; ++i) {
+        if (CP1252_HIGH_CONTROLS[i] == c)
+            return static_cast<char>(0x80 + i);
+    }
+    return ' ';
+}
+
+} // namespace
+
+// [SECTION] Windows-1252
+
+std::string toNarrow(const std::wstring& text)
+{
+    std::string out(text.size(), ' ');
+    for (size_t i = 0; i < text.size(); ++i)
+        out[i] = narrowOne(codePoint(text[i]));
+    return out;
+}
+
+std::wstring toWide(const std::string& text)
+{
+    std::wstring out(text.size(), L' ');
+    for (size_t i = 0; i < text.size(); ++i) {
+        unsigned char byte = static_cast<unsigned char>(text[i]);
+        if (byte >= 0x80 && byte <= 0x9F)
+            out[i] = static_cast<wchar_t>(CP1252_HIGH_CONTROLS[byte - 0x80]);
+        else
+            out[i] = static_cast<wchar_t>(byte);
+    }
+    return out;
+}
+
+std::wstring latin1ToWide(const unsigned char* bytes, size_t size)
+{
+    std::wstring out(size, L' ');
+    for (size_t i = 0; i < size; ++i)
+        out[i] = static_cast<wchar_t>(bytes[i]);
+    return out;
+}
+
+// [SECTION] UTF-8
+
+std::string toUtf8(const std::wstring& text)
+{
+    std::string out;
+    out.reserve(text.size());
+    for (wchar_t wc : text) {
+        char32_t c = codePoint(wc);
+        if (isSurrogate(c) || c > 0x10FFFF)
+            c = REPLACEMENT;
+        if (c < 0x80) {
+            out += static_cast<char>(c);
+        } else if (c < 0x800) {
+            out += static_cast<char>(0xC0 | (c >> 6));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        } else if (c < 0x10000) {
+            out += static_cast<char>(0xE0 | (c >> 12));
+            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        } else {
+            out += static_cast<char>(0xF0 | (c >> 18));
+            out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        }
+    }
+    return out;
+}
+
+std::wstring fromUtf8(const std::string& text)
+{
+    const unsigned char* bytes = reinterpret_cast<const unsigned char*>(text.data());
+    const size_t size = text.size();
+    std::wstring out;
+    out.reserve(size);
+    size_t i = 0;
+    while (i < size) {
+        unsigned char lead = bytes[i++];
+        if (lead < 0x80) {
+            out += static_cast<wchar_t>(lead);
+            continue;
+        }
+        // The number of continuation bytes, and the range the first of them must lie in
+        // (narrower after some leads, which rules out overlong forms, surrogates and values
+        // beyond U+10FFFF).
+        int follow = 0;
+        char32_t c = 0;
+        unsigned char low = 0x80, high = 0xBF;
+        if (lead >= 0xC2 && lead <= 0xDF) {
+            follow = 1;
+            c = lead & 0x1F;
+        } else if (lead >= 0xE0 && lead <= 0xEF) {
+            follow = 2;
+            c = lead & 0x0F;
+            if (lead == 0xE0)
+                low = 0xA0;
+            if (lead == 0xED)
+                high = 0x9F;
+        } else if (lead >= 0xF0 && lead <= 0xF4) {
+            follow = 3;
+            c = lead & 0x07;
+            if (lead == 0xF0)
+                low = 0x90;
+            if (lead == 0xF4)
+                high = 0x8F;
+        } else {
+            out += static_cast<wchar_t>(REPLACEMENT);
+            continue;
+        }
+        // A bad continuation byte ends the sequence without being consumed, so it starts
+        // the next one: every broken sequence gives exactly one U+FFFD.
+        bool complete = true;
+        for (int k = 0; k < follow; ++k) {
+            if (i >= size || bytes[i] < low || bytes[i] > high) {
+                complete = false;
+                break;
+            }
+            c = (c << 6) | (bytes[i] & 0x3F);
+            ++i;
+            low = 0x80;
+            high = 0xBF;
+        }
+        out += static_cast<wchar_t>(complete ? c : REPLACEMENT);
+    }
+    return out;
+}
+
+// [SECTION] UTF-16
+
+std::u16string toUtf16(const std::wstring& text)
+{
+    std::u16string out;
+    out.reserve(text.size());
+    for (wchar_t wc : text) {
+        const char32_t c = utf16Value(wc);
+        if (c < 0x10000) {
+            out += static_cast<char16_t>(c);
+        } else {
+            out += highSurrogateOf(c);
+            out += lowSurrogateOf(c);
+        }
+    }
+    return out;
+}
+
+std::wstring fromUtf16(const std::u16string& text)
+{
+    std::wstring out;
+    out.reserve(text.size());
+    for (size_t i = 0; i < text.size(); ++i) {
+        char32_t c = text[i];
+        if (isHighSurrogate(c) && i + 1 < text.size() && isLowSurrogate(text[i + 1])) {
+            c = combineSurrogates(c, text[i + 1]);
+            ++i;
+        }
+        out += static_cast<wchar_t>(c);
+    }
+    return out;
+}
+
+std::wstring decodeUtf16Le(const unsigned char* bytes, size_t size)
+{
+    const size_t units = size / 2;
+    std::wstring out(units, L'\0');
+    wchar_t* dst = out.data();
+    size_t written = 0;
+    for (size_t i = 0; i < units; ++i) {
+        char32_t c = bytes[2 * i] | (bytes[2 * i + 1] << 8);
+        if (isHighSurrogate(c) && i + 1 < units) {
+            char32_t next = bytes[2 * i + 2] | (bytes[2 * i + 3] << 8);
+            if (isLowSurrogate(next)) {
+                c = combineSurrogates(c, next);
+                ++i;
+            }
+        }
+        dst[written++] = static_cast<wchar_t>(c);
+    }
+    out.resize(written);
+    return out;
+}
+
+void appendUtf16Le(std::string& out, const std::wstring& text)
+{
+    // Count the units first, so the output grows once and the loop writes through a pointer.
+    size_t units = text.size();
+    for (wchar_t wc : text) {
+        if (utf16Value(wc) >= 0x10000)
+            ++units;
+    }
+    const size_t start = out.size();
+    out.resize(start + 2 * units);
+    char* dst = out.data() + start;
+    for (wchar_t wc : text) {
+        char32_t c = utf16Value(wc);
+        if (c >= 0x10000) {
+            const char16_t high = highSurrogateOf(c);
+            *dst++ = static_cast<char>(high & 0xFF);
+            *dst++ = static_cast<char>(high >> 8);
+            c = lowSurrogateOf(c);
+        }
+        *dst++ = static_cast<char>(c & 0xFF);
+        *dst++ = static_cast<char>(c >> 8);
+    }
+}
+
+// [SECTION] Small helpers
+
+std::wstring lowerAscii(std::wstring text)
+{
+    for (wchar_t& c : text) {
+        if (c >= L'A' && c <= L'Z')
+            c = static_cast<wchar_t>(c - L'A' + L'a');
+    }
+    return text;
+}
+
+std::string lowerAscii(std::string text)
+{
+    for (char& c : text) {
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    }
+    return text;
+}
+
+bool endsWith(const std::wstring& text, const std::wstring& suffix)
+{
+    return text.size() >= suffix.size()
+        && text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
+}
+
+} // namespace Lanthorn

@@ -1,0 +1,70 @@
+#pragma once
+// Text conversions of the engine: between the engine's wide strings and the 8-bit and
+// UTF-16 forms found in files, archive names, command lines and operating-system paths.
+//
+// Every wide string holds UTF-32 code points (wchar_t is 32 bits on Linux). "The ANSI code
+// page" is Windows-1252, fixed, whatever the process locale says; paths handed to the
+// operating system are UTF-8; files in UTF-16 are little-endian and converted here at the
+// boundary. None of these functions looks at or changes the locale, and none reports a
+// failure: what cannot be converted becomes a stand-in character.
+//
+// [SECTION] Windows-1252
+// [SECTION] UTF-8
+// [SECTION] UTF-16
+// [SECTION] Small helpers
+
+#include <cstddef>
+#include <string>
+
+namespace Lanthorn {
+
+// [SECTION] Windows-1252
+
+// Converts to Windows-1252; a character the code page cannot hold becomes a blank ' '.
+std::string toNarrow(const std::wstring& text);
+
+// Converts from Windows-1252. The five bytes the code page leaves undefined (0x81, 0x8D,
+// 0x8F, 0x90, 0x9D) become the character of the same value, so every byte round-trips.
+std::wstring toWide(const std::string& text);
+
+// Makes every byte the character of the same value (Latin-1, no code-page conversion), as
+// 8-bit data files are read.
+std::wstring latin1ToWide(const unsigned char* bytes, size_t size);
+
+// [SECTION] UTF-8
+
+// Encodes as UTF-8. A value that is no Unicode scalar (a surrogate, or beyond U+10FFFF)
+// is written as U+FFFD.
+std::string toUtf8(const std::wstring& text);
+
+// Decodes UTF-8. Every invalid or truncated sequence becomes one U+FFFD; overlong forms and
+// encoded surrogates count as invalid.
+std::wstring fromUtf8(const std::string& text);
+
+// [SECTION] UTF-16
+
+// Encodes as UTF-16 code units; characters above U+FFFF become surrogate pairs. A value
+// beyond U+10FFFF becomes U+FFFD; a lone surrogate is kept as its own unit.
+std::u16string toUtf16(const std::wstring& text);
+
+// Decodes UTF-16 code units: surrogate pairs combine, a lone surrogate stays as its value.
+std::wstring fromUtf16(const std::u16string& text);
+
+// Decodes UTF-16LE bytes as they stand in a file (pairs combine as in fromUtf16). An odd
+// last byte is dropped. Made for files of many megabytes.
+std::wstring decodeUtf16Le(const unsigned char* bytes, size_t size);
+
+// Appends the UTF-16LE bytes of the text to `out` (no byte-order mark), encoded as in
+// toUtf16. Made for files of many megabytes.
+void appendUtf16Le(std::string& out, const std::wstring& text);
+
+// [SECTION] Small helpers
+
+// Lower-cases A-Z only; every other character stays as it is.
+std::wstring lowerAscii(std::wstring text);
+std::string lowerAscii(std::string text);
+
+// True when the text ends with the suffix (an empty suffix always matches).
+bool endsWith(const std::wstring& text, const std::wstring& suffix);
+
+} // namespace Lanthorn
