@@ -1,0 +1,201 @@
+#include "engine/core/ApplicationInfo.h"
+
+// [SECTION] Construction
+// [SECTION] User data folder
+// [SECTION] Finding the data
+
+#include "engine/core/BuildInfo.h"
+#include "engine/core/File.h"
+#include "engine/core/Logger.h"
+#include "engine/core/Text.h"
+#include "platform/FileSystem.h"
+
+namespace Lanthorn {
+
+namespace {
+
+std::wstring versionText(const int (&version)[4])
+{
+    return std::to_wstring(version[0]) + L"." + std::to_wstring(version[1]) + L"." +
+           std::to_wstring(version[2]) + L"." + std::to_wstring(version[3]);
+}
+
+// The reason a name cannot be the user data folder's name; empty when it can.
+std::wstring appPathProblem(const std::wstring& name)
+{
+    if (name.empty())
+        return L"it is empty";
+    if (name == L"." || name == L"..")
+        return L"it names no folder of its own";
+    if (name.find_first_of(L"/\\") != std::wstring::npos)
+        return L"it holds a path separator";
+    if (name.find(L'\0') != std::wstring::npos)
+        return L"it holds a zero character";
+    if (toUtf8(name).size() > ApplicationInfo::MAX_APP_PATH_BYTES)
+        return L"it is longer than " + std::to_wstring(ApplicationInfo::MAX_APP_PATH_BYTES) +
+               L" bytes";
+    return std::wstring();
+}
+
+} // namespace
+
+// [SECTION] Construction
+
+std::unique_ptr<ApplicationInfo>& ApplicationInfo::instance()
+{
+    static std::unique_ptr<ApplicationInfo> info;
+    return info;
+}
+
+ApplicationInfo* ApplicationInfo::getInstance()
+{
+    std::unique_ptr<ApplicationInfo>& info = instance();
+    if (!info)
+        info.reset(new ApplicationInfo());
+    return info.get();
+}
+
+void ApplicationInfo::resetInstance()
+{
+    instance().reset();
+}
+
+ApplicationInfo::ApplicationInfo()
+{
+    m_applicationPath = fromOsPath(Platform::currentFolder());
+    m_modulePath = fromOsPath(Platform::executablePath());
+    size_t lastSeparator = m_modulePath.rfind(L'\\');
+    m_moduleFileName =
+        lastSeparator == std::wstring::npos ? m_modulePath : m_modulePath.substr(lastSeparator + 1);
+    m_savePath = m_moduleFileName.substr(0, m_moduleFileName.rfind(L'.'));
+    readBuildInfo();
+}
+
+// Takes the version texts and numbers fixed at build time, in the order a version resource
+// would give them: the internal name, then the save path, name the user data folder.
+void ApplicationInfo::readBuildInfo()
+{
+    for (int i = 0; i < 4; ++i) {
+        m_productVersion[i] = BuildInfo::version[i];
+        m_fileVersion[i] = BuildInfo::version[i];
+    }
+    m_productVersionText = versionText(m_productVersion);
+    m_fileVersionText = versionText(m_fileVersion);
+    m_fileDescription = fromUtf8(BuildInfo::fileDescription);
+    m_productName = fromUtf8(BuildInfo::productName);
+    m_legalNotice = fromUtf8(BuildInfo::legalNotice);
+    m_homepage = fromUtf8(BuildInfo::homepage);
+    m_updatePage = fromUtf8(BuildInfo::updatePage);
+    std::wstring internalName = fromUtf8(BuildInfo::internalName);
+    if (!internalName.empty()) {
+        m_savePath = internalName;
+        m_cpProductName = internalName;
+    }
+    std::wstring savePath = fromUtf8(BuildInfo::savePath);
+    if (!savePath.empty())
+        m_savePath = savePath;
+}
+
+void ApplicationInfo::getProductVersion(int& major, int& minor, int& build, int& revision) const
+{
+    major = m_productVersion[0];
+    minor = m_productVersion[1];
+    build = m_productVersion[2];
+    revision = m_productVersion[3];
+}
+
+void ApplicationInfo::getFileVersion(int& major, int& minor, int& build, int& revision) const
+{
+    major = m_fileVersion[0];
+    minor = m_fileVersion[1];
+    build = m_fileVersion[2];
+    revision = m_fileVersion[3];
+}
+
+// [SECTION] User data folder
+
+std::wstring ApplicationInfo::getSavePath() const
+{
+    std::string base;
+    switch (m_savePathBase) {
+    case BASE_HOME:
+        base = Platform::homeFolder();
+        break;
+    case BASE_USER_DATA:
+        base = Platform::userDataHome();
+        break;
+    case BASE_SHARED:
+        base = "/var/lib";
+        break;
+    case BASE_APPLICATION:
+        return m_applicationPath;
+    default:
+        return std::wstring();
+    }
+    if (base.empty())
+        return std::wstring();
+    return normalizePath(fromOsPath(base) + L"\\" + m_savePath);
+}
+
+bool ApplicationInfo::createSaveFolder() const
+{
+    std::wstring path = getSavePath();
+    if (path.empty()) {
+        logMessage(LOG_KIND_ERROR, 100,
+                   L"no user data folder for base " + std::to_wstring(m_savePathBase) +
+                       L"; settings and profiles cannot be saved");
+        return false;
+    }
+    std::string osPath = Platform::toOsPath(path);
+    std::string error;
+    if (!Platform::createFolders(osPath, error)) {
+        logMessage(LOG_KIND_ERROR, 100,
+                   L"cannot create the user data folder " + fromUtf8(osPath) + L": " + fromUtf8(error));
+        return false;
+    }
+    return true;
+}
+
+bool ApplicationInfo::setAppPath(const std::wstring& name)
+{
+    std::wstring problem = appPathProblem(name);
+    if (!problem.empty()) {
+        logMessage(LOG_KIND_WARNING, 100,
+                   L"APPPATH \"" + name + L"\" refused: " + problem +
+                       L"; the user data folder stays \"" + m_savePath + L"\"");
+        return false;
+    }
+    m_savePath = name;
+    return true;
+}
+
+// [SECTION] Finding the data
+
+namespace {
+
+// True when the folder holds the archive or a "data" folder of loose files.
+bool holdsData(const std::string& folder)
+{
+    if (folder.empty())
+        return false;
+    return Platform::fileExists(folder + "/" + BuildInfo::archiveName) ||
+           Platform::folderExists(folder + "/data");
+}
+
+} // namespace
+
+std::wstring findDataFolder()
+{
+    std::string current = Platform::currentFolder();
+    if (holdsData(current))
+        return fromOsPath(current);
+    std::string program = Platform::executablePath();
+    size_t lastSlash = program.rfind('/');
+    if (lastSlash != std::string::npos && holdsData(program.substr(0, lastSlash)))
+        return fromOsPath(program.substr(0, lastSlash));
+    if (holdsData(BuildInfo::installedDataFolder))
+        return fromOsPath(BuildInfo::installedDataFolder);
+    return std::wstring();
+}
+
+} // namespace Lanthorn

@@ -1,0 +1,282 @@
+#include "engine/core/File.h"
+
+// [SECTION] File
+// [SECTION] Search folders
+// [SECTION] Finding and listing
+// [SECTION] Paths
+
+#include "engine/core/ApplicationInfo.h"
+#include "engine/core/Logger.h"
+#include "engine/core/Text.h"
+#include "engine/core/XMLNode.h"
+#include "platform/FileSystem.h"
+
+namespace Lanthorn {
+
+namespace {
+
+// The order a node names with "GOBORDER", else the default order.
+GOBOrder& orderForNode(XMLNode& node)
+{
+    XMLAttribute* orderName = node.getAttribute(L"GOBORDER");
+    return GOBManager::getInstance()->getOrder(orderName ? orderName->getValue() : L"DEFAULT");
+}
+
+// The file's size, measured by seeking to its end; -1 when that fails.
+std::int64_t measureSize(std::FILE* handle)
+{
+    if (::fseeko(handle, 0, SEEK_END) != 0)
+        return -1;
+    return ::ftello(handle);
+}
+
+} // namespace
+
+// [SECTION] File
+
+File::File(const std::wstring& objectName) : NamedObject(objectName)
+{
+}
+
+File::File(XMLNode& node) : NamedObject(node)
+{
+    if (XMLAttribute* fileName = node.getAttribute(L"FILENAME"))
+        open(fileName->getValue(), orderForNode(node));
+}
+
+File::~File()
+{
+    close();
+}
+
+void File::close()
+{
+    if (m_handle && m_owned)
+        std::fclose(m_handle);
+    m_handle = nullptr;
+    m_owned = false;
+    m_utf16 = false;
+}
+
+bool File::open(const std::wstring& fileName, GOBOrder& order)
+{
+    close();
+    m_fileName = fileName;
+    for (GOBFile* archive : order.getEntries()) {
+        bool found = archive ? archive->find(fileName, m_handle, m_begin, m_end)
+                             : openFromDisk(fileName);
+        if (found)
+            break;
+    }
+    if (!m_handle)
+        return false;
+
+    unsigned char mark[2];
+    m_utf16 = m_end - m_begin >= 2 && ::fseeko(m_handle, off_t(m_begin), SEEK_SET) == 0 &&
+              std::fread(mark, 1, 2, m_handle) == 2 && mark[0] == 0xFF && mark[1] == 0xFE;
+    return true;
+}
+
+// Opens the name as it stands, then under each search folder.
+bool File::openFromDisk(const std::wstring& fileName)
+{
+    if (adoptDiskHandle(Platform::openForReading(Platform::toOsPath(fileName))))
+        return true;
+    for (const std::wstring& folder : searchFolders()) {
+        std::wstring path = normalizePath(folder + L"\\" + fileName);
+        if (adoptDiskHandle(Platform::openForReading(Platform::toOsPath(path))))
+            return true;
+    }
+    return false;
+}
+
+bool File::adoptDiskHandle(std::FILE* handle)
+{
+    if (!handle)
+        return false;
+    std::int64_t size = measureSize(handle);
+    if (size < 0) {
+        std::fclose(handle);
+        return false;
+    }
+    m_handle = handle;
+    m_owned = true;
+    m_begin = 0;
+    m_end = size;
+    return true;
+}
+
+bool File::readAll(unsigned char*& data, unsigned& size)
+{
+    if (!m_handle)
+        return false;
+    if (m_owned) {
+        // A disk file may have changed since it was opened: read what is there now.
+        std::int64_t current = measureSize(m_handle);
+        if (current >= 0)
+            m_end = current;
+    }
+    std::uint64_t length = std::uint64_t(m_end - m_begin);
+    if (m_end < m_begin || length > MAX_READ_SIZE) {
+        logDataError(m_fileName, 0,
+                     L"too large to read (" + std::to_wstring(m_end - m_begin) + L" bytes)");
+        return false;
+    }
+    unsigned char* bytes = new unsigned char[length ? length : 1];
+    if (::fseeko(m_handle, off_t(m_begin), SEEK_SET) != 0 ||
+        std::fread(bytes, 1, length, m_handle) != length) {
+        delete[] bytes;
+        logDataError(m_fileName, 0, L"cannot read all " + std::to_wstring(length) + L" bytes");
+        return false;
+    }
+    data = bytes;
+    size = unsigned(length);
+    return true;
+}
+
+std::wstring File::readText()
+{
+    unsigned char* data = nullptr;
+    unsigned size = 0;
+    if (!readAll(data, size))
+        return std::wstring();
+    std::wstring text = m_utf16 ? decodeUtf16Le(data, size) : latin1ToWide(data, size);
+    delete[] data;
+    return text;
+}
+
+// [SECTION] Search folders
+
+std::vector<std::wstring>& searchFolders()
+{
+    static std::vector<std::wstring> folders;
+    return folders;
+}
+
+// [SECTION] Finding and listing
+
+namespace {
+
+bool existsOnDisk(const std::wstring& name)
+{
+    if (Platform::pathExists(Platform::toOsPath(name)))
+        return true;
+    for (const std::wstring& folder : searchFolders())
+        if (Platform::pathExists(Platform::toOsPath(normalizePath(folder + L"\\" + name))))
+            return true;
+    return false;
+}
+
+// Lists the disk entries matching the pattern in its folder below the application path.
+unsigned listOnDisk(const std::wstring& pattern, std::vector<std::wstring>& out)
+{
+    std::wstring folderPart = getFolderOrEmpty(pattern);
+    std::wstring namePart = getFileName(pattern, false);
+    std::wstring relative, search, folder;
+    makeApplicationPath(search, combinePath(relative, folderPart, namePart));
+    makeApplicationPath(folder, folderPart);
+
+    size_t lastSeparator = search.rfind(L'\\');
+    std::wstring searchFolder = lastSeparator == std::wstring::npos ? L"" : search.substr(0, lastSeparator);
+    std::wstring searchName = search.substr(lastSeparator == std::wstring::npos ? 0 : lastSeparator + 1);
+    unsigned count = 0;
+    for (const std::string& found :
+         Platform::listFolder(Platform::toOsPath(searchFolder), toUtf8(searchName))) {
+        std::wstring path;
+        out.push_back(combinePath(path, folder, fromUtf8(found)));
+        ++count;
+    }
+    return count;
+}
+
+} // namespace
+
+bool fileExists(const std::wstring& name, GOBOrder& order)
+{
+    for (GOBFile* archive : order.getEntries()) {
+        if (archive ? archive->exists(name) : existsOnDisk(name))
+            return true;
+    }
+    return false;
+}
+
+unsigned listFiles(const std::wstring& pattern, std::vector<std::wstring>& out, GOBOrder& order)
+{
+    unsigned count = 0;
+    for (GOBFile* archive : order.getEntries())
+        count += archive ? archive->listFiles(pattern, out) : listOnDisk(pattern, out);
+    return count;
+}
+
+// [SECTION] Paths
+
+std::wstring normalizePath(const std::wstring& path)
+{
+    std::wstring out;
+    out.reserve(path.size());
+    for (wchar_t c : path) {
+        if (c == L'\\' && !out.empty() && out.back() == L'\\')
+            continue;
+        out += c;
+    }
+    return out;
+}
+
+std::wstring& combinePath(std::wstring& out, const std::wstring& baseFolder,
+                          const std::wstring& relativePath)
+{
+    std::wstring base = baseFolder;
+    std::wstring relative = relativePath;
+    size_t firstSeparator = relative.find(L'\\');
+    if (!relative.empty() && relative[0] == L'.' && firstSeparator != std::wstring::npos) {
+        relative.erase(0, firstSeparator);
+        size_t lastSeparator = base.rfind(L'\\');
+        base.erase(lastSeparator == std::wstring::npos ? 0 : lastSeparator);
+    }
+    out = normalizePath(base + L"\\" + relative);
+    return out;
+}
+
+std::wstring& makeApplicationPath(std::wstring& out, const std::wstring& relativePath)
+{
+    return combinePath(out, ApplicationInfo::getInstance()->getApplicationPath(), relativePath);
+}
+
+std::wstring getFileName(const std::wstring& path, const bool& withoutExtension)
+{
+    size_t lastDot = path.rfind(L'.');
+    if (lastDot == std::wstring::npos)
+        return std::wstring();
+    size_t lastSeparator = path.rfind(L'\\');
+    size_t start = lastSeparator == std::wstring::npos ? 0 : lastSeparator + 1;
+    if (!withoutExtension || (lastSeparator != std::wstring::npos && lastDot < lastSeparator))
+        return path.substr(start);
+    return path.substr(start, lastDot - start);
+}
+
+std::wstring getFolder(const std::wstring& path)
+{
+    size_t lastSeparator = path.rfind(L'\\');
+    if (path.find(L'.') == std::wstring::npos || lastSeparator == std::wstring::npos)
+        return path;
+    return path.substr(0, lastSeparator);
+}
+
+std::wstring getFolderOrEmpty(const std::wstring& path)
+{
+    if (path.find(L'.') == std::wstring::npos)
+        return path;
+    size_t lastSeparator = path.rfind(L'\\');
+    return lastSeparator == std::wstring::npos ? std::wstring() : path.substr(0, lastSeparator);
+}
+
+std::wstring fromOsPath(const std::string& osPath)
+{
+    std::wstring path = fromUtf8(osPath);
+    for (wchar_t& c : path)
+        if (c == L'/')
+            c = L'\\';
+    return path;
+}
+
+} // namespace Lanthorn

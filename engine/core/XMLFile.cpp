@@ -1,0 +1,766 @@
+#include "engine/core/XMLFile.h"
+
+#include "engine/core/File.h"
+#include "engine/core/Logger.h"
+#include "engine/core/Text.h"
+#include "platform/AtomicFile.h"
+#include "platform/FileSystem.h"
+
+#include <cwchar>
+
+// [SECTION] Escapes
+// [SECTION] Removing declarations and comments
+// [SECTION] Tokenising
+// [SECTION] Values and attributes from tokens
+// [SECTION] Building the tree
+// [SECTION] Reading
+// [SECTION] Writing
+// [SECTION] Debug printing
+
+namespace Lanthorn {
+
+// [SECTION] Escapes
+
+namespace {
+
+// The five escape sequences and the characters they stand for.
+struct Escape {
+    wchar_t character;
+    const wchar_t* sequence;
+    size_t length;
+};
+const Escape ESCAPES[] = {
+    {L'"', L"&#34;", 5}, {L'<', L"&#60;", 5}, {L'>', L"&#62;", 5}, {L'|', L"&#124;", 6}, {L'&', L"&#38;", 5},
+};
+
+// The escape that begins at `text[at]`, null when none does.
+const Escape* escapeAt(const wchar_t* text, size_t size, size_t at)
+{
+    if (text[at] != L'&' || size - at < 5 || text[at + 1] != L'#')
+        return nullptr;
+    for (const Escape& escape : ESCAPES) {
+        if (size - at >= escape.length && std::wmemcmp(text + at, escape.sequence, escape.length) == 0)
+            return &escape;
+    }
+    return nullptr;
+}
+
+// Whether the writer must escape the character at `at` of a value.
+bool needsEscape(const wchar_t* value, size_t size, size_t at, bool bareValue)
+{
+    switch (value[at]) {
+    case L'<':
+        return true;
+    case L'"':
+    case L'>':
+        return !bareValue;
+    case L'|':
+        return bareValue;
+    case L'&':
+        return escapeAt(value, size, at) != nullptr;
+    default:
+        return false;
+    }
+}
+
+// The position of the first character the writer must escape; the size when there is none.
+size_t firstToEscape(const std::wstring& value, bool bareValue)
+{
+    size_t at = 0;
+    while (at < value.size() && !needsEscape(value.data(), value.size(), at, bareValue))
+        ++at;
+    return at;
+}
+
+// The sequence that stands for a character the writer escapes.
+const wchar_t* sequenceFor(wchar_t character)
+{
+    for (const Escape& escape : ESCAPES) {
+        if (escape.character == character)
+            return escape.sequence;
+    }
+    return L"";
+}
+
+// Appends a value's text with the five escapes decoded.
+void appendUnescaped(std::wstring& out, const wchar_t* text, size_t size)
+{
+    const wchar_t* ampersand = std::wmemchr(text, L'&', size);
+    if (!ampersand) {
+        out.append(text, size);
+        return;
+    }
+    size_t at = size_t(ampersand - text);
+    out.append(text, at);
+    while (at < size) {
+        const Escape* escape = escapeAt(text, size, at);
+        if (escape) {
+            out += escape->character;
+            at += escape->length;
+        } else {
+            out += text[at++];
+        }
+    }
+}
+
+} // namespace
+
+std::wstring escapeXMLValue(const std::wstring& value, bool bareValue)
+{
+    size_t first = firstToEscape(value, bareValue);
+    if (first == value.size())
+        return value;
+    std::wstring escaped(value, 0, first);
+    for (size_t i = first; i < value.size(); ++i) {
+        if (needsEscape(value.data(), value.size(), i, bareValue))
+            escaped += sequenceFor(value[i]);
+        else
+            escaped += value[i];
+    }
+    return escaped;
+}
+
+std::wstring unescapeXMLValue(const std::wstring& value)
+{
+    std::wstring decoded;
+    appendUnescaped(decoded, value.data(), value.size());
+    return decoded;
+}
+
+// [SECTION] Removing declarations and comments
+
+namespace {
+
+// Removes every block from `opener` through the first `closer` at or after it, as if the
+// first block from the front were removed again and again until none is left; a block
+// without a closer cuts the text off where it begins. Runs in one pass: `write` trails
+// `read` in the same buffer, and after each removal the last few kept characters are
+// looked at again, since an opener may form across the gap.
+void removeBlocks(std::wstring& text, const wchar_t* opener, const wchar_t* closer)
+{
+    size_t read = text.find(opener);
+    if (read == std::wstring::npos)
+        return;
+    const size_t openerLength = std::wcslen(opener);
+    const size_t closerLength = std::wcslen(closer);
+    const size_t size = text.size();
+    wchar_t* buffer = text.data();
+    size_t write = read;
+    while (read < size) {
+        const wchar_t* next = std::wmemchr(buffer + read, opener[0], size - read);
+        size_t at = next ? size_t(next - buffer) : size;
+        std::wmemmove(buffer + write, buffer + read, at - read);
+        write += at - read;
+        read = at;
+        if (read == size)
+            break;
+        if (size - read < openerLength || std::wmemcmp(buffer + read, opener, openerLength) != 0) {
+            buffer[write++] = buffer[read++];
+            continue;
+        }
+        size_t end = text.find(closer, read);
+        if (end == std::wstring::npos)
+            break;
+        read = end + closerLength;
+        size_t again = write < openerLength - 1 ? write : openerLength - 1;
+        write -= again;
+        read -= again;
+        std::wmemmove(buffer + read, buffer + write, again);
+    }
+    text.resize(write);
+}
+
+} // namespace
+
+// [SECTION] Tokenising
+
+namespace {
+
+// A token as the reader passes it on: a view of its text, valid until the next token is
+// read, and its kind (XMLToken::Kind).
+struct TokenView {
+    const wchar_t* text;
+    size_t size;
+    int kind;
+};
+
+// Cuts a property text into tokens, one at a time, by the reader's state table: outside
+// tags anything but "<" and a double quote is skipped; a tag runs to the first ">" and gives
+// an element token and its attribute tokens; a bare value runs from a double quote and a
+// bar to a bar and a double quote. Declarations and comments are removed first, into a
+// copy of the text that is made only when it has any.
+class Tokenizer {
+public:
+    // The text must outlive the tokenizer.
+    explicit Tokenizer(const std::wstring& text);
+    // The next token; false at the end of the text.
+    bool next(TokenView& token);
+
+private:
+    bool readTag(TokenView& token);
+    bool readAttribute(TokenView& token);
+    bool readValue(size_t start, TokenView& token);
+
+    std::wstring m_cleaned; // the text without declarations and comments, where it had any
+    const wchar_t* m_text;
+    size_t m_size;
+    size_t m_at = 0;                // where reading goes on outside tags
+    const wchar_t* m_tag = nullptr; // the tag whose attributes are being cut out
+    size_t m_tagSize = 0;
+    size_t m_rest = 0;    // where in that tag the attributes go on
+    std::wstring m_value; // a bare value that had bars to drop
+};
+
+Tokenizer::Tokenizer(const std::wstring& text) : m_text(text.data()), m_size(text.size())
+{
+    if (text.find(L"<?xml") != std::wstring::npos || text.find(L"<!--") != std::wstring::npos) {
+        m_cleaned = text;
+        removeBlocks(m_cleaned, L"<?xml", L"?>");
+        removeBlocks(m_cleaned, L"<!--", L"-->");
+        m_text = m_cleaned.data();
+        m_size = m_cleaned.size();
+    }
+}
+
+bool Tokenizer::next(TokenView& token)
+{
+    if (m_tag) {
+        if (readAttribute(token))
+            return true;
+        m_tag = nullptr;
+    }
+    while (m_at < m_size) {
+        wchar_t c = m_text[m_at];
+        if (c == L'<')
+            return readTag(token);
+        if (c != L'"') {
+            ++m_at;
+        } else if (m_at + 1 < m_size && m_text[m_at + 1] == L'|') {
+            if (readValue(m_at + 2, token))
+                return true;
+        } else {
+            m_at += 2; // a quote without a bar: it and the character after it are skipped
+        }
+    }
+    return false;
+}
+
+// The tag starting at m_at ("<"): its element token (name up to the first blank; kind 5
+// when the last character before blanks and tabs is "/"). Its attributes come next.
+bool Tokenizer::readTag(TokenView& token)
+{
+    const wchar_t* tag = m_text + m_at + 1;
+    const wchar_t* end = std::wmemchr(tag, L'>', m_size - m_at - 1);
+    if (!end) {
+        m_at = m_size; // a tag open at the end of the text emits nothing
+        return false;
+    }
+    const size_t size = size_t(end - tag);
+    m_at += size + 2;
+
+    const wchar_t* blank = std::wmemchr(tag, L' ', size);
+    size_t nameEnd = blank ? size_t(blank - tag) : size;
+    int kind = XMLToken::TAG;
+    size_t last = size;
+    while (last > 0 && (tag[last - 1] == L' ' || tag[last - 1] == L'\t'))
+        --last;
+    if (last > 0 && tag[last - 1] == L'/') {
+        kind = XMLToken::SELF_CLOSING;
+        if (!blank)
+            nameEnd = last - 1;
+    }
+    if (blank) {
+        m_tag = tag;
+        m_tagSize = size;
+        m_rest = nameEnd;
+    }
+    token = {tag, nameEnd, kind};
+    return true;
+}
+
+// The next attribute of the current tag: from the rest of the tag (which starts with a
+// blank), the text from after its first blank before the first "=" (or from its start)
+// through the second double quote after that "=".
+bool Tokenizer::readAttribute(TokenView& token)
+{
+    const wchar_t* tag = m_tag;
+    const size_t size = m_tagSize;
+    const size_t rest = m_rest;
+    if (rest >= size)
+        return false;
+    const wchar_t* equals = std::wmemchr(tag + rest, L'=', size - rest);
+    if (!equals)
+        return false;
+    const size_t e = size_t(equals - tag);
+    const wchar_t* blank = std::wmemchr(tag + rest, L' ', e - rest);
+    const size_t start = blank ? size_t(blank - tag) + 1 : rest;
+    const wchar_t* quote1 = std::wmemchr(tag + e + 1, L'"', size - e - 1);
+    if (!quote1)
+        return false;
+    const size_t q1 = size_t(quote1 - tag);
+    const wchar_t* quote2 = std::wmemchr(tag + q1 + 1, L'"', size - q1 - 1);
+    if (!quote2)
+        return false;
+    const size_t q2 = size_t(quote2 - tag);
+    token = {tag + start, q2 + 1 - start, XMLToken::ATTRIBUTE};
+    m_rest = q2 + 1;
+    return true;
+}
+
+// The bare value starting at `start` (after its quote and bar). The first bar of every run
+// of bars is dropped; a run of bars followed by a double quote ends the value. A value open
+// at the end of the text emits nothing.
+bool Tokenizer::readValue(size_t start, TokenView& token)
+{
+    const wchar_t* bar = std::wmemchr(m_text + start, L'|', m_size - start);
+    if (!bar) {
+        m_at = m_size;
+        return false;
+    }
+    size_t at = size_t(bar - m_text);
+    if (at + 1 < m_size && m_text[at + 1] == L'"') { // the usual case: no bar inside
+        token = {m_text + start, at - start, XMLToken::VALUE};
+        m_at = at + 2;
+        return true;
+    }
+    m_value.clear();
+    at = start;
+    while (at < m_size) {
+        bar = std::wmemchr(m_text + at, L'|', m_size - at);
+        if (!bar)
+            break;
+        const size_t b = size_t(bar - m_text);
+        m_value.append(m_text + at, b - at);
+        at = b + 1;
+        while (at < m_size && m_text[at] == L'|') {
+            m_value += L'|';
+            ++at;
+        }
+        if (at < m_size && m_text[at] == L'"') {
+            token = {m_value.data(), m_value.size(), XMLToken::VALUE};
+            m_at = at + 1;
+            return true;
+        }
+    }
+    m_at = m_size;
+    return false;
+}
+
+} // namespace
+
+std::vector<XMLToken> tokenizeXML(const std::wstring& text)
+{
+    std::vector<XMLToken> tokens;
+    Tokenizer tokenizer(text);
+    TokenView token;
+    while (tokenizer.next(token)) {
+        tokens.emplace_back();
+        tokens.back().text.assign(token.text, token.size);
+        tokens.back().kind = token.kind;
+    }
+    return tokens;
+}
+
+// [SECTION] Values and attributes from tokens
+
+namespace {
+
+// Takes an attribute's name and value from its token text NAME="value": the name before the
+// first "=" without blanks at either end; the value after it without one double quote at
+// its start and one at its end, escapes decoded. Without "=", the whole text serves as both.
+void splitAttribute(const wchar_t* text, size_t size, std::wstring& name, std::wstring& value)
+{
+    const wchar_t* equals = std::wmemchr(text, L'=', size);
+    size_t nameEnd = equals ? size_t(equals - text) : size;
+    size_t valueStart = equals ? nameEnd + 1 : 0;
+
+    size_t nameStart = 0;
+    while (nameStart < nameEnd && text[nameStart] == L' ')
+        ++nameStart;
+    while (nameEnd > nameStart && text[nameEnd - 1] == L' ')
+        --nameEnd;
+    name.assign(text + nameStart, nameEnd - nameStart);
+
+    size_t valueEnd = size;
+    if (valueStart < valueEnd && text[valueStart] == L'"')
+        ++valueStart;
+    if (valueEnd > valueStart && text[valueEnd - 1] == L'"')
+        --valueEnd;
+    value.clear();
+    appendUnescaped(value, text + valueStart, valueEnd - valueStart);
+}
+
+} // namespace
+
+bool XMLProperty::parse(const std::vector<XMLToken>& tokens, unsigned& index)
+{
+    if (index >= tokens.size() || tokens[index].kind != XMLToken::VALUE)
+        return false;
+    const std::wstring& text = tokens[index].text;
+    m_value.clear();
+    appendUnescaped(m_value, text.data(), text.size());
+    return true;
+}
+
+bool XMLAttribute::parse(const std::vector<XMLToken>& tokens, unsigned& index)
+{
+    if (index >= tokens.size() || tokens[index].kind != XMLToken::ATTRIBUTE)
+        return false;
+    const std::wstring& text = tokens[index].text;
+    splitAttribute(text.data(), text.size(), m_name, m_value);
+    return true;
+}
+
+// [SECTION] Building the tree
+
+namespace {
+
+bool isTagKind(int kind)
+{
+    return kind == XMLToken::TAG || kind == XMLToken::SELF_CLOSING;
+}
+
+// Builds a tree from tokens offered one at a time, without recursion: the open elements
+// are kept on a stack. A matching end tag (a tag token, never a value or an attribute)
+// closes the innermost element; a self-closing element ends before the first token that is
+// not one of its attributes; other start tags open children; values and attributes go to
+// the innermost element; stray end tags and empty names are skipped. Elements deeper than
+// XML_MAX_DEPTH are read but not kept.
+class TreeBuilder {
+public:
+    // `source` names the text in log lines.
+    TreeBuilder(XMLNode& root, const std::wstring& source) : m_root(root), m_source(source), m_scratch(1) {}
+
+    // Opens the root from the first token; false when that is no element.
+    bool start(const TokenView& token);
+    // Offers the next token; true when the tree used it, false when the root was complete
+    // before it (a self-closing root ends before a token that is not one of its attributes).
+    bool take(const TokenView& token);
+    // Whether the root element is complete.
+    bool done() const { return m_open.empty(); }
+
+private:
+    // One open element: its node (null when nested too deep to keep), the name of a
+    // skipped element, and whether its tag closed itself.
+    struct OpenElement {
+        XMLNode* node;
+        std::wstring skippedName;
+        bool selfClosing;
+    };
+
+    void openChild(const TokenView& token);
+    // The reusable token through which values and attributes fill themselves.
+    const std::vector<XMLToken>& scratch(const TokenView& token);
+
+    XMLNode& m_root;
+    const std::wstring& m_source;
+    std::vector<OpenElement> m_open;
+    std::vector<XMLToken> m_scratch;
+    bool m_warned = false;
+};
+
+bool TreeBuilder::start(const TokenView& token)
+{
+    if (!isTagKind(token.kind))
+        return false;
+    m_root.setName(scratch(token)[0].text);
+    m_open.push_back({&m_root, std::wstring(), token.kind == XMLToken::SELF_CLOSING});
+    return true;
+}
+
+bool TreeBuilder::take(const TokenView& token)
+{
+    const bool isTag = isTagKind(token.kind);
+    while (!m_open.empty()) {
+        OpenElement& top = m_open.back();
+        const std::wstring& name = top.node ? top.node->getName() : top.skippedName;
+        const bool endTag = isTag && token.size == name.size() + 1 && token.text[0] == L'/'
+            && std::wmemcmp(token.text + 1, name.data(), name.size()) == 0;
+        if (endTag || (top.selfClosing && token.kind != XMLToken::ATTRIBUTE)) {
+            const bool used = !top.selfClosing;
+            m_open.pop_back();
+            if (used)
+                return true;
+            continue; // the token goes to the element around it
+        }
+
+        unsigned first = 0;
+        if (isTag) {
+            if (token.size > 0 && token.text[0] != L'/')
+                openChild(token);
+        } else if (top.node && token.kind == XMLToken::VALUE) {
+            XMLProperty* property = new XMLProperty();
+            property->parse(scratch(token), first);
+            top.node->addProperty(property);
+        } else if (top.node && token.kind == XMLToken::ATTRIBUTE) {
+            XMLAttribute* attribute = new XMLAttribute(std::wstring());
+            attribute->parse(scratch(token), first);
+            top.node->addAttribute(attribute);
+        }
+        return true;
+    }
+    return false;
+}
+
+void TreeBuilder::openChild(const TokenView& token)
+{
+    XMLNode* parent = m_open.back().node;
+    XMLNode* child = nullptr;
+    std::wstring skippedName;
+    if (parent && m_open.size() < XML_MAX_DEPTH) {
+        child = new XMLNode();
+        child->setName(scratch(token)[0].text);
+        parent->addChild(child);
+    } else {
+        skippedName.assign(token.text, token.size);
+        if (!m_warned) {
+            m_warned = true;
+            logDataError(m_source, 0,
+                         L"elements nested deeper than " + std::to_wstring(XML_MAX_DEPTH) + L" levels are skipped");
+        }
+    }
+    m_open.push_back({child, std::move(skippedName), token.kind == XMLToken::SELF_CLOSING});
+}
+
+const std::vector<XMLToken>& TreeBuilder::scratch(const TokenView& token)
+{
+    m_scratch[0].text.assign(token.text, token.size);
+    m_scratch[0].kind = token.kind;
+    return m_scratch;
+}
+
+TokenView viewOf(const XMLToken& token)
+{
+    return {token.text.data(), token.text.size(), token.kind};
+}
+
+} // namespace
+
+bool XMLNode::parse(const std::vector<XMLToken>& tokens, unsigned& index)
+{
+    if (index >= tokens.size())
+        return false;
+    TreeBuilder builder(*this, L"property text");
+    if (!builder.start(viewOf(tokens[index])))
+        return false;
+    for (size_t at = size_t(index) + 1; at < tokens.size(); ++at) {
+        bool used = builder.take(viewOf(tokens[at]));
+        if (builder.done()) {
+            index = unsigned(used ? at : at - 1);
+            return true;
+        }
+    }
+    index = unsigned(tokens.size()); // missing end tags close at the end of the text
+    return true;
+}
+
+// [SECTION] Reading
+
+namespace {
+
+// Reads a property text into `root`; `source` names it in log lines. Tokens after the end
+// of the root element are not looked at.
+bool readText(XMLNode& root, const std::wstring& text, const std::wstring& source)
+{
+    Tokenizer tokenizer(text);
+    TokenView token;
+    if (!tokenizer.next(token))
+        return false;
+    TreeBuilder builder(root, source);
+    if (!builder.start(token))
+        return false;
+    while (!builder.done() && tokenizer.next(token))
+        builder.take(token);
+    return true;
+}
+
+} // namespace
+
+bool readXML(XMLNode& root, const std::wstring& source, int sourceKind)
+{
+    if (sourceKind == 1)
+        return readText(root, source, L"property text");
+    if (sourceKind != 0)
+        return false;
+    File file(L"LanthornXMLNode_" + source);
+    if (!file.open(source, GOBManager::getInstance()->getOrder(L"DEFAULT")))
+        return false;
+    return readText(root, file.readText(), source);
+}
+
+// [SECTION] Writing
+
+namespace {
+
+// Appends one UTF-16 code unit (an ASCII character of the layout) little-endian.
+void appendUnit(std::string& bytes, char c)
+{
+    bytes += c;
+    bytes += '\0';
+}
+
+void appendTabs(std::string& bytes, int depth)
+{
+    for (int i = 0; i < depth; ++i)
+        appendUnit(bytes, '\t');
+}
+
+void appendAscii(std::string& bytes, const char* text)
+{
+    for (; *text; ++text)
+        appendUnit(bytes, *text);
+}
+
+// Appends a value, escaped where it must be.
+void appendValue(std::string& bytes, const std::wstring& value, bool bareValue)
+{
+    if (firstToEscape(value, bareValue) == value.size())
+        appendUtf16Le(bytes, value);
+    else
+        appendUtf16Le(bytes, escapeXMLValue(value, bareValue));
+}
+
+} // namespace
+
+void XMLProperty::writeRaw(std::string& bytes) const
+{
+    appendAscii(bytes, "\"|");
+    appendValue(bytes, m_value, true);
+    appendAscii(bytes, "|\"");
+}
+
+void XMLAttribute::writeRaw(std::string& bytes) const
+{
+    appendUtf16Le(bytes, m_name);
+    appendAscii(bytes, "=\"");
+    appendValue(bytes, m_value, false);
+    appendUnit(bytes, '"');
+}
+
+// Layout: attributes in the start tag; an element with attributes only closes itself; an
+// element without children stays on one line, each bare value followed by a blank; with
+// children, the bare values stand together on the first line (one after the other, without
+// a blank between them), and each child gets a line of its own, one tab deeper.
+void XMLNode::writeRaw(std::string& bytes, int depth) const
+{
+    appendTabs(bytes, depth);
+    appendUnit(bytes, '<');
+    appendUtf16Le(bytes, m_name);
+    for (const XMLAttribute* attribute : m_attributes) {
+        appendUnit(bytes, ' ');
+        attribute->writeRaw(bytes);
+    }
+    const bool hasChildren = !m_children.empty();
+    const bool hasValues = !m_properties.empty();
+    if (!m_attributes.empty() && !hasValues && !hasChildren) {
+        appendAscii(bytes, "/>");
+        return;
+    }
+    appendUnit(bytes, '>');
+    appendUnit(bytes, hasChildren ? '\n' : ' ');
+    if (hasValues && hasChildren)
+        appendTabs(bytes, depth);
+    for (const XMLProperty* property : m_properties) {
+        property->writeRaw(bytes);
+        if (!hasChildren)
+            appendUnit(bytes, ' ');
+    }
+    if (hasValues && hasChildren)
+        appendUnit(bytes, '\n');
+    for (const XMLNode* child : m_children) {
+        child->writeRaw(bytes, depth + 1);
+        appendUnit(bytes, '\n');
+    }
+    if (hasChildren)
+        appendTabs(bytes, depth);
+    appendAscii(bytes, "</");
+    appendUtf16Le(bytes, m_name);
+    appendUnit(bytes, '>');
+}
+
+std::string formatXML(const XMLNode& root)
+{
+    std::string bytes = "\xFF\xFE";
+    root.writeRaw(bytes, 0);
+    return bytes;
+}
+
+bool writeXML(XMLNode& root, const std::wstring& path, bool unicode)
+{
+    std::string error;
+    if (Platform::writeFileAtomically(Platform::toOsPath(path), formatXML(root), &error))
+        return true;
+    logMessage(LOG_KIND_ERROR, 100, L"property file not saved: " + fromUtf8(error));
+    return false;
+}
+
+// [SECTION] Debug printing
+
+namespace {
+
+// Appends text for the dump: control characters, backslashes and double quotes escaped,
+// and in names (`inName`) also the characters that give the dump its structure.
+void appendDumpText(std::wstring& out, const std::wstring& text, bool inName)
+{
+    for (wchar_t c : text) {
+        if (c == L'\\' || c == L'"' || (inName && (c == L' ' || c == L'(' || c == L')' || c == L',' || c == L'='))) {
+            out += L'\\';
+            out += c;
+        } else if (c == L'\t') {
+            out += L"\\t";
+        } else if (c == L'\n') {
+            out += L"\\n";
+        } else if (c == L'\r') {
+            out += L"\\r";
+        } else if (c < 0x20 || (c >= 0x7F && c < 0xA0)) {
+            static const wchar_t DIGITS[] = L"0123456789ABCDEF";
+            out += L"\\x{";
+            out += DIGITS[(c >> 4) & 15];
+            out += DIGITS[c & 15];
+            out += L'}';
+        } else {
+            out += c;
+        }
+    }
+}
+
+void appendDump(std::wstring& out, const XMLNode& node)
+{
+    appendDumpText(out, node.getName(), true);
+    out += L'(';
+    bool first = true;
+    auto separate = [&]() {
+        if (!first)
+            out += L", ";
+        first = false;
+    };
+    for (const XMLAttribute* attribute : node.attributes()) {
+        separate();
+        appendDumpText(out, attribute->getName(), true);
+        out += L"=\"";
+        appendDumpText(out, attribute->getValue(), false);
+        out += L'"';
+    }
+    for (const XMLProperty* property : node.properties()) {
+        separate();
+        out += L'"';
+        appendDumpText(out, property->getValue(), false);
+        out += L'"';
+    }
+    for (const XMLNode* child : node.children()) {
+        separate();
+        appendDump(out, *child);
+    }
+    out += L')';
+}
+
+} // namespace
+
+std::wstring dumpXML(const XMLNode& node)
+{
+    std::wstring out;
+    appendDump(out, node);
+    return out;
+}
+
+} // namespace Lanthorn

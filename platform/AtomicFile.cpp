@@ -1,0 +1,214 @@
+#include "platform/AtomicFile.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+// [SECTION] Helpers
+// [SECTION] Saving
+// [SECTION] Test hooks
+
+namespace Platform {
+
+// [SECTION] Helpers
+
+namespace {
+
+AtomicWriteHook g_hook = nullptr;
+
+// Asks the test hook whether a step may go on; a refused step fails with EIO.
+bool stepAllowed(AtomicWriteStep step)
+{
+    if (g_hook && !g_hook(step)) {
+        errno = EIO;
+        return false;
+    }
+    return true;
+}
+
+// Fills `error` (when given) with "what \"path\": reason" and returns false.
+bool fail(std::string* error, const char* what, const std::string& path, int code)
+{
+    if (error)
+        *error = std::string(what) + " \"" + path + "\": " + std::strerror(code);
+    return false;
+}
+
+// Splits a path into its folder ("." for a bare name) and its last component.
+void splitPath(const std::string& path, std::string& folder, std::string& name)
+{
+    size_t slash = path.rfind('/');
+    if (slash == std::string::npos) {
+        folder = ".";
+        name = path;
+    } else {
+        folder = slash == 0 ? "/" : path.substr(0, slash);
+        name = path.substr(slash + 1);
+    }
+}
+
+// Writes all bytes to the descriptor, retrying after interruptions; false on an error or a
+// write that makes no progress (errno tells which).
+bool writeAll(int fd, const char* data, size_t size)
+{
+    size_t done = 0;
+    while (done < size) {
+        size_t chunk = size - done;
+        if (chunk > (size_t(1) << 30))
+            chunk = size_t(1) << 30;
+        ssize_t written = ::write(fd, data + done, chunk);
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0) {
+            if (written == 0)
+                errno = ENOSPC;
+            return false;
+        }
+        done += size_t(written);
+    }
+    return true;
+}
+
+// Creates a fresh temporary file beside the target; -1 on failure (errno set).
+int createTemporary(const std::string& folder, const std::string& name, std::string& tempPath)
+{
+    static unsigned counter = 0;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        tempPath = folder + "/." + name + ".tmp" + std::to_string(::getpid()) + "." + std::to_string(counter++);
+        int fd = ::open(tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd >= 0 || errno != EEXIST)
+            return fd;
+    }
+    errno = EEXIST;
+    return -1;
+}
+
+// Copies the file's bytes to `copyPath` (used where hard links are not available).
+bool copyFile(const std::string& path, const std::string& copyPath)
+{
+    int in = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (in < 0)
+        return false;
+    int out = ::open(copyPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (out < 0) {
+        ::close(in);
+        return false;
+    }
+    bool ok = true;
+    char buffer[65536];
+    for (;;) {
+        ssize_t got = ::read(in, buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0) {
+            ok = got == 0;
+            break;
+        }
+        if (!writeAll(out, buffer, size_t(got))) {
+            ok = false;
+            break;
+        }
+    }
+    ::close(in);
+    if (::close(out) != 0)
+        ok = false;
+    return ok;
+}
+
+// Makes "<path>.bak" hold the current content of `path`, replacing an older backup.
+// A failure here is not fatal to the save.
+void keepBackup(const std::string& path)
+{
+    if (!stepAllowed(AtomicWriteStep::Backup))
+        return;
+    std::string backup = backupPathOf(path);
+    ::unlink(backup.c_str());
+    if (::link(path.c_str(), backup.c_str()) == 0)
+        return;
+    copyFile(path, backup);
+}
+
+// Fsyncs a folder so that a rename inside it survives a power loss. File systems that
+// cannot sync folders count as success.
+bool syncFolder(const std::string& folder)
+{
+    if (!stepAllowed(AtomicWriteStep::SyncFolder))
+        return false;
+    int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    int result = ::fsync(fd);
+    int code = errno;
+    ::close(fd);
+    if (result != 0 && (code == EINVAL || code == ENOTSUP || code == EROFS))
+        return true;
+    errno = code;
+    return result == 0;
+}
+
+} // namespace
+
+// [SECTION] Saving
+
+std::string backupPathOf(const std::string& path)
+{
+    return path + ".bak";
+}
+
+bool writeFileAtomically(const std::string& path, const std::string& bytes, std::string* error)
+{
+    std::string folder, name;
+    splitPath(path, folder, name);
+    if (name.empty())
+        return fail(error, "cannot save to", path, EISDIR);
+
+    std::string tempPath;
+    int fd = -1;
+    if (stepAllowed(AtomicWriteStep::CreateTemporary))
+        fd = createTemporary(folder, name, tempPath);
+    if (fd < 0)
+        return fail(error, "cannot create a temporary file for", path, errno);
+
+    // Write and flush the new content; any failure leaves the target alone.
+    const char* what = nullptr;
+    if (!stepAllowed(AtomicWriteStep::Write) || !writeAll(fd, bytes.data(), bytes.size()))
+        what = "cannot write";
+    else if (!stepAllowed(AtomicWriteStep::SyncFile) || ::fsync(fd) != 0)
+        what = "cannot flush to disk";
+    int code = errno;
+    struct stat old;
+    bool targetExists = ::lstat(path.c_str(), &old) == 0;
+    if (!what && targetExists && S_ISREG(old.st_mode))
+        ::fchmod(fd, old.st_mode & 07777);
+    if (::close(fd) != 0 && !what) {
+        what = "cannot write";
+        code = errno;
+    }
+    if (what) {
+        ::unlink(tempPath.c_str());
+        return fail(error, what, path, code);
+    }
+
+    if (targetExists && !S_ISDIR(old.st_mode))
+        keepBackup(path);
+
+    if (!stepAllowed(AtomicWriteStep::Rename) || ::rename(tempPath.c_str(), path.c_str()) != 0) {
+        code = errno;
+        ::unlink(tempPath.c_str());
+        return fail(error, "cannot replace", path, code);
+    }
+    if (!syncFolder(folder))
+        return fail(error, "saved, but cannot flush the folder of", path, errno);
+    return true;
+}
+
+// [SECTION] Test hooks
+
+void setAtomicWriteHook(AtomicWriteHook hook)
+{
+    g_hook = hook;
+}
+
+} // namespace Platform

@@ -1,0 +1,54 @@
+#pragma once
+// Saving a whole file so that a crash, a kill or a full disk never leaves it half written.
+//
+// `writeFileAtomically` is the one way the program writes a file (settings, profiles,
+// screenshots, caches): the bytes go to a temporary file in the target's folder, which is
+// flushed to the disk and then renamed over the target, so the target holds either the old
+// or the new content, never a mixture. The previous content is kept beside it as a backup
+// ("<name>.bak"). Property files reach it through `Lanthorn::writeXML`.
+//
+// [SECTION] Saving
+// [SECTION] Test hooks
+
+#include <string>
+
+namespace Platform {
+
+// [SECTION] Saving
+
+// Replaces the file at `path` (a UTF-8 OS path) with `bytes`:
+//  1. writes a new temporary file in the same folder, and flushes and fsyncs it;
+//  2. when the target exists, makes "<path>.bak" hold its content (a hard link, else a copy;
+//     the backup of the save before is replaced);
+//  3. renames the temporary file over the target and fsyncs the folder.
+// A new file gets the usual permissions (0666 less the umask); a replaced file keeps its
+// permission bits. True on success. On any failure of steps 1 or 3 the temporary file is
+// removed, the old file stays as it was, false is returned and, when `error` is given, it
+// receives a message naming the path and the reason. A backup that cannot be made does not
+// stop the save (the rename alone keeps the target whole). A symbolic link at `path` is
+// replaced by a regular file, not followed.
+bool writeFileAtomically(const std::string& path, const std::string& bytes, std::string* error = nullptr);
+
+// The name of the backup that a save of `path` keeps: `path` followed by ".bak".
+std::string backupPathOf(const std::string& path);
+
+// [SECTION] Test hooks
+
+// The steps of a save, in order, as a test hook sees them.
+enum class AtomicWriteStep {
+    CreateTemporary, // creating the temporary file
+    Write,           // writing the bytes into it
+    SyncFile,        // fsync of the temporary file
+    Backup,          // keeping the old file as "<name>.bak"
+    Rename,          // renaming the temporary file over the target
+    SyncFolder,      // fsync of the folder
+};
+
+// For tests only: a function called before each step of every save. When it returns false,
+// that step fails as if the system had refused it (the save then reports an I/O error). A
+// test may also end the process inside it to simulate a crash at that point. Pass null to
+// remove the hook.
+using AtomicWriteHook = bool (*)(AtomicWriteStep step);
+void setAtomicWriteHook(AtomicWriteHook hook);
+
+} // namespace Platform

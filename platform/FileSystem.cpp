@@ -1,0 +1,260 @@
+#include "platform/FileSystem.h"
+
+// [SECTION] Path conversion
+// [SECTION] Finding and opening
+// [SECTION] Folders
+// [SECTION] Well-known places
+
+#include "platform/Utf8.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <system_error>
+
+#include <dirent.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace Platform {
+
+namespace {
+
+char lowerByte(char c)
+{
+    return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c;
+}
+
+bool equalsIgnoringCase(const std::string& a, const char* b)
+{
+    size_t i = 0;
+    for (; i < a.size(); ++i)
+        if (b[i] == '\0' || lowerByte(a[i]) != lowerByte(b[i]))
+            return false;
+    return b[i] == '\0';
+}
+
+bool statPath(const std::string& osPath, struct stat& info)
+{
+    return !osPath.empty() && ::stat(osPath.c_str(), &info) == 0;
+}
+
+std::string joinPath(const std::string& folder, const std::string& name)
+{
+    if (folder.empty())
+        return name;
+    if (folder.back() == '/')
+        return folder + name;
+    return folder + "/" + name;
+}
+
+// The entry of `folder` whose name equals `name` ignoring case; the smallest such name
+// when several do, so the choice does not depend on the folder's internal order.
+std::string findIgnoringCase(const std::string& folder, const std::string& name)
+{
+    DIR* dir = ::opendir(folder.empty() ? "." : folder.c_str());
+    if (!dir)
+        return std::string();
+    std::string best;
+    while (const dirent* entry = ::readdir(dir)) {
+        if (equalsIgnoringCase(name, entry->d_name) && (best.empty() || best > entry->d_name))
+            best = entry->d_name;
+    }
+    ::closedir(dir);
+    return best;
+}
+
+} // namespace
+
+// [SECTION] Path conversion
+
+std::string toOsPath(const std::wstring& path)
+{
+    std::wstring slashed;
+    slashed.reserve(path.size());
+    for (wchar_t c : path) {
+        if (c != L'\\' && c != L'/')
+            slashed += c;
+        else if (slashed.empty() || slashed.back() != L'/')
+            slashed += L'/';
+    }
+    return wideToUtf8(slashed);
+}
+
+// [SECTION] Finding and opening
+
+std::string resolvePath(const std::string& osPath)
+{
+    struct stat info;
+    if (osPath.empty())
+        return std::string();
+    if (statPath(osPath, info))
+        return osPath;
+
+    // Walk the components, keeping each that exists as written and looking the others up
+    // in their folder's listing.
+    std::string resolved = osPath[0] == '/' ? "/" : "";
+    size_t start = 0;
+    while (start <= osPath.size()) {
+        size_t slash = osPath.find('/', start);
+        if (slash == std::string::npos)
+            slash = osPath.size();
+        std::string component = osPath.substr(start, slash - start);
+        start = slash + 1;
+        if (component.empty())
+            continue;
+        std::string exact = joinPath(resolved, component);
+        if (component == "." || component == ".." || statPath(exact, info)) {
+            resolved = exact;
+            continue;
+        }
+        std::string match = findIgnoringCase(resolved, component);
+        if (match.empty())
+            return std::string();
+        resolved = joinPath(resolved, match);
+    }
+    return statPath(resolved, info) ? resolved : std::string();
+}
+
+std::FILE* openForReading(const std::string& osPath)
+{
+    std::string resolved = resolvePath(osPath);
+    if (resolved.empty())
+        return nullptr;
+    std::FILE* handle = std::fopen(resolved.c_str(), "rb");
+    if (!handle)
+        return nullptr;
+    struct stat info;
+    if (::fstat(::fileno(handle), &info) != 0 || !S_ISREG(info.st_mode)) {
+        std::fclose(handle);
+        return nullptr;
+    }
+    return handle;
+}
+
+bool pathExists(const std::string& osPath)
+{
+    return !resolvePath(osPath).empty();
+}
+
+bool folderExists(const std::string& osPath)
+{
+    struct stat info;
+    return statPath(resolvePath(osPath), info) && S_ISDIR(info.st_mode);
+}
+
+bool fileExists(const std::string& osPath)
+{
+    struct stat info;
+    return statPath(resolvePath(osPath), info) && S_ISREG(info.st_mode);
+}
+
+// [SECTION] Folders
+
+bool matchesPattern(const std::string& name, const std::string& pattern)
+{
+    // Greedy matching with one point of return: the last "*" seen and where it was tried.
+    size_t n = 0, p = 0;
+    size_t starPattern = std::string::npos, starName = 0;
+    while (n < name.size()) {
+        if (p < pattern.size() && pattern[p] == '*') {
+            starPattern = p++;
+            starName = n;
+        } else if (p < pattern.size() &&
+                   (pattern[p] == '?' || lowerByte(pattern[p]) == lowerByte(name[n]))) {
+            ++p;
+            ++n;
+        } else if (starPattern != std::string::npos) {
+            p = starPattern + 1;
+            n = ++starName;
+        } else {
+            return false;
+        }
+    }
+    while (p < pattern.size() && pattern[p] == '*')
+        ++p;
+    return p == pattern.size();
+}
+
+std::vector<std::string> listFolder(const std::string& folderOsPath, const std::string& pattern)
+{
+    std::vector<std::string> names;
+    std::string folder = folderOsPath.empty() ? std::string(".") : resolvePath(folderOsPath);
+    if (folder.empty() || pattern.empty())
+        return names;
+    DIR* dir = ::opendir(folder.c_str());
+    if (!dir)
+        return names;
+    while (const dirent* entry = ::readdir(dir)) {
+        std::string name = entry->d_name;
+        if (name != "." && name != ".." && matchesPattern(name, pattern))
+            names.push_back(name);
+    }
+    ::closedir(dir);
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+bool createFolders(const std::string& osPath, std::string& error)
+{
+    error.clear();
+    if (osPath.empty()) {
+        error = "no folder named";
+        return false;
+    }
+    std::error_code code;
+    std::filesystem::create_directories(osPath, code);
+    if (std::filesystem::is_directory(osPath))
+        return true;
+    error = code ? code.message() : std::string("it exists but is not a folder");
+    return false;
+}
+
+bool changeFolder(const std::string& osPath)
+{
+    return !osPath.empty() && ::chdir(osPath.c_str()) == 0;
+}
+
+// [SECTION] Well-known places
+
+std::string currentFolder()
+{
+    std::error_code code;
+    std::filesystem::path path = std::filesystem::current_path(code);
+    return code ? std::string() : path.string();
+}
+
+std::string executablePath()
+{
+    std::error_code code;
+    std::filesystem::path path = std::filesystem::read_symlink("/proc/self/exe", code);
+    return code ? std::string() : path.string();
+}
+
+std::string homeFolder()
+{
+    const char* home = std::getenv("HOME");
+    if (home && *home)
+        return home;
+    struct passwd entry;
+    struct passwd* found = nullptr;
+    std::vector<char> buffer(16384);
+    if (::getpwuid_r(::getuid(), &entry, buffer.data(), buffer.size(), &found) == 0 && found &&
+        found->pw_dir)
+        return found->pw_dir;
+    return std::string();
+}
+
+std::string userDataHome()
+{
+    const char* dataHome = std::getenv("XDG_DATA_HOME");
+    if (dataHome && dataHome[0] == '/')
+        return dataHome;
+    std::string home = homeFolder();
+    if (home.empty())
+        return std::string();
+    return joinPath(home, ".local/share");
+}
+
+} // namespace Platform

@@ -1,0 +1,82 @@
+#pragma once
+// The operating-system boundary for files and folders. The engine names files the way its
+// data does, with backslashes and without regard to case ("data\GUI\Menus.mnu"); this layer
+// turns such names into UTF-8 paths with "/" and finds them on a case-sensitive disk.
+//
+// Every function here takes and returns OS paths (UTF-8, "/" separators) except `toOsPath`,
+// which makes one from an engine path. A missing exact name falls back to a case-insensitive
+// match, component by component (letters A-Z only, as the engine's own names compare); when
+// the exact path exists, that costs a single system call. The file layer (engine/core/File.h)
+// and the application information (engine/core/ApplicationInfo.h) are the callers.
+//
+// [SECTION] Path conversion
+// [SECTION] Finding and opening
+// [SECTION] Folders
+// [SECTION] Well-known places
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace Platform {
+
+// [SECTION] Path conversion
+
+// Turns an engine path into an OS path: UTF-8, every "\" becomes "/", and runs of
+// separators collapse into one ("data\\gui\menus.mnu" gives "data/gui/menus.mnu").
+std::string toOsPath(const std::wstring& path);
+
+// [SECTION] Finding and opening
+
+// The path of something that exists on disk under `osPath`: the path itself when it exists,
+// else the path whose components match it case-insensitively (where several names of a
+// folder match, the smallest in byte order); empty when nothing matches.
+std::string resolvePath(const std::string& osPath);
+
+// Opens a regular file for reading in binary mode ("rb"), falling back to a case-insensitive
+// match; null when there is none or it is a folder.
+std::FILE* openForReading(const std::string& osPath);
+
+// True when anything (file or folder) exists under the path, case-insensitively.
+bool pathExists(const std::string& osPath);
+
+// True when a folder exists under the path, case-insensitively.
+bool folderExists(const std::string& osPath);
+
+// True when a regular file exists under the path, case-insensitively.
+bool fileExists(const std::string& osPath);
+
+// [SECTION] Folders
+
+// True when the name matches a pattern of "*" (any run of characters) and "?" (any one
+// byte), comparing letters A-Z without regard to case.
+bool matchesPattern(const std::string& name, const std::string& pattern);
+
+// The names of the entries (files and folders, never "." or "..") of the folder that match
+// the pattern, sorted by name. The folder is found case-insensitively; a missing folder
+// gives no names.
+std::vector<std::string> listFolder(const std::string& folderOsPath, const std::string& pattern);
+
+// Creates the folder and every missing level above it. True when the folder exists
+// afterwards; otherwise false, with the reason in `error`.
+bool createFolders(const std::string& osPath, std::string& error);
+
+// Makes the folder the process's working folder; false when that fails.
+bool changeFolder(const std::string& osPath);
+
+// [SECTION] Well-known places
+
+// The process's working folder (absolute); empty when it cannot be read.
+std::string currentFolder();
+
+// The full path of the running program (from /proc/self/exe); empty when unknown.
+std::string executablePath();
+
+// The user's home folder: $HOME, else the password database's entry; empty when unknown.
+std::string homeFolder();
+
+// Where the user's application data lives: $XDG_DATA_HOME when it is set to an absolute
+// path, else the home folder plus "/.local/share".
+std::string userDataHome();
+
+} // namespace Platform

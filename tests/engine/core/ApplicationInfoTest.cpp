@@ -1,0 +1,206 @@
+// Tests of the application information: the user data folder's bases, its creation with
+// every level, the refusals of "APPPATH", the build's version facts and the data lookup.
+
+#include "engine/core/ApplicationInfo.h"
+#include "engine/core/File.h"
+#include "engine/core/Text.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <unistd.h>
+
+using namespace Lanthorn;
+namespace fs = std::filesystem;
+
+namespace {
+
+// Sets an environment variable for one test and restores it afterwards.
+class ScopedEnv {
+public:
+    ScopedEnv(const char* name, const char* value) : m_name(name)
+    {
+        if (const char* old = std::getenv(name))
+            m_old = old;
+        if (value)
+            ::setenv(name, value, 1);
+        else
+            ::unsetenv(name);
+    }
+    ~ScopedEnv()
+    {
+        if (m_old)
+            ::setenv(m_name, m_old->c_str(), 1);
+        else
+            ::unsetenv(m_name);
+    }
+
+private:
+    const char* m_name;
+    std::optional<std::string> m_old;
+};
+
+// Each test gets a fresh instance, a temporary folder and the working folder set to it.
+class ApplicationInfoTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_previous = fs::current_path();
+        m_folder = fs::temp_directory_path() /
+                   ("quindle-appinfo-" + std::to_string(::getpid()) + "-" +
+                    ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(m_folder);
+        fs::create_directories(m_folder);
+        fs::current_path(m_folder);
+        ApplicationInfo::resetInstance();
+    }
+    void TearDown() override
+    {
+        fs::current_path(m_previous);
+        ApplicationInfo::resetInstance();
+        fs::remove_all(m_folder);
+    }
+
+    std::wstring engine(const fs::path& path) const { return fromOsPath(path.string()); }
+
+    fs::path m_previous;
+    fs::path m_folder;
+};
+
+} // namespace
+
+TEST_F(ApplicationInfoTest, EachBaseNamesItsFolder)
+{
+    ScopedEnv home("HOME", (m_folder / "home").c_str());
+    ScopedEnv dataHome("XDG_DATA_HOME", (m_folder / "xdg").c_str());
+    ApplicationInfo* info = ApplicationInfo::getInstance();
+    struct Case {
+        int base;
+        std::wstring expected;
+    } cases[] = {
+        {ApplicationInfo::BASE_HOME, engine(m_folder / "home") + L"\\quindle"},
+        {ApplicationInfo::BASE_USER_DATA, engine(m_folder / "xdg") + L"\\quindle"},
+        {ApplicationInfo::BASE_SHARED, L"\\var\\lib\\quindle"},
+        {ApplicationInfo::BASE_APPLICATION, engine(m_folder)},
+        {4, L""},
+        {-1, L""},
+    };
+    EXPECT_EQ(info->getSavePathBase(), ApplicationInfo::BASE_APPLICATION) << "the default";
+    for (const Case& c : cases) {
+        info->setSavePathBase(c.base);
+        EXPECT_EQ(info->getSavePath(), c.expected) << "base " << c.base;
+    }
+}
+
+TEST_F(ApplicationInfoTest, TheUserDataHomeFallsBackToTheHomeFolder)
+{
+    ScopedEnv home("HOME", (m_folder / "home").c_str());
+    ApplicationInfo* info = ApplicationInfo::getInstance();
+    info->setSavePathBase(ApplicationInfo::BASE_USER_DATA);
+    std::wstring fallback = engine(m_folder / "home") + L"\\.local\\share\\quindle";
+    {
+        ScopedEnv unset("XDG_DATA_HOME", nullptr);
+        EXPECT_EQ(info->getSavePath(), fallback);
+    }
+    {
+        ScopedEnv relative("XDG_DATA_HOME", "relative/data");
+        EXPECT_EQ(info->getSavePath(), fallback) << "a relative XDG_DATA_HOME is ignored";
+    }
+    {
+        ScopedEnv empty("XDG_DATA_HOME", "");
+        EXPECT_EQ(info->getSavePath(), fallback);
+    }
+}
+
+TEST_F(ApplicationInfoTest, CreatingTheFolderCreatesEveryLevel)
+{
+    ScopedEnv dataHome("XDG_DATA_HOME", (m_folder / "fresh" / "account" / "share").c_str());
+    ApplicationInfo* info = ApplicationInfo::getInstance();
+    info->setSavePathBase(ApplicationInfo::BASE_USER_DATA);
+    ASSERT_TRUE(info->createSaveFolder());
+    EXPECT_TRUE(fs::is_directory(m_folder / "fresh" / "account" / "share" / "quindle"));
+    EXPECT_TRUE(info->createSaveFolder()) << "an existing folder is fine";
+
+    info->setSavePathBase(ApplicationInfo::BASE_APPLICATION);
+    EXPECT_TRUE(info->createSaveFolder()) << "the start folder exists";
+}
+
+TEST_F(ApplicationInfoTest, AFolderThatCannotBeCreatedIsReported)
+{
+    std::ofstream(m_folder / "plainfile") << "x";
+    ScopedEnv dataHome("XDG_DATA_HOME", (m_folder / "plainfile" / "share").c_str());
+    ApplicationInfo* info = ApplicationInfo::getInstance();
+    info->setSavePathBase(ApplicationInfo::BASE_USER_DATA);
+    EXPECT_FALSE(info->createSaveFolder());
+    info->setSavePathBase(9);
+    EXPECT_FALSE(info->createSaveFolder()) << "no folder for an unknown base";
+}
+
+TEST_F(ApplicationInfoTest, AppPathAcceptsOneFolderNameOnly)
+{
+    ScopedEnv dataHome("XDG_DATA_HOME", (m_folder / "xdg").c_str());
+    ApplicationInfo* info = ApplicationInfo::getInstance();
+    info->setSavePathBase(ApplicationInfo::BASE_USER_DATA);
+    struct Case {
+        std::wstring name;
+        bool accepted;
+        const char* why;
+    } cases[] = {
+        {L"MySolitaire", true, "a plain name"},
+        {L"my solitaire.v2", true, "blanks and dots inside a name"},
+        {L"Spi\u00DFe", true, "non-ASCII letters"},
+        {L"...", true, "three dots are an ordinary name"},
+        {std::wstring(255, L'a'), true, "255 bytes"},
+        {std::wstring(128, L'\u00E9'), false, "256 bytes in UTF-8"},
+        {std::wstring(256, L'a'), false, "256 bytes"},
+        {L"", false, "empty"},
+        {L".", false, "the base folder itself"},
+        {L"..", false, "the folder above the base"},
+        {L"..\\..\\etc", false, "a backslash path"},
+        {L"a/b", false, "a slash path"},
+        {L"/etc", false, "an absolute path"},
+        {std::wstring(L"a\0b", 3), false, "a zero character"},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(info->setAppPath(L"before"));
+        EXPECT_EQ(info->setAppPath(c.name), c.accepted) << c.why;
+        std::wstring expected = c.accepted ? c.name : L"before";
+        EXPECT_EQ(info->getSaveFolderName(), expected) << c.why;
+        EXPECT_EQ(info->getSavePath(), engine(m_folder / "xdg") + L"\\" + expected) << c.why;
+    }
+}
+
+TEST_F(ApplicationInfoTest, TheBuildNamesProductVersionAndFolder)
+{
+    ApplicationInfo* info = ApplicationInfo::getInstance();
+    int version[4] = {-1, -1, -1, -1};
+    info->getProductVersion(version[0], version[1], version[2], version[3]);
+    EXPECT_EQ(std::vector<int>(version, version + 4), (std::vector<int>{0, 1, 0, 0}));
+    info->getFileVersion(version[0], version[1], version[2], version[3]);
+    EXPECT_EQ(std::vector<int>(version, version + 4), (std::vector<int>{0, 1, 0, 0}));
+    EXPECT_EQ(info->getProductVersionText(), L"0.1.0.0");
+    EXPECT_EQ(info->getFileVersionText(), L"0.1.0.0");
+    EXPECT_EQ(info->getProductName(), L"Quindle Solitaire");
+    EXPECT_EQ(info->getSaveFolderName(), L"quindle");
+    EXPECT_EQ(info->getCPProductName(), L"quindle") << "the internal name stands in";
+    EXPECT_EQ(info->getUpdatePage(), L"");
+    EXPECT_EQ(info->getApplicationPath(), engine(m_folder));
+    EXPECT_TRUE(endsWith(info->getModuleFileName(), L"ApplicationInfoTest")) << "no folder";
+    EXPECT_EQ(info->getModulePath(), engine(fs::read_symlink("/proc/self/exe")));
+}
+
+TEST_F(ApplicationInfoTest, TheDataFolderIsTheWorkingFolderWhenItHoldsData)
+{
+    EXPECT_NE(findDataFolder(), engine(m_folder)) << "an empty folder holds no data";
+
+    std::ofstream(m_folder / "quindle.gob") << "GOB";
+    EXPECT_EQ(findDataFolder(), engine(m_folder));
+    fs::remove(m_folder / "quindle.gob");
+
+    fs::create_directory(m_folder / "data");
+    EXPECT_EQ(findDataFolder(), engine(m_folder)) << "loose files alone will do";
+}

@@ -1,0 +1,239 @@
+// Tests of the property tree: lookups by name and position, typed getters and setters, value
+// lists, deep copies and clearing.
+
+#include "engine/core/XMLFile.h"
+#include "engine/core/XMLNode.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using namespace Lanthorn;
+
+namespace {
+
+// A node named "R" with the children A, B, A, C (in that order), each carrying its position
+// as attribute "I", so tests can tell which one a lookup found.
+class XMLNodeLookup : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        const wchar_t* names[] = {L"A", L"B", L"A", L"C"};
+        for (int i = 0; i < 4; ++i) {
+            XMLNode* child = new XMLNode(names[i]);
+            child->addAttribute(new XMLAttribute(L"I", i));
+            root.addChild(child);
+        }
+    }
+
+    // The position attribute of the child found, -1 for none.
+    static int positionOf(const XMLNode* child)
+    {
+        return child ? child->getAttribute(L"I")->getInt() : -1;
+    }
+
+    XMLNode root{L"R"};
+};
+
+TEST_F(XMLNodeLookup, GetChildByNameCountsMatchesAndTreatsNegativeAsFirst)
+{
+    struct Case {
+        const wchar_t* name;
+        int index;
+        int expected; // position of the child found, -1 for none
+    } cases[] = {
+        {L"A", -1, 0}, {L"A", 0, 0}, {L"A", 1, 2}, {L"A", 2, -1}, {L"A", -100, 0},
+        {L"a", -1, -1}, // names compare case-sensitively
+        {L"C", 0, 3},   {L"AB", 0, -1},
+        {L"", 2, 2},  // empty name: by position, whatever the name
+        {L"", -5, 0}, // empty name and a negative index: the first child
+        {L"", 4, -1},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(positionOf(root.getChild(c.name, c.index)), c.expected) << "name \"" << c.name << "\" index " << c.index;
+}
+
+TEST_F(XMLNodeLookup, CountsAllChildrenOrThoseOfOneName)
+{
+    EXPECT_EQ(root.getChildCount(L""), 4u);
+    EXPECT_EQ(root.getChildCount(L"A"), 2u);
+    EXPECT_EQ(root.getChildCount(L"B"), 1u);
+    EXPECT_EQ(root.getChildCount(L"b"), 0u);
+}
+
+TEST(XMLNode, LookupsOnAnEmptyNodeFindNothing)
+{
+    XMLNode node(L"N");
+    EXPECT_EQ(node.getChild(L"", 2), nullptr);
+    EXPECT_EQ(node.getChild(L"", -5), nullptr);
+    EXPECT_EQ(node.getChild(L"A", -1), nullptr);
+    EXPECT_EQ(node.getChildCount(), 0u);
+    EXPECT_EQ(node.getProperty(0), nullptr);
+    EXPECT_EQ(node.getAttribute(L"X"), nullptr);
+    EXPECT_TRUE(node.isEmpty()) << "a name alone does not make a node non-empty";
+}
+
+TEST(XMLNode, GetAttributeFindsTheFirstOfRepeatedNamesExactly)
+{
+    XMLNode node(L"N");
+    node.addAttribute(new XMLAttribute(L"X", L"first"));
+    node.addAttribute(new XMLAttribute(L"X", L"second"));
+    node.addAttribute(new XMLAttribute(L"XY", L"long"));
+    EXPECT_EQ(node.getAttribute(L"X")->getValue(), L"first");
+    EXPECT_EQ(node.getAttribute(L"XY")->getValue(), L"long");
+    EXPECT_EQ(node.getAttribute(L"x"), nullptr);
+    EXPECT_EQ(node.getAttribute(L""), nullptr);
+    EXPECT_FALSE(node.isEmpty());
+}
+
+TEST(XMLNode, DeepCopyOwnsNewObjectsAndLeavesTheSourceAlone)
+{
+    XMLNode source(L"R");
+    source.addAttribute(new XMLAttribute(L"X", L"1"));
+    source.addProperty(new XMLProperty(L"bare"));
+    XMLNode* child = new XMLNode(L"C");
+    child->addAttribute(new XMLAttribute(L"Y", L"2"));
+    source.addChild(child);
+    const std::wstring before = dumpXML(source);
+
+    XMLNode copy(source);
+    EXPECT_EQ(dumpXML(copy), before);
+    EXPECT_NE(copy.getAttribute(L"X"), source.getAttribute(L"X"));
+    EXPECT_NE(copy.getProperty(0), source.getProperty(0));
+    EXPECT_NE(copy.getChild(L"C"), source.getChild(L"C"));
+
+    copy.getAttribute(L"X")->setValue(L"changed");
+    copy.getProperty(0)->setValue(L"changed");
+    copy.getChild(L"C")->getAttribute(L"Y")->setValue(L"changed");
+    copy.getChild(L"C")->addChild(new XMLNode(L"New"));
+    EXPECT_EQ(dumpXML(source), before);
+}
+
+TEST(XMLNode, AssignmentReplacesTheOldContentAndClearMakesTheNodeReusable)
+{
+    XMLNode source(L"S");
+    source.addProperty(new XMLProperty(L"v"));
+    XMLNode target(L"T");
+    target.addAttribute(new XMLAttribute(L"Old", L"1"));
+    target.addChild(new XMLNode(L"OldChild"));
+
+    target = source;
+    EXPECT_EQ(dumpXML(target), L"S(\"v\")");
+    target = target; // self-assignment keeps the content
+    EXPECT_EQ(dumpXML(target), L"S(\"v\")");
+
+    target.clear();
+    EXPECT_EQ(target.getName(), L"");
+    EXPECT_TRUE(target.isEmpty());
+    target.setName(L"Next");
+    target.addChild(new XMLNode(L"C"));
+    EXPECT_EQ(dumpXML(target), L"Next(C())");
+}
+
+// [SECTION] Typed getters and setters
+
+TEST(XMLProperty, GettersConvertLikeTheCLibraryAndNeverFail)
+{
+    EXPECT_EQ(XMLProperty(L"12abc").getInt(), 12);
+    EXPECT_EQ(XMLProperty(L"abc").getInt(), 0);
+    EXPECT_EQ(XMLProperty(L"  -7").getInt(), -7);
+    EXPECT_FALSE(XMLProperty(L"true").getBool()) << "words are false; data files write 1 and 0";
+    EXPECT_FALSE(XMLProperty(L"").getBool());
+    EXPECT_FALSE(XMLProperty(L"0").getBool());
+    EXPECT_TRUE(XMLProperty(L"1").getBool());
+    EXPECT_TRUE(XMLProperty(L"-1").getBool());
+    EXPECT_EQ(XMLProperty(L"-1").getUnsigned(), 4294967295u) << "-1 means 'no limit' in data files";
+    EXPECT_EQ(XMLProperty(L"ff").getHex(), 255u);
+    EXPECT_EQ(XMLProperty(L"0xFF").getHex(), 255u);
+    EXPECT_EQ(XMLProperty(L"777").getUnsignedBase(8), 511u);
+    EXPECT_FLOAT_EQ(XMLProperty(L"1.5e2").getFloat(), 150.0f);
+    EXPECT_DOUBLE_EQ(XMLProperty(L"x").getDouble(), 0.0);
+}
+
+TEST(XMLProperty, SettersWriteTheEngineNumberForm)
+{
+    struct Case {
+        XMLProperty property;
+        const wchar_t* expected;
+    } cases[] = {
+        {XMLProperty(0.1f), L"0.1"},
+        {XMLProperty(1000000.0f), L"1e+006"},
+        {XMLProperty(123456.789), L"123457"},
+        {XMLProperty(2.5e-5), L"2.5e-005"},
+        {XMLProperty(-42), L"-42"},
+        {XMLProperty(4294967295u), L"4294967295"},
+        {XMLProperty(true), L"1"},
+        {XMLProperty(false), L"0"},
+        {XMLProperty(12.0f, short(5)), L"12."},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.property.getValue(), c.expected);
+
+    XMLProperty hex;
+    hex.setHex(255);
+    EXPECT_EQ(hex.getValue(), L"ff");
+    XMLAttribute attribute(L"N", 1.5);
+    EXPECT_EQ(attribute.getName(), L"N");
+    EXPECT_EQ(attribute.getValue(), L"1.5");
+}
+
+TEST(XMLProperty, ToStringGivesTheUnescapedWrittenForm)
+{
+    EXPECT_EQ(XMLProperty(L"a b").toString(), L"\"|a b|\"");
+    EXPECT_EQ(XMLAttribute(L"N", L"v").toString(), L"N=\"v\"");
+}
+
+// [SECTION] Value lists
+
+TEST(XMLValueList, SplittingDropsEmptyPiecesAndDestroyingJoinsBack)
+{
+    struct Case {
+        const wchar_t* value;
+        wchar_t separator;
+        std::vector<std::wstring> pieces;
+        const wchar_t* joined; // the bound value after the list is destroyed
+    } cases[] = {
+        {L"a;;b;", L';', {L"a", L"b"}, L"a;b"},
+        {L"  1  2 ", L' ', {L"1", L"2"}, L"1 2"},
+        {L"1, 2", L',', {L"1", L" 2"}, L"1, 2"}, // no trimming besides the separator
+        {L"", L' ', {}, L""},
+        {L";;;", L';', {}, L""},
+        {L"single", L' ', {L"single"}, L"single"},
+    };
+    for (const Case& c : cases) {
+        XMLAttribute attribute(L"L", c.value);
+        std::unique_ptr<XMLValueList> list(attribute.getValueList(c.separator));
+        ASSERT_EQ(list->size(), c.pieces.size()) << "value \"" << c.value << "\"";
+        for (unsigned i = 0; i < list->size(); ++i)
+            EXPECT_EQ(list->get(i)->getValue(), c.pieces[i]);
+        EXPECT_EQ(list->get(list->size()), nullptr);
+        list.reset();
+        EXPECT_EQ(attribute.getValue(), c.joined) << "value \"" << c.value << "\"";
+    }
+}
+
+TEST(XMLValueList, InsertPutsPiecesBeforeAnIndexOrAppendsAndBuildsListValues)
+{
+    XMLAttribute attribute(L"L", L"b c");
+    {
+        std::unique_ptr<XMLValueList> list(attribute.getValueList(L' '));
+        list->insert(new XMLProperty(L"a"), 0);
+        list->insert(new XMLProperty(L"d"), unsigned(-1));
+        list->insert(new XMLProperty(L"e"), 99);
+        list->insert(nullptr, 0);
+        EXPECT_EQ(list->size(), 5u);
+    }
+    EXPECT_EQ(attribute.getValue(), L"a b c d e");
+
+    // How savers build a list value: an empty attribute, typed pieces appended.
+    XMLAttribute built(L"SCALE");
+    {
+        std::unique_ptr<XMLValueList> list(built.getValueList(L' '));
+        list->insert(new XMLProperty(0.5f), unsigned(-1));
+        list->insert(new XMLProperty(1), unsigned(-1));
+        list->insert(new XMLProperty(2.0), unsigned(-1));
+    }
+    EXPECT_EQ(built.getValue(), L"0.5 1 2");
+}
+
+} // namespace

@@ -1,0 +1,193 @@
+// Tests of the atomic save: a save replaces the file whole and keeps a backup, and a save
+// that fails or is cut short by the end of the process leaves the old file as it was.
+
+#include "platform/AtomicFile.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+using Platform::AtomicWriteStep;
+
+// A fresh folder under the system's temporary folder for each test, removed afterwards.
+class AtomicFileTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        folder = fs::temp_directory_path()
+            / ("AtomicFileTest-" + std::to_string(::getpid()) + "-"
+               + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(folder);
+        fs::create_directories(folder);
+        target = (folder / "settings.cfg").string();
+    }
+    void TearDown() override
+    {
+        Platform::setAtomicWriteHook(nullptr);
+        fs::remove_all(folder);
+    }
+
+    static std::string readBytes(const std::string& path)
+    {
+        std::ifstream in(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+
+    // The names in the folder, sorted, to see that no temporary file is left behind.
+    std::vector<std::string> folderNames() const
+    {
+        std::vector<std::string> names;
+        for (const fs::directory_entry& entry : fs::directory_iterator(folder))
+            names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
+    fs::path folder;
+    std::string target;
+};
+
+// The step a test hook refuses, and the one at which it ends the process.
+AtomicWriteStep g_failAt;
+bool failAtStep(AtomicWriteStep step)
+{
+    return step != g_failAt;
+}
+bool exitAtStep(AtomicWriteStep step)
+{
+    if (step == g_failAt)
+        ::_exit(0);
+    return true;
+}
+
+TEST_F(AtomicFileTest, SavesAndReplacesKeepingThePreviousFileAsBackup)
+{
+    std::string error;
+    ASSERT_TRUE(Platform::writeFileAtomically(target, "first", &error)) << error;
+    EXPECT_EQ(readBytes(target), "first");
+    EXPECT_EQ(folderNames(), std::vector<std::string>{"settings.cfg"}) << "no backup of a file that did not exist";
+
+    ASSERT_TRUE(Platform::writeFileAtomically(target, "second", &error)) << error;
+    ASSERT_TRUE(Platform::writeFileAtomically(target, std::string("third\0with a zero", 17), &error)) << error;
+    EXPECT_EQ(readBytes(target), std::string("third\0with a zero", 17));
+    EXPECT_EQ(readBytes(Platform::backupPathOf(target)), "second") << "the backup is the save before";
+    EXPECT_EQ(folderNames(), (std::vector<std::string>{"settings.cfg", "settings.cfg.bak"}));
+}
+
+TEST_F(AtomicFileTest, ALargeFileAndAnEmptyFileAreWrittenWhole)
+{
+    std::string large(8 * 1024 * 1024 + 3, '\0');
+    for (size_t i = 0; i < large.size(); ++i)
+        large[i] = char(i * 131 + i / 977);
+    ASSERT_TRUE(Platform::writeFileAtomically(target, large));
+    EXPECT_EQ(readBytes(target), large);
+    ASSERT_TRUE(Platform::writeFileAtomically(target, ""));
+    EXPECT_EQ(fs::file_size(target), 0u);
+}
+
+TEST_F(AtomicFileTest, AReplacedFileKeepsItsPermissions)
+{
+    ASSERT_TRUE(Platform::writeFileAtomically(target, "old"));
+    fs::permissions(target, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    ASSERT_TRUE(Platform::writeFileAtomically(target, "new"));
+    EXPECT_EQ(fs::status(target).permissions(), fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+}
+
+TEST_F(AtomicFileTest, AFailedStepLeavesTheOldFileAndNoTemporaryFile)
+{
+    const AtomicWriteStep steps[] = {AtomicWriteStep::CreateTemporary, AtomicWriteStep::Write, AtomicWriteStep::SyncFile,
+                                     AtomicWriteStep::Rename};
+    for (AtomicWriteStep step : steps) {
+        ASSERT_TRUE(Platform::writeFileAtomically(target, "good"));
+        g_failAt = step;
+        Platform::setAtomicWriteHook(failAtStep);
+        std::string error;
+        EXPECT_FALSE(Platform::writeFileAtomically(target, "bad", &error)) << "step " << int(step);
+        Platform::setAtomicWriteHook(nullptr);
+        EXPECT_NE(error.find(target), std::string::npos) << "the message names the file: " << error;
+        EXPECT_EQ(readBytes(target), "good") << "step " << int(step);
+        for (const std::string& name : folderNames())
+            EXPECT_TRUE(name == "settings.cfg" || name == "settings.cfg.bak") << "left behind: " << name;
+    }
+}
+
+TEST_F(AtomicFileTest, AFailedBackupDoesNotStopTheSave)
+{
+    ASSERT_TRUE(Platform::writeFileAtomically(target, "old"));
+    g_failAt = AtomicWriteStep::Backup;
+    Platform::setAtomicWriteHook(failAtStep);
+    EXPECT_TRUE(Platform::writeFileAtomically(target, "new"));
+    EXPECT_EQ(readBytes(target), "new");
+    EXPECT_FALSE(fs::exists(Platform::backupPathOf(target)));
+}
+
+TEST_F(AtomicFileTest, AFailedFolderSyncIsReportedThoughTheFileIsReplaced)
+{
+    ASSERT_TRUE(Platform::writeFileAtomically(target, "old"));
+    g_failAt = AtomicWriteStep::SyncFolder;
+    Platform::setAtomicWriteHook(failAtStep);
+    std::string error;
+    EXPECT_FALSE(Platform::writeFileAtomically(target, "new", &error));
+    EXPECT_NE(error.find("flush the folder"), std::string::npos) << error;
+    EXPECT_EQ(readBytes(target), "new");
+}
+
+TEST_F(AtomicFileTest, AProcessEndedBeforeTheRenameLeavesTheOldFile)
+{
+    for (AtomicWriteStep step : {AtomicWriteStep::SyncFile, AtomicWriteStep::Backup, AtomicWriteStep::Rename}) {
+        ASSERT_TRUE(Platform::writeFileAtomically(target, "good"));
+        pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            g_failAt = step;
+            Platform::setAtomicWriteHook(exitAtStep);
+            Platform::writeFileAtomically(target, "a new content that never lands");
+            ::_exit(1); // not reached when the hook ends the process
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the child ended at step " << int(step);
+        EXPECT_EQ(readBytes(target), "good") << "step " << int(step);
+    }
+    // The next save succeeds despite the temporary files the ended processes left.
+    ASSERT_TRUE(Platform::writeFileAtomically(target, "later"));
+    EXPECT_EQ(readBytes(target), "later");
+}
+
+TEST_F(AtomicFileTest, ImpossibleTargetsFailWithAMessage)
+{
+    struct Case {
+        std::string path;
+        const char* why;
+    } cases[] = {
+        {(folder / "missing" / "file.cfg").string(), "the folder does not exist"},
+        {folder.string() + "/", "no file name"},
+        {folder.string(), "the target is a folder"},
+    };
+    for (const Case& c : cases) {
+        std::string error;
+        EXPECT_FALSE(Platform::writeFileAtomically(c.path, "x", &error)) << c.why;
+        EXPECT_FALSE(error.empty()) << c.why;
+    }
+    EXPECT_TRUE(fs::is_directory(folder));
+}
+
+TEST_F(AtomicFileTest, ABareFileNameIsSavedInTheWorkingFolder)
+{
+    const fs::path before = fs::current_path();
+    fs::current_path(folder);
+    bool saved = Platform::writeFileAtomically("bare.cfg", "here");
+    fs::current_path(before);
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(readBytes((folder / "bare.cfg").string()), "here");
+}
+
+} // namespace

@@ -1,0 +1,191 @@
+// Tests of the file-system boundary: engine paths to OS paths, the case-insensitive
+// fallback on disk, folder listings with patterns, folder creation and well-known places.
+
+#include "platform/FileSystem.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class FileSystemTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_folder = fs::temp_directory_path() /
+                   ("quindle-fs-" + std::to_string(::getpid()) + "-" +
+                    ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(m_folder);
+        fs::create_directories(m_folder / "Data" / "GUI");
+        std::ofstream(m_folder / "Data" / "GUI" / "Menus.MNU") << "menus";
+    }
+    void TearDown() override { fs::remove_all(m_folder); }
+
+    std::string path(const std::string& relative) const { return (m_folder / relative).string(); }
+
+    fs::path m_folder;
+};
+
+std::string readHandle(std::FILE* handle)
+{
+    std::string text;
+    char buffer[64];
+    size_t got;
+    while ((got = std::fread(buffer, 1, sizeof buffer, handle)) > 0)
+        text.append(buffer, got);
+    std::fclose(handle);
+    return text;
+}
+
+} // namespace
+
+TEST(OsPath, BackslashesBecomeSlashesAndRunsCollapse)
+{
+    struct Case {
+        std::wstring engine;
+        std::string os;
+    } cases[] = {
+        {L"data\\gui\\menus.mnu", "data/gui/menus.mnu"},
+        {L"data\\\\gui\\\\\\menus.mnu", "data/gui/menus.mnu"},
+        {L"\\home\\ann", "/home/ann"},
+        {L"a/b\\/c", "a/b/c"},
+        {L"caf\u00E9\\\U0001F600", "caf\xC3\xA9/\xF0\x9F\x98\x80"},
+        {std::wstring(1, wchar_t(0xD800)), "\xEF\xBF\xBD"},
+        {L"", ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Platform::toOsPath(c.engine), c.os);
+}
+
+TEST_F(FileSystemTest, AMissingExactNameFallsBackToAnyCase)
+{
+    std::string real = path("Data/GUI/Menus.MNU");
+    struct Case {
+        std::string asked;
+        std::string found;
+    } cases[] = {
+        {real, real},
+        {path("data/gui/menus.mnu"), real},
+        {path("DATA/Gui/MENUS.mnu"), real},
+        {path("data//gui/../GUI/menus.mnu"), path("Data/GUI/../GUI/Menus.MNU")},
+        {path("data"), path("Data")},
+        {path("data/gui/menus.mn"), ""},
+        {path("nothing/menus.mnu"), ""},
+        {"", ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Platform::resolvePath(c.asked), c.found) << c.asked;
+}
+
+TEST_F(FileSystemTest, RelativeNamesResolveAgainstTheWorkingFolder)
+{
+    fs::path previous = fs::current_path();
+    fs::current_path(m_folder);
+    EXPECT_EQ(Platform::resolvePath("data/gui/MENUS.MNU"), "Data/GUI/Menus.MNU");
+    std::FILE* handle = Platform::openForReading("DATA/gui/menus.mnu");
+    fs::current_path(previous);
+    ASSERT_NE(handle, nullptr);
+    EXPECT_EQ(readHandle(handle), "menus");
+}
+
+TEST_F(FileSystemTest, OpeningAndExistenceTellFilesFromFolders)
+{
+    std::FILE* handle = Platform::openForReading(path("data/gui/menus.mnu"));
+    ASSERT_NE(handle, nullptr);
+    EXPECT_EQ(readHandle(handle), "menus");
+    EXPECT_EQ(Platform::openForReading(path("data/gui")), nullptr) << "a folder is not opened";
+    EXPECT_EQ(Platform::openForReading(path("missing.txt")), nullptr);
+
+    EXPECT_TRUE(Platform::pathExists(path("DATA/GUI")));
+    EXPECT_TRUE(Platform::folderExists(path("DATA/GUI")));
+    EXPECT_FALSE(Platform::fileExists(path("DATA/GUI")));
+    EXPECT_TRUE(Platform::fileExists(path("data/gui/menus.mnu")));
+    EXPECT_FALSE(Platform::folderExists(path("data/gui/menus.mnu")));
+    EXPECT_FALSE(Platform::pathExists(path("data/none")));
+}
+
+TEST_F(FileSystemTest, TwoNamesDifferingOnlyInCaseResolveTheSameWayEveryTime)
+{
+    std::ofstream(m_folder / "b.TXT") << "upper";
+    std::ofstream(m_folder / "b.txt") << "lower";
+    EXPECT_EQ(Platform::resolvePath(path("B.txt")), path("b.TXT"));
+    EXPECT_EQ(Platform::resolvePath(path("b.txt")), path("b.txt")) << "an exact match first";
+}
+
+TEST(Pattern, StarAndQuestionMarkIgnoringCase)
+{
+    struct Case {
+        const char* name;
+        const char* pattern;
+        bool matches;
+    } cases[] = {
+        {"menus.mnu", "*.mnu", true},   {"menus.MNU", "*.mnu", true},
+        {"menus.mnu", "*.mn", false},   {"menus.mnu", "m?nus.*", true},
+        {"menus.mnu", "*", true},       {"", "*", true},
+        {"abc", "a*b*c", true},         {"abc", "a*c*b", false},
+        {"aaaaaaaaab", "*a*a*a*b", true}, {"x", "", false},
+        {"\xC3\xA9.txt", "?\?.txt", true},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Platform::matchesPattern(c.name, c.pattern), c.matches) << c.name << " ~ " << c.pattern;
+}
+
+TEST_F(FileSystemTest, ListingGivesMatchingNamesSorted)
+{
+    for (const char* name : {"b.txt", "A.TXT", "c.dat"})
+        std::ofstream(m_folder / "Data" / name) << name;
+    EXPECT_EQ(Platform::listFolder(path("data"), "*.txt"),
+              (std::vector<std::string>{"A.TXT", "b.txt"}));
+    EXPECT_EQ(Platform::listFolder(path("Data"), "*"),
+              (std::vector<std::string>{"A.TXT", "GUI", "b.txt", "c.dat"}));
+    EXPECT_TRUE(Platform::listFolder(path("none"), "*").empty());
+    EXPECT_TRUE(Platform::listFolder(path("Data"), "").empty());
+}
+
+TEST_F(FileSystemTest, CreatingFoldersMakesEveryLevelOrSaysWhyNot)
+{
+    std::string error;
+    EXPECT_TRUE(Platform::createFolders(path("a/b/c/d"), error)) << error;
+    EXPECT_TRUE(fs::is_directory(m_folder / "a" / "b" / "c" / "d"));
+    EXPECT_TRUE(Platform::createFolders(path("a/b"), error)) << "an existing folder";
+
+    EXPECT_FALSE(Platform::createFolders(path("Data/GUI/Menus.MNU/x"), error));
+    EXPECT_FALSE(error.empty());
+    EXPECT_FALSE(Platform::createFolders(path("Data/GUI/Menus.MNU"), error));
+    EXPECT_FALSE(error.empty());
+    EXPECT_FALSE(Platform::createFolders("", error));
+}
+
+TEST(WellKnownPlaces, ComeFromTheProcessAndTheEnvironment)
+{
+    EXPECT_EQ(Platform::currentFolder(), fs::current_path().string());
+    EXPECT_EQ(Platform::executablePath(), fs::canonical("/proc/self/exe").string());
+    EXPECT_TRUE(Platform::executablePath().ends_with("FileSystemTest"));
+
+    std::optional<std::string> oldHome, oldData;
+    if (const char* v = std::getenv("HOME"))
+        oldHome = v;
+    if (const char* v = std::getenv("XDG_DATA_HOME"))
+        oldData = v;
+    ::setenv("HOME", "/tmp/somebody", 1);
+    ::setenv("XDG_DATA_HOME", "/srv/data", 1);
+    EXPECT_EQ(Platform::userDataHome(), "/srv/data");
+    ::setenv("XDG_DATA_HOME", "not/absolute", 1);
+    EXPECT_EQ(Platform::userDataHome(), "/tmp/somebody/.local/share");
+    ::unsetenv("XDG_DATA_HOME");
+    EXPECT_EQ(Platform::userDataHome(), "/tmp/somebody/.local/share");
+    EXPECT_EQ(Platform::homeFolder(), "/tmp/somebody");
+    ::unsetenv("HOME");
+    EXPECT_FALSE(Platform::homeFolder().empty()) << "the password database stands in";
+
+    oldHome ? ::setenv("HOME", oldHome->c_str(), 1) : ::unsetenv("HOME");
+    oldData ? ::setenv("XDG_DATA_HOME", oldData->c_str(), 1) : ::unsetenv("XDG_DATA_HOME");
+}
