@@ -1,0 +1,280 @@
+// The engine's two sources of configuration: the command line and the settings file
+// "config.cfg" in the user data folder, with the host's fall-back and fixed start settings.
+//
+// [SECTION] Command line
+// [SECTION] Settings file
+// [SECTION] EngineParams
+// [SECTION] Host settings
+
+#include "engine/core/ApplicationInfo.h"
+#include "engine/core/File.h"
+#include "engine/core/LanthornEngine.h"
+#include "engine/core/Logger.h"
+#include "engine/core/Numbers.h"
+#include "engine/core/Text.h"
+#include "engine/core/XMLFile.h"
+#include "engine/core/XMLNode.h"
+#include "engine/world/ObjektManager.h"
+#include "platform/FileSystem.h"
+
+#include <filesystem>
+#include <system_error>
+
+namespace Lanthorn {
+
+namespace {
+
+// The threshold of every log kind unless the command line names another.
+constexpr int DEFAULT_LOG_THRESHOLD = 200;
+
+// Importance of the lines that tell the player their settings were not used: above every
+// threshold the command line sets by default.
+constexpr int SETTINGS_PROBLEM_IMPORTANCE = 1000;
+
+// Text from the command line as a wide string: UTF-8, as Linux passes it, when it is valid
+// UTF-8, else each byte through the Windows-1252 code page.
+std::wstring commandLineText(const std::string& text)
+{
+    std::wstring wide = fromUtf8(text);
+    if (toUtf8(wide) == text)
+        return wide;
+    return toWide(text);
+}
+
+// A folder given on the command line as an engine path (backslashes): "/srv/my-data" gives
+// "\srv\my-data".
+std::wstring engineFolderPath(std::wstring folder)
+{
+    for (wchar_t& c : folder)
+        if (c == L'/')
+            c = L'\\';
+    return folder;
+}
+
+// A new empty child of that name at the end of the node's children.
+XMLNode* appendChild(XMLNode& parent, const wchar_t* name)
+{
+    XMLNode* child = new XMLNode(name);
+    parent.addChild(child);
+    return child;
+}
+
+// The text without leading and trailing blanks (spaces only).
+std::string trimBlanks(const std::string& text)
+{
+    const size_t first = text.find_first_not_of(' ');
+    if (first == std::string::npos)
+        return std::string();
+    const size_t last = text.find_last_not_of(' ');
+    return text.substr(first, last - first + 1);
+}
+
+// Whether a numeric option's value switches something on: a number other than 0.
+bool isOn(const std::string& value)
+{
+    return parseInt(value) != 0;
+}
+
+} // namespace
+
+// [SECTION] Command line
+//
+// An option is a dash, a name, blanks and a value: "-LOG_ERROR 10 -APPTITLE My Title". An
+// option begins only at a word that begins with a dash, so a value may hold dashes
+// ("-SEARCHPATH /srv/my-data" names that folder); the value runs to the next such word.
+// Extra leading dashes are ignored ("--DEBUG 1"), an option without a value is skipped, and
+// names are compared exactly.
+
+bool LanthornEngine::parseCommandLine(const char* text)
+{
+    std::vector<std::string> options;
+    const std::string line = text ? text : "";
+    for (size_t i = 0; i < line.size(); ++i) {
+        const bool startsOption = line[i] == '-' && (i == 0 || line[i - 1] == ' ');
+        if (startsOption)
+            options.emplace_back();
+        if (!options.empty())
+            options.back() += line[i];
+    }
+    return parseOptions(options);
+}
+
+bool LanthornEngine::parseCommandLine(int argc, const char* const* argv)
+{
+    std::vector<std::string> options;
+    for (int i = 1; i < argc; ++i) {
+        const std::string word = argv[i] ? argv[i] : "";
+        if (!word.empty() && word[0] == '-')
+            options.push_back(word);
+        else if (!options.empty())
+            options.back() += " " + word;
+    }
+    return parseOptions(options);
+}
+
+// Applies each option text (from its first dash up to the next option) in order.
+bool LanthornEngine::parseOptions(const std::vector<std::string>& options)
+{
+    if (m_initialised)
+        return false;
+
+    m_engineParams.showVideo = true;
+    m_showConsole = false;
+    m_showConsoleFirst = false;
+    m_debug = false;
+    instancingEnabled = false;
+    MyLogger_buff::getInstance().setPriority(DEFAULT_LOG_THRESHOLD, LOG_PRIORITY_ALL);
+
+    for (const std::string& option : options) {
+        const size_t nameStart = option.find_first_not_of("- ");
+        if (nameStart == std::string::npos)
+            continue;
+        const size_t nameEnd = option.find(' ', nameStart);
+        if (nameEnd == std::string::npos)
+            continue; // an option without a value
+        applyOption(option.substr(nameStart, nameEnd - nameStart), trimBlanks(option.substr(nameEnd)));
+    }
+    return true;
+}
+
+void LanthornEngine::applyOption(const std::string& name, const std::string& value)
+{
+    MyLogger_buff& logger = MyLogger_buff::getInstance();
+    if (name == "LOG_MISC")
+        logger.setPriority(parseInt(value), LOG_PRIORITY_OTHER);
+    else if (name == "LOG_WARNING")
+        logger.setPriority(parseInt(value), LOG_PRIORITY_WARNING);
+    else if (name == "LOG_ERROR")
+        logger.setPriority(parseInt(value), LOG_PRIORITY_ERROR);
+    else if (name == "SHOW_CONSOLE")
+        m_showConsole = isOn(value);
+    else if (name == "ENABLE_INGAME_CONSOLE")
+        m_consoleEnabled = isOn(value);
+    else if (name == "SHOW_CONSOLE_FIRST")
+        m_showConsoleFirst = isOn(value);
+    else if (name == "VISUAL_DEBUGGER")
+        ; // accepted for old start scripts; it has no effect
+    else if (name == "SHOW_VIDEO")
+        m_engineParams.showVideo = isOn(value);
+    else if (name == "DEBUG")
+        m_debug = isOn(value);
+    else if (name == "INSTANCING")
+        instancingEnabled = isOn(value);
+    else if (name == "SEARCHPATH")
+        searchFolders().push_back(engineFolderPath(commandLineText(value)));
+    else if (name == "APPPATH")
+        m_appInfo->setAppPath(commandLineText(value));
+    else if (name == "APPTITLE")
+        m_window.setTitle(commandLineText(value), true);
+}
+
+// [SECTION] Settings file
+
+bool LanthornEngine::loadConfig(const std::wstring& path)
+{
+    XMLNode root;
+    if (!readXML(root, path, 0)) {
+        const std::string osPath = Platform::toOsPath(path);
+        if (!Platform::fileExists(osPath)) {
+            logMessage(LOG_KIND_INFO, 50, L"no settings file " + path + L"; using the defaults");
+            return false;
+        }
+        // Keep the unreadable file for the player to look at; the exit save writes a fresh one.
+        const std::string asidePath = osPath + ".broken";
+        std::error_code error;
+        std::filesystem::rename(osPath, asidePath, error);
+        if (error)
+            logMessage(LOG_KIND_ERROR, SETTINGS_PROBLEM_IMPORTANCE,
+                       L"settings file " + path + L" cannot be read and cannot be moved aside (" +
+                           fromUtf8(error.message()) + L"); using the defaults");
+        else
+            logMessage(LOG_KIND_WARNING, SETTINGS_PROBLEM_IMPORTANCE,
+                       L"settings file " + path + L" cannot be read; moved aside to " +
+                           fromUtf8(asidePath) + L"; using the defaults");
+        return false;
+    }
+
+    if (XMLNode* engineParams = root.getChild(L"ENGINE_PARAMS"))
+        m_engineParams.read(*engineParams);
+    XMLNode* apiParams = root.getChild(L"API_PARAMS");
+    if (apiParams && m_userGlobals)
+        return m_userGlobals->loadParams(*apiParams);
+    return true;
+}
+
+bool LanthornEngine::saveConfig(const std::wstring& path)
+{
+    XMLNode root(L"MyEngineParams");
+    XMLNode* apiParams = appendChild(root, L"API_PARAMS");
+    if (m_userGlobals)
+        m_userGlobals->saveParams(*apiParams);
+    m_engineParams.write(*appendChild(root, L"ENGINE_PARAMS"));
+    if (writeXML(root, path, true))
+        return true;
+    logMessage(LOG_KIND_ERROR, SETTINGS_PROBLEM_IMPORTANCE,
+               L"the settings could not be saved to " + path + L"; the previous file stays");
+    return false;
+}
+
+// [SECTION] EngineParams
+
+EngineParams::EngineParams(AppWindow* window) : d3dParams(window), inputParams(window)
+{
+}
+
+bool EngineParams::read(XMLNode& engineParams)
+{
+    if (XMLNode* node = engineParams.getChild(L"D3DINITPARAMS"))
+        d3dParams.read(*node);
+    if (XMLNode* node = engineParams.getChild(L"SOUNDINITPARAMS"))
+        soundParams.read(*node);
+    if (XMLNode* node = engineParams.getChild(L"DINPUTINITPARAMS"))
+        inputParams.read(*node);
+    if (XMLNode* node = engineParams.getChild(L"TEXINITPARAMS"))
+        textureParams.read(*node);
+    return true;
+}
+
+bool EngineParams::write(XMLNode& engineParams)
+{
+    d3dParams.write(*appendChild(engineParams, L"D3DINITPARAMS"));
+    soundParams.write(*appendChild(engineParams, L"SOUNDINITPARAMS"));
+    inputParams.write(*appendChild(engineParams, L"DINPUTINITPARAMS"));
+    textureParams.write(*appendChild(engineParams, L"TEXINITPARAMS"));
+    return true;
+}
+
+// [SECTION] Host settings
+
+void applySettingsFallback(EngineParams& params)
+{
+    D3DInitParams& d3d = params.d3dParams;
+    d3d.displayMode.Width = 1024;
+    d3d.displayMode.Height = 768;
+    d3d.displayMode.RefreshRate = 75;
+    d3d.presentParams.Windowed = FALSE;
+    params.textureParams.suspendOnLoad = true;
+    params.textureParams.overrideAutoSuspend = true;
+}
+
+void applyForcedStartSettings(EngineParams& params)
+{
+    D3DInitParams& d3d = params.d3dParams;
+    d3d.useLargerResolutions = false;
+    d3d.useIncludeList = true;
+    d3d.includeList = {{1024, 768}, {1280, 720}, {1680, 1050}, {1920, 1080}};
+    d3d.autoDegrade = true;
+    d3d.autoDegradeApplyNow = true;
+
+    DInputInitParams& input = params.inputParams;
+    input.useWinapi = true;
+    input.scanDoubleClicks = true;
+    input.bufferedKeyboard = true;
+    input.bufferedMouse = true;
+    input.keyboardPollInterval = 10;
+    input.mousePollInterval = 10;
+    input.keyRepeatDelay = 500;
+    input.keyRepeatInterval = 100;
+}
+
+} // namespace Lanthorn

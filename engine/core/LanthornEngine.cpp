@@ -1,0 +1,457 @@
+#include "engine/core/LanthornEngine.h"
+
+// [SECTION] Construction and destruction
+// [SECTION] Initialisation
+// [SECTION] The main loop
+// [SECTION] Developer console
+// [SECTION] Engine commands
+//
+// The command line and the settings file are in CommandLine.cpp.
+
+#include "engine/core/ApplicationInfo.h"
+#include "engine/core/Logger.h"
+#include "engine/core/SplineManager.h"
+#include "engine/core/Stopwatch.h"
+#include "engine/devices/InputBindings.h"
+#include "engine/devices/MusicManager.h"
+#include "engine/graphics/FontManager.h"
+#include "engine/gui/GUISystem.h"
+#include "engine/render3d/CameraManager.h"
+#include "engine/render3d/RenderManager.h"
+#include "engine/render3d/SceneGraph.h"
+#include "engine/world/ObjektManager.h"
+#include "platform/MessageQueue.h"
+
+#include <algorithm>
+#include <chrono>
+#include <climits>
+#include <thread>
+
+namespace Lanthorn {
+
+namespace {
+
+// The engine of the process; set as soon as its construction begins.
+LanthornEngine* g_engine = nullptr;
+
+// How long a pass sleeps when the device cannot be used (minimised window, lost device), so
+// that waiting for it costs no processor time.
+constexpr int DEVICE_UNUSABLE_SLEEP_MS = 20;
+
+// The longest sleep of one pass.
+constexpr int MAX_SLEEP_MS = 100;
+
+// The key left of "1" on the main block, which opens and closes the developer console.
+constexpr unsigned char CONSOLE_TOGGLE_KEY = 41;
+
+// The accumulator after a due step: the smaller of (accumulator - interval) and half of it,
+// but not below 0, so a backlog shrinks by at least half per step instead of being caught up.
+double reduceAccumulator(double accumulator, double interval)
+{
+    return std::max(0.0, std::min(accumulator - interval, accumulator / 2.0));
+}
+
+// Whole milliseconds of a time in seconds, truncated towards 0 (and kept inside an int).
+int truncatedMilliseconds(double seconds)
+{
+    const double ms = seconds * 1000.0;
+    if (ms >= static_cast<double>(INT_MAX))
+        return INT_MAX;
+    if (ms <= static_cast<double>(INT_MIN))
+        return INT_MIN;
+    return static_cast<int>(ms);
+}
+
+} // namespace
+
+// [SECTION] Construction and destruction
+
+LanthornEngine::InstanceRegistration::InstanceRegistration(LanthornEngine* engine)
+{
+    g_engine = engine;
+}
+
+LanthornEngine* LanthornEngine::getInstance()
+{
+    if (!g_engine) {
+        static LanthornEngine engine;
+        (void)engine;
+    }
+    return g_engine;
+}
+
+// The services are obtained in the order of the member list: device interface, input,
+// input bindings and sound; the game clock and the texts; the GUI system and fonts; the 3D
+// managers and splines (owned); application information, measurements, cameras; the window.
+LanthornEngine::LanthornEngine()
+    : m_registration(this),
+      m_engineParams(&m_window),
+      m_d3dInterface(D3DInterface::getInstance()),
+      m_inputInterface(DirectInputInterface::getInstance()),
+      m_inputBindings(Inputmanager::getInstance()),
+      m_soundManager(SoundManager::getInstance()),
+      m_guiSystem(GUISystem::getInstance()),
+      m_fontManager(FontManager::getInstance()),
+      m_objektManager(new ObjektManager()),
+      m_sceneGraph(new SceneGraph()),
+      m_renderManager(new RenderManager(-1, -1)),
+      m_splineManager(new SplineManager()),
+      m_appInfo(ApplicationInfo::getInstance()),
+      m_measureManager(MeasureManager::getInstance()),
+      m_cameraManager(CameraManager::getInstance())
+{
+    AppWindow::EngineLink link;
+    link.windowMessage = &onWindowMessage;
+    link.activated = &onActivated;
+    link.isLoopRunning = [this] { return isRunning(); };
+    link.useHardwareCursor = [this] { return m_engineParams.inputParams.useHardwareCursor; };
+    m_window.setEngineLink(link);
+    m_d3dInterface->setEngineInitParams(&m_engineParams.d3dParams);
+
+    m_active = true;
+    DirectInputInterface::getInputStates()->keyboard.rawKeyTyped.connect(this, &LanthornEngine::handleConsoleKey);
+    m_maxHistory = 10;
+    registerCommands();
+    m_window.setTitle(m_appInfo->getProductName(), true);
+}
+
+LanthornEngine::~LanthornEngine()
+{
+    delete m_userGlobals;
+    m_userGlobals = nullptr;
+    delete m_objektManager;
+    delete m_sceneGraph;
+    delete m_renderManager;
+    delete m_splineManager;
+    for (TypedConsoleCommand* line : m_consoleHistory)
+        delete line;
+    m_consoleHistory.clear();
+    m_currentLine = nullptr;
+    if (g_engine == this)
+        g_engine = nullptr;
+}
+
+void LanthornEngine::setUserGlobals(UserGlobals* userGlobals)
+{
+    if (userGlobals == m_userGlobals)
+        return;
+    delete m_userGlobals;
+    m_userGlobals = userGlobals;
+}
+
+void LanthornEngine::setUpdateRate(const double& hz)
+{
+    m_updateInterval = 1.0 / hz;
+}
+
+void LanthornEngine::setRenderRate(const double& hz)
+{
+    m_renderInterval = 1.0 / hz;
+}
+
+void LanthornEngine::onActivate(const bool& active)
+{
+    m_active = active;
+}
+
+// [SECTION] Initialisation
+
+// The logger's terminal echo stands in for a console window of its own: shown or hidden as
+// the command line's "SHOW_CONSOLE" asks.
+void LanthornEngine::showConsoleWindow()
+{
+    MyLogger_buff::getInstance().showConsole(m_showConsole);
+}
+
+bool LanthornEngine::init()
+{
+    if (m_initialised)
+        return true;
+    if (m_showConsoleFirst)
+        showConsoleWindow();
+
+    bool ok = true;
+    m_engineParams.onBeforeInit.emit(ok);
+    if (m_userGlobals && ok)
+        ok = m_userGlobals->onPreInit(m_engineParams);
+    m_engineParams.textureParams.apply();
+    // The device is initialised even when a hook already failed.
+    ok = m_d3dInterface->init(&m_engineParams.d3dParams) && ok;
+    if (ok) {
+        DirectInputInterface::EngineLink link;
+        link.windowMessage = &onWindowMessage;
+        link.consoleToggled = &onConsoleToggled;
+        link.consoleOpen = m_consoleVisible;
+        link.screenWidth = m_d3dInterface->getWidth();
+        link.screenHeight = m_d3dInterface->getHeight();
+        ok = m_inputInterface->init(&m_engineParams.inputParams, link);
+    }
+    m_soundManager->init(&m_engineParams.soundParams); // sound is optional
+    if (ok) {
+        m_fontManager->createFonts();
+        m_objektManager->createBoxBuffers();
+        m_renderManager->setSceneGraph(m_sceneGraph);
+    }
+    if (m_userGlobals && ok)
+        ok = m_userGlobals->onPostInit(m_engineParams);
+    m_engineParams.onAfterInit.emit(ok);
+    if (ok) {
+        onActivated.connect(this, &LanthornEngine::onActivate);
+        m_initialised = true;
+    }
+    if (!m_showConsoleFirst) {
+        showConsoleWindow();
+        m_window.show();
+    }
+    return ok;
+}
+
+// [SECTION] The main loop
+
+int LanthornEngine::run()
+{
+    if (!init())
+        return -1;
+    if (m_runState < 0) {
+        m_runState = 0; // the quit request is used up
+        return -1;
+    }
+    m_runState = 1;
+    m_exitCode = 0;
+    m_tickAccumulator = 0;
+    m_updateAccumulator = 0;
+    m_renderAccumulator = 0;
+    MeasureTime frameClock(L"FrameTime");
+    bool create = true;
+    Measures* updateMeasure = m_measureManager->getMeasure(L"UpdateLoop", create);
+    create = true;
+    Measures* renderMeasure = m_measureManager->getMeasure(L"RenderLoop", create);
+
+    while (m_runState > 0)
+        runOnePass(frameClock, updateMeasure, renderMeasure);
+
+    const DWORD exitCode = static_cast<DWORD>(m_exitCode);
+    onExit.emit(exitCode);
+    return m_exitCode;
+}
+
+// One pass: a waiting message wins; otherwise, with a usable device, the tick and the
+// updates and renders that are due, then a sleep until the next tick is near.
+void LanthornEngine::runOnePass(MeasureTime& frameClock, Measures* updateMeasure, Measures* renderMeasure)
+{
+    if (handleOneMessage())
+        return;
+    if (!m_d3dInterface->checkDevice()) {
+        sleepMilliseconds(DEVICE_UNUSABLE_SLEEP_MS);
+        return;
+    }
+
+    const double elapsed = frameClock.getElapsed();
+    m_tickAccumulator += elapsed;
+    m_updateAccumulator += elapsed;
+    m_renderAccumulator += elapsed;
+    int wait = INT_MAX;
+
+    if (m_tickAccumulator >= m_tickInterval) {
+        m_tickAccumulator = reduceAccumulator(m_tickAccumulator, m_tickInterval);
+        onTick.emit();
+        if (m_updateAccumulator >= m_updateInterval)
+            runUpdate(updateMeasure, wait);
+        if (m_renderAccumulator >= m_renderInterval)
+            runRender(renderMeasure, wait);
+        m_measureManager->closeFrame();
+    }
+
+    const int sleep =
+        std::min({truncatedMilliseconds(m_tickInterval - m_tickAccumulator), wait, MAX_SLEEP_MS});
+    if (sleep > 0)
+        sleepMilliseconds(sleep);
+}
+
+// Handles one waiting window message, if there is one; a quit message ends the loop with
+// its wParam as the exit code. True when a message was handled.
+bool LanthornEngine::handleOneMessage()
+{
+    MSG message;
+    if (!Platform::peekMessage(message, PM_NOREMOVE))
+        return false;
+    Platform::getMessage(message);
+    if (message.message == WM_QUIT) {
+        m_exitCode = static_cast<int>(message.wParam);
+        m_runState = 0;
+    }
+    Platform::translateMessage(message);
+    Platform::dispatchMessage(message);
+    return true;
+}
+
+void LanthornEngine::runUpdate(Measures* updateMeasure, int& wait)
+{
+    onBeforeUpdate.emit();
+    updateMeasure->start();
+    m_perfTimer.update();
+    m_soundManager->update();
+    MusicManager::getInstance()->update(m_perfTimer.getRealDelta());
+    m_d3dInterface->updateModeConfirmation();
+    onUpdate.emit();
+    m_updateAccumulator = reduceAccumulator(m_updateAccumulator, m_updateInterval);
+    updateMeasure->stop();
+    wait = truncatedMilliseconds(m_updateInterval - m_updateAccumulator);
+    onAfterUpdate.emit();
+}
+
+void LanthornEngine::runRender(Measures* renderMeasure, int& wait)
+{
+    onBeforeRender.emit();
+    renderMeasure->start();
+    onRender.emit();
+    m_renderAccumulator = reduceAccumulator(m_renderAccumulator, m_renderInterval);
+    renderMeasure->stop();
+    wait = std::min(wait, truncatedMilliseconds(m_renderInterval - m_renderAccumulator));
+    onAfterRender.emit();
+}
+
+void LanthornEngine::quit(const int& code)
+{
+    m_exitCode = code;
+    m_runState = m_runState != 0 ? 0 : -1;
+}
+
+void LanthornEngine::setSleepFunction(std::function<void(int milliseconds)> sleep)
+{
+    m_sleep = std::move(sleep);
+}
+
+void LanthornEngine::sleepMilliseconds(int milliseconds)
+{
+    if (m_sleep)
+        m_sleep(milliseconds);
+    else
+        std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+}
+
+void LanthornEngine::getLoopAccumulators(double& tick, double& update, double& render) const
+{
+    tick = m_tickAccumulator;
+    update = m_updateAccumulator;
+    render = m_renderAccumulator;
+}
+
+// [SECTION] Developer console
+//
+// The console's state lives here: whether it may be opened and is open, and its history of
+// lines. Opening and closing with the toggle key works now; editing a line needs the active
+// keyboard layout to tell letters from other keys, and until keyboard layouts exist an open
+// console ignores every other key, as it does whenever no layout is active.
+
+void LanthornEngine::handleConsoleKey(KeyState& keyState, const unsigned char& key)
+{
+    if (!m_consoleEnabled)
+        return;
+    if (key == CONSOLE_TOGGLE_KEY) {
+        m_consoleVisible = !m_consoleVisible;
+        const bool visible = m_consoleVisible;
+        onConsoleToggled.emit(visible);
+        m_historyCursor = 0;
+        trimConsoleHistory();
+        return;
+    }
+    // Without an active keyboard layout the open console ignores all other keys.
+}
+
+void LanthornEngine::insertConsoleText(const std::wstring& text)
+{
+    TypedConsoleCommand* line = m_currentLine;
+    if (!line)
+        return;
+    if (line->cursor < 0 || line->cursor > static_cast<int>(line->text.size())) {
+        line->parse(line->text + text);
+    } else {
+        std::wstring newText = line->text;
+        newText.insert(static_cast<size_t>(line->cursor), text);
+        line->cursor += static_cast<int>(text.size());
+        line->parse(newText);
+    }
+    onConsoleLineChanged.emit(line);
+}
+
+void LanthornEngine::newConsoleLine(int& index)
+{
+    index = 0;
+    TypedConsoleCommand* line = new TypedConsoleCommand();
+    m_consoleHistory.push_back(line);
+    onConsoleLineAdded.emit(line, index);
+    trimConsoleHistory();
+}
+
+void LanthornEngine::trimConsoleHistory()
+{
+    if (m_maxHistory <= 2)
+        m_maxHistory = 2;
+    while (m_consoleHistory.size() > static_cast<size_t>(m_maxHistory)) {
+        TypedConsoleCommand* oldest = m_consoleHistory.front();
+        onConsoleLineRemoved.emit(oldest);
+        if (m_currentLine == oldest)
+            m_currentLine = nullptr;
+        m_consoleHistory.erase(m_consoleHistory.begin());
+        delete oldest;
+    }
+    if (m_consoleHistory.empty()) {
+        int index = 0;
+        newConsoleLine(index);
+    }
+    TypedConsoleCommand* newest = m_consoleHistory.back();
+    if (m_currentLine != newest) {
+        m_currentLine = newest;
+        m_currentLine->cursor = 0;
+        onConsoleLineChanged.emit(m_currentLine);
+    }
+}
+
+// [SECTION] Engine commands
+
+void LanthornEngine::registerCommands()
+{
+    addCommand(new ConsoleCommand(L"E_Exit", 1, L"E_Exit 1; um Anwendung zu beenden"));
+    addCommand(new ConsoleCommand(L"E_MaxConsoleHistory", 1,
+                                  L"E_MaxConsoleHistory anz; um L\u00e4nge der Consolenhistory zu setzen"));
+    addCommand(new ConsoleCommand(L"E_Debug", 1, L"E_Debug 0/1; um Debugeinstellungen zu aktivieren"));
+    addCommand(new ConsoleCommand(L"E_ShowOutputWindow", 1,
+                                  L"E_ShowOutputWindow 0/1; um Ausgabefenster zu zeigen/verstecken"));
+    addCommand(new ConsoleCommand(L"E_SetErrorOutputPriority", 1,
+                                  L"E_SetErrorOutputPriority 0 - 100; zum Fehlermeldungen filtern 0- viele 100 wenige"));
+    addCommand(new ConsoleCommand(L"E_SetWarningOutputPriority", 1,
+                                  L"E_SetWarningOutputPriority 0 - 100; zum Warnmeldungen filtern 0- viele 100 wenige"));
+    addCommand(new ConsoleCommand(L"E_SetInfoOutputPriority", 1,
+                                  L"E_SetInfoOutputPriority 0 - 100; zum Infomeldungen filtern 0- viele 100 wenige"));
+}
+
+void LanthornEngine::handleCommand(ConsoleCommand& command, TypedConsoleCommand& typed)
+{
+    MyLogger_buff& logger = MyLogger_buff::getInstance();
+    typed.answer.clear();
+    if (command.is(L"E_Exit")) {
+        if (typed.getBool(0))
+            quit(0);
+        else
+            typed.answer = L" still running!";
+    } else if (command.is(L"E_MaxConsoleHistory")) {
+        m_maxHistory = typed.getInt(0);
+        trimConsoleHistory();
+    } else if (command.is(L"E_Debug")) {
+        m_debug = typed.getBool(0);
+    } else if (command.is(L"E_ShowOutputWindow")) {
+        const bool show = typed.getBool(0);
+        logger.showConsole(show);
+        if (show)
+            m_window.show();
+    } else if (command.is(L"E_SetErrorOutputPriority")) {
+        logger.setPriority(typed.getInt(0), LOG_PRIORITY_ERROR);
+    } else if (command.is(L"E_SetWarningOutputPriority")) {
+        logger.setPriority(typed.getInt(0), LOG_PRIORITY_WARNING);
+    } else if (command.is(L"E_SetInfoOutputPriority")) {
+        logger.setPriority(typed.getInt(0), LOG_PRIORITY_OTHER);
+    }
+}
+
+} // namespace Lanthorn

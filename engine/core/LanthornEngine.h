@@ -1,0 +1,329 @@
+#pragma once
+// The engine object: the program's services, its settings and its only loop.
+//
+// `LanthornEngine` is the process-wide engine. It gathers the engine's services (device
+// interface, input, sound, the game clock, texts, fonts, the GUI system, the 3D managers and
+// the application window), holds the game's settings hook `UserGlobals` and runs the main
+// loop. The program's entry obtains it, feeds it the command line and the settings file,
+// lets the device interface create the window, calls `init`, connects its own application
+// object to the loop signals and calls `run`; everything the game does afterwards happens in
+// slots of those signals. `EngineParams` is the engine's block of the settings file
+// ("ENGINE_PARAMS") in memory.
+//
+// The main loop runs on fixed rates: a tick 600 times a second, an update and a render at
+// their own intervals, each due when its accumulator of elapsed time reaches its interval.
+// A backlog is never caught up in one pass: every due step shrinks its accumulator to the
+// smaller of (accumulator - interval) and half of it. A waiting window message always wins
+// over the tick.
+//
+// [SECTION] UserGlobals
+// [SECTION] EngineParams
+// [SECTION] LanthornEngine
+
+#include "engine/core/ConsoleCommand.h"
+#include "engine/core/PerfTimer.h"
+#include "engine/core/Signals.h"
+#include "engine/devices/AppWindow.h"
+#include "engine/devices/D3DInterface.h"
+#include "engine/devices/DirectInputInterface.h"
+#include "engine/devices/SoundManager.h"
+#include "engine/graphics/LanguageManager.h"
+#include "engine/graphics/TextureInitParams.h"
+#include "platform/WinMessages.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace Lanthorn {
+
+class ApplicationInfo;
+class CameraManager;
+class FontManager;
+class GUISystem;
+class Inputmanager;
+class MeasureManager;
+class MeasureTime;
+class Measures;
+class ObjektManager;
+class RenderManager;
+class SceneGraph;
+class SplineManager;
+class XMLNode;
+class EngineParams;
+
+// [SECTION] UserGlobals
+
+// The hook through which the game plugs its own settings into the engine: the game's
+// settings object derives from it and is handed to `LanthornEngine::setUserGlobals`. The
+// engine calls `loadParams` and `saveParams` with the settings file's "API_PARAMS" node and
+// the two init hooks around its initialisation. The base versions do nothing and return true.
+class UserGlobals {
+public:
+    virtual ~UserGlobals() = default;
+    // Reads the game's settings from the "API_PARAMS" node; false refuses the settings file.
+    virtual bool loadParams(XMLNode& apiParams) { return true; }
+    // Writes the game's settings into the (empty) "API_PARAMS" node.
+    virtual bool saveParams(XMLNode& apiParams) { return true; }
+    // Runs before the devices are initialised; false makes the initialisation fail.
+    virtual bool onPreInit(EngineParams& params) { return true; }
+    // Runs after the devices, fonts and managers are initialised; false makes it fail.
+    virtual bool onPostInit(EngineParams& params) { return true; }
+};
+
+// [SECTION] EngineParams
+
+// The engine's part of the settings file ("ENGINE_PARAMS"): the device, sound, input and
+// texture records, and the two signals around `LanthornEngine::init`, whose slots receive
+// the running result and may clear it.
+class EngineParams {
+public:
+    // Emitted at the start of init with the running result (true); a slot may clear it.
+    signal1<bool&> onBeforeInit;
+    // Emitted at the end of init with the result.
+    signal1<bool&> onAfterInit;
+
+    D3DInitParams d3dParams;         // "D3DINITPARAMS"
+    SoundInitParams soundParams;     // "SOUNDINITPARAMS"
+    DInputInitParams inputParams;    // "DINPUTINITPARAMS"
+    TextureInitParams textureParams; // "TEXINITPARAMS"
+    bool showVideo = true;           // the command line's "SHOW_VIDEO"
+
+    // Records with their defaults; the device and input records work with `window`.
+    explicit EngineParams(AppWindow* window);
+    EngineParams(const EngineParams&) = delete;
+    EngineParams& operator=(const EngineParams&) = delete;
+
+    // Fills the records from the children of an "ENGINE_PARAMS" node that are present (the
+    // first of each name); a missing child leaves its record unchanged. Always true.
+    bool read(XMLNode& engineParams);
+    // Appends "D3DINITPARAMS", "SOUNDINITPARAMS", "DINPUTINITPARAMS" and "TEXINITPARAMS", in
+    // this order, each filled by its record. Always true.
+    bool write(XMLNode& engineParams);
+};
+
+// Puts the host's values into the records when the settings file could not be read: full
+// screen at 1024 x 768 and 75 Hz, and textures that are suspended on load and suspend
+// themselves again when unused.
+void applySettingsFallback(EngineParams& params);
+
+// Puts the settings the game always starts with into the records, whatever the settings file
+// said: mouse from window messages with double clicks, buffered keyboard and mouse polled
+// every 10 ms, key repeat after 500 ms then every 100 ms, automatic lowering of the
+// resolution (applied at once), and only the resolutions 1024 x 768, 1280 x 720,
+// 1680 x 1050 and 1920 x 1080 on offer.
+void applyForcedStartSettings(EngineParams& params);
+
+// [SECTION] LanthornEngine
+
+// The process-wide engine object (see the file comment): its services, its settings, the
+// developer console's state and the main loop. Reached through `getInstance`; the program's
+// entry drives start-up and shutdown, the game lives in slots of the loop signals.
+class LanthornEngine : public ConsoleCommandReceiver {
+    // Makes getInstance answer this engine from the start of its construction, so that the
+    // services it builds may ask for the engine while it is being built.
+    struct InstanceRegistration {
+        explicit InstanceRegistration(LanthornEngine* engine);
+    };
+    InstanceRegistration m_registration;
+
+public:
+    // Emitted once when the loop ends, with the exit code.
+    signal1<const DWORD&> onExit;
+
+private:
+    EngineParams m_engineParams;
+
+public:
+    // The loop signals, emitted by `run` (see the file comment for when).
+    signal0 onUpdate;
+    signal0 onBeforeUpdate;
+    signal0 onAfterUpdate;
+    signal0 onRender;
+    signal0 onBeforeRender;
+    signal0 onAfterRender;
+    signal0 onTick;
+    // Every message the application window receives while the loop runs.
+    signal4<HWND&, UINT&, WPARAM&, LPARAM&> onWindowMessage;
+    // The application window became active (true) or inactive (false).
+    signal1<const bool&> onActivated;
+
+    // The developer console opened (true) or closed (false).
+    signal1<const bool&> onConsoleToggled;
+    // A console line's text, cursor, answer or proposals changed.
+    signal1<TypedConsoleCommand*> onConsoleLineChanged;
+    // The oldest console line is about to be deleted.
+    signal1<TypedConsoleCommand*> onConsoleLineRemoved;
+    // A new empty console line was appended (index 0).
+    signal2<TypedConsoleCommand*, const int&> onConsoleLineAdded;
+
+    // The engine of the process, built on the first call.
+    static LanthornEngine* getInstance();
+
+    LanthornEngine(const LanthornEngine&) = delete;
+    LanthornEngine& operator=(const LanthornEngine&) = delete;
+
+    // [SECTION] Services
+    ApplicationInfo* getAppInfo() const { return m_appInfo; }
+    D3DInterface* getD3DInterface() const { return m_d3dInterface; }
+    DirectInputInterface* getDirectInputInterface() const { return m_inputInterface; }
+    Inputmanager* getInputmanager() const { return m_inputBindings; }
+    SoundManager* getSoundManager() const { return m_soundManager; }
+    FontManager* getFontManager() const { return m_fontManager; }
+    GUISystem* getGUISystem() const { return m_guiSystem; }
+    ObjektManager* getObjektManager() const { return m_objektManager; }
+    SceneGraph* getSceneGraph() const { return m_sceneGraph; }
+    RenderManager* getRenderManager() const { return m_renderManager; }
+    SplineManager* getSplineManager() const { return m_splineManager; }
+    CameraManager* getCameraManager() const { return m_cameraManager; }
+    MeasureManager* getMeasureManager() const { return m_measureManager; }
+    UserGlobals* getUserGlobals() const { return m_userGlobals; }
+    PerfTimer* getPerfTimer() { return &m_perfTimer; }
+    LanguageManager* getLanguageManager() { return &m_languageManager; }
+    AppWindow* getWindow() { return &m_window; }
+    // The engine's settings block (read from and written to the settings file).
+    EngineParams& getEngineParams() { return m_engineParams; }
+
+    // Hands the game's settings hook to the engine, which owns it from then on (a previous
+    // hook is deleted).
+    void setUserGlobals(UserGlobals* userGlobals);
+
+    // [SECTION] Start-up and settings (CommandLine.cpp)
+
+    // Reads the command line's options (text after the program name). An option is a word
+    // that begins with a dash, its name and its value (the words up to the next option).
+    // False, and nothing changes, once the engine is initialised.
+    bool parseCommandLine(const char* text);
+    // The same for the program's arguments (argv[1] ... argv[argc - 1]); each argument that
+    // begins with a dash starts an option, so a value may hold dashes and blanks.
+    bool parseCommandLine(int argc, const char* const* argv);
+    // Reads the settings file at `path` (an engine path) into the records and the game's
+    // hook. False when the file is missing or cannot be parsed (the records then keep their
+    // values; a file that exists but cannot be parsed is moved aside to "<path>.broken") or
+    // when the hook refuses its node.
+    bool loadConfig(const std::wstring& path);
+    // Writes the settings file at `path`: the game's "API_PARAMS", then "ENGINE_PARAMS".
+    // True when the file was written; a failed write leaves the previous file and is logged.
+    bool saveConfig(const std::wstring& path);
+
+    // [SECTION] Initialisation and the loop
+
+    // Initialises the devices, input, sound, fonts and managers once, with the game's hooks
+    // around them (later calls return true at once). Shows the main window in the end,
+    // whether or not this succeeded.
+    bool init();
+    // Runs the main loop until `quit`, a quit message or "E_Exit 1"; returns the exit code,
+    // or -1 when init failed or a quit came before the loop.
+    int run();
+    // Ends the loop after the current pass with the exit code; before the loop, makes `run`
+    // return -1.
+    void quit(const int& code);
+
+    // The update interval becomes 1 / hz seconds.
+    void setUpdateRate(const double& hz);
+    // The render interval becomes 1 / hz seconds. (The tick interval is fixed at 1/600 s.)
+    void setRenderRate(const double& hz);
+    double getUpdateInterval() const { return m_updateInterval; }
+    double getRenderInterval() const { return m_renderInterval; }
+    double getTickInterval() const { return m_tickInterval; }
+
+    // Whether the application window is active.
+    bool isActive() const { return m_active; }
+    // Whether the loop runs.
+    bool isRunning() const { return m_runState > 0; }
+    bool isInitialised() const { return m_initialised; }
+    // The debug switch ("DEBUG" on the command line, "E_Debug"); nothing reads it yet.
+    bool isDebug() const { return m_debug; }
+    // Whether the command line asked for the logger's terminal echo ("SHOW_CONSOLE").
+    bool getShowConsole() const { return m_showConsole; }
+    bool getShowConsoleFirst() const { return m_showConsoleFirst; }
+
+    // Slot on `onActivated`: stores whether the window is active.
+    void onActivate(const bool& active);
+
+    // Replaces the loop's sleep (milliseconds, always above 0); an empty function puts the
+    // real sleep back. For tests and benchmarks that drive the loop with a fake clock.
+    void setSleepFunction(std::function<void(int milliseconds)> sleep);
+    // The loop's three accumulators in seconds, as they stand (for tests and diagnostics).
+    void getLoopAccumulators(double& tick, double& update, double& render) const;
+
+    // [SECTION] Developer console
+
+    // Whether the developer console is open / may be opened ("ENABLE_INGAME_CONSOLE").
+    bool isConsoleVisible() const { return m_consoleVisible; }
+    bool isConsoleEnabled() const { return m_consoleEnabled; }
+    // Slot on the keyboard's raw typed-key signal. The key left of "1" (41) opens and
+    // closes the console when it is enabled; editing keys are not handled yet.
+    void handleConsoleKey(KeyState& keyState, const unsigned char& key);
+    // Inserts text at the cursor of the line being edited (appends when the cursor is
+    // outside the text) and reports the change.
+    void insertConsoleText(const std::wstring& text);
+    // Appends a new empty line to the history, reports it, then trims the history.
+    void newConsoleLine(int& index);
+    // Keeps at most the maximum number of lines (never below 2), makes sure a line being
+    // edited exists and is the newest.
+    void trimConsoleHistory();
+    // The history, oldest first; the last line is the one being edited.
+    const std::vector<TypedConsoleCommand*>& getConsoleHistory() const { return m_consoleHistory; }
+    int getMaxConsoleHistory() const { return m_maxHistory; }
+
+    // Runs the engine's "E_" commands.
+    void handleCommand(ConsoleCommand& command, TypedConsoleCommand& typed) override;
+
+private:
+    LanthornEngine();
+    ~LanthornEngine() override;
+
+    void registerCommands();
+    void showConsoleWindow();
+    void sleepMilliseconds(int milliseconds);
+    void runOnePass(MeasureTime& frameClock, Measures* updateMeasure, Measures* renderMeasure);
+    bool handleOneMessage();
+    void runUpdate(Measures* updateMeasure, int& wait);
+    void runRender(Measures* renderMeasure, int& wait);
+    void applyOption(const std::string& name, const std::string& value);
+    bool parseOptions(const std::vector<std::string>& options);
+
+    // Members in construction order; the destructor releases the owned ones first.
+    bool m_debug = false;
+    bool m_consoleVisible = false;
+    bool m_consoleEnabled = false;
+    std::vector<TypedConsoleCommand*> m_consoleHistory; // owned; newest last
+    TypedConsoleCommand* m_currentLine = nullptr;
+    int m_historyCursor = 0;
+    D3DInterface* m_d3dInterface;
+    DirectInputInterface* m_inputInterface;
+    Inputmanager* m_inputBindings;
+    SoundManager* m_soundManager;
+    PerfTimer m_perfTimer;
+    LanguageManager m_languageManager;
+    GUISystem* m_guiSystem;
+    FontManager* m_fontManager;
+    ObjektManager* m_objektManager;   // owned
+    SceneGraph* m_sceneGraph;         // owned
+    RenderManager* m_renderManager;   // owned
+    SplineManager* m_splineManager;   // owned
+    ApplicationInfo* m_appInfo;
+    MeasureManager* m_measureManager;
+    CameraManager* m_cameraManager;
+    AppWindow m_window;
+    UserGlobals* m_userGlobals = nullptr; // owned
+    int m_exitCode = 0;
+    int m_runState = 0; // 1 while the loop runs; -1 after a quit before the loop
+    bool m_initialised = false;
+    double m_updateInterval = 1.0 / 600.0;
+    double m_renderInterval = 0.025;
+    double m_tickInterval = 1.0 / 600.0;
+    bool m_showConsole = false;
+    bool m_showConsoleFirst = false;
+    int m_maxHistory = 10;
+    bool m_active = true;
+
+    // The loop's state between passes.
+    double m_tickAccumulator = 0;
+    double m_updateAccumulator = 0;
+    double m_renderAccumulator = 0;
+    std::function<void(int)> m_sleep;
+};
+
+} // namespace Lanthorn

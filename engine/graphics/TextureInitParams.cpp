@@ -1,0 +1,51 @@
+#include "engine/graphics/TextureInitParams.h"
+
+#include "engine/core/XMLNode.h"
+#include "platform/Clock.h"
+
+namespace Lanthorn {
+
+TextureSystemSettings& TextureSystemSettings::get()
+{
+    static TextureSystemSettings settings;
+    return settings;
+}
+
+bool TextureInitParams::read(XMLNode& node)
+{
+    if (XMLAttribute* a = node.getAttribute(L"SUSPEND_ON_TEX_CREATE"))
+        suspendOnCreate = a->getBool();
+    if (XMLAttribute* a = node.getAttribute(L"SUSPEND_ON_TEX_LOAD"))
+        suspendOnLoad = a->getBool();
+    if (XMLAttribute* a = node.getAttribute(L"OVERRIDE_AUTO_SUSPEND"))
+        overrideAutoSuspend = a->getBool();
+    if (XMLAttribute* a = node.getAttribute(L"OVERRIDE_AUTO_SUSPEND_TIME"))
+        overrideAutoSuspendTime = a->getUnsigned();
+    if (XMLAttribute* a = node.getAttribute(L"ACTUAL_TICKCOUNT"))
+        actualTickCount = a->getUnsigned();
+    return true;
+}
+
+bool TextureInitParams::write(XMLNode& node)
+{
+    node.addAttribute(new XMLAttribute(L"SUSPEND_ON_TEX_CREATE", suspendOnCreate));
+    node.addAttribute(new XMLAttribute(L"SUSPEND_ON_TEX_LOAD", suspendOnLoad));
+    node.addAttribute(new XMLAttribute(L"OVERRIDE_AUTO_SUSPEND", overrideAutoSuspend));
+    node.addAttribute(new XMLAttribute(L"OVERRIDE_AUTO_SUSPEND_TIME", overrideAutoSuspendTime));
+    node.addAttribute(new XMLAttribute(L"ACTUAL_TICKCOUNT", actualTickCount));
+    return true;
+}
+
+void TextureInitParams::apply()
+{
+    TextureSystemSettings& settings = TextureSystemSettings::get();
+    settings.suspendOnLoad = suspendOnLoad;
+    settings.suspendOnCreate = suspendOnCreate;
+    settings.autoSuspendDefault = overrideAutoSuspend;
+    settings.autoSuspendTimeDefault = overrideAutoSuspendTime;
+    settings.textureClock = actualTickCount == USE_TICK_COUNT
+                                ? static_cast<unsigned>(Platform::tickCountMs())
+                                : actualTickCount;
+}
+
+} // namespace Lanthorn

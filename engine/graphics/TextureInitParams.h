@@ -1,0 +1,49 @@
+#pragma once
+// The texture system's settings from the settings file (node "TEXINITPARAMS").
+//
+// `TextureInitParams` is one of the four records of the engine's settings block: the engine
+// reads and writes it with the settings file and, during initialisation, `apply` hands it to
+// the texture system before the first texture exists. `TextureSystemSettings` is what every
+// texture reads when it is made. For now nothing but the settings exists: the textures that
+// will read them arrive with the graphics resources, and this stays their settings record.
+
+namespace Lanthorn {
+
+class XMLNode;
+
+// The process-wide settings every new texture starts from (set by TextureInitParams::apply).
+struct TextureSystemSettings {
+    bool suspendOnCreate = false;          // every new texture starts suspended
+    bool suspendOnLoad = false;            // texture lists suspend each 2D texture before loading it
+    bool autoSuspendDefault = false;       // new textures suspend themselves when unused
+    unsigned autoSuspendTimeDefault = 5000; // ms without use before they do
+    unsigned textureClock = 0;             // the texture system's "now" in ms
+
+    // The one instance of the process.
+    static TextureSystemSettings& get();
+};
+
+// The "TEXINITPARAMS" record: how textures suspend themselves to save video memory.
+class TextureInitParams {
+public:
+    // Means "take the system tick count" in actualTickCount.
+    static constexpr unsigned USE_TICK_COUNT = 0xFFFFFFFFu;
+
+    bool suspendOnLoad = false;
+    bool suspendOnCreate = false;
+    bool overrideAutoSuspend = false;
+    unsigned overrideAutoSuspendTime = 5000;   // ms
+    unsigned actualTickCount = USE_TICK_COUNT; // start value of the texture clock
+
+    // Reads the keys present in the node ("SUSPEND_ON_TEX_CREATE", "SUSPEND_ON_TEX_LOAD",
+    // "OVERRIDE_AUTO_SUSPEND", "OVERRIDE_AUTO_SUSPEND_TIME", "ACTUAL_TICKCOUNT"); absent
+    // keys keep their values. Always true.
+    bool read(XMLNode& node);
+    // Appends the five keys in that order. Always true.
+    bool write(XMLNode& node);
+    // Copies the record into the process-wide texture settings and sets the texture clock
+    // (USE_TICK_COUNT: the program's tick count now).
+    void apply();
+};
+
+} // namespace Lanthorn

@@ -1,0 +1,163 @@
+// The program's entry: brings the engine up, runs its loop and saves the settings at exit.
+//
+// In order: the log thresholds; the data folder becomes the working folder and its archive
+// is mounted behind the loose files; the engine object; the command line; the user data
+// folder; the settings file (with the host's fall-back when it cannot be read, and the
+// settings the game always starts with); the window and the engine's initialisation; the
+// main loop with a small application object that clears the screen every frame; and the
+// settings file written back. A failing initialisation saves the settings and ends with
+// exit code -1 and a message saying why.
+//
+// [SECTION] Start-up steps
+// [SECTION] The application object
+// [SECTION] main
+
+#include "engine/core/ApplicationInfo.h"
+#include "engine/core/GOBFile.h"
+#include "engine/core/LanthornEngine.h"
+#include "engine/core/Logger.h"
+#include "engine/core/Text.h"
+#include "engine/devices/D3DDevice.h"
+#include "platform/FileSystem.h"
+
+#include <cstdio>
+#include <string>
+
+using namespace Lanthorn;
+
+namespace {
+
+// The threshold of every log kind until the command line says otherwise.
+constexpr int START_LOG_THRESHOLD = 25;
+
+// Importance of the start line and of the reasons the program ends early: above every
+// threshold the command line sets by default, so they always reach the log.
+constexpr int HOST_LINE_IMPORTANCE = 1000;
+
+// The colour every frame is cleared to: the green of a card table (0xAARRGGBB).
+constexpr D3DCOLOR CLEAR_COLOUR = 0xFF1E6432;
+
+// [SECTION] Start-up steps
+
+// An engine path as the player knows it: "/home/ann/.local/share/quindle".
+std::wstring osText(const std::wstring& enginePath)
+{
+    return fromUtf8(Platform::toOsPath(enginePath));
+}
+
+// One line on standard error and in the log.
+void tell(const std::wstring& message)
+{
+    std::fprintf(stderr, "quindle: %s\n", toUtf8(message).c_str());
+    logMessage(LOG_KIND_ERROR, HOST_LINE_IMPORTANCE, message);
+}
+
+// Makes the data folder the working folder and mounts its archive behind the disk, so that
+// loose files win over packed ones. False when no data folder is found.
+bool mountData()
+{
+    std::wstring dataFolder = findDataFolder();
+    if (dataFolder.empty() || !Platform::changeFolder(Platform::toOsPath(dataFolder)))
+        return false;
+    GOBManager* files = GOBManager::getInstance();
+    files->addGOBFile(new GOBFile(L"BASEGOB", L"quindle.gob", 0));
+    files->sortDefaultOrder(0);
+    return true;
+}
+
+// The user data folder below $XDG_DATA_HOME, created with every missing level, and the log
+// file inside it. Empty when there is none (settings then cannot be saved).
+std::wstring prepareUserFolder(ApplicationInfo* info)
+{
+    info->setSavePathBase(ApplicationInfo::BASE_USER_DATA);
+    if (!info->createSaveFolder())
+        return std::wstring();
+    MyLogger_buff::getInstance().setLogFolder(osText(info->getSavePath()));
+    return info->getSavePath();
+}
+
+// [SECTION] The application object
+
+// Stands in for the game until it exists: connects to the engine's loop, clears and shows
+// every frame, and ends the program on Escape. Lives on main's stack between init and the
+// end of the loop.
+class Application : public has_slots {
+public:
+    explicit Application(LanthornEngine* engine) : m_engine(engine)
+    {
+        engine->onRender.connect(this, &Application::onRender);
+        engine->onWindowMessage.connect(this, &Application::onWindowMessage);
+        engine->setUpdateRate(60);
+        engine->setRenderRate(600);
+    }
+
+private:
+    void onRender()
+    {
+        D3DDevice* device = m_engine->getD3DInterface()->getDevice();
+        if (!device)
+            return;
+        device->beginScene();
+        device->clear(CLEAR_COLOUR);
+        device->endScene();
+        device->present();
+    }
+
+    void onWindowMessage(HWND& window, UINT& message, WPARAM& wParam, LPARAM& lParam)
+    {
+        if (message == WM_KEYDOWN && wParam == VK_ESCAPE)
+            m_engine->quit(0);
+    }
+
+    LanthornEngine* m_engine;
+};
+
+} // namespace
+
+// [SECTION] main
+
+int main(int argc, char** argv)
+{
+    MyLogger_buff::getInstance().setPriority(START_LOG_THRESHOLD, LOG_PRIORITY_ALL);
+    if (!mountData()) {
+        tell(L"cannot find the game's data (quindle.gob or a data folder) in the working folder, "
+             L"beside the program or in the installed share folder");
+        return 1;
+    }
+
+    LanthornEngine* engine = LanthornEngine::getInstance();
+    engine->parseCommandLine(argc, argv);
+    std::wstring userFolder = prepareUserFolder(engine->getAppInfo());
+    std::wstring configPath = userFolder.empty() ? std::wstring() : userFolder + L"\\config.cfg";
+    logMessage(LOG_KIND_PLAIN, HOST_LINE_IMPORTANCE,
+               engine->getAppInfo()->getProductName() + L" " +
+                   engine->getAppInfo()->getProductVersionText() + L" starts");
+
+    EngineParams& params = engine->getEngineParams();
+    if (configPath.empty() || !engine->loadConfig(configPath))
+        applySettingsFallback(params);
+    applyForcedStartSettings(params);
+
+    // The engine logs a failed save; the player sees it on the terminal too.
+    auto saveSettings = [&]() {
+        if (!configPath.empty() && !engine->saveConfig(configPath))
+            std::fprintf(stderr, "quindle: the settings could not be saved to %s\n",
+                         toUtf8(osText(configPath)).c_str());
+    };
+
+    engine->getD3DInterface()->createWindow();
+    if (!engine->init()) {
+        saveSettings();
+        tell(L"the engine could not start: no window or graphics device could be created "
+             L"(is a display available? see the log in " + osText(userFolder) + L"/logs)");
+        return -1;
+    }
+
+    int exitCode = 0;
+    {
+        Application application(engine);
+        exitCode = engine->run();
+    }
+    saveSettings();
+    return exitCode;
+}

@@ -1,0 +1,107 @@
+#include "platform/GLContext.h"
+
+#include "platform/Window.h"
+
+#include <SDL.h>
+
+namespace Platform {
+
+namespace {
+
+GLSettings& settingsInForce()
+{
+    static GLSettings settings;
+    return settings;
+}
+
+} // namespace
+
+void GLContext::requestSettings(const GLSettings& settings)
+{
+    settingsInForce() = settings;
+}
+
+GLSettings GLContext::requestedSettings()
+{
+    return settingsInForce();
+}
+
+void GLContext::dropSamples()
+{
+    settingsInForce().samples = 0;
+}
+
+void GLContext::applySettingsForNewWindow(bool withSamples)
+{
+    const GLSettings& settings = settingsInForce();
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, settings.depthBits);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, settings.stencilBits);
+    const bool samples = withSamples && settings.samples > 0;
+    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, samples ? 1 : 0);
+    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, samples ? settings.samples : 0);
+}
+
+std::unique_ptr<GLContext> GLContext::create(HWND window, std::string* error)
+{
+    Window* target = Window::fromHandle(window);
+    if (!target) {
+        if (error)
+            *error = "no window for the GL context";
+        return nullptr;
+    }
+    applySettingsForNewWindow(settingsInForce().samples > 0);
+    SDL_GLContext context = SDL_GL_CreateContext(target->sdlWindow());
+    if (!context) {
+        if (error)
+            *error = SDL_GetError();
+        return nullptr;
+    }
+    std::unique_ptr<GLContext> result(new GLContext());
+    result->m_window = window;
+    result->m_context = context;
+    return result;
+}
+
+GLContext::~GLContext()
+{
+    if (m_context)
+        SDL_GL_DeleteContext(static_cast<SDL_GLContext>(m_context));
+}
+
+bool GLContext::makeCurrent()
+{
+    Window* target = Window::fromHandle(m_window);
+    return target && SDL_GL_MakeCurrent(target->sdlWindow(), static_cast<SDL_GLContext>(m_context)) == 0;
+}
+
+bool GLContext::swapBuffers()
+{
+    Window* target = Window::fromHandle(m_window);
+    if (!target)
+        return false;
+    SDL_GL_SwapWindow(target->sdlWindow());
+    return true;
+}
+
+bool GLContext::setSwapInterval(int interval)
+{
+    return SDL_GL_SetSwapInterval(interval) == 0;
+}
+
+bool GLContext::drawableSize(int& width, int& height) const
+{
+    Window* target = Window::fromHandle(m_window);
+    if (!target)
+        return false;
+    target->drawableSize(width, height);
+    return true;
+}
+
+} // namespace Platform

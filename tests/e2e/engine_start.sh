@@ -1,0 +1,125 @@
+#!/usr/bin/env bash
+# End-to-end start of the program, as a player would start it.
+#
+#   tests/e2e/engine_start.sh [BUILD_FOLDER]     (default: build)
+#
+# 1. Under a virtual X server (xvfb-run -a) the program opens its window, clears it to the
+#    table green and presents; after a couple of seconds Escape ends it with exit code 0 and
+#    it has written config.cfg into the user data folder ($XDG_DATA_HOME/quindle, pointed at
+#    a temporary folder).
+# 2. The settings are read back on the next start: the test edits the saved file (windowed,
+#    sound volume 0.5); the second start opens a window that is not full screen and saves
+#    both again (a start that had not read them would fall back to full screen and 1).
+# 3. With SDL_VIDEODRIVER=x11 and DISPLAY pointing nowhere the start fails with a clear
+#    message and exit code -1 (255), after writing the settings file.
+# Needs xvfb-run, xdotool, ImageMagick's import and iconv. Prints "N passed, N failed".
+set -uo pipefail
+
+if [ "${1:-}" = "--inside-x" ]; then
+  # [SECTION] Inside the virtual X server: start, look, press Escape.
+  bin=$2 shot=$3
+  SDL_VIDEODRIVER=x11 "$bin" &
+  pid=$!
+  wid=$(timeout 20 xdotool search --sync --onlyvisible --name "Quindle Solitaire" 2>/dev/null | head -n 1)
+  if [ -z "$wid" ]; then
+    echo "no window appeared" >&2
+    kill "$pid" 2>/dev/null; wait "$pid" 2>/dev/null
+    exit 90
+  fi
+  sleep 2
+  if ! kill -0 "$pid" 2>/dev/null; then
+    echo "the program ended by itself" >&2
+    wait "$pid"; exit 91
+  fi
+  eval "$(xdotool getwindowgeometry --shell "$wid")"
+  echo "window ${WIDTH}x${HEIGHT}"
+  import -window "$wid" "$shot" 2>/dev/null
+  xdotool windowfocus --sync "$wid" 2>/dev/null
+  xdotool key --window "$wid" Escape
+  for _ in $(seq 1 100); do
+    kill -0 "$pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  if kill -0 "$pid" 2>/dev/null; then
+    echo "Escape did not end the program" >&2
+    kill "$pid"; wait "$pid" 2>/dev/null
+    exit 93
+  fi
+  wait "$pid"
+  exit $?
+fi
+
+here=$(cd "$(dirname "$0")" && pwd)
+build=$(cd "${1:-build}" && pwd) || { echo "no build folder ${1:-build}" >&2; exit 2; }
+bin=""
+for candidate in "$build/quindle" "$build/game/quindle"; do
+  [ -x "$candidate" ] && bin=$candidate && break
+done
+[ -n "$bin" ] || { echo "no quindle program in $build" >&2; exit 2; }
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+export XDG_DATA_HOME="$work/share"
+export QUINDLE_NO_DIALOGS=1
+config="$XDG_DATA_HOME/quindle/config.cfg"
+passed=0 failed=0
+
+check() { # check NAME COMMAND...: one test case
+  local name=$1; shift
+  if "$@"; then
+    echo "PASS $name"; passed=$((passed + 1))
+  else
+    echo "FAIL $name"; failed=$((failed + 1))
+  fi
+}
+
+# The saved settings as UTF-8 text.
+config_text() { iconv -f UTF-16LE -t UTF-8 "$config" 2>/dev/null | sed '1s/^\xEF\xBB\xBF//'; }
+
+# The colour of the window's middle pixel in the screenshot, as srgb(r,g,b).
+middle_colour() {
+  local size
+  size=$(identify -format '%w %h' "$1" 2>/dev/null) || return 1
+  set -- "$1" $size
+  convert "$1" -crop "1x1+$(($2 / 2))+$(($3 / 2))" -depth 8 txt:- 2>/dev/null | grep -o 'srgb([0-9,]*)' | head -n 1
+}
+
+cd "$build"
+
+# [SECTION] 1. First start: window, clear, Escape, settings written.
+xvfb-run -a "$here/engine_start.sh" --inside-x "$bin" "$work/first.png" > "$work/first.log" 2>&1
+status=$?
+check "first start ends with exit code 0 (got $status)" test "$status" -eq 0
+check "the window shows the cleared table green" test "$(middle_colour "$work/first.png")" = "srgb(30,100,50)"
+check "config.cfg was written into the user data folder" test -s "$config"
+check "config.cfg holds the engine's settings" grep -q "<ENGINE_PARAMS>" <(config_text)
+
+# [SECTION] 2. Second start reads the settings back.
+if [ -s "$config" ]; then
+  config_text |
+    sed -e 's/FULLSCREEN="1"/FULLSCREEN="0"/' \
+        -e 's/SOUND_VOLUME="[^"]*"/SOUND_VOLUME="0.5"/' > "$work/edited.txt"
+  { printf '\xFF\xFE'; iconv -f UTF-8 -t UTF-16LE "$work/edited.txt"; } > "$config"
+fi
+xvfb-run -a "$here/engine_start.sh" --inside-x "$bin" "$work/second.png" > "$work/second.log" 2>&1
+status=$?
+check "second start ends with exit code 0 (got $status)" test "$status" -eq 0
+check "the second start read the settings and saved them again" \
+  grep -q 'FULLSCREEN="0".*' <(config_text | grep PRESENTER_PARAMS)
+check "... the game's volume too" grep -q 'SOUND_VOLUME="0.5"' <(config_text)
+
+# [SECTION] 3. No display: a clear message, exit code -1, settings saved.
+rm -f "$config"
+SDL_VIDEODRIVER=x11 DISPLAY=":nowhere.0" timeout 30 "$bin" > "$work/third.log" 2>&1
+status=$?
+check "a start without a display ends with exit code -1 (got $status)" test "$status" -eq 255
+check "it says why" grep -qi "could not start" "$work/third.log"
+check "it saved the settings first" test -s "$config"
+
+if [ "$failed" -ne 0 ]; then
+  for log in first second third; do
+    echo "--- $log start:"; cat "$work/$log.log" 2>/dev/null
+  done
+fi
+echo "$passed passed, $failed failed"
+[ "$failed" -eq 0 ]
