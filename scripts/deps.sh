@@ -8,6 +8,7 @@ PACKAGES=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
   libpugixml-dev
+  libstb-dev
   libsdl2-dev libepoxy-dev libgl-dev libegl-dev libgl1-mesa-dri
   xvfb xauth xdotool imagemagick
 )

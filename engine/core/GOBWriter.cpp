@@ -103,6 +103,20 @@ bool GOBWriter::addFile(const std::wstring& name, const std::string& sourceOsPat
     return add(name, std::move(entry), error);
 }
 
+namespace {
+
+// True when the relative path is one of the excluded paths or lies inside an excluded folder.
+bool isExcluded(const std::string& relative, const std::vector<std::string>& excludes)
+{
+    for (const std::string& excluded : excludes) {
+        if (relative == excluded || relative.rfind(excluded + "/", 0) == 0)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
 bool GOBWriter::addFolder(const std::string& folderOsPath, const std::wstring& prefix,
                           const std::vector<std::string>& excludes, std::string& error)
 {
@@ -125,7 +139,7 @@ bool GOBWriter::addFolder(const std::string& folderOsPath, const std::wstring& p
     std::sort(files.begin(), files.end());
     for (const fs::path& file : files) {
         std::string relative = file.lexically_relative(folderOsPath).generic_string();
-        if (std::find(excludes.begin(), excludes.end(), relative) != excludes.end())
+        if (isExcluded(relative, excludes))
             continue;
         std::wstring name = fromUtf8(relative);
         if (!prefix.empty())

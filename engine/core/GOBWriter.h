@@ -27,8 +27,8 @@ public:
     bool addFile(const std::wstring& name, const std::string& sourceOsPath, std::string& error);
     // Adds every regular file below the folder under its relative path, with `prefix` and a
     // backslash in front when the prefix is not empty ("data" gives "data\gui\menus.mnu").
-    // Relative paths ("gui/menus.mnu") listed in `excludes` are skipped. Stops at the first
-    // file it cannot add.
+    // Relative paths ("gui/menus.mnu") listed in `excludes`, and everything inside an excluded
+    // folder ("Music"), are skipped. Stops at the first file it cannot add.
     bool addFolder(const std::string& folderOsPath, const std::wstring& prefix,
                    const std::vector<std::string>& excludes, std::string& error);
 

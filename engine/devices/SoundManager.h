@@ -1,17 +1,38 @@
 #pragma once
-// Sound effects: the settings record "SOUNDINITPARAMS" and the sound manager.
+// Sound effects: the settings record "SOUNDINITPARAMS", the sound manager, its samples and
+// the sounds it hands out.
 //
-// `SoundInitParams` holds the two master volumes and the number of voices per sample; the
-// engine reads and writes it with the settings file. `SoundManager` is minimal for now: it
-// is the process-wide object the engine initialises with those settings and advances once
-// per update, and it plays nothing yet. Samples, voices and the mixer come with the sound
-// work and replace its insides, not its place.
+// The game plays short effects by name ("MOVE", "ERROR_MOVE", "KLICK"...). At load time the
+// sound manager reads the sound list "data\Sounds\sounds.snd": every SOUND element becomes a
+// `SoundSample`, one WAVE file decoded once into a mixer clip with a fixed number of voices
+// (MAX_SOUND_BUFFERS_PER_SAMPLE), so one sample can sound that many times at once. Several
+// elements of one name are variants, one chosen at random per play. `play` returns a shared
+// handle to a `PlayingSound` that the caller starts with a volume and a loop flag; the
+// manager's per-update step mutes playing sounds while the application is inactive and drops
+// those that ended. The voices live in the platform mixer (platform/AudioDevice.h).
+//
+// [SECTION] SoundInitParams
+// [SECTION] SoundSample
+// [SECTION] PlayingSound
+// [SECTION] SoundManager
+
+#include "engine/core/Signals.h"
+#include "platform/Mixer.h"
+
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
 
 namespace Lanthorn {
 
 class XMLNode;
 
-// The "SOUNDINITPARAMS" record of the engine's settings.
+// [SECTION] SoundInitParams
+
+// The "SOUNDINITPARAMS" record of the engine's settings: the two master volumes and the
+// number of voices per sample. The engine reads and writes it with the settings file; the
+// user settings change the volumes through the sound manager.
 class SoundInitParams {
 public:
     double soundVolume = 1.0;               // master volume of sound effects, 0 to 1
@@ -25,25 +46,171 @@ public:
     bool write(XMLNode& node);
 };
 
-// The process-wide sound manager (minimal for now: it keeps its settings and plays nothing).
+// The volume law of sound and music: a volume from 0 to 1 in hundredths of a decibel,
+// 1000 * log2(1/1024 + (1 - 1/1024) * v) clamped to [-10000, 0] and truncated (1 gives 0,
+// 0.5 gives -998, 0 gives -10000).
+long volumeToHundredthsDb(double volume);
+
+// [SECTION] SoundSample
+
+// One entry of the sound list: a WAVE file decoded into a mixer clip and a fixed set of voices
+// ("buffers") on it, each either free or held by exactly one `PlayingSound`. Made by the
+// sound manager's `loadSounds`; a sample whose file failed to load never plays.
+class SoundSample {
+public:
+    using VoiceId = Platform::Mixer::VoiceId;
+
+    // Makes `count` voice slots and fills them through the sound manager's createBuffers;
+    // when that succeeds the sample is loaded and every slot is free.
+    SoundSample(const std::wstring& name, const std::wstring& fileName, unsigned count);
+    // Removes every voice from the mixer.
+    ~SoundSample();
+    SoundSample(const SoundSample&) = delete;
+    SoundSample& operator=(const SoundSample&) = delete;
+
+    // The first voice that exists and is free, now marked taken; NO_VOICE when none.
+    VoiceId takeFreeBuffer();
+    // True when a voice is free.
+    bool hasFreeBuffer() const;
+    // Marks a voice taken by takeFreeBuffer free again.
+    void releaseBuffer(VoiceId buffer);
+
+    const std::wstring& getName() const { return m_name; }
+    const std::wstring& getFileName() const { return m_fileName; }
+    unsigned getBufferCount() const { return m_bufferCount; }
+    bool isLoaded() const { return m_loaded; }
+    // A token that lives exactly as long as the sample, so sounds can tell it is gone.
+    std::weak_ptr<void> lifeToken() const { return m_alive; }
+
+private:
+    std::wstring m_name;
+    std::wstring m_fileName;
+    unsigned m_bufferCount = 0;
+    std::vector<VoiceId> m_buffers;
+    std::vector<bool> m_free;
+    bool m_loaded = false;
+    std::shared_ptr<char> m_alive = std::make_shared<char>(0);
+};
+
+// [SECTION] PlayingSound
+
+// One play of a sample, handed out by `SoundManager::play` as a shared handle: it holds one
+// voice of the sample from construction until it is destroyed. The caller starts it, may
+// stop it, and lets it end (non-looping) or calls `setFinished`; the manager's update then
+// drops it and emits `removed`.
+class PlayingSound {
+public:
+    using VoiceId = Platform::Mixer::VoiceId;
+
+    // Takes a free voice of the sample when it is loaded; without one the sound is finished
+    // at once.
+    explicit PlayingSound(SoundSample* sample);
+    // Stops the voice, puts it back to the start and frees it in the sample.
+    ~PlayingSound();
+    PlayingSound(const PlayingSound&) = delete;
+    PlayingSound& operator=(const PlayingSound&) = delete;
+
+    // Starts the sound at `volume` (0 to 1) times the sound master volume, through the volume
+    // law; `loop` repeats it until stopped. Nothing without a voice.
+    void play(double volume, bool loop);
+    // Halts the voice and puts it back to the start; the sound stays in the manager's list.
+    void stop();
+    // Marks the sound finished; the next update drops it.
+    void setFinished() { m_finished = true; }
+
+    bool isFinished() const { return m_finished; }
+    bool isStarted() const { return m_started; }
+    bool isLooping() const { return m_looping; }
+    bool isMuted() const { return m_muted; }
+    // The voice held (NO_VOICE when none was free).
+    VoiceId getBuffer() const { return m_buffer; }
+    SoundSample* getSample() const { return m_sample; }
+    // The voice's volume in hundredths of a decibel (-10000 without a voice).
+    long getVolume() const;
+
+    signal0 removed; // the manager's update dropped the sound
+    signal0 ended;   // a started, non-looping sound was found no longer playing
+
+private:
+    friend class SoundManager;
+
+    VoiceId m_buffer = Platform::Mixer::NO_VOICE;
+    SoundSample* m_sample = nullptr;
+    std::weak_ptr<void> m_sampleAlive;
+    bool m_finished = false;
+    bool m_started = false;
+    bool m_looping = false;
+    bool m_muted = false;
+    long m_savedVolume = 0;
+};
+
+// [SECTION] SoundManager
+
+// The process-wide sound manager (see the file comment). The engine initialises it with its
+// settings record and updates it once per update step; the game loads the sound list and
+// plays sounds by name; the music manager reads the music master volume here.
 class SoundManager {
 public:
+    // The most voices one sample may have, whatever the settings say.
+    static constexpr unsigned MAX_BUFFERS_PER_SAMPLE = 256;
+
     // The one sound manager, built on first use.
     static SoundManager* getInstance();
 
-    // Keeps the settings; false when they are null or the manager is already initialised.
+    // Keeps the settings and opens the audio output (SDL's silent dummy driver when no
+    // device opens, logged). False when `params` is null, the manager is already
+    // initialised (nothing changes) or no output opens at all.
     bool init(SoundInitParams* params);
-    // One step per engine update (drops ended sounds once there are any).
-    void update() {}
+    // Makes one sample for every child "SOUND" of the sound list's root that has "NAME" and
+    // "FILENAME", in file order (children lacking either are skipped). Only when initialised.
+    void loadSounds(XMLNode& root);
+    // A new sound of that name, ready to start; several samples of one name are variants,
+    // one chosen with the C library generator (only that one is tried). Empty when not
+    // initialised, the name is unknown, or the chosen sample has no free voice.
+    std::shared_ptr<PlayingSound> play(const std::wstring& name);
+
+    // Store the master volumes, clamped to [0, 1] (nothing without settings). Sounds already
+    // playing keep their volume.
+    void setSoundVolume(double volume);
+    void setMusicVolume(double volume);
+    // The master volumes; 0 without settings.
+    double getSoundVolume() const;
+    double getMusicVolume() const;
+
+    // Once per engine update: mutes every playing sound while the engine is inactive and
+    // restores it when active again; finishes started non-looping sounds that stopped
+    // (emitting `ended`); drops finished sounds (emitting `removed`).
+    void update();
+
+    // Forgets every sound and sample, closes the audio output and clears the initialised
+    // state. Run by the destructor; tests use it to start again.
+    void shutdown();
+
+    // Fills `buffers` with `count` voices on the WAVE file (read once). False when not
+    // initialised or the file does not load; true for count 0.
+    bool createBuffers(unsigned count, std::vector<Platform::Mixer::VoiceId>& buffers,
+                       const std::wstring& fileName);
 
     bool isInitialised() const { return m_initialised; }
     SoundInitParams* getParams() const { return m_params; }
+    // The samples of one name in file order (null when none).
+    const std::vector<SoundSample*>* getSamples(const std::wstring& name) const;
+    // Every sample, in file order.
+    const std::vector<std::unique_ptr<SoundSample>>& getAllSamples() const { return m_samples; }
+    // The sounds handed out and not yet dropped.
+    const std::vector<std::shared_ptr<PlayingSound>>& getPlaying() const { return m_playing; }
 
 private:
-    SoundManager() = default;
+    SoundManager();
+    ~SoundManager();
+    SoundManager(const SoundManager&) = delete;
+    SoundManager& operator=(const SoundManager&) = delete;
 
     bool m_initialised = false;
     SoundInitParams* m_params = nullptr;
+    std::vector<std::unique_ptr<SoundSample>> m_samples;
+    std::unordered_map<std::wstring, std::vector<SoundSample*>> m_samplesByName;
+    std::vector<std::shared_ptr<PlayingSound>> m_playing;
 };
 
 } // namespace Lanthorn

@@ -65,10 +65,13 @@ TEST_F(GobpackTest, APackedFolderMountsWithLowerCaseBackslashNames)
     put("empty.txt", "");
     put("CMakeLists.txt", "not data");
     put("caf\xC3\xA9.txt", "cafe");
+    put("Music/menu.ogg", "loose only");
+    put("Musical.txt", "packed: only whole folder names are excluded");
 
     GOBWriter writer;
     std::string error;
-    ASSERT_TRUE(writer.addFolder((m_folder / "in").string(), L"data", {"CMakeLists.txt"}, error)) << error;
+    ASSERT_TRUE(writer.addFolder((m_folder / "in").string(), L"data", {"CMakeLists.txt", "Music"}, error))
+        << error;
     ASSERT_TRUE(writer.write(archivePath(), error)) << error;
     EXPECT_FALSE(fs::exists(archivePath() + ".tmp"));
 
@@ -79,7 +82,7 @@ TEST_F(GobpackTest, APackedFolderMountsWithLowerCaseBackslashNames)
         names.push_back(entry.name);
     EXPECT_EQ(names, (std::vector<std::string>{"data\\caf\xE9.txt", "data\\empty.txt",
                                                "data\\gui\\fonts\\a.fnt", "data\\gui\\menus.mnu",
-                                               "data\\level\\klondike.dat"}));
+                                               "data\\level\\klondike.dat", "data\\musical.txt"}));
 
     GOBOrder order(L"PACKED");
     order.getEntries().assign(1, &archive);

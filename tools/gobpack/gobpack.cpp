@@ -6,7 +6,7 @@
 //
 // "pack" stores every file below the folder under its relative path (lower-cased, with
 // backslashes, in byte order of the names; "--prefix data" puts "data\" in front, as the
-// game's data names are written). "--exclude" skips a relative path such as CMakeLists.txt.
+// game's data names are written). "--exclude" skips a relative path such as CMakeLists.txt, or a whole folder.
 // "list" prints offset, size and name of every entry the engine would see; "extract" writes
 // one file's bytes. The build runs "pack" over data/ to make the game's archive.
 

@@ -1,0 +1,437 @@
+// The sound manager: the sound list, variants, the voice limit per sample, the volume law,
+// muting while the engine is inactive, the update that ends and drops sounds, the settings
+// node, and one run through SDL's disk driver that checks what reaches the output.
+//
+// Each test works in a fresh temporary folder holding "data\Sounds\..." and opens the audio
+// output on SDL's dummy driver (the disk driver for the end-to-end test). The dummy driver
+// mixes in real time, so the sounds that must keep playing are long, and a test that needs a
+// sound to end advances the mixer itself.
+
+#include "engine/devices/SoundManager.h"
+
+#include "engine/core/CRandom.h"
+#include "engine/core/GOBFile.h"
+#include "engine/core/LanthornEngine.h"
+#include "engine/core/Logger.h"
+#include "engine/core/XMLFile.h"
+#include "engine/core/XMLNode.h"
+#include "platform/AudioDevice.h"
+#include "tests/engine/devices/SoundTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+#include <unistd.h>
+
+using namespace Lanthorn;
+using namespace SoundTestSupport;
+namespace fs = std::filesystem;
+
+namespace {
+
+// Counts the emissions of a sound's signals.
+class SignalCounter : public has_slots {
+public:
+    void watch(PlayingSound& sound)
+    {
+        sound.ended.connect(this, std::function<void()>([this] { ++ended; }));
+        sound.removed.connect(this, std::function<void()>([this] { ++removed; }));
+    }
+    int ended = 0;
+    int removed = 0;
+};
+
+const char* const SOUND_LIST =
+    "<SOUNDS>\n"
+    "\t<SOUND NAME=\"LONG\" FILENAME=\"data\\Sounds\\long.wav\"/>\n"
+    "\t<SOUND NAME=\"SHORT\" FILENAME=\"data\\Sounds\\short.wav\"/>\n"
+    "\t<SOUND NAME=\"KLICK\" FILENAME=\"data\\Sounds\\klick1.wav\"/>\n"
+    "\t<SOUND NAME=\"KLICK\" FILENAME=\"data\\Sounds\\klick2.wav\"/>\n"
+    "\t<SOUND NAME=\"BROKEN\" FILENAME=\"data\\Sounds\\broken.wav\"/>\n"
+    "\t<SOUND NAME=\"MISSING\" FILENAME=\"data\\Sounds\\missing.wav\"/>\n"
+    "\t<SOUND NAME=\"NOFILE\"/>\n"
+    "\t<SOUND FILENAME=\"data\\Sounds\\long.wav\"/>\n"
+    "\t<MUSIC NAME=\"MENU\" FILENAME=\"data\\Music\\menu.ogg\"/>\n"
+    "</SOUNDS>\n";
+
+class SoundManagerTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_previous = fs::current_path();
+        m_folder = fs::temp_directory_path() /
+                   ("quindle-soundmanager-" + std::to_string(::getpid()) + "-" +
+                    ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(m_folder);
+        const fs::path sounds = m_folder / "data" / "Sounds";
+        writeFile(sounds / "long.wav", constantWave(16000, 8192));   // 2 s at 8 kHz
+        writeFile(sounds / "short.wav", constantWave(80, 16384));    // 10 ms
+        writeFile(sounds / "klick1.wav", constantWave(16000, 1000));
+        writeFile(sounds / "klick2.wav", constantWave(16000, 2000));
+        writeFile(sounds / "broken.wav", Bytes{'R', 'I', 'F', 'F', 0, 0});
+        std::ofstream(sounds / "sounds.snd") << SOUND_LIST;
+        fs::current_path(m_folder);
+        GOBManager::getInstance()->reset();
+        manager = SoundManager::getInstance();
+    }
+
+    void TearDown() override
+    {
+        manager->shutdown();
+        LanthornEngine::getInstance()->onActivate(true);
+        GOBManager::getInstance()->reset();
+        fs::current_path(m_previous);
+        fs::remove_all(m_folder);
+    }
+
+    // Initialises the manager on the dummy driver and loads the sound list.
+    void initAndLoad()
+    {
+        ScopedEnv driver("SDL_AUDIODRIVER", "dummy");
+        ASSERT_TRUE(manager->init(&params));
+        XMLNode root;
+        ASSERT_TRUE(readXML(root, L"data\\Sounds\\sounds.snd", 0));
+        manager->loadSounds(root);
+    }
+
+    // Runs the mixer ahead by `seconds` of output, as the audio thread would.
+    void advanceMixer(double seconds)
+    {
+        Platform::Mixer& mixer = Platform::AudioDevice::getInstance().getMixer();
+        const std::size_t frames = std::size_t(seconds * mixer.getOutputRate());
+        std::vector<float> out(frames * 2);
+        mixer.mixInto(out.data(), frames);
+    }
+
+    SoundInitParams params;
+    SoundManager* manager = nullptr;
+    fs::path m_folder;
+    fs::path m_previous;
+};
+
+} // namespace
+
+// [SECTION] Loading and choosing
+
+TEST_F(SoundManagerTest, LoadsEverySoundOfTheListInFileOrder)
+{
+    LogCapture log;
+    initAndLoad();
+    ASSERT_EQ(manager->getAllSamples().size(), 6u) << "elements without NAME or FILENAME are skipped";
+    const auto* klick = manager->getSamples(L"KLICK");
+    ASSERT_NE(klick, nullptr);
+    ASSERT_EQ(klick->size(), 2u);
+    EXPECT_EQ((*klick)[0]->getFileName(), L"data\\Sounds\\klick1.wav");
+    EXPECT_EQ((*klick)[1]->getFileName(), L"data\\Sounds\\klick2.wav");
+    EXPECT_EQ(manager->getSamples(L"MENU"), nullptr) << "music is the music manager's";
+    EXPECT_EQ(manager->getSamples(L"klick"), nullptr) << "names are case-sensitive";
+
+    EXPECT_TRUE(manager->getSamples(L"LONG")->front()->isLoaded());
+    EXPECT_EQ(manager->getSamples(L"LONG")->front()->getBufferCount(), 20u);
+    // Files that fail to load leave samples under their names that never play.
+    for (const wchar_t* name : {L"BROKEN", L"MISSING"}) {
+        ASSERT_NE(manager->getSamples(name), nullptr);
+        EXPECT_FALSE(manager->getSamples(name)->front()->isLoaded());
+        EXPECT_EQ(manager->play(name), nullptr);
+    }
+    EXPECT_NE(log.text().find("broken.wav"), std::string::npos) << log.text();
+    EXPECT_NE(log.text().find("missing.wav"), std::string::npos) << log.text();
+    EXPECT_EQ(manager->play(L"UNKNOWN"), nullptr);
+}
+
+TEST_F(SoundManagerTest, NothingLoadsOrPlaysBeforeInit)
+{
+    XMLNode root;
+    ASSERT_TRUE(readXML(root, L"data\\Sounds\\sounds.snd", 0));
+    manager->loadSounds(root);
+    EXPECT_TRUE(manager->getAllSamples().empty());
+    EXPECT_EQ(manager->play(L"LONG"), nullptr);
+    EXPECT_FALSE(manager->init(nullptr));
+
+    initAndLoad();
+    EXPECT_FALSE(manager->init(&params)) << "a second init changes nothing";
+    EXPECT_TRUE(manager->isInitialised());
+}
+
+TEST_F(SoundManagerTest, VariantsAreChosenWithTheCLibraryGenerator)
+{
+    initAndLoad();
+    const auto& klick = *manager->getSamples(L"KLICK");
+    crtSrand(4711);
+    std::vector<int> expected;
+    for (int i = 0; i < 12; ++i)
+        expected.push_back(crtRand() % 2);
+
+    crtSrand(4711);
+    std::vector<std::shared_ptr<PlayingSound>> held;
+    for (int i = 0; i < 12; ++i) {
+        auto sound = manager->play(L"KLICK");
+        ASSERT_NE(sound, nullptr);
+        EXPECT_EQ(sound->getSample(), klick[std::size_t(expected[std::size_t(i)])]) << "play " << i;
+        held.push_back(sound);
+    }
+    // A single sample draws nothing from the generator.
+    const unsigned state = crtGetState();
+    manager->play(L"LONG");
+    EXPECT_EQ(crtGetState(), state);
+}
+
+TEST_F(SoundManagerTest, OnlyTheChosenVariantIsTried)
+{
+    params.maxSoundBuffersPerSample = 1;
+    initAndLoad();
+    const auto& klick = *manager->getSamples(L"KLICK");
+    // A seed whose first two draws pick the same variant.
+    unsigned seed = 1;
+    for (;; ++seed) {
+        crtSrand(seed);
+        const int a = crtRand() % 2;
+        if (crtRand() % 2 == a)
+            break;
+    }
+    crtSrand(seed);
+    auto first = manager->play(L"KLICK");
+    ASSERT_NE(first, nullptr);
+    SoundSample* other = first->getSample() == klick[0] ? klick[1] : klick[0];
+    EXPECT_EQ(manager->play(L"KLICK"), nullptr) << "the picked variant is busy";
+    EXPECT_TRUE(other->hasFreeBuffer()) << "although the other one was free";
+}
+
+// [SECTION] The voice limit
+
+TEST_F(SoundManagerTest, OverlappingPlaysStopAtTheVoiceLimit)
+{
+    initAndLoad();
+    std::vector<std::shared_ptr<PlayingSound>> sounds;
+    for (int i = 0; i < 20; ++i) {
+        auto sound = manager->play(L"LONG");
+        ASSERT_NE(sound, nullptr) << "play " << i;
+        sound->play(1.0, false);
+        sounds.push_back(sound);
+    }
+    EXPECT_EQ(manager->play(L"LONG"), nullptr) << "the 21st overlapping play";
+
+    sounds[0]->setFinished();
+    manager->update();
+    EXPECT_EQ(manager->getPlaying().size(), 19u);
+    EXPECT_EQ(manager->play(L"LONG"), nullptr) << "its voice is held while the handle lives";
+    sounds[0].reset();
+    EXPECT_NE(manager->play(L"LONG"), nullptr) << "the voice is free again";
+}
+
+TEST_F(SoundManagerTest, AHugeVoiceCountFromTheSettingsIsCapped)
+{
+    params.maxSoundBuffersPerSample = 4294967295u; // "-1" in the settings file
+    LogCapture log;
+    initAndLoad();
+    EXPECT_EQ(manager->getSamples(L"SHORT")->front()->getBufferCount(),
+              SoundManager::MAX_BUFFERS_PER_SAMPLE);
+    EXPECT_NE(log.text().find("MAX_SOUND_BUFFERS_PER_SAMPLE"), std::string::npos) << log.text();
+}
+
+// [SECTION] Volume
+
+TEST_F(SoundManagerTest, TheVolumeLawSetsTheVoice)
+{
+    struct Case {
+        double master;
+        double volume;
+        long expected;
+    };
+    const Case cases[] = {
+        {1.0, 1.0, 0},     {0.5, 1.0, -998},  {0.25, 1.0, -1995}, {0.1, 1.0, -3309},
+        {0.0, 1.0, -10000}, {1.0, 0.5, -998}, {0.5, 0.5, -1995},  {1.0, 2.0, 0},
+    };
+    initAndLoad();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.master) + " x " + std::to_string(c.volume));
+        params.soundVolume = c.master;
+        auto sound = manager->play(L"LONG");
+        ASSERT_NE(sound, nullptr);
+        sound->play(c.volume, false);
+        EXPECT_EQ(sound->getVolume(), c.expected);
+        EXPECT_EQ(volumeToHundredthsDb(c.master * c.volume), c.expected);
+        sound->setFinished();
+        manager->update();
+    }
+}
+
+TEST_F(SoundManagerTest, MasterVolumesAreClampedWhenSet)
+{
+    initAndLoad();
+    manager->setSoundVolume(1.5);
+    EXPECT_EQ(params.soundVolume, 1.0);
+    manager->setSoundVolume(-0.5);
+    EXPECT_EQ(params.soundVolume, 0.0);
+    manager->setMusicVolume(0.3);
+    EXPECT_EQ(manager->getMusicVolume(), 0.3);
+    manager->setMusicVolume(7.0);
+    EXPECT_EQ(manager->getMusicVolume(), 1.0);
+}
+
+// [SECTION] The update
+
+TEST_F(SoundManagerTest, InactiveApplicationMutesAndActivationRestores)
+{
+    initAndLoad();
+    LanthornEngine* engine = LanthornEngine::getInstance();
+    engine->onActivate(true);
+    auto loud = manager->play(L"LONG");
+    auto quiet = manager->play(L"LONG");
+    ASSERT_TRUE(loud && quiet);
+    loud->play(1.0, true);
+    quiet->play(0.25, true);
+
+    engine->onActivate(false);
+    manager->update();
+    EXPECT_TRUE(loud->isMuted());
+    EXPECT_EQ(loud->getVolume(), -10000);
+    EXPECT_EQ(quiet->getVolume(), -10000);
+    manager->update(); // stays muted, and keeps the saved volumes
+    EXPECT_EQ(loud->getVolume(), -10000);
+
+    engine->onActivate(true);
+    manager->update();
+    EXPECT_FALSE(loud->isMuted());
+    EXPECT_EQ(loud->getVolume(), 0);
+    EXPECT_EQ(quiet->getVolume(), -1995);
+}
+
+TEST_F(SoundManagerTest, EndedSoundsAreDroppedAndLoopingOnesStay)
+{
+    initAndLoad();
+    SignalCounter once;
+    SignalCounter looping;
+    SignalCounter idle;
+    auto shortSound = manager->play(L"SHORT");
+    auto loop = manager->play(L"SHORT");
+    auto neverStarted = manager->play(L"SHORT");
+    ASSERT_TRUE(shortSound && loop && neverStarted);
+    once.watch(*shortSound);
+    looping.watch(*loop);
+    idle.watch(*neverStarted);
+    shortSound->play(1.0, false);
+    loop->play(1.0, true);
+
+    manager->update();
+    advanceMixer(0.5); // far past the 10 ms of the sound
+    manager->update();
+    EXPECT_EQ(once.ended, 1);
+    EXPECT_EQ(once.removed, 1);
+    EXPECT_TRUE(shortSound->isFinished());
+    EXPECT_EQ(looping.ended + looping.removed, 0) << "a looping sound is never dropped by itself";
+    EXPECT_EQ(idle.ended + idle.removed, 0) << "a sound never started holds its voice";
+    EXPECT_EQ(manager->getPlaying().size(), 2u);
+
+    loop->setFinished();
+    neverStarted->setFinished();
+    manager->update();
+    EXPECT_EQ(looping.removed, 1);
+    EXPECT_EQ(looping.ended, 0);
+    EXPECT_EQ(idle.removed, 1);
+    EXPECT_TRUE(manager->getPlaying().empty());
+
+    // A stopped non-looping sound counts as ended too.
+    auto stopped = manager->play(L"LONG");
+    stopped->play(1.0, false);
+    stopped->stop();
+    manager->update();
+    EXPECT_TRUE(stopped->isFinished());
+    EXPECT_TRUE(manager->getPlaying().empty());
+}
+
+TEST_F(SoundManagerTest, HandlesOutlivingShutdownAreHarmless)
+{
+    initAndLoad();
+    auto sound = manager->play(L"LONG");
+    ASSERT_NE(sound, nullptr);
+    sound->play(1.0, true);
+    manager->shutdown();
+    EXPECT_FALSE(manager->isInitialised());
+    sound->stop();
+    sound->play(1.0, false);
+    EXPECT_TRUE(sound->isFinished()) << "starting a sound whose sample is gone fails";
+    sound.reset(); // nothing to free, no crash
+}
+
+// [SECTION] Settings
+
+TEST(SoundInitParamsTest, SettingsNodeRoundTrip)
+{
+    SoundInitParams written;
+    written.soundVolume = 0.25;
+    written.musicVolume = 1.5; // read and written as it stands, no clamping
+    written.maxSoundBuffersPerSample = 7;
+    XMLNode node(L"SOUNDINITPARAMS");
+    ASSERT_TRUE(written.write(node));
+    ASSERT_EQ(node.getAttributeCount(), 3u);
+    EXPECT_EQ(node.getAttributeAt(0)->getName(), L"SOUND_VOLUME");
+    EXPECT_EQ(node.getAttributeAt(1)->getName(), L"MUSIC_VOLUME");
+    EXPECT_EQ(node.getAttributeAt(2)->getName(), L"MAX_SOUND_BUFFERS_PER_SAMPLE");
+    EXPECT_EQ(node.getAttributeAt(2)->getValue(), L"7");
+
+    SoundInitParams read;
+    ASSERT_TRUE(read.read(node));
+    EXPECT_EQ(read.soundVolume, 0.25);
+    EXPECT_EQ(read.musicVolume, 1.5);
+    EXPECT_EQ(read.maxSoundBuffersPerSample, 7u);
+
+    XMLNode partial(L"SOUNDINITPARAMS");
+    partial.addAttribute(new XMLAttribute(L"MUSIC_VOLUME", std::wstring(L"0.5")));
+    SoundInitParams defaults;
+    ASSERT_TRUE(defaults.read(partial));
+    EXPECT_EQ(defaults.soundVolume, 1.0) << "absent keys keep their values";
+    EXPECT_EQ(defaults.musicVolume, 0.5);
+    EXPECT_EQ(defaults.maxSoundBuffersPerSample, 20u);
+}
+
+// [SECTION] End to end through SDL's disk driver
+
+TEST_F(SoundManagerTest, APlayedSoundReachesTheOutputAtTheLawsVolume)
+{
+    const fs::path output = m_folder / "output.raw";
+    ScopedEnv driver("SDL_AUDIODRIVER", "disk");
+    ScopedEnv file("SDL_DISKAUDIOFILE", output.string());
+    ScopedEnv delay("SDL_DISKAUDIODELAY", "0");
+    params.soundVolume = 0.5;
+    ASSERT_TRUE(manager->init(&params));
+    ASSERT_EQ(Platform::AudioDevice::getInstance().getDriverName(), "disk");
+    XMLNode root;
+    ASSERT_TRUE(readXML(root, L"data\\Sounds\\sounds.snd", 0));
+    manager->loadSounds(root);
+    const unsigned rate = Platform::AudioDevice::getInstance().getSampleRate();
+
+    auto sound = manager->play(L"SHORT"); // 80 frames of 0.5 at 8 kHz: 10 ms
+    ASSERT_NE(sound, nullptr);
+    sound->play(1.0, false);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (Platform::AudioDevice::getInstance().getMixer().isPlaying(sound->getBuffer()) &&
+           std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    manager->update();
+    EXPECT_TRUE(sound->isFinished());
+    sound.reset();
+    manager->shutdown(); // closes the device: the file is complete
+
+    std::ifstream in(output, std::ios::binary);
+    std::vector<float> samples;
+    float value = 0.0f;
+    while (in.read(reinterpret_cast<char*>(&value), sizeof value))
+        samples.push_back(value);
+    ASSERT_FALSE(samples.empty());
+    const float expected = 0.5f * float(std::pow(10.0, -998 / 2000.0));
+    std::size_t loudFrames = 0;
+    for (std::size_t i = 0; i + 1 < samples.size(); i += 2) {
+        if (samples[i] == 0.0f)
+            continue;
+        EXPECT_NEAR(samples[i], expected, 1e-5f) << "frame " << i / 2;
+        EXPECT_EQ(samples[i + 1], samples[i]) << "mono reaches both sides";
+        ++loudFrames;
+    }
+    EXPECT_NEAR(double(loudFrames), rate * 0.010, 2.0) << "the whole 10 ms, once";
+}
