@@ -1,8 +1,12 @@
 #include "engine/devices/D3DDevice.h"
 
+#include "engine/devices/GLRenderTarget.h"
+#include "engine/devices/GLTexture.h"
 #include "platform/Window.h"
 
 #include <epoxy/gl.h>
+
+#include <algorithm>
 
 namespace Lanthorn {
 
@@ -56,6 +60,11 @@ int swapIntervalFor(UINT presentationInterval)
     }
 }
 
+void uploadMatrixUniform(int location, const float* matrices, int count)
+{
+    glUniformMatrix4fv(location, count, GL_TRUE, matrices);
+}
+
 // [SECTION] Creation
 
 Platform::GLSettings D3DDevice::surfaceSettingsFor(const D3DPRESENT_PARAMETERS& parameters)
@@ -84,10 +93,59 @@ std::unique_ptr<D3DDevice> D3DDevice::create(const D3DPRESENT_PARAMETERS& parame
     std::unique_ptr<D3DDevice> device(new D3DDevice());
     device->m_context = std::move(context);
     device->applyParameters(parameters);
+    device->initStates();
     return device;
 }
 
-D3DDevice::~D3DDevice() = default;
+D3DDevice::~D3DDevice()
+{
+    GLTexture::removeDestroyListener(this);
+    if (m_context && m_context->makeCurrent() && m_samplers[0] != 0)
+        glDeleteSamplers(GLsizei(kSamplerCount), m_samplers.data());
+}
+
+void D3DDevice::initStates()
+{
+    // Direct3D's depth range: clip z from 0 to 1.
+    m_clipControl = epoxy_gl_version() >= 45 || epoxy_has_gl_extension("GL_ARB_clip_control");
+    if (m_clipControl)
+        glClipControl(GL_LOWER_LEFT, GL_ZERO_TO_ONE);
+    if (m_samplers[0] == 0) {
+        glGenSamplers(GLsizei(kSamplerCount), m_samplers.data());
+        for (DWORD stage = 0; stage < kSamplerCount; ++stage)
+            glBindSampler(stage, m_samplers[stage]);
+    }
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    m_states.reset(m_parameters.EnableAutoDepthStencil != 0);
+    m_textures.fill(nullptr);
+    GLTexture::setDestroyListener(
+        [](void* context, GLTexture* texture) { static_cast<D3DDevice*>(context)->forgetTexture(texture); }, this);
+    m_samplerMips.fill(false);
+    m_target = nullptr;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    resetViewportToTarget();
+}
+
+void D3DDevice::resetViewportToTarget()
+{
+    m_viewport = D3DVIEWPORT9{0, 0, getTargetWidth(), getTargetHeight(), 0.0f, 1.0f};
+    m_scissor = RECT{0, 0, LONG(getTargetWidth()), LONG(getTargetHeight())};
+    m_viewportDirty = true;
+    if (!m_target) {
+        m_backBufferWidth = getTargetWidth();
+        m_backBufferHeight = getTargetHeight();
+    }
+}
+
+void D3DDevice::setClipControlForTests(bool on)
+{
+    bool available = epoxy_gl_version() >= 45 || epoxy_has_gl_extension("GL_ARB_clip_control");
+    if (!available)
+        return;
+    m_clipControl = on;
+    glClipControl(GL_LOWER_LEFT, on ? GL_ZERO_TO_ONE : GL_NEGATIVE_ONE_TO_ONE);
+}
 
 void D3DDevice::failNextCreations(int count)
 {
@@ -125,6 +183,8 @@ HRESULT D3DDevice::reset(const D3DPRESENT_PARAMETERS& parameters)
     if (!parameters.Windowed && (parameters.BackBufferWidth == 0 || parameters.BackBufferHeight == 0))
         return D3DERR_INVALIDCALL;
     applyParameters(parameters);
+    // As in Direct3D, a reset brings every state back to its default.
+    initStates();
     m_lost = false;
     m_inScene = false;
     return D3D_OK;
@@ -151,23 +211,53 @@ HRESULT D3DDevice::clear(DWORD flags, D3DCOLOR colour, float z, DWORD stencil)
         glClearColor(float((colour >> 16) & 0xFF) / 255.0f, float((colour >> 8) & 0xFF) / 255.0f,
                      float(colour & 0xFF) / 255.0f, float((colour >> 24) & 0xFF) / 255.0f);
         glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+        m_states.markDirty(D3DRS_COLORWRITEENABLE);
         mask |= GL_COLOR_BUFFER_BIT;
     }
     if (flags & D3DCLEAR_ZBUFFER) {
-        glClearDepth(double(z));
+        glClearDepth(double(std::clamp(z, 0.0f, 1.0f)));
         glDepthMask(GL_TRUE);
+        m_states.markDirty(D3DRS_ZWRITEENABLE);
         mask |= GL_DEPTH_BUFFER_BIT;
     }
     if (flags & D3DCLEAR_STENCIL) {
-        glClearStencil(GLint(stencil));
+        glClearStencil(GLint(stencil & 0xFFu));
         glStencilMask(0xFFFFFFFFu);
+        m_states.markDirty(D3DRS_STENCILWRITEMASK);
         mask |= GL_STENCIL_BUFFER_BIT;
     }
     if (mask == 0)
         return D3DERR_INVALIDCALL;
-    glDisable(GL_SCISSOR_TEST);
+    int x = 0, y = 0, width = 0, height = 0;
+    clearRect(x, y, width, height);
+    if (width <= 0 || height <= 0)
+        return D3D_OK;
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(x, y, width, height);
     glClear(mask);
+    m_states.markDirty(D3DRS_SCISSORTESTENABLE);
+    m_viewportDirty = true;
     return D3D_OK;
+}
+
+// The part of the target a clear fills, in GL window coordinates: the viewport, cut by the
+// scissor rectangle while the scissor test is on.
+void D3DDevice::clearRect(int& x, int& y, int& width, int& height) const
+{
+    long left = long(m_viewport.X);
+    long top = long(m_viewport.Y);
+    long right = left + long(m_viewport.Width);
+    long bottom = top + long(m_viewport.Height);
+    if (m_states.getRenderState(D3DRS_SCISSORTESTENABLE)) {
+        left = std::max(left, long(m_scissor.left));
+        top = std::max(top, long(m_scissor.top));
+        right = std::min(right, long(m_scissor.right));
+        bottom = std::min(bottom, long(m_scissor.bottom));
+    }
+    width = int(std::max(0L, right - left));
+    height = int(std::max(0L, bottom - top));
+    x = int(left);
+    y = m_target ? int(top) : int(long(getTargetHeight()) - bottom);
 }
 
 HRESULT D3DDevice::clear(D3DCOLOR colour)
@@ -181,9 +271,10 @@ HRESULT D3DDevice::beginScene()
         return D3DERR_INVALIDCALL;
     if (!m_context->makeCurrent())
         return D3DERR_DEVICELOST;
-    int width = 0, height = 0;
-    m_context->drawableSize(width, height);
-    glViewport(0, 0, width, height);
+    // A back buffer whose window changed size without a reset keeps a whole-target viewport.
+    if (!m_target && (getTargetWidth() != m_backBufferWidth || getTargetHeight() != m_backBufferHeight))
+        resetViewportToTarget();
+    m_viewportDirty = true;
     m_inScene = true;
     return D3D_OK;
 }
@@ -201,6 +292,201 @@ HRESULT D3DDevice::present()
     if (!windowUsable())
         return D3DERR_DEVICELOST;
     return m_context->swapBuffers() ? D3D_OK : D3DERR_DEVICELOST;
+}
+
+// [SECTION] States
+
+HRESULT D3DDevice::SetRenderState(D3DRENDERSTATETYPE state, DWORD value)
+{
+    return m_states.setRenderState(state, value) ? D3D_OK : D3DERR_INVALIDCALL;
+}
+
+HRESULT D3DDevice::GetRenderState(D3DRENDERSTATETYPE state, DWORD* value) const
+{
+    if (!value || renderStateName(state).empty())
+        return D3DERR_INVALIDCALL;
+    *value = m_states.getRenderState(state);
+    return D3D_OK;
+}
+
+HRESULT D3DDevice::SetSamplerState(DWORD sampler, D3DSAMPLERSTATETYPE type, DWORD value)
+{
+    return m_states.setSamplerState(sampler, type, value) ? D3D_OK : D3DERR_INVALIDCALL;
+}
+
+HRESULT D3DDevice::GetSamplerState(DWORD sampler, D3DSAMPLERSTATETYPE type, DWORD* value) const
+{
+    if (!value || sampler >= kSamplerCount || type == 0 || type >= kSamplerStateCount)
+        return D3DERR_INVALIDCALL;
+    *value = m_states.getSamplerState(sampler, type);
+    return D3D_OK;
+}
+
+HRESULT D3DDevice::SetTexture(DWORD stage, GLTexture* texture)
+{
+    if (stage >= kSamplerCount)
+        return D3DERR_INVALIDCALL;
+    if (texture && texture->getGLName() == 0)
+        return D3DERR_INVALIDCALL;  // system-memory textures cannot be drawn from
+    m_textures[stage] = texture;
+    glActiveTexture(GL_TEXTURE0 + stage);
+    glBindTexture(GL_TEXTURE_2D, texture ? texture->getGLName() : 0);
+    glActiveTexture(GL_TEXTURE0);
+    return D3D_OK;
+}
+
+void D3DDevice::forgetTexture(GLTexture* texture)
+{
+    for (DWORD stage = 0; stage < kSamplerCount; ++stage) {
+        if (m_textures[stage] == texture)
+            SetTexture(stage, nullptr);
+    }
+}
+
+GLTexture* D3DDevice::GetTexture(DWORD stage) const
+{
+    return stage < kSamplerCount ? m_textures[stage] : nullptr;
+}
+
+HRESULT D3DDevice::CreateStateBlock(D3DSTATEBLOCKTYPE type, std::unique_ptr<D3DStateBlock>& block)
+{
+    if (type != D3DSBT_ALL && type != D3DSBT_PIXELSTATE && type != D3DSBT_VERTEXSTATE)
+        return D3DERR_INVALIDCALL;
+    block = std::make_unique<D3DStateBlock>(*this, type);
+    return block->Capture();
+}
+
+// [SECTION] Targets, viewport and scissor
+
+UINT D3DDevice::getTargetWidth() const
+{
+    if (m_target)
+        return m_target->getWidth();
+    int width = 0, height = 0;
+    m_context->drawableSize(width, height);
+    return UINT(std::max(width, 0));
+}
+
+UINT D3DDevice::getTargetHeight() const
+{
+    if (m_target)
+        return m_target->getHeight();
+    int width = 0, height = 0;
+    m_context->drawableSize(width, height);
+    return UINT(std::max(height, 0));
+}
+
+HRESULT D3DDevice::SetViewport(const D3DVIEWPORT9& viewport)
+{
+    unsigned long long right = (unsigned long long)viewport.X + viewport.Width;
+    unsigned long long bottom = (unsigned long long)viewport.Y + viewport.Height;
+    if (right > getTargetWidth() || bottom > getTargetHeight())
+        return D3DERR_INVALIDCALL;
+    if (!(viewport.MinZ >= 0.0f && viewport.MaxZ <= 1.0f && viewport.MinZ <= viewport.MaxZ))
+        return D3DERR_INVALIDCALL;
+    m_viewport = viewport;
+    m_viewportDirty = true;
+    return D3D_OK;
+}
+
+HRESULT D3DDevice::GetViewport(D3DVIEWPORT9* viewport) const
+{
+    if (!viewport)
+        return D3DERR_INVALIDCALL;
+    *viewport = m_viewport;
+    return D3D_OK;
+}
+
+HRESULT D3DDevice::SetScissorRect(const RECT& rect)
+{
+    if (rect.right < rect.left || rect.bottom < rect.top)
+        return D3DERR_INVALIDCALL;
+    m_scissor = rect;
+    m_viewportDirty = true;
+    return D3D_OK;
+}
+
+HRESULT D3DDevice::GetScissorRect(RECT* rect) const
+{
+    if (!rect)
+        return D3DERR_INVALIDCALL;
+    *rect = m_scissor;
+    return D3D_OK;
+}
+
+HRESULT D3DDevice::SetRenderTarget(GLRenderTarget* target)
+{
+    m_target = target;
+    glBindFramebuffer(GL_FRAMEBUFFER, target ? target->getFramebuffer() : 0);
+    resetViewportToTarget();
+    return D3D_OK;
+}
+
+void D3DDevice::applyViewportAndScissor()
+{
+    GLint targetHeight = GLint(getTargetHeight());
+    GLint viewportY = m_target ? GLint(m_viewport.Y) : targetHeight - GLint(m_viewport.Y + m_viewport.Height);
+    glViewport(GLint(m_viewport.X), viewportY, GLsizei(m_viewport.Width), GLsizei(m_viewport.Height));
+    glDepthRange(double(m_viewport.MinZ), double(m_viewport.MaxZ));
+    GLint scissorY = m_target ? GLint(m_scissor.top) : targetHeight - GLint(m_scissor.bottom);
+    glScissor(GLint(m_scissor.left), scissorY, GLsizei(m_scissor.right - m_scissor.left),
+              GLsizei(m_scissor.bottom - m_scissor.top));
+    m_viewportDirty = false;
+}
+
+void D3DDevice::applyStateChanges()
+{
+    int applied = m_states.applyRenderStates(m_target != nullptr);
+    if (m_viewportDirty) {
+        applyViewportAndScissor();
+        ++applied;
+    }
+    for (DWORD stage = 0; stage < kSamplerCount; ++stage) {
+        GLTexture* texture = m_textures[stage];
+        if (!texture)
+            continue;
+        bool mips = texture->hasMipmaps();
+        if (m_states.isSamplerDirty(stage) || mips != m_samplerMips[stage]) {
+            m_states.applySamplerStates(stage, m_samplers[stage], mips);
+            m_samplerMips[stage] = mips;
+            ++applied;
+        }
+    }
+    m_lastApplied = applied;
+}
+
+ClipFix D3DDevice::getClipFix() const
+{
+    ClipFix fix;
+    fix.flipY = m_target ? -1.0f : 1.0f;
+    if (!m_clipControl) {
+        fix.zScale = 2.0f;
+        fix.zOffset = -1.0f;
+    }
+    return fix;
+}
+
+bool D3DDevice::readPixels(std::vector<DWORD>& pixels, UINT& width, UINT& height)
+{
+    width = getTargetWidth();
+    height = getTargetHeight();
+    if (width == 0 || height == 0)
+        return false;
+    while (glGetError() != GL_NO_ERROR) {
+    }
+    pixels.assign(size_t(width) * height, 0);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, m_target ? m_target->getFramebuffer() : 0);
+    glReadBuffer(m_target ? GL_COLOR_ATTACHMENT0 : GL_BACK);
+    glReadPixels(0, 0, GLsizei(width), GLsizei(height), GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, pixels.data());
+    if (!m_target) {
+        // The back buffer's GL rows start at the bottom.
+        for (UINT row = 0; row < height / 2; ++row) {
+            std::swap_ranges(pixels.begin() + std::ptrdiff_t(row) * width,
+                             pixels.begin() + std::ptrdiff_t(row + 1) * width,
+                             pixels.begin() + std::ptrdiff_t(height - 1 - row) * width);
+        }
+    }
+    return glGetError() == GL_NO_ERROR;
 }
 
 } // namespace Lanthorn

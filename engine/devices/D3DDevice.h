@@ -8,14 +8,53 @@
 // counts as a lost device: while minimised `testCooperativeLevel` answers D3DERR_DEVICELOST,
 // after restoring D3DERR_DEVICENOTRESET until `reset` runs, so the engine rebuilds its window-
 // sized resources as it would after a real loss. Clearing and presenting go straight to GL.
+//
+// States: render and sampler states, textures, viewport and scissor rectangle are kept in a
+// shadow table (engine/devices/RenderStates.h) and given to GL lazily: whoever draws calls
+// `applyStateChanges` right before its GL draw call, and only what changed since is applied.
+//
+// Conventions (pinned by tests/engine/devices/GLTextureTest.cpp):
+// - Row 0 is the top, on the screen and in texture targets; viewport and scissor rectangles
+//   count rows from the top. Vertex shaders output Direct3D clip space (y up on the screen) and
+//   pass it through `lan_d3dClip` (kClipFixGLSL) with the uniform from `getClipFix`: on the
+//   back buffer it leaves y as it is; in a texture target it negates y, so that target row 0
+//   lands in texture row 0 and textures sample with v = 0 at the top. Culling follows.
+// - Depth: Direct3D's clip z from 0 to 1. With GL_ARB_clip_control the device sets
+//   glClipControl(GL_LOWER_LEFT, GL_ZERO_TO_ONE) and `getClipFix` keeps z; otherwise it gives
+//   z' = 2z - w. Viewport MinZ..MaxZ become glDepthRange.
+// - Matrices: D3DX layout (row vectors, stored row by row). Upload them with
+//   `uploadMatrixUniform` (glUniformMatrix4fv with transpose GL_TRUE) and write `v * M` in
+//   GLSL, exactly as Direct3D's mul(v, M); products keep D3DX's order (world * view * proj).
+//   (Uploading unchanged with GL_FALSE would need `M * v` instead: do not mix the two.)
+// - Vertex colours: a D3DCOLOR (0xAARRGGBB, in memory B, G, R, A) is bound with
+//   glVertexAttribPointer(location, GL_BGRA, GL_UNSIGNED_BYTE, GL_TRUE, ...) and arrives in
+//   the shader as vec4(r, g, b, a).
+// - Pixel centres lie at +0.5 (GL's rule, not Direct3D 9's): a quad with whole-pixel corners
+//   covers exactly those pixels and maps texels one to one; draw code must not add
+//   Direct3D 9's half-pixel shift.
+// - Clear: fills the viewport (cut by the scissor rectangle while D3DRS_SCISSORTESTENABLE is
+//   on) whatever the colour write mask and stencil write mask are, as Direct3D does.
 
 #include "engine/devices/D3DTypes.h"
+#include "engine/devices/RenderStates.h"
 #include "platform/GLContext.h"
 
+#include <array>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace Lanthorn {
+
+class GLTexture;
+class GLRenderTarget;
+
+// What `lan_d3dClip` needs (kClipFixGLSL): y sign, z scale and z offset (times w).
+struct ClipFix {
+    float flipY = 1.0f;
+    float zScale = 1.0f;
+    float zOffset = 0.0f;
+};
 
 class D3DDevice {
 public:
@@ -50,6 +89,64 @@ public:
     // Shows the back buffer; D3DERR_DEVICELOST when the window is minimised or gone.
     HRESULT present();
 
+    // [SECTION] States
+
+    // Sets a render state (kept until the next draw, see `applyStateChanges`).
+    // D3DERR_INVALIDCALL for a number that names no state.
+    HRESULT SetRenderState(D3DRENDERSTATETYPE state, DWORD value);
+    // A render state's value; D3DERR_INVALIDCALL for a number that names no state.
+    HRESULT GetRenderState(D3DRENDERSTATETYPE state, DWORD* value) const;
+    // Sets a sampler state of a texture stage (0 to 15).
+    HRESULT SetSamplerState(DWORD sampler, D3DSAMPLERSTATETYPE type, DWORD value);
+    // A sampler state's value.
+    HRESULT GetSamplerState(DWORD sampler, D3DSAMPLERSTATETYPE type, DWORD* value) const;
+    // Binds a texture to a stage (null unbinds); bound at once to texture unit `stage`. A
+    // texture destroyed while bound is unbound by itself.
+    HRESULT SetTexture(DWORD stage, GLTexture* texture);
+    // The texture of a stage, or null.
+    GLTexture* GetTexture(DWORD stage) const;
+    // A state block of that kind holding the current states.
+    HRESULT CreateStateBlock(D3DSTATEBLOCKTYPE type, std::unique_ptr<D3DStateBlock>& block);
+
+    // Sets the viewport (pixels of the current target, row 0 at the top). D3DERR_INVALIDCALL
+    // when it reaches outside the target or MinZ/MaxZ leave 0..1.
+    HRESULT SetViewport(const D3DVIEWPORT9& viewport);
+    HRESULT GetViewport(D3DVIEWPORT9* viewport) const;
+    // Sets the scissor rectangle (used while D3DRS_SCISSORTESTENABLE is on).
+    HRESULT SetScissorRect(const RECT& rect);
+    HRESULT GetScissorRect(RECT* rect) const;
+
+    // Draws into a texture target from now on; null returns to the back buffer. As in
+    // Direct3D, the viewport becomes the whole new target and the scissor rectangle too.
+    HRESULT SetRenderTarget(GLRenderTarget* target);
+    // The current texture target, or null for the back buffer.
+    GLRenderTarget* GetRenderTarget() const { return m_target; }
+    // Size of the current target (the back buffer's drawable size when no texture target).
+    UINT getTargetWidth() const;
+    UINT getTargetHeight() const;
+
+    // Gives GL every state changed since the last call: render states, sampler states of the
+    // stages with a texture, viewport and scissor rectangle. Call it right before each draw.
+    void applyStateChanges();
+    // The shadow table (for tests and diagnostics).
+    const RenderStateShadow& getStateShadow() const { return m_states; }
+    // GL state groups touched by the last `applyStateChanges` (0 when nothing had changed).
+    int getLastAppliedCount() const { return m_lastApplied; }
+    // The alpha test for the shader uniform `lan_AlphaTest` (kAlphaTestGLSL).
+    AlphaTestValues getAlphaTest() const { return m_states.getAlphaTest(); }
+    // The clip-space fix for the shader uniform `lan_ClipFix` (kClipFixGLSL) on the current
+    // target.
+    ClipFix getClipFix() const;
+    // Whether GL takes Direct3D's depth range as it is (glClipControl).
+    bool hasClipControl() const { return m_clipControl; }
+    // Switches glClipControl off or on, so tests can check the shader-side depth mapping that
+    // drivers without it use. Does nothing where GL has no clip control.
+    void setClipControlForTests(bool on);
+
+    // Reads the current target's pixels: `width` x `height` values 0xAARRGGBB, row 0 at the
+    // top. False when nothing can be read.
+    bool readPixels(std::vector<DWORD>& pixels, UINT& width, UINT& height);
+
     // The parameters in use.
     const D3DPRESENT_PARAMETERS& getPresentParameters() const { return m_parameters; }
     // The swap interval given to GL (0 presents at once).
@@ -65,12 +162,34 @@ private:
     bool windowUsable() const;
     void applyParameters(const D3DPRESENT_PARAMETERS& parameters);
 
+    void initStates();
+    void forgetTexture(GLTexture* texture);
+    void resetViewportToTarget();
+    void applyViewportAndScissor();
+    void clearRect(int& x, int& y, int& width, int& height) const;
+
     std::unique_ptr<Platform::GLContext> m_context;
     D3DPRESENT_PARAMETERS m_parameters{};
+    RenderStateShadow m_states;
+    std::array<GLTexture*, kSamplerCount> m_textures{};
+    std::array<unsigned, kSamplerCount> m_samplers{};   // GL sampler objects per stage
+    std::array<bool, kSamplerCount> m_samplerMips{};     // mip state the sampler was built for
+    D3DVIEWPORT9 m_viewport{};
+    RECT m_scissor{};
+    bool m_viewportDirty = true;
+    UINT m_backBufferWidth = 0;   // drawable size the back-buffer viewport was made for
+    UINT m_backBufferHeight = 0;
+    GLRenderTarget* m_target = nullptr;
+    bool m_clipControl = false;
+    int m_lastApplied = 0;
     int m_swapInterval = 0;
     bool m_inScene = false;
     bool m_lost = false;
 };
+
+// Sets a mat4 uniform (or an array of `count`) from D3DX matrices (16 floats each, row by row)
+// so that `v * M` in GLSL is Direct3D's mul(v, M). The program must be in use.
+void uploadMatrixUniform(int location, const float* matrices, int count = 1);
 
 // The GL swap interval of a presentation interval: 0 for immediate, 1 for the default and
 // one retrace, 2 to 4 for two to four retraces.

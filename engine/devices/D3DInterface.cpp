@@ -90,10 +90,11 @@ D3DInterface::D3DInterface()
 
 D3DInterface::~D3DInterface()
 {
-    m_device.reset();
-    m_textureManager.reset();
-    m_meshCache.reset();
+    // Everything that holds GL objects goes while the device's context still exists.
     m_spritePair.reset();
+    m_meshCache.reset();
+    m_textureManager.reset();
+    m_device.reset();
 }
 
 // [SECTION] Device

@@ -11,6 +11,19 @@ TextureSystemSettings& TextureSystemSettings::get()
     return settings;
 }
 
+void advanceTextureClock(double realSeconds)
+{
+    TextureSystemSettings& settings = TextureSystemSettings::get();
+    if (!(realSeconds > 0.0))
+        return;
+    settings.textureClock += static_cast<unsigned>(static_cast<unsigned long long>(realSeconds * 1000.0));
+    settings.checkAccumulator += realSeconds;
+    if (settings.checkAccumulator > 1.0) {
+        settings.checkAccumulator = 0.0;
+        settings.textureCheck.emit();
+    }
+}
+
 bool TextureInitParams::read(XMLNode& node)
 {
     if (XMLAttribute* a = node.getAttribute(L"SUSPEND_ON_TEX_CREATE"))

@@ -1,11 +1,14 @@
 #pragma once
-// The texture system's settings from the settings file (node "TEXINITPARAMS").
+// The texture system's settings from the settings file (node "TEXINITPARAMS") and its clock.
 //
 // `TextureInitParams` is one of the four records of the engine's settings block: the engine
 // reads and writes it with the settings file and, during initialisation, `apply` hands it to
 // the texture system before the first texture exists. `TextureSystemSettings` is what every
-// texture reads when it is made. For now nothing but the settings exists: the textures that
-// will read them arrive with the graphics resources, and this stays their settings record.
+// texture reads when it is made, together with the texture clock: the game advances it with
+// `advanceTextureClock` each update, and about once a second the texture-check signal lets
+// textures with automatic suspension give up their pixels when unused.
+
+#include "engine/core/Signals.h"
 
 namespace Lanthorn {
 
@@ -19,9 +22,32 @@ struct TextureSystemSettings {
     unsigned autoSuspendTimeDefault = 5000; // ms without use before they do
     unsigned textureClock = 0;             // the texture system's "now" in ms
 
+    // Size overrides for every load; fixed off (no settings key sets them), kept so that a
+    // build can turn them on for low-memory machines.
+    bool useMinimumOverride = false;
+    unsigned minimumOverride = 0;
+    bool useMaximumOverride = false;
+    unsigned maximumOverride = 0xFFFFFFFFu;
+    bool useScaleOverride = false;
+    float scaleOverride = 1.0f;
+
+    // Real seconds since the last texture check.
+    double checkAccumulator = 0.0;
+    // Emitted about once a second of real time by advanceTextureClock; textures with
+    // automatic suspension listen to it.
+    signal0 textureCheck;
+
+    // Whether any of the size overrides is on.
+    bool anySizeOverride() const { return useMinimumOverride || useMaximumOverride || useScaleOverride; }
+
     // The one instance of the process.
     static TextureSystemSettings& get();
 };
+
+// Advances the texture clock by an update's real time (milliseconds, truncated) and emits the
+// texture-check signal each time more than one second has gathered. The game calls it from
+// its update with the real seconds of that update.
+void advanceTextureClock(double realSeconds);
 
 // The "TEXINITPARAMS" record: how textures suspend themselves to save video memory.
 class TextureInitParams {

@@ -1,17 +1,54 @@
 #pragma once
-// The device's registry of textures by name.
+// The registry of textures by name.
 //
-// Minimal until the graphics resources are built: the device interface creates one, hands it
-// out and deletes it, and nothing can be registered yet.
+// The device interface owns one texture manager for the whole program; texture animations,
+// bitmap fonts, card sets and backgrounds keep private ones. Texture lists are loaded into a
+// manager with `loadTextures` (the first definition of a name wins); drawing code asks it for
+// textures by name. Each listed texture holds one reference, released by `releaseAll` and the
+// destructor. Pointers returned by the lookups carry no reference.
+
+#include "engine/core/NamedObject.h"
+
+#include <string>
+#include <vector>
 
 namespace Lanthorn {
 
-// Named registry of textures; minimal until the texture system exists (see the file comment).
-class TextureManager {
+class BaseTexture;
+class Texture2D;
+class XMLNode;
+struct TextureSizeLimits;
+
+class TextureManager : public NamedObject {
 public:
     TextureManager() = default;
     TextureManager(const TextureManager&) = delete;
     TextureManager& operator=(const TextureManager&) = delete;
+    // Releases every texture.
+    ~TextureManager() override;
+
+    // Lists a texture; takes a reference unless `adopt` (then it keeps the caller's). False
+    // for null or a texture of no known class.
+    bool addTexture(BaseTexture* texture, bool adopt = false);
+    // The first 2D texture of exactly that name, or null.
+    Texture2D* getTexture2D(const std::wstring& name) const;
+    // Like getTexture2D; `out` is written only when one is found.
+    bool findTexture2D(const std::wstring& name, Texture2D*& out) const;
+    // The first texture of that name in any list, or null.
+    BaseTexture* getTexture(const std::wstring& name) const;
+    // Every 2D texture whose name contains the text, in list order (the empty text: all).
+    std::vector<Texture2D*> getTextures2DContaining(const std::wstring& text) const;
+    // Loads every "TEXTUR2D" element of the node (with its "TEX_PART" children); names
+    // already listed are skipped. Definitions that fail are logged and left out.
+    void loadTextures(const XMLNode& node, const TextureSizeLimits& limits);
+    // Releases every texture and empties the lists.
+    void releaseAll();
+
+    // The number of listed 2D textures.
+    unsigned getTexture2DCount() const { return unsigned(m_textures2D.size()); }
+
+private:
+    std::vector<Texture2D*> m_textures2D;
 };
 
 } // namespace Lanthorn

@@ -6,7 +6,12 @@
 // inside the system's EGL driver (allocated through SDL, from code that has no symbols). Our
 // own leaks must still fail the run, so only allocations made inside SDL's library are
 // excused; to see that library in the allocation stacks, stacks are unwound the slow, exact
-// way. Without the sanitizers the two C functions are never called.
+// way.
+//
+// A program that compiles shaders defines QUINDLE_TEST_COMPILES_SHADERS before including
+// this header: the driver's shader compiler registers its code with the unwinder, and the
+// exact unwinder then deadlocks, so such programs run with the fast unwinder and without the
+// leak check (memory errors are still caught). Without the sanitizers none of this is used.
 
 #include "platform/Video.h"
 
@@ -15,7 +20,11 @@
 
 extern "C" const char* __asan_default_options()
 {
+#ifdef QUINDLE_TEST_COMPILES_SHADERS
+    return "detect_leaks=0";
+#else
     return "fast_unwind_on_malloc=0";
+#endif
 }
 
 extern "C" const char* __lsan_default_suppressions()

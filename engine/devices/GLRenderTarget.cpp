@@ -1,0 +1,60 @@
+#include "engine/devices/GLRenderTarget.h"
+
+#include "engine/devices/GLTexture.h"
+
+#include <epoxy/gl.h>
+
+namespace Lanthorn {
+
+std::unique_ptr<GLRenderTarget> GLRenderTarget::create(GLTexture& texture, bool withDepth, D3DFORMAT depthFormat,
+                                                       std::string* error)
+{
+    (void)depthFormat;  // every depth format gets the same D24S8 buffer
+    if (!texture.isRenderTarget() || texture.getGLName() == 0) {
+        if (error)
+            *error = "the texture is no render target";
+        return nullptr;
+    }
+    std::unique_ptr<GLRenderTarget> target(new GLRenderTarget(texture));
+    target->m_width = texture.getWidth(0);
+    target->m_height = texture.getHeight(0);
+
+    GLint previous = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
+    glGenFramebuffers(1, &target->m_framebuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, target->m_framebuffer);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture.getGLName(), 0);
+    if (withDepth) {
+        GLint previousRenderbuffer = 0;
+        glGetIntegerv(GL_RENDERBUFFER_BINDING, &previousRenderbuffer);
+        glGenRenderbuffers(1, &target->m_depthStencil);
+        glBindRenderbuffer(GL_RENDERBUFFER, target->m_depthStencil);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, GLsizei(target->m_width),
+                              GLsizei(target->m_height));
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER,
+                                  target->m_depthStencil);
+        glBindRenderbuffer(GL_RENDERBUFFER, GLuint(previousRenderbuffer));
+    }
+    GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
+    glBindFramebuffer(GL_FRAMEBUFFER, GLuint(previous));
+    if (status != GL_FRAMEBUFFER_COMPLETE) {
+        if (error)
+            *error = "OpenGL cannot draw into this texture (framebuffer status " + std::to_string(status) + ")";
+        return nullptr;
+    }
+    return target;
+}
+
+GLRenderTarget::~GLRenderTarget()
+{
+    GLint bound = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &bound);
+    if (GLuint(bound) == m_framebuffer)
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    if (m_depthStencil != 0)
+        glDeleteRenderbuffers(1, &m_depthStencil);
+    if (m_framebuffer != 0)
+        glDeleteFramebuffers(1, &m_framebuffer);
+}
+
+} // namespace Lanthorn

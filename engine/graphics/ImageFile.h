@@ -1,0 +1,75 @@
+#pragma once
+// Decoding image files held in memory into pixels in the Direct3D byte layout.
+//
+// Textures (engine/graphics/Texture.h) read an image file whole through the file layer and
+// hand its bytes here. PNG, JPEG, BMP and TGA are decoded by stb_image; DDS files by a small
+// reader of our own (uncompressed RGB/ARGB of 16, 24 or 32 bits, and DXT1 to DXT5 decoded on
+// the CPU). Every result is 4 bytes a pixel, A8R8G8B8 or X8R8G8B8, that is the 32-bit value
+// 0xAARRGGBB stored little-endian (bytes B, G, R, A). Sizes are checked before anything is
+// allocated; a truncated, oversized or unknown file is refused with a log line naming it.
+
+#include "engine/graphics/D3DFormat.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace Lanthorn {
+
+// The kind of image file, numbered as Direct3D's D3DXIMAGE_FILEFORMAT.
+enum ImageFileFormat : unsigned {
+    IMAGE_FILE_BMP = 0,
+    IMAGE_FILE_JPG = 1,
+    IMAGE_FILE_TGA = 2,
+    IMAGE_FILE_PNG = 3,
+    IMAGE_FILE_DDS = 4,
+    IMAGE_FILE_GIF = 8, // stb_image reads it too
+    IMAGE_FILE_PSD = 9,
+    IMAGE_FILE_UNKNOWN = 0xFFFFFFFFu,
+};
+
+// What an image file holds, found without decoding its pixels (the D3DXIMAGE_INFO fields).
+struct ImageInfo {
+    unsigned Width = 0;
+    unsigned Height = 0;
+    unsigned Depth = 1;
+    unsigned MipLevels = 1;
+    D3DFORMAT Format = D3DFMT_UNKNOWN;   // the file's own format (DXTn for compressed DDS files)
+    unsigned ResourceType = 3;           // D3DRTYPE_TEXTURE
+    ImageFileFormat FileFormat = IMAGE_FILE_UNKNOWN; // D3DX calls it ImageFileFormat
+};
+
+// A decoded picture: rows from the top, 4 bytes a pixel, pitch = width * 4.
+struct DecodedImage {
+    unsigned width = 0;
+    unsigned height = 0;
+    D3DFORMAT format = D3DFMT_UNKNOWN; // D3DFMT_A8R8G8B8 or D3DFMT_X8R8G8B8
+    std::vector<std::uint8_t> pixels;
+
+    // The 32-bit value 0xAARRGGBB of a pixel (no bounds check).
+    std::uint32_t at(unsigned x, unsigned y) const;
+};
+
+// The largest edge an image may have, in pixels.
+constexpr unsigned MAX_IMAGE_EDGE = 16384;
+
+// The kind of file the bytes start like; IMAGE_FILE_UNKNOWN for anything else.
+ImageFileFormat detectImageFileFormat(const std::uint8_t* data, std::size_t size);
+
+// Reads the size and format of the image in the bytes. False, with a log line naming
+// `fileName`, for a file that is no image we read, is truncated or exceeds MAX_IMAGE_EDGE.
+bool getImageInfoFromMemory(const std::uint8_t* data, std::size_t size, ImageInfo& info,
+                            const std::wstring& fileName);
+
+// Decodes the image (its first mip level) into `image`. False, with a log line naming
+// `fileName`, for a file that cannot be decoded; `image` is then empty.
+bool decodeImageFromMemory(const std::uint8_t* data, std::size_t size, DecodedImage& image,
+                           ImageInfo* info, const std::wstring& fileName);
+
+// Writes 4-byte A8R8G8B8 pixels (rows from the top, pitch = width * 4) as a PNG file in
+// memory; false for an empty picture or when the encoder fails. Used to save textures.
+bool encodePngToMemory(const std::uint8_t* pixels, unsigned width, unsigned height,
+                       std::vector<std::uint8_t>& out);
+
+} // namespace Lanthorn

@@ -1,0 +1,710 @@
+#include "engine/graphics/Texture.h"
+
+#include "engine/core/File.h"
+#include "engine/core/GOBFile.h"
+#include "engine/core/Logger.h"
+#include "engine/devices/D3DInterface.h"
+#include "engine/devices/D3DTypes.h"
+#include "engine/graphics/TextureInitParams.h"
+#include "platform/Clock.h"
+
+#include <algorithm>
+#include <cwchar>
+#include <memory>
+
+namespace Lanthorn {
+
+namespace {
+
+
+unsigned systemTickCount()
+{
+    return static_cast<unsigned>(Platform::tickCountMs());
+}
+
+unsigned textureClock()
+{
+    return TextureSystemSettings::get().textureClock;
+}
+
+} // namespace
+
+// [SECTION] DeviceTexture2D
+
+unsigned nextPowerOfTwo(unsigned value)
+{
+    unsigned p = 1;
+    while (p < value && p < 0x80000000u)
+        p <<= 1;
+    return p;
+}
+
+unsigned bytesPerPixel(D3DFORMAT format)
+{
+    switch (unsigned(format)) {
+    case D3DFMT_A8: case D3DFMT_L8:
+        return 1;
+    case D3DFMT_R5G6B5: case D3DFMT_X1R5G5B5: case D3DFMT_A1R5G5B5: case D3DFMT_A4R4G4B4:
+    case D3DFMT_X4R4G4B4: case D3DFMT_A8L8: case D3DFMT_L16: case D3DFMT_R16F:
+        return 2;
+    case D3DFMT_R8G8B8:
+        return 3;
+    case D3DFMT_A8R8G8B8: case D3DFMT_X8R8G8B8: case D3DFMT_A8B8G8R8: case D3DFMT_X8B8G8R8:
+    case D3DFMT_G16R16: case D3DFMT_A2R10G10B10: case D3DFMT_A2B10G10R10: case 64: // V16U16
+    case D3DFMT_G16R16F: case D3DFMT_R32F:
+        return 4;
+    case D3DFMT_A16B16G16R16: case D3DFMT_A16B16G16R16F: case D3DFMT_G32R32F:
+        return 8;
+    case D3DFMT_A32B32G32R32F:
+        return 16;
+    default:
+        return 0;
+    }
+}
+
+DeviceTexture2D* DeviceTexture2D::create(unsigned width, unsigned height, unsigned levels, DWORD usage,
+                                         D3DFORMAT format, D3DPOOL pool)
+{
+    if (width == 0 || height == 0 || width > MAX_IMAGE_EDGE || height > MAX_IMAGE_EDGE)
+        return nullptr;
+    std::string error;
+    std::unique_ptr<GLTexture> texture = GLTexture::create(width, height, levels, usage, format, pool, &error);
+    if (!texture) {
+        logMessage(LOG_KIND_WARNING, 100, L"texture of " + std::to_wstring(width) + L" x " + std::to_wstring(height) +
+                                              L" in " + formatToName(format) + L" not created: " +
+                                              std::wstring(error.begin(), error.end()));
+        return nullptr;
+    }
+    auto* result = new DeviceTexture2D();
+    result->m_texture = std::move(texture);
+    return result;
+}
+
+unsigned DeviceTexture2D::Release()
+{
+    if (--m_refCount == 0) {
+        delete this;
+        return 0;
+    }
+    return m_refCount;
+}
+
+HRESULT DeviceTexture2D::LockRect(UINT level, D3DLOCKED_RECT* locked, const RECT* rect, DWORD flags)
+{
+    return m_texture->LockRect(level, locked, rect, flags);
+}
+
+HRESULT DeviceTexture2D::UnlockRect(UINT level)
+{
+    return m_texture->UnlockRect(level);
+}
+
+// [SECTION] TextureCreateParams
+
+namespace {
+
+DWORD filterFromName(const std::wstring& name)
+{
+    if (name == L"NONE") return 1;
+    if (name == L"POINT") return 2;
+    if (name == L"LINEAR") return 3;
+    if (name == L"TRIANGLE") return 4;
+    if (name == L"BOX") return 5;
+    return 1;
+}
+
+D3DPOOL poolFromName(const std::wstring& name)
+{
+    if (name == L"DEFAULT") return D3DPOOL_DEFAULT;
+    if (name == L"MANAGED") return D3DPOOL_MANAGED;
+    if (name == L"SYSTEMMEM") return D3DPOOL_SYSTEMMEM;
+    if (name == L"SCRATCH") return D3DPOOL_SCRATCH;
+    return D3DPOOL_MANAGED;
+}
+
+DWORD usageFromName(const std::wstring& name)
+{
+    if (name == L"RENDERTARGET") return D3DUSAGE_RENDERTARGET;
+    if (name == L"DEPTHSTENCIL") return D3DUSAGE_DEPTHSTENCIL;
+    if (name == L"DYNAMIC") return D3DUSAGE_DYNAMIC;
+    if (name == L"AUTOGENMIPMAP") return D3DUSAGE_AUTOGENMIPMAP;
+    return 0;
+}
+
+void readUnsigned(const XMLNode& node, const wchar_t* key, DWORD& out)
+{
+    if (XMLAttribute* a = node.getAttribute(key))
+        out = DWORD(a->getInt());
+}
+
+} // namespace
+
+void TextureCreateParams::read(const XMLNode& node)
+{
+    const ImageInfo keep = imageInfo;
+    *this = TextureCreateParams();
+    imageInfo = keep;
+    readUnsigned(node, L"MipLevels", MipLevels);
+    if (XMLNode* usage = node.getChild(L"Usage")) {
+        Usage = 0;
+        for (unsigned i = 0; i < usage->getPropertyCount(); ++i)
+            Usage |= usageFromName(usage->getProperty(i)->getValue());
+    }
+    if (XMLAttribute* a = node.getAttribute(L"Pool"))
+        Pool = poolFromName(a->getValue());
+    if (XMLAttribute* a = node.getAttribute(L"MipFilter"))
+        MipFilter = filterFromName(a->getValue());
+    if (XMLAttribute* a = node.getAttribute(L"Filter"))
+        Filter = filterFromName(a->getValue());
+    if (XMLAttribute* a = node.getAttribute(L"ColorKey"))
+        ColorKey = a->getHex();
+    if (XMLAttribute* a = node.getAttribute(L"Format"))
+        Format = formatFromName(a->getValue());
+}
+
+void TextureCreateParams::read2D(const XMLNode& node)
+{
+    read(node);
+    readUnsigned(node, L"Width", Width);
+    readUnsigned(node, L"Height", Height);
+}
+
+void TextureCreateParams::read3D(const XMLNode& node)
+{
+    read2D(node);
+    readUnsigned(node, L"DEpth", Depth);
+}
+
+void TextureCreateParams::readCube(const XMLNode& node)
+{
+    read(node);
+    readUnsigned(node, L"Size", Size);
+}
+
+// [SECTION] TextureSizeLimits
+
+void TextureSizeLimits::read(const XMLNode& node)
+{
+    *this = TextureSizeLimits();
+    auto readEdge = [&](const wchar_t* key, unsigned& edge, bool& use) {
+        XMLAttribute* a = node.getAttribute(key);
+        if (!a)
+            return;
+        std::vector<std::wstring> pieces;
+        std::wstring piece;
+        for (wchar_t c : a->getValue() + L" ") {
+            if (c == L' ') {
+                if (!piece.empty())
+                    pieces.push_back(piece);
+                piece.clear();
+            } else {
+                piece += c;
+            }
+        }
+        if (pieces.empty())
+            return;
+        edge = XMLProperty(pieces[0]).getUnsigned();
+        use = true;
+        if (pieces.size() > 1)
+            use = XMLProperty(pieces[1]).getBool();
+    };
+    readEdge(L"MIN_SIZE", minimum, useMinimum);
+    readEdge(L"MAX_SIZE", maximum, useMaximum);
+}
+
+void TextureSizeLimits::apply(float& scaleX, float& scaleY, unsigned& width, unsigned& height) const
+{
+    const TextureSystemSettings& s = TextureSystemSettings::get();
+    auto edge = [&](unsigned& value, float& scale) {
+        const unsigned o = value;
+        const unsigned sized = s.useScaleOverride ? unsigned(float(o) * s.scaleOverride) : o;
+        const unsigned lowest = s.useMinimumOverride ? s.minimumOverride : (useMinimum ? minimum : 0xFFFFFFFFu);
+        const unsigned highest = s.useMaximumOverride ? s.maximumOverride : (useMaximum ? maximum : 0xFFFFFFFFu);
+        const unsigned m = std::min(o, lowest);
+        const unsigned u = std::min(o, highest);
+        value = std::max(m, std::min(sized, u));
+        scale = o == 0 ? 1.0f : float(value) / float(o);
+    };
+    scaleX = scaleY = 1.0f;
+    edge(width, scaleX);
+    edge(height, scaleY);
+}
+
+// [SECTION] BaseTexture
+
+BaseTexture::BaseTexture()
+{
+    const TextureSystemSettings& s = TextureSystemSettings::get();
+    m_suspended = s.suspendOnCreate;
+    m_autoSuspendTime = s.autoSuspendTimeDefault;
+    m_lastUse = systemTickCount();
+    if (s.autoSuspendDefault)
+        setAutoSuspend(true);
+}
+
+BaseTexture::BaseTexture(const BaseTexture& other)
+    : NamedObject(other)
+    , m_suspended(other.m_suspended)
+    , m_canSuspend(other.m_canSuspend)
+    , m_autoSuspend(false)
+    , m_autoSuspendTime(other.m_autoSuspendTime)
+    , m_lastUse(systemTickCount())
+    , m_sourceFileName(other.m_sourceFileName)
+    , m_loaded(other.m_loaded)
+    , m_sourceKind(other.m_sourceKind)
+    , m_description(other.m_description)
+    , m_applyFilter(other.m_applyFilter)
+    , m_noFilter(other.m_noFilter)
+    , m_filterDefault(other.m_filterDefault)
+{
+    if (other.m_autoSuspend)
+        setAutoSuspend(true);
+}
+
+// The receiver base cuts the texture-check and device connections.
+BaseTexture::~BaseTexture() = default;
+
+void BaseTexture::load(XMLNode& node)
+{
+    NamedObject::load(node);
+    if (XMLAttribute* a = node.getAttribute(L"AUTO_SUPEND"))
+        m_autoSuspend = a->getBool();
+    if (XMLAttribute* a = node.getAttribute(L"CAN_SUPEND"))
+        m_canSuspend = a->getBool();
+    if (XMLAttribute* a = node.getAttribute(L"AUTO_SUPEND_TIME"))
+        m_autoSuspendTime = a->getUnsigned();
+    signal0& check = TextureSystemSettings::get().textureCheck;
+    check.disconnect(this);
+    if (m_autoSuspend)
+        check.connect(this, &BaseTexture::checkAutoSuspend);
+}
+
+void BaseTexture::suspend()
+{
+    if (m_suspended || !m_canSuspend)
+        return;
+    m_suspended = true;
+    suspendResource();
+}
+
+void BaseTexture::setSuspended(const bool& suspended)
+{
+    if (suspended) {
+        suspend();
+    } else if (m_suspended) {
+        m_suspended = false;
+        resumeResource();
+    }
+}
+
+void BaseTexture::setAutoSuspend(bool on, unsigned time)
+{
+    if (time != 0xFFFFFFFFu)
+        m_autoSuspendTime = time;
+    if (on == m_autoSuspend)
+        return;
+    m_autoSuspend = on;
+    signal0& check = TextureSystemSettings::get().textureCheck;
+    check.disconnect(this);
+    if (on)
+        check.connect(this, &BaseTexture::checkAutoSuspend);
+}
+
+void BaseTexture::checkAutoSuspend()
+{
+    if (m_autoSuspend && m_canSuspend && !m_suspended && unsigned(textureClock() - m_lastUse) > m_autoSuspendTime)
+        suspend();
+}
+
+void BaseTexture::readFilterPolicy(const XMLNode& node)
+{
+    if (XMLAttribute* a = node.getAttribute(L"FILTER_DEFAULT"))
+        m_filterDefault = a->getBool();
+    if (XMLNode* apply = node.getChild(L"APPLY_FILTER"))
+        for (unsigned i = 0; i < apply->getPropertyCount(); ++i)
+            m_applyFilter.push_back(apply->getProperty(i)->getValue());
+    if (XMLNode* skip = node.getChild(L"DONT_APPLY_FILTER"))
+        for (unsigned i = 0; i < skip->getPropertyCount(); ++i)
+            m_noFilter.push_back(skip->getProperty(i)->getValue());
+}
+
+void BaseTexture::connectDeviceSignals()
+{
+    D3DInterface* device = D3DInterface::getInstance();
+    device->deviceLost.disconnect(this);
+    device->deviceReset.disconnect(this);
+    device->deviceLost.connect(this, &BaseTexture::onLostDevice);
+    device->deviceReset.connect(this, &BaseTexture::onResetDevice);
+}
+
+void BaseTexture::disconnectDeviceSignals()
+{
+    D3DInterface* device = D3DInterface::getInstance();
+    device->deviceLost.disconnect(this);
+    device->deviceReset.disconnect(this);
+}
+
+void BaseTexture::touch()
+{
+    m_lastUse = textureClock();
+}
+
+// [SECTION] Texture2D: life
+
+Texture2D::Texture2D() = default;
+
+Texture2D::Texture2D(const Texture2D& other)
+    : BaseTexture(other)
+    , m_sizeKnown(other.m_sizeKnown)
+    , m_rect(other.m_rect)
+    , m_width(other.m_width)
+    , m_height(other.m_height)
+    , m_texture(other.m_texture)
+    , m_params(other.m_params)
+    , m_parent(other.m_parent)
+    , m_opaquePixels(other.m_opaquePixels)
+    , m_opaqueValid(other.m_opaqueValid)
+{
+    m_scale[0] = other.m_scale[0];
+    m_scale[1] = other.m_scale[1];
+    if (m_texture)
+        m_texture->AddRef();
+    if (m_parent)
+        m_parent->addRef();
+}
+
+Texture2D::~Texture2D()
+{
+    if (m_texture)
+        m_texture->Release();
+    if (m_parent)
+        m_parent->release();
+}
+
+BaseTexture* Texture2D::clone(DeviceTexture2D* replacement)
+{
+    auto* copy = new Texture2D(*this);
+    if (replacement) {
+        if (copy->m_texture)
+            copy->m_texture->Release();
+        replacement->AddRef();
+        copy->m_texture = replacement;
+        copy->m_opaquePixels.clear();
+        copy->m_opaqueValid = false;
+    }
+    return copy;
+}
+
+void Texture2D::unload(bool disconnect)
+{
+    if (disconnect)
+        disconnectDeviceSignals();
+    if (m_texture) {
+        m_texture->Release();
+        m_texture = nullptr;
+    }
+    m_locked = false;
+    m_loaded = false;
+    m_applyFilter.clear();
+    m_noFilter.clear();
+    m_scale[0] = m_scale[1] = 1.0f;
+    m_sourceFileName.clear();
+}
+
+// [SECTION] Texture2D: getters
+
+void Texture2D::resumeIfNeeded()
+{
+    if (m_suspended && !m_texture) {
+        m_suspended = false;
+        resumeResource();
+    }
+}
+
+RECT Texture2D::getRect()
+{
+    if (m_suspended && !m_sizeKnown) {
+        m_suspended = false;
+        resumeResource();
+    }
+    touch();
+    return m_rect;
+}
+
+unsigned Texture2D::getWidth()
+{
+    if (m_suspended && !m_sizeKnown) {
+        m_suspended = false;
+        resumeResource();
+    }
+    return m_width;
+}
+
+unsigned Texture2D::getHeight()
+{
+    if (m_suspended && !m_sizeKnown) {
+        m_suspended = false;
+        resumeResource();
+    }
+    return m_height;
+}
+
+DeviceTexture2D*& Texture2D::getTextureRef()
+{
+    resumeIfNeeded();
+    touch();
+    return m_texture;
+}
+
+// [SECTION] Texture2D: loading
+
+bool Texture2D::createFromImage(const DecodedImage& image)
+{
+    unsigned width = m_params.Width == D3DX_DEFAULT || m_params.Width == 0 ? image.width : m_params.Width;
+    unsigned height = m_params.Height == D3DX_DEFAULT || m_params.Height == 0 ? image.height : m_params.Height;
+    D3DFORMAT format = m_params.Format;
+    if (format == D3DFMT_UNKNOWN || bytesPerPixel(format) == 0)
+        format = image.format; // the file's own format; DXTn pictures are kept uncompressed
+    DeviceTexture2D* texture = DeviceTexture2D::create(width, height, m_params.MipLevels, m_params.Usage, format, m_params.Pool);
+    if (!texture)
+        return false;
+    // Nearest-pixel resampling when the texture's size differs from the picture's.
+    D3DLOCKED_RECT locked;
+    if (FAILED(texture->LockRect(0, &locked, nullptr, 0))) {
+        texture->Release();
+        return false;
+    }
+    const unsigned size = bytesPerPixel(format);
+    for (unsigned y = 0; y < height; ++y) {
+        const unsigned sy = unsigned(std::uint64_t(y) * image.height / height);
+        for (unsigned x = 0; x < width; ++x) {
+            const unsigned sx = unsigned(std::uint64_t(x) * image.width / width);
+            std::uint32_t argb = image.at(sx, sy);
+            if (m_params.ColorKey != 0 && argb == m_params.ColorKey)
+                argb = 0;
+            std::uint8_t* out = static_cast<std::uint8_t*>(locked.pBits) + std::size_t(y) * unsigned(locked.Pitch) + std::size_t(x) * size;
+            writePixelValue(format, out, D3DXCOLOR(DWORD(argb)));
+        }
+    }
+    texture->UnlockRect(0);
+    if (m_texture)
+        m_texture->Release();
+    m_texture = texture;
+    m_params.Format = format;
+    m_params.imageInfo.Width = width;
+    m_params.imageInfo.Height = height;
+    return true;
+}
+
+void Texture2D::applyPoolRules()
+{
+    if (m_params.Pool != D3DPOOL_DEFAULT)
+        return;
+    if (m_params.Usage & D3DUSAGE_RENDERTARGET) {
+        m_canSuspend = false;
+        setAutoSuspend(false);
+    }
+    if (!m_resuming)
+        connectDeviceSignals();
+}
+
+bool Texture2D::loadFromFile(const std::wstring& fileName, const TextureSizeLimits& limits,
+                             const TextureCreateParams& params)
+{
+    unload(false);
+    m_params = params;
+    m_params.Usage |= D3DUSAGE_AUTOGENMIPMAP;
+    File file(fileName);
+    if (!file.open(fileName, GOBManager::getInstance()->getOrder(L"DEFAULT")))
+        return false;
+    m_sourceFileName = file.getFileName();
+    XMLNode nameNode; // the name follows the file without the rename signal
+    nameNode.addAttribute(new XMLAttribute(L"NAME", file.getFileName()));
+    NamedObject::load(nameNode);
+    m_sourceKind = SOURCE_FILE;
+    unsigned char* raw = nullptr;
+    unsigned size = 0;
+    if (!file.readAll(raw, size))
+        return false;
+    std::unique_ptr<unsigned char[]> bytes(raw);
+
+    readImageSize(bytes.get(), size, limits);
+    if (m_suspended) {
+        m_loaded = true;
+        return true;
+    }
+    m_params.Format = D3DFMT_UNKNOWN; // a file keeps its own format
+    return createFromBytes(bytes.get(), size);
+}
+
+bool Texture2D::readImageSize(const std::uint8_t* bytes, unsigned size, const TextureSizeLimits& limits)
+{
+    ImageInfo info;
+    if (!getImageInfoFromMemory(bytes, size, info, m_sourceFileName))
+        return false;
+    unsigned w = info.Width, h = info.Height;
+    if (TextureSystemSettings::get().anySizeOverride()) {
+        m_params.Filter = D3DX_DEFAULT;
+        limits.apply(m_scale[0], m_scale[1], w, h);
+    }
+    m_params.Width = w;
+    m_params.Height = h;
+    m_width = w;
+    m_height = h;
+    m_rect = RECT{0, 0, LONG(w), LONG(h)};
+    return true;
+}
+
+bool Texture2D::createFromBytes(const std::uint8_t* bytes, unsigned size)
+{
+    DecodedImage image;
+    ImageInfo info;
+    if (!decodeImageFromMemory(bytes, size, image, &info, m_sourceFileName))
+        return false;
+    m_params.imageInfo = info;
+    if (!createFromImage(image))
+        return false;
+    m_loaded = true;
+    m_width = m_texture->getWidth();
+    m_height = m_texture->getHeight();
+    m_params.Width = m_width;
+    m_params.Height = m_height;
+    m_rect = RECT{0, 0, LONG(m_width), LONG(m_height)};
+    applyPoolRules();
+    return true;
+}
+
+bool Texture2D::createEmpty(unsigned width, unsigned height, unsigned mipLevels, DWORD usage,
+                            D3DFORMAT format, D3DPOOL pool)
+{
+    unload(false);
+    m_params.MipLevels = mipLevels;
+    m_params.Usage = usage;
+    m_params.Format = format;
+    m_params.Pool = pool;
+    m_params.Width = width;
+    m_params.Height = height;
+    m_width = width;
+    m_height = height;
+    m_sourceKind = SOURCE_EMPTY;
+    m_sizeKnown = true;
+    m_rect = RECT{0, 0, LONG(width), LONG(height)};
+    if (m_suspended) {
+        m_loaded = true;
+        return true;
+    }
+    unsigned w = width, h = height;
+    if (usage & D3DUSAGE_AUTOGENMIPMAP) {
+        w = nextPowerOfTwo(w);
+        h = nextPowerOfTwo(h);
+    }
+    m_texture = DeviceTexture2D::create(w, h, mipLevels, usage, format, pool);
+    if (!m_texture)
+        return false;
+    m_loaded = true;
+    applyPoolRules();
+    m_params.imageInfo.Format = format;
+    m_params.imageInfo.Width = width;
+    m_params.imageInfo.Height = height;
+    m_params.imageInfo.ResourceType = 3;
+    return true;
+}
+
+// [SECTION] Texture2D: locking
+
+bool Texture2D::lockRect(UINT level, D3DLOCKED_RECT& out, const RECT* region, DWORD flags)
+{
+    if (!m_loaded || m_locked || !region || !getTextureRef())
+        return false;
+    if (FAILED(m_texture->LockRect(level, &m_lockedRect, region, flags)))
+        return false;
+    out = m_lockedRect;
+    m_locked = true;
+    m_lockedRegion = *region;
+    m_lockedWidth = unsigned(region->right - region->left);
+    m_lockedHeight = unsigned(region->bottom - region->top);
+    return true;
+}
+
+bool Texture2D::unlockRect(UINT level)
+{
+    if (!m_loaded || !getTextureRef())
+        return false;
+    if (FAILED(m_texture->UnlockRect(level)))
+        return false;
+    m_locked = false;
+    return true;
+}
+
+// [SECTION] Texture2D: suspension and device loss
+
+void Texture2D::suspendResource()
+{
+    if (m_loaded && !m_locked && m_texture) {
+        m_texture->Release();
+        m_texture = nullptr;
+    }
+}
+
+void Texture2D::rebuildFromSource()
+{
+    switch (m_sourceKind) {
+    case SOURCE_DEFINITION: {
+        const XMLNode description = m_description;
+        loadFromXML(description, TextureSizeLimits(0, 0xFFFFFFFFu, true, true));
+        break;
+    }
+    case SOURCE_PART: {
+        const XMLNode description = m_description;
+        Texture2D* parent = m_parent;
+        m_parent = nullptr; // loadPart takes its own reference
+        loadPart(description, parent);
+        if (parent)
+            parent->release();
+        break;
+    }
+    case SOURCE_EMPTY: {
+        const TextureCreateParams p = m_params;
+        createEmpty(p.Width, p.Height, p.MipLevels, p.Usage, p.Format, p.Pool);
+        break;
+    }
+    case SOURCE_FILE: {
+        const std::wstring fileName = m_sourceFileName;
+        loadFromFile(fileName, TextureSizeLimits(0, 0xFFFFFFFFu, true, true), TextureCreateParams());
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+void Texture2D::resumeResource()
+{
+    m_resuming = true;
+    rebuildFromSource();
+    m_resuming = false;
+}
+
+void Texture2D::onLostDevice()
+{
+    if (m_texture) {
+        m_texture->Release();
+        m_texture = nullptr;
+    }
+    m_locked = false;
+    m_lost = true;
+    onLost.emit(this);
+}
+
+void Texture2D::onResetDevice()
+{
+    if (!m_lost)
+        return;
+    m_lost = false;
+    m_resuming = true;
+    rebuildFromSource();
+    m_resuming = false;
+    onReset.emit(this);
+}
+
+} // namespace Lanthorn

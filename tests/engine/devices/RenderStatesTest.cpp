@@ -1,0 +1,479 @@
+// Tests of render and sampler states: names and values as effect files write them, Direct3D's
+// defaults, the device's shadow table with its lazy application to GL, state blocks, the alpha
+// test in shaders, stencil masks as window clipping uses them, culling on the screen and in
+// texture targets, and sampler states reaching GL's sampler objects. One real GL context
+// (SDL's offscreen driver); pixels are probed exactly.
+
+#define QUINDLE_TEST_COMPILES_SHADERS
+#include "tests/platform/OffscreenTestSupport.h"
+#include "tests/engine/devices/GLDeviceTestSupport.h"
+
+#include <cstring>
+
+namespace {
+
+using DeviceTest::device;
+using DeviceTest::drawQuad;
+using DeviceTest::hex;
+using DeviceTest::readTarget;
+using Lanthorn::D3DDevice;
+using Lanthorn::D3DStateBlock;
+using Lanthorn::GLRenderTarget;
+using Lanthorn::GLTexture;
+
+constexpr DWORD kBlack = 0xFF000000u;
+constexpr DWORD kRed = 0xFFFF0000u;
+constexpr DWORD kGreen = 0xFF00FF00u;
+
+float asFloat(DWORD bits)
+{
+    float value = 0;
+    std::memcpy(&value, &bits, 4);
+    return value;
+}
+
+// [SECTION] Names and values
+
+TEST(RenderStateNamesTest, NamesReadInEveryFormAndWriteBack)
+{
+    struct Case {
+        const wchar_t* text;
+        D3DRENDERSTATETYPE state;
+    };
+    const Case cases[] = {
+        {L"D3DRS_SRCBLEND", D3DRS_SRCBLEND},
+        {L"SrcBlend", D3DRS_SRCBLEND},
+        {L" alphablendenable ", D3DRS_ALPHABLENDENABLE},
+        {L"STENCILWRITEMASK", D3DRS_STENCILWRITEMASK},
+        {L"d3drs_SeparateAlphaBlendEnable", D3DRS_SEPARATEALPHABLENDENABLE},
+        {L"CCW_STENCILFUNC", D3DRS_CCW_STENCILFUNC},
+        {L"BlendOpAlpha", D3DRS_BLENDOPALPHA},
+    };
+    for (const Case& c : cases) {
+        D3DRENDERSTATETYPE state{};
+        ASSERT_TRUE(Lanthorn::renderStateFromName(c.text, state)) << std::string(c.text, c.text + wcslen(c.text));
+        EXPECT_EQ(state, c.state);
+        D3DRENDERSTATETYPE again{};
+        ASSERT_TRUE(Lanthorn::renderStateFromName(Lanthorn::renderStateName(state), again));
+        EXPECT_EQ(again, state);
+    }
+    D3DRENDERSTATETYPE state{};
+    EXPECT_FALSE(Lanthorn::renderStateFromName(L"SRCBLENDX", state));
+    EXPECT_FALSE(Lanthorn::renderStateFromName(L"D3DRS_", state));
+    EXPECT_FALSE(Lanthorn::renderStateFromName(L"", state));
+    EXPECT_TRUE(Lanthorn::renderStateName(D3DRENDERSTATETYPE(1)).empty());
+
+    D3DSAMPLERSTATETYPE sampler{};
+    ASSERT_TRUE(Lanthorn::samplerStateFromName(L"MinFilter", sampler));
+    EXPECT_EQ(sampler, D3DSAMP_MINFILTER);
+    ASSERT_TRUE(Lanthorn::samplerStateFromName(L"D3DSAMP_ADDRESSU", sampler));
+    EXPECT_EQ(sampler, D3DSAMP_ADDRESSU);
+    EXPECT_EQ(Lanthorn::samplerStateName(D3DSAMP_MAXANISOTROPY), L"D3DSAMP_MAXANISOTROPY");
+    EXPECT_FALSE(Lanthorn::samplerStateFromName(L"Filter", sampler));
+}
+
+TEST(RenderStateNamesTest, ValuesReadByTheStatesKind)
+{
+    struct Case {
+        D3DRENDERSTATETYPE state;
+        const wchar_t* text;
+        bool ok;
+        DWORD value;
+    };
+    const Case cases[] = {
+        {D3DRS_SRCBLEND, L"SrcAlpha", true, D3DBLEND_SRCALPHA},
+        {D3DRS_DESTBLEND, L"D3DBLEND_INVSRCALPHA", true, D3DBLEND_INVSRCALPHA},
+        {D3DRS_ALPHAFUNC, L"Greater", true, D3DCMP_GREATER},
+        {D3DRS_STENCILFUNC, L"EQUAL", true, D3DCMP_EQUAL},
+        {D3DRS_CULLMODE, L"None", true, D3DCULL_NONE},
+        {D3DRS_STENCILPASS, L"Replace", true, D3DSTENCILOP_REPLACE},
+        {D3DRS_FILLMODE, L"WireFrame", true, D3DFILL_WIREFRAME},
+        {D3DRS_BLENDOP, L"RevSubtract", true, D3DBLENDOP_REVSUBTRACT},
+        {D3DRS_ZENABLE, L"true", true, D3DZB_TRUE},
+        {D3DRS_ALPHABLENDENABLE, L"TRUE", true, 1},
+        {D3DRS_ALPHABLENDENABLE, L"false", true, 0},
+        {D3DRS_COLORWRITEENABLE, L"0x0F", true, 15},
+        {D3DRS_STENCILREF, L"4294967295", true, 0xFFFFFFFFu},
+        {D3DRS_ALPHAREF, L"128", true, 128},
+        {D3DRS_SRCBLEND, L"Greater", false, 0},  // a comparison is no blend factor
+        {D3DRS_CULLMODE, L"sideways", false, 0},
+        {D3DRS_ALPHAREF, L"12abc", false, 0},
+        {D3DRS_ALPHAREF, L"", false, 0},
+        {D3DRENDERSTATETYPE(2), L"1", false, 0},
+    };
+    for (const Case& c : cases) {
+        DWORD value = 0;
+        EXPECT_EQ(Lanthorn::renderStateValueFromName(c.state, c.text, value), c.ok)
+            << std::string(c.text, c.text + wcslen(c.text));
+        if (c.ok) {
+            EXPECT_EQ(value, c.value) << std::string(c.text, c.text + wcslen(c.text));
+        }
+    }
+    DWORD bits = 0;
+    ASSERT_TRUE(Lanthorn::renderStateValueFromName(D3DRS_POINTSIZE, L"2.5", bits));
+    EXPECT_EQ(asFloat(bits), 2.5f);
+    EXPECT_TRUE(Lanthorn::isFloatRenderState(D3DRS_DEPTHBIAS));
+    EXPECT_FALSE(Lanthorn::isFloatRenderState(D3DRS_ALPHAREF));
+
+    DWORD value = 0;
+    ASSERT_TRUE(Lanthorn::samplerStateValueFromName(D3DSAMP_ADDRESSU, L"Clamp", value));
+    EXPECT_EQ(value, DWORD(D3DTADDRESS_CLAMP));
+    ASSERT_TRUE(Lanthorn::samplerStateValueFromName(D3DSAMP_MIPFILTER, L"D3DTEXF_LINEAR", value));
+    EXPECT_EQ(value, DWORD(D3DTEXF_LINEAR));
+    ASSERT_TRUE(Lanthorn::samplerStateValueFromName(D3DSAMP_MAXANISOTROPY, L"8", value));
+    EXPECT_EQ(value, 8u);
+    EXPECT_FALSE(Lanthorn::samplerStateValueFromName(D3DSAMP_MINFILTER, L"Cubic", value));
+    EXPECT_FALSE(Lanthorn::samplerStateValueFromName(D3DSAMPLERSTATETYPE(40), L"1", value));
+}
+
+TEST(RenderStateNamesTest, DefaultsAreDirect3DsAndBlocksKnowTheirStates)
+{
+    Lanthorn::RenderStateValues values;
+    values.setDefaults(true);
+    EXPECT_EQ(values.render[D3DRS_ZENABLE], DWORD(D3DZB_TRUE));
+    EXPECT_EQ(values.render[D3DRS_SRCBLEND], DWORD(D3DBLEND_ONE));
+    EXPECT_EQ(values.render[D3DRS_DESTBLEND], DWORD(D3DBLEND_ZERO));
+    EXPECT_EQ(values.render[D3DRS_CULLMODE], DWORD(D3DCULL_CCW));
+    EXPECT_EQ(values.render[D3DRS_ZFUNC], DWORD(D3DCMP_LESSEQUAL));
+    EXPECT_EQ(values.render[D3DRS_ALPHAFUNC], DWORD(D3DCMP_ALWAYS));
+    EXPECT_EQ(values.render[D3DRS_STENCILMASK], 0xFFFFFFFFu);
+    EXPECT_EQ(values.render[D3DRS_COLORWRITEENABLE], 0xFu);
+    EXPECT_EQ(values.render[D3DRS_LIGHTING], DWORD(TRUE));
+    EXPECT_EQ(asFloat(values.render[D3DRS_FOGEND]), 1.0f);
+    EXPECT_EQ(values.sampler[3][D3DSAMP_ADDRESSV], DWORD(D3DTADDRESS_WRAP));
+    EXPECT_EQ(values.sampler[3][D3DSAMP_MINFILTER], DWORD(D3DTEXF_POINT));
+    EXPECT_EQ(values.sampler[3][D3DSAMP_MIPFILTER], DWORD(D3DTEXF_NONE));
+    values.setDefaults(false);
+    EXPECT_EQ(values.render[D3DRS_ZENABLE], DWORD(D3DZB_FALSE));
+
+    EXPECT_TRUE(Lanthorn::isPixelRenderState(D3DRS_STENCILWRITEMASK));
+    EXPECT_TRUE(Lanthorn::isPixelRenderState(D3DRS_COLORWRITEENABLE));
+    EXPECT_FALSE(Lanthorn::isPixelRenderState(D3DRS_CULLMODE));
+    EXPECT_TRUE(Lanthorn::isVertexRenderState(D3DRS_CULLMODE));
+    EXPECT_FALSE(Lanthorn::isVertexRenderState(D3DRS_SRCBLEND));
+}
+
+// [SECTION] The device's shadow table
+
+class RenderStatesTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        dev = device();
+        ASSERT_NE(dev, nullptr);
+        dev->SetRenderTarget(nullptr);
+        ASSERT_EQ(dev->reset(dev->getPresentParameters()), D3D_OK);
+        dev->SetRenderState(D3DRS_ZENABLE, D3DZB_FALSE);
+        dev->clear(kBlack);
+    }
+
+    GLint glInteger(GLenum name)
+    {
+        GLint value = 0;
+        glGetIntegerv(name, &value);
+        return value;
+    }
+
+    D3DDevice* dev = nullptr;
+};
+
+TEST_F(RenderStatesTest, SetAndGetKeepValuesAndRefuseUnknownStates)
+{
+    DWORD value = 0;
+    EXPECT_EQ(dev->SetRenderState(D3DRS_ALPHAREF, 0x80), D3D_OK);
+    EXPECT_EQ(dev->GetRenderState(D3DRS_ALPHAREF, &value), D3D_OK);
+    EXPECT_EQ(value, 0x80u);
+    EXPECT_EQ(dev->SetRenderState(D3DRENDERSTATETYPE(3), 1), D3DERR_INVALIDCALL);
+    EXPECT_EQ(dev->SetRenderState(D3DRENDERSTATETYPE(5000), 1), D3DERR_INVALIDCALL);
+    EXPECT_EQ(dev->GetRenderState(D3DRENDERSTATETYPE(5000), &value), D3DERR_INVALIDCALL);
+    EXPECT_EQ(dev->SetSamplerState(15, D3DSAMP_MAGFILTER, D3DTEXF_LINEAR), D3D_OK);
+    EXPECT_EQ(dev->GetSamplerState(15, D3DSAMP_MAGFILTER, &value), D3D_OK);
+    EXPECT_EQ(value, DWORD(D3DTEXF_LINEAR));
+    EXPECT_EQ(dev->SetSamplerState(16, D3DSAMP_MAGFILTER, D3DTEXF_LINEAR), D3DERR_INVALIDCALL);
+    EXPECT_EQ(dev->SetSamplerState(0, D3DSAMPLERSTATETYPE(0), 1), D3DERR_INVALIDCALL);
+    EXPECT_EQ(dev->SetTexture(16, nullptr), D3DERR_INVALIDCALL);
+}
+
+TEST_F(RenderStatesTest, StatesReachGLOnlyAtTheNextDrawAndOnlyWhenChanged)
+{
+    dev->applyStateChanges();
+    dev->applyStateChanges();
+    EXPECT_EQ(dev->getLastAppliedCount(), 0) << "nothing changed";
+
+    dev->SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE);
+    dev->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
+    dev->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
+    EXPECT_EQ(glInteger(GL_BLEND_SRC_RGB), GL_ONE) << "not applied before the draw";
+    EXPECT_TRUE(dev->getStateShadow().isDirty(D3DRS_SRCBLEND));
+    dev->applyStateChanges();
+    EXPECT_EQ(dev->getLastAppliedCount(), 1) << "one group: blending";
+    EXPECT_EQ(glInteger(GL_BLEND_SRC_RGB), GL_SRC_ALPHA);
+    EXPECT_EQ(glInteger(GL_BLEND_DST_ALPHA), GL_ONE_MINUS_SRC_ALPHA);
+    EXPECT_TRUE(glIsEnabled(GL_BLEND));
+    EXPECT_FALSE(dev->getStateShadow().isDirty(D3DRS_SRCBLEND));
+
+    dev->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);  // same value
+    dev->applyStateChanges();
+    EXPECT_EQ(dev->getLastAppliedCount(), 0);
+
+    // States without GL counterparts are kept, but touch nothing.
+    dev->SetRenderState(D3DRS_LIGHTING, FALSE);
+    dev->applyStateChanges();
+    EXPECT_EQ(dev->getLastAppliedCount(), 0);
+
+    dev->SetRenderState(D3DRS_STENCILENABLE, TRUE);
+    dev->SetRenderState(D3DRS_STENCILFUNC, D3DCMP_EQUAL);
+    dev->SetRenderState(D3DRS_STENCILREF, 0xFFFFFFFFu);
+    dev->SetRenderState(D3DRS_STENCILPASS, D3DSTENCILOP_REPLACE);
+    dev->SetRenderState(D3DRS_COLORWRITEENABLE, D3DCOLORWRITEENABLE_RED | D3DCOLORWRITEENABLE_ALPHA);
+    dev->applyStateChanges();
+    EXPECT_EQ(dev->getLastAppliedCount(), 2);
+    EXPECT_EQ(glInteger(GL_STENCIL_FUNC), GL_EQUAL);
+    EXPECT_EQ(glInteger(GL_STENCIL_REF), 0xFF);
+    EXPECT_EQ(glInteger(GL_STENCIL_PASS_DEPTH_PASS), GL_REPLACE);
+    GLboolean mask[4] = {};
+    glGetBooleanv(GL_COLOR_WRITEMASK, mask);
+    EXPECT_TRUE(mask[0] && !mask[1] && !mask[2] && mask[3]);
+}
+
+TEST_F(RenderStatesTest, ClearsRestoreTheMasksOnTheNextDraw)
+{
+    dev->SetRenderState(D3DRS_COLORWRITEENABLE, 0);
+    dev->SetRenderState(D3DRS_STENCILWRITEMASK, 2);
+    dev->applyStateChanges();
+    dev->clear(D3DCLEAR_TARGET | D3DCLEAR_STENCIL, kRed, 1.0f, 0);
+    EXPECT_EQ(hex(readTarget(*dev).at(0, 0)), hex(kRed));
+    drawQuad(*dev, 0, 0, 4, 4, kGreen);  // colour writes are off again
+    EXPECT_EQ(hex(readTarget(*dev).at(1, 1)), hex(kRed));
+    EXPECT_EQ(glInteger(GL_STENCIL_WRITEMASK), 2);
+}
+
+TEST_F(RenderStatesTest, ResetBringsTheDefaultsBack)
+{
+    dev->SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE);
+    dev->SetSamplerState(2, D3DSAMP_ADDRESSU, D3DTADDRESS_CLAMP);
+    ASSERT_EQ(dev->reset(dev->getPresentParameters()), D3D_OK);
+    DWORD value = 0;
+    dev->GetRenderState(D3DRS_ALPHABLENDENABLE, &value);
+    EXPECT_EQ(value, 0u);
+    dev->GetSamplerState(2, D3DSAMP_ADDRESSU, &value);
+    EXPECT_EQ(value, DWORD(D3DTADDRESS_WRAP));
+    dev->GetRenderState(D3DRS_ZENABLE, &value);
+    EXPECT_EQ(value, DWORD(D3DZB_TRUE)) << "the device has a depth buffer";
+}
+
+// [SECTION] State blocks
+
+TEST_F(RenderStatesTest, PixelStateBlockRestoresPixelStatesOnly)
+{
+    dev->SetRenderState(D3DRS_STENCILENABLE, TRUE);
+    dev->SetRenderState(D3DRS_STENCILMASK, 1);
+    dev->SetSamplerState(0, D3DSAMP_MINFILTER, D3DTEXF_LINEAR);
+    std::unique_ptr<D3DStateBlock> block;
+    ASSERT_EQ(dev->CreateStateBlock(D3DSBT_PIXELSTATE, block), D3D_OK);
+
+    dev->SetRenderState(D3DRS_STENCILMASK, 1u << 5);
+    dev->SetRenderState(D3DRS_STENCILFUNC, D3DCMP_EQUAL);
+    dev->SetRenderState(D3DRS_COLORWRITEENABLE, 0);
+    dev->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);  // a vertex state
+    dev->SetSamplerState(0, D3DSAMP_MINFILTER, D3DTEXF_POINT);
+    ASSERT_EQ(block->Apply(), D3D_OK);
+
+    DWORD value = 0;
+    dev->GetRenderState(D3DRS_STENCILMASK, &value);
+    EXPECT_EQ(value, 1u);
+    dev->GetRenderState(D3DRS_STENCILFUNC, &value);
+    EXPECT_EQ(value, DWORD(D3DCMP_ALWAYS));
+    dev->GetRenderState(D3DRS_COLORWRITEENABLE, &value);
+    EXPECT_EQ(value, 0xFu);
+    dev->GetRenderState(D3DRS_CULLMODE, &value);
+    EXPECT_EQ(value, DWORD(D3DCULL_NONE)) << "culling is no pixel state";
+    dev->GetSamplerState(0, D3DSAMP_MINFILTER, &value);
+    EXPECT_EQ(value, DWORD(D3DTEXF_LINEAR));
+
+    // Capture takes the states again.
+    dev->SetRenderState(D3DRS_STENCILMASK, 4);
+    ASSERT_EQ(block->Capture(), D3D_OK);
+    dev->SetRenderState(D3DRS_STENCILMASK, 8);
+    block->Apply();
+    dev->GetRenderState(D3DRS_STENCILMASK, &value);
+    EXPECT_EQ(value, 4u);
+}
+
+TEST_F(RenderStatesTest, AllStateBlockRestoresTexturesViewportAndScissor)
+{
+    std::unique_ptr<GLTexture> texture = GLTexture::create(2, 2, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED);
+    ASSERT_TRUE(texture);
+    dev->SetTexture(1, texture.get());
+    dev->SetViewport(D3DVIEWPORT9{1, 2, 3, 4, 0.0f, 1.0f});
+    dev->SetScissorRect(RECT{1, 1, 5, 5});
+    dev->SetRenderState(D3DRS_CULLMODE, D3DCULL_CW);
+    std::unique_ptr<D3DStateBlock> block;
+    ASSERT_EQ(dev->CreateStateBlock(D3DSBT_ALL, block), D3D_OK);
+
+    dev->SetTexture(1, nullptr);
+    dev->SetViewport(D3DVIEWPORT9{0, 0, 8, 8, 0.0f, 1.0f});
+    dev->SetScissorRect(RECT{0, 0, 2, 2});
+    dev->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+    block->Apply();
+
+    EXPECT_EQ(dev->GetTexture(1), texture.get());
+    D3DVIEWPORT9 viewport{};
+    dev->GetViewport(&viewport);
+    EXPECT_EQ(viewport.X, 1u);
+    EXPECT_EQ(viewport.Height, 4u);
+    RECT scissor{};
+    dev->GetScissorRect(&scissor);
+    EXPECT_EQ(scissor.right, 5);
+    DWORD value = 0;
+    dev->GetRenderState(D3DRS_CULLMODE, &value);
+    EXPECT_EQ(value, DWORD(D3DCULL_CW));
+    dev->SetTexture(1, nullptr);
+
+    EXPECT_EQ(dev->CreateStateBlock(D3DSTATEBLOCKTYPE(9), block), D3DERR_INVALIDCALL);
+}
+
+TEST_F(RenderStatesTest, ATextureDestroyedWhileBoundIsNeverDrawnFrom)
+{
+    std::unique_ptr<GLTexture> texture = GLTexture::create(2, 2, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED);
+    ASSERT_TRUE(texture);
+    dev->SetTexture(3, texture.get());
+    std::unique_ptr<D3DStateBlock> block;
+    ASSERT_EQ(dev->CreateStateBlock(D3DSBT_ALL, block), D3D_OK);
+    GLTexture* address = texture.get();
+    texture.reset();
+    EXPECT_EQ(dev->GetTexture(3), nullptr);
+    EXPECT_FALSE(GLTexture::isAlive(address));
+    block->Apply();  // the captured texture is gone: the stage stays empty
+    EXPECT_EQ(dev->GetTexture(3), nullptr);
+    dev->applyStateChanges();
+}
+
+// [SECTION] Drawing with states
+
+TEST_F(RenderStatesTest, AlphaTestDiscardsInTheShader)
+{
+    struct Case {
+        DWORD func;
+        DWORD ref;
+        bool drawn;  // a fragment of alpha 0x80
+    };
+    const Case cases[] = {
+        {D3DCMP_GREATER, 0x80, false},  {D3DCMP_GREATEREQUAL, 0x80, true}, {D3DCMP_GREATER, 0x7F, true},
+        {D3DCMP_LESS, 0x80, false},     {D3DCMP_EQUAL, 0x80, true},        {D3DCMP_NOTEQUAL, 0x80, false},
+        {D3DCMP_NEVER, 0x00, false},    {D3DCMP_ALWAYS, 0xFF, true},       {D3DCMP_LESSEQUAL, 0x80, true},
+    };
+    dev->SetRenderState(D3DRS_ALPHATESTENABLE, TRUE);
+    for (const Case& c : cases) {
+        dev->clear(kBlack);
+        dev->SetRenderState(D3DRS_ALPHAFUNC, c.func);
+        dev->SetRenderState(D3DRS_ALPHAREF, c.ref);
+        Lanthorn::AlphaTestValues values = dev->getAlphaTest();
+        EXPECT_TRUE(values.enabled);
+        EXPECT_EQ(values.func, c.func);
+        EXPECT_EQ(values.ref, float(c.ref));
+        drawQuad(*dev, 0, 0, 4, 4, 0x80FF0000u);
+        EXPECT_EQ(readTarget(*dev).at(1, 1) == kRed, c.drawn) << "func " << c.func << " ref " << c.ref;
+    }
+    dev->SetRenderState(D3DRS_ALPHATESTENABLE, FALSE);
+    dev->SetRenderState(D3DRS_ALPHAFUNC, D3DCMP_NEVER);
+    dev->clear(kBlack);
+    drawQuad(*dev, 0, 0, 4, 4, 0x80FF0000u);
+    EXPECT_EQ(hex(readTarget(*dev).at(1, 1)), hex(kRed)) << "a disabled test keeps everything";
+}
+
+TEST_F(RenderStatesTest, StencilBitsClipAsWindowClippingUsesThem)
+{
+    // Clear the stencil to 1, then write bit 1 where a "window" is, without colour writes.
+    dev->clear(D3DCLEAR_TARGET | D3DCLEAR_STENCIL, kBlack, 1.0f, 1);
+    dev->SetRenderState(D3DRS_STENCILENABLE, TRUE);
+    dev->SetRenderState(D3DRS_STENCILFUNC, D3DCMP_EQUAL);
+    dev->SetRenderState(D3DRS_STENCILREF, 0xFFFFFFFFu);
+    dev->SetRenderState(D3DRS_STENCILMASK, 1);
+    dev->SetRenderState(D3DRS_STENCILWRITEMASK, 1u << 1);
+    dev->SetRenderState(D3DRS_STENCILFAIL, D3DSTENCILOP_KEEP);
+    dev->SetRenderState(D3DRS_STENCILZFAIL, D3DSTENCILOP_KEEP);
+    dev->SetRenderState(D3DRS_STENCILPASS, D3DSTENCILOP_REPLACE);
+    dev->SetRenderState(D3DRS_COLORWRITEENABLE, 0);
+    drawQuad(*dev, 8, 8, 16, 16, kGreen);
+    EXPECT_EQ(hex(readTarget(*dev).at(10, 10)), hex(kBlack)) << "no colour written";
+
+    // Draw a large quad where bit 1 is set only.
+    dev->SetRenderState(D3DRS_STENCILMASK, 1u << 1);
+    dev->SetRenderState(D3DRS_STENCILPASS, D3DSTENCILOP_KEEP);
+    dev->SetRenderState(D3DRS_COLORWRITEENABLE, 0xF);
+    drawQuad(*dev, 0, 0, 32, 32, kRed);
+    DeviceTest::Pixels pixels = readTarget(*dev);
+    EXPECT_EQ(hex(pixels.at(8, 8)), hex(kRed));
+    EXPECT_EQ(hex(pixels.at(15, 15)), hex(kRed));
+    EXPECT_EQ(hex(pixels.at(7, 8)), hex(kBlack));
+    EXPECT_EQ(hex(pixels.at(16, 15)), hex(kBlack));
+
+    // Bit 0 (from the clear) is set everywhere.
+    dev->SetRenderState(D3DRS_STENCILMASK, 1);
+    drawQuad(*dev, 20, 20, 24, 24, kGreen);
+    EXPECT_EQ(hex(readTarget(*dev).at(21, 21)), hex(kGreen));
+}
+
+TEST_F(RenderStatesTest, CullingFollowsDirect3DsWindingOnScreenAndInTargets)
+{
+    std::unique_ptr<GLTexture> texture =
+        GLTexture::create(8, 8, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT);
+    ASSERT_TRUE(texture);
+    std::unique_ptr<GLRenderTarget> target = GLRenderTarget::create(*texture, false);
+    ASSERT_TRUE(target);
+    struct Case {
+        DWORD cull;
+        bool clockwiseDrawn;
+    };
+    // `quad` draws clockwise on the target (Direct3D's front faces by default).
+    const Case cases[] = {{D3DCULL_CCW, true}, {D3DCULL_CW, false}, {D3DCULL_NONE, true}};
+    for (GLRenderTarget* where : {static_cast<GLRenderTarget*>(nullptr), target.get()}) {
+        dev->SetRenderTarget(where);
+        for (const Case& c : cases) {
+            dev->clear(D3DCLEAR_TARGET, kBlack, 1.0f, 0);
+            dev->SetRenderState(D3DRS_CULLMODE, c.cull);
+            drawQuad(*dev, 0, 0, 4, 4, kRed);
+            EXPECT_EQ(readTarget(*dev).at(1, 1) == kRed, c.clockwiseDrawn)
+                << (where ? "target" : "screen") << ", cull " << c.cull;
+        }
+    }
+    dev->SetRenderTarget(nullptr);
+}
+
+TEST_F(RenderStatesTest, SamplerStatesReachTheSamplerOfTheirStage)
+{
+    // A 2 x 1 texture, black then white, stretched over 8 pixels: point sampling gives two
+    // hard halves, linear filtering a ramp; clamping keeps the edges pure.
+    std::unique_ptr<GLTexture> texture = GLTexture::create(2, 1, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED);
+    ASSERT_TRUE(texture);
+    D3DLOCKED_RECT locked{};
+    ASSERT_EQ(texture->LockRect(0, &locked, nullptr, 0), D3D_OK);
+    static_cast<DWORD*>(locked.pBits)[0] = 0xFF000000u;
+    static_cast<DWORD*>(locked.pBits)[1] = 0xFFFFFFFFu;
+    ASSERT_EQ(texture->UnlockRect(0), D3D_OK);
+
+    drawQuad(*dev, 0, 0, 8, 1, 0xFFFFFFFFu, 0.5f, texture.get());
+    DeviceTest::Pixels point = readTarget(*dev);
+    EXPECT_EQ(hex(point.at(3, 0)), hex(0xFF000000u));
+    EXPECT_EQ(hex(point.at(4, 0)), hex(0xFFFFFFFFu));
+
+    dev->SetSamplerState(0, D3DSAMP_MAGFILTER, D3DTEXF_LINEAR);
+    dev->SetSamplerState(0, D3DSAMP_MINFILTER, D3DTEXF_LINEAR);
+    dev->SetSamplerState(0, D3DSAMP_ADDRESSU, D3DTADDRESS_CLAMP);
+    dev->SetSamplerState(0, D3DSAMP_ADDRESSV, D3DTADDRESS_CLAMP);
+    drawQuad(*dev, 0, 0, 8, 1, 0xFFFFFFFFu, 0.5f, texture.get());
+    DeviceTest::Pixels linear = readTarget(*dev);
+    EXPECT_EQ(hex(linear.at(0, 0)), hex(0xFF000000u));
+    EXPECT_EQ(hex(linear.at(7, 0)), hex(0xFFFFFFFFu));
+    DWORD middle = linear.at(3, 0) & 0xFF;
+    EXPECT_GT(middle, 0x40u);
+    EXPECT_LT(middle, 0xC0u);
+
+    // With wrapping, the left edge blends with the right texel.
+    dev->SetSamplerState(0, D3DSAMP_ADDRESSU, D3DTADDRESS_WRAP);
+    drawQuad(*dev, 0, 0, 8, 1, 0xFFFFFFFFu, 0.5f, texture.get());
+    EXPECT_GT(readTarget(*dev).at(0, 0) & 0xFF, 0u);
+}
+
+} // namespace

@@ -1,0 +1,578 @@
+// Tests of effects on a real GL context (SDL's offscreen driver): programs drawn into an
+// offscreen target and read back, parameters by name and semantic, pass states, the alpha
+// test, pools, annotations and renames, the "Fehler!" report and the compiled-effect cache.
+
+#include "engine/core/ApplicationInfo.h"
+#include "engine/core/File.h"
+#include "engine/graphics/Effect.h"
+#include "engine/graphics/EffectCache.h"
+#include "platform/FileSystem.h"
+#include "platform/GLContext.h"
+#include "platform/Window.h"
+
+#define QUINDLE_TEST_COMPILES_SHADERS
+#include "tests/platform/OffscreenTestSupport.h"
+
+#include <epoxy/gl.h>
+#include <gtest/gtest.h>
+
+#include <array>
+#include <map>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+
+using namespace Lanthorn;
+
+namespace {
+
+constexpr int TARGET_SIZE = 8;
+
+// A vertex shader that draws a full-target quad from two triangles without buffers, plus a
+// fragment shader that writes g_Colour with g_Green added.
+const char* const SOURCE = R"(
+param float4 g_Colour = 0 0 0 1
+param float g_Green : GREENNESS = 0
+param texture g_Tex
+code VS
+const vec2 corners[6] = vec2[6](vec2(-1,-1), vec2(1,-1), vec2(1,1), vec2(-1,-1), vec2(1,1), vec2(-1,1));
+void main() { gl_Position = vec4(corners[gl_VertexID], 0.0, 1.0); }
+end
+code PS
+out vec4 o_Colour;
+void main() { o_Colour = g_Colour + vec4(0.0, g_Green, 0.0, 0.0); lan_alphaTest(o_Colour.a); }
+end
+code TexPS
+out vec4 o_Colour;
+void main() { o_Colour = texture(g_Tex, gl_FragCoord.xy / 8.0); }
+end
+technique Plain
+  pass
+    vertex VS
+    fragment PS
+  end
+end
+technique Blend
+  @int TEX_COUNT = 3
+  pass First
+    @float fScaleX = 2.5
+    vertex VS
+    fragment PS
+    state ALPHABLENDENABLE = TRUE
+    state SRCBLEND = SRCALPHA
+    state DESTBLEND = INVSRCALPHA
+  end
+end
+technique AlphaTest
+  pass
+    vertex VS
+    fragment PS
+    state ALPHATESTENABLE = TRUE
+    state ALPHAFUNC = GREATER
+    state ALPHAREF = 128
+  end
+end
+technique Textured
+  pass
+    vertex VS
+    fragment TexPS
+    sampler g_Tex MINFILTER = POINT
+    sampler g_Tex MAGFILTER = POINT
+  end
+end
+)";
+
+class EffectTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        setenv("QUINDLE_NO_DIALOGS", "1", 1);
+        s_dataHome = std::filesystem::temp_directory_path() / ("effect_test_" + std::to_string(getpid()));
+        std::filesystem::create_directories(s_dataHome);
+        setenv("XDG_DATA_HOME", s_dataHome.c_str(), 1);
+        ApplicationInfo::resetInstance();
+        std::string error;
+        ASSERT_TRUE(startOffscreenVideo(error)) << error;
+        s_window = Platform::Window::create(
+            L"EffectTest", 0, 0, 64, 64,
+            [](HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+                return Platform::defWindowProc(hwnd, message, wParam, lParam);
+            },
+            &error);
+        ASSERT_NE(s_window, nullptr) << error;
+        s_context = Platform::GLContext::create(s_window->handle(), &error).release();
+        ASSERT_NE(s_context, nullptr) << error;
+
+        glGenFramebuffers(1, &s_framebuffer);
+        glGenTextures(1, &s_target);
+        glBindTexture(GL_TEXTURE_2D, s_target);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, TARGET_SIZE, TARGET_SIZE, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        glBindFramebuffer(GL_FRAMEBUFFER, s_framebuffer);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, s_target, 0);
+        ASSERT_EQ(glCheckFramebufferStatus(GL_FRAMEBUFFER), GLenum(GL_FRAMEBUFFER_COMPLETE));
+        glViewport(0, 0, TARGET_SIZE, TARGET_SIZE);
+        glGenVertexArrays(1, &s_vao);
+        glBindVertexArray(s_vao);
+    }
+
+    static void TearDownTestSuite()
+    {
+        glDeleteVertexArrays(1, &s_vao);
+        glDeleteTextures(1, &s_target);
+        glDeleteFramebuffers(1, &s_framebuffer);
+        delete s_context;
+        s_context = nullptr;
+        if (s_window)
+            Platform::destroyWindow(s_window->handle());
+        std::error_code ignored;
+        std::filesystem::remove_all(s_dataHome, ignored);
+    }
+
+    void SetUp() override
+    {
+        setEffectCacheEnabled(true);
+        setEffectCacheWriteEnabled(true);
+        setEffectCacheDriverIdOverride("");
+        std::error_code ignored;
+        std::filesystem::remove_all(s_dataHome / "quindle", ignored);
+    }
+
+    // Clears the target to a colour (0..255 each).
+    static void clear(int r, int g, int b, int a = 255)
+    {
+        glClearColor(r / 255.f, g / 255.f, b / 255.f, a / 255.f);
+        glClear(GL_COLOR_BUFFER_BIT);
+    }
+
+    // Draws the current technique's every pass over the whole target.
+    static void draw(Effect& effect)
+    {
+        unsigned passes = 0;
+        ASSERT_TRUE(effect.begin(&passes));
+        for (unsigned i = 0; i < passes; ++i) {
+            ASSERT_TRUE(effect.beginPass(i));
+            glDrawArrays(GL_TRIANGLES, 0, 6);
+            effect.endPass();
+        }
+        effect.end();
+    }
+
+    static std::array<int, 4> pixel(int x, int y)
+    {
+        unsigned char rgba[4] = {};
+        glReadPixels(x, y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+        return {rgba[0], rgba[1], rgba[2], rgba[3]};
+    }
+
+    static inline std::filesystem::path s_dataHome;
+    static inline Platform::Window* s_window = nullptr;
+    static inline Platform::GLContext* s_context = nullptr;
+    static inline GLuint s_framebuffer = 0, s_target = 0, s_vao = 0;
+};
+
+} // namespace
+
+TEST_F(EffectTest, DrawsWithParametersSetByNameAndBySemantic)
+{
+    Effect effect;
+    ASSERT_TRUE(effect.loadFromSource(SOURCE, L"data\\FX\\Test.fx"));
+    ASSERT_TRUE(effect.setTechnique(L"Plain"));
+    EXPECT_TRUE(effect.setVector("g_Colour", D3DXVECTOR4(1.f, 0.f, 0.5f, 1.f)));
+    EXPECT_TRUE(effect.setFloat("GREENNESS", 0.25f)); // found by its semantic
+    EXPECT_FALSE(effect.setFloat("g_Nothing", 1.f));
+    EXPECT_FALSE(effect.setFloat("g_Tex", 1.f)); // a texture takes no numbers
+    clear(0, 0, 0);
+    draw(effect);
+    EXPECT_EQ(pixel(3, 3), (std::array<int, 4>{255, 64, 128, 255}));
+
+    // A change inside a pass reaches the program with commitChanges.
+    unsigned passes = 0;
+    ASSERT_TRUE(effect.begin(&passes));
+    ASSERT_TRUE(effect.beginPass(0));
+    effect.setVector(effect.getParameter(L"g_Colour"), D3DXVECTOR4(0.f, 0.f, 1.f, 1.f));
+    effect.setFloat(effect.getParameterBySemantic("greenness"), 0.f);
+    EXPECT_TRUE(effect.commitChanges());
+    glDrawArrays(GL_TRIANGLES, 0, 6);
+    effect.endPass();
+    effect.end();
+    EXPECT_EQ(pixel(0, 7), (std::array<int, 4>{0, 0, 255, 255}));
+}
+
+TEST_F(EffectTest, PassStatesApplyAndEndPutsThemBack)
+{
+    Effect effect;
+    ASSERT_TRUE(effect.loadFromSource(SOURCE, L"data\\FX\\Test.fx"));
+    ASSERT_TRUE(effect.setTechnique(L"Blend"));
+    effect.setVector("g_Colour", D3DXVECTOR4(1.f, 0.f, 0.f, 0.5f));
+    struct Case {
+        float alpha;
+        std::array<int, 4> expected;
+    } cases[] = {{0.f, {0, 0, 255, 255}}, {0.5f, {128, 0, 127, 255}}, {1.f, {255, 0, 0, 255}}};
+    for (const Case& c : cases) {
+        effect.setVector("g_Colour", D3DXVECTOR4(1.f, 0.f, 0.f, c.alpha));
+        clear(0, 0, 255);
+        draw(effect);
+        std::array<int, 4> got = pixel(4, 4);
+        for (int i = 0; i < 3; ++i)
+            EXPECT_NEAR(got[i], c.expected[i], 1) << "alpha " << c.alpha << " channel " << i;
+        // end puts the blend switch back (GL gets it before the next draw)
+        EXPECT_EQ(Effect::getStateTarget().getRenderState(D3DRS_ALPHABLENDENABLE), 0u);
+        EXPECT_EQ(Effect::getStateTarget().getRenderState(D3DRS_SRCBLEND), DWORD(D3DBLEND_ONE));
+    }
+}
+
+TEST_F(EffectTest, AlphaTestStateReachesTheShader)
+{
+    Effect effect;
+    ASSERT_TRUE(effect.loadFromSource(SOURCE, L"data\\FX\\Test.fx"));
+    ASSERT_TRUE(effect.setTechnique(L"AlphaTest"));
+    // Alpha 0.4 (102) is not greater than 128: discarded. 0.6 (153) passes.
+    effect.setVector("g_Colour", D3DXVECTOR4(0.f, 1.f, 0.f, 0.4f));
+    clear(10, 20, 30);
+    draw(effect);
+    EXPECT_EQ(pixel(1, 1), (std::array<int, 4>{10, 20, 30, 255}));
+    effect.setVector("g_Colour", D3DXVECTOR4(0.f, 1.f, 0.f, 0.6f));
+    draw(effect);
+    EXPECT_EQ(pixel(1, 1), (std::array<int, 4>{0, 255, 0, 153}));
+    // Without the state, the same shader keeps everything.
+    ASSERT_TRUE(effect.setTechnique(L"Plain"));
+    effect.setVector("g_Colour", D3DXVECTOR4(1.f, 0.f, 0.f, 0.1f));
+    draw(effect);
+    EXPECT_EQ(pixel(1, 1)[0], 255);
+}
+
+TEST_F(EffectTest, TexturesAreSampledWithThePassSamplerStates)
+{
+    Effect effect;
+    ASSERT_TRUE(effect.loadFromSource(SOURCE, L"data\\FX\\Test.fx"));
+    ASSERT_TRUE(effect.setTechnique(L"Textured"));
+    // A 2x2 texture: each quarter of the target shows one texel, point-sampled.
+    const unsigned char texels[16] = {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 255, 255};
+    GLuint texture = 0;
+    glGenTextures(1, &texture);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 2, 2, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+    ASSERT_TRUE(effect.setGLTexture("g_Tex", texture));
+    clear(0, 0, 0);
+    draw(effect);
+    EXPECT_EQ(pixel(0, 0), (std::array<int, 4>{255, 0, 0, 255}));
+    EXPECT_EQ(pixel(7, 0), (std::array<int, 4>{0, 255, 0, 255}));
+    EXPECT_EQ(pixel(0, 7), (std::array<int, 4>{0, 0, 255, 255}));
+    EXPECT_EQ(pixel(7, 7), (std::array<int, 4>{255, 255, 255, 255}));
+    glDeleteTextures(1, &texture);
+}
+
+TEST_F(EffectTest, TablesAnnotationsAndRenames)
+{
+    Effect effect;
+    ASSERT_TRUE(effect.loadFromSource(SOURCE, L"data\\FX\\Test.fx"));
+    EXPECT_EQ(effect.getTechniqueCount(), 4u);
+    EXPECT_EQ(effect.getTechnique(1), effect.getTechniqueByName(L"Blend"));
+    EXPECT_EQ(effect.getTechnique(4), 0u);
+    EffectHandle blend = effect.getTechniqueByName(L"Blend");
+    ASSERT_TRUE(effect.getAnnotation(blend, "TEX_COUNT"));
+    EXPECT_EQ(effect.getAnnotation(blend, "TEX_COUNT")->intValue, 3);
+    ASSERT_TRUE(effect.getPassAnnotation(blend, 0, "fScaleX"));
+    EXPECT_FLOAT_EQ(effect.getPassAnnotation(blend, 0, "fScaleX")->floatValue, 2.5f);
+    EXPECT_EQ(effect.getPassAnnotation(blend, 1, "fScaleX"), nullptr);
+    EXPECT_TRUE(effect.isParameterUsed(effect.getParameter(L"g_Tex"), effect.getTechniqueByName(L"Textured")));
+    EXPECT_FALSE(effect.isParameterUsed(effect.getParameter(L"g_Tex"), blend));
+
+    // A rename: only the user name finds the entry; renaming onto a taken name hides it.
+    EffectHandle colour = effect.getParameter(L"g_Colour");
+    ASSERT_TRUE(effect.setParameterUserName(L"g_Colour", L"Tint"));
+    EXPECT_EQ(effect.getParameter(L"g_Colour"), 0u);
+    EXPECT_EQ(effect.getParameter(L"Tint"), colour);
+    ASSERT_TRUE(effect.setParameterUserName(L"g_Green", L"Tint"));
+    EXPECT_EQ(effect.getParameter(L"Tint"), colour);
+    EXPECT_EQ(effect.getParameter(L"g_Green"), 0u);
+    EXPECT_FALSE(effect.setTechniqueUserName(L"Nope", L"X"));
+    EXPECT_TRUE(effect.setTechniqueUserName(L"Plain", L"Simple"));
+    EXPECT_EQ(effect.getTechniqueByName(L"Simple"), effect.getTechnique(0));
+}
+
+TEST_F(EffectTest, SharedParametersLiveInThePool)
+{
+    const char* source = "shared float4 g_Shared = 1 2 3 4\nparam float g_Own\ncode VS\nvoid main() { gl_Position = g_Shared * g_Own; }\n"
+                         "end\ncode PS\nout vec4 c;\nvoid main() { c = vec4(1.0); }\nend\ntechnique T\npass\nvertex VS\n"
+                         "fragment PS\nend\nend\n";
+    EffectPool pool;
+    Effect first, second, alone;
+    ASSERT_TRUE(first.loadFromSource(source, L"data\\FX\\A.fx", &pool));
+    ASSERT_TRUE(second.loadFromSource(source, L"data\\FX\\B.fx", &pool));
+    ASSERT_TRUE(alone.loadFromSource(source, L"data\\FX\\C.fx"));
+    first.setVector("g_Shared", D3DXVECTOR4(5.f, 6.f, 7.f, 8.f));
+    first.setFloat("g_Own", 9.f);
+    float values[4] = {};
+    second.getFloatArray(second.getParameter(L"g_Shared"), values, 4);
+    EXPECT_EQ(values[2], 7.f);
+    second.getFloatArray(second.getParameter(L"g_Own"), values, 1);
+    EXPECT_EQ(values[0], 0.f);
+    alone.getFloatArray(alone.getParameter(L"g_Shared"), values, 4);
+    EXPECT_EQ(values[2], 3.f); // no pool: its own default
+}
+
+// A broken source is refused with a "Fehler!" report naming the file and the failing step.
+TEST_F(EffectTest, BrokenSourcesAreReportedAndLeaveTheEffectUnloaded)
+{
+    struct Case {
+        std::string source;
+        std::string step;
+        std::string detail;
+    } cases[] = {
+        {"param float x\nbroken line\n", "D3DXCreateEffectCompiler() schlug fehl", "Bad.fx(2): unknown word"},
+        {"code VS\nvoid main() { gl_Position = nonsense; }\nend\ncode PS\nout vec4 c;\nvoid main() { c = vec4(1.0); }\n"
+         "end\ntechnique T\npass\nvertex VS\nfragment PS\nend\nend\n",
+         "CompileEffect() schlug fehl", "nonsense"},
+        {"code VS\nvoid main() { gl_Position = vec4(0.0); }\nend\ncode PS\nout vec4 c;\nvoid main() { c = vec4(1.0); }\n"
+         "end\ntechnique T\npass\nvertex VS\nfragment PS\nstate SRCBLEND = SIDEWAYS\nend\nend\n",
+         "D3DXCreateEffect() schlug fehl", "SIDEWAYS"},
+    };
+    for (const Case& c : cases) {
+        Effect effect;
+        testing::internal::CaptureStderr();
+        EXPECT_FALSE(effect.loadFromSource(c.source, L"data\\FX\\Bad.fx"));
+        std::string output = testing::internal::GetCapturedStderr();
+        EXPECT_FALSE(effect.isLoaded());
+        EXPECT_EQ(effect.getD3DXEffect(), nullptr);
+        EXPECT_NE(output.find("Fehler!"), std::string::npos) << output;
+        EXPECT_NE(output.find("data\\FX\\Bad.fx"), std::string::npos) << output;
+        EXPECT_NE(output.find(c.step), std::string::npos) << output;
+        EXPECT_NE(output.find(c.detail), std::string::npos) << output;
+        EXPECT_EQ(effect.getTechnique(0), 0u);
+    }
+}
+
+TEST_F(EffectTest, CachePathFollowsNameSourceAndMacros)
+{
+    Effect effect;
+    effect.setName(L"E");
+    std::wstring base = ApplicationInfo::getInstance()->getSavePath();
+    EXPECT_EQ(effect.makeCachePath(L"data\\FX\\S.fx"), base + L"\\FXCache\\E_S.fxo");
+    EffectMacroList macros;
+    macros.macros = {{"A", "1"}, {"B", "x"}};
+    effect.addMacros(macros);
+    EXPECT_EQ(effect.makeCachePath(L"data\\FX\\S.fx"), base + L"\\FXCache\\E_S_(A_1_B_x).fxo");
+    // A macro value cannot lead the file out of the cache folder.
+    macros.macros = {{"B", "..\\..\\evil"}};
+    effect.addMacros(macros);
+    std::wstring path = effect.makeCachePath(L"data\\FX\\S.fx");
+    EXPECT_EQ(path.find(L"\\", (base + L"\\FXCache\\").size()), std::wstring::npos) << Platform::toOsPath(path);
+    // addMacros keeps the last definition of each name, in order.
+    ASSERT_EQ(effect.getMacros().macros.size(), 2u);
+    EXPECT_EQ(effect.getMacros().macros[0].name, "A");
+    EXPECT_EQ(effect.getMacros().macros[1].definition, "..\\..\\evil");
+}
+
+// The cache: a warm load takes the binary; an edited source or another driver misses; a
+// corrupt binary falls back to compiling; a disabled cache neither reads nor writes.
+TEST_F(EffectTest, CompiledEffectCache)
+{
+    if (!effectCacheBinariesSupported())
+        GTEST_SKIP() << "this driver hands out no program binaries (Mesa's shader cache is off)";
+    const std::wstring file = L"data\\FX\\Cached.fx";
+    std::string source = SOURCE;
+    auto load = [&](const std::string& text) {
+        auto effect = std::make_unique<Effect>();
+        effect->setName(L"Cached");
+        EXPECT_TRUE(effect->loadFromSource(text, file));
+        return effect;
+    };
+    auto cold = load(source);
+    EXPECT_FALSE(cold->wasLoadedFromCache());
+    const std::string osPath = Platform::toOsPath(cold->getCachePath());
+    ASSERT_TRUE(std::filesystem::exists(osPath)) << osPath;
+
+    auto warm = load(source);
+    EXPECT_TRUE(warm->wasLoadedFromCache());
+    // The cached program draws as the compiled one does.
+    warm->setTechnique(L"Plain");
+    warm->setVector("g_Colour", D3DXVECTOR4(0.f, 0.f, 1.f, 1.f));
+    clear(0, 0, 0);
+    draw(*warm);
+    EXPECT_EQ(pixel(2, 2), (std::array<int, 4>{0, 0, 255, 255}));
+
+    std::string edited = source + "\n// edited\ntechnique Extra\npass\nvertex VS\nfragment PS\nend\nend\n";
+    EXPECT_FALSE(load(edited)->wasLoadedFromCache());
+    EXPECT_TRUE(load(edited)->wasLoadedFromCache()); // rewritten for the edited source
+
+    setEffectCacheDriverIdOverride("Another vendor|Another renderer|9.9");
+    EXPECT_FALSE(load(edited)->wasLoadedFromCache());
+    setEffectCacheDriverIdOverride("");
+
+    // Corrupt the binaries (keep the header and key): the driver refuses, the source compiles.
+    load(source);
+    {
+        std::fstream stream(osPath, std::ios::in | std::ios::out | std::ios::binary);
+        stream.seekg(0, std::ios::end);
+        std::streamoff size = stream.tellg();
+        for (std::streamoff at = size - 200; at < size; at += 7) {
+            stream.seekp(at);
+            stream.put(char(0x5A));
+        }
+    }
+    unsigned refusedBefore = effectCacheStats().refused;
+    auto corrupt = load(source);
+    EXPECT_TRUE(corrupt->isLoaded());
+    EXPECT_FALSE(corrupt->wasLoadedFromCache());
+    EXPECT_EQ(effectCacheStats().refused, refusedBefore + 1);
+
+    // A truncated file is a plain miss.
+    std::filesystem::resize_file(osPath, 20);
+    EXPECT_FALSE(load(source)->wasLoadedFromCache());
+
+    // Cache off: nothing read, nothing written, even with writing on.
+    setEffectCacheEnabled(false);
+    deleteEffectCacheFile(cold->getCachePath());
+    EXPECT_FALSE(load(source)->wasLoadedFromCache());
+    EXPECT_FALSE(std::filesystem::exists(osPath));
+    setEffectCacheEnabled(true);
+
+    // PRE_COMPILE off for one effect does the same.
+    auto noPre = std::make_unique<Effect>();
+    noPre->setName(L"Cached");
+    noPre->setPreCompile(false);
+    ASSERT_TRUE(noPre->loadFromSource(source, file));
+    EXPECT_FALSE(std::filesystem::exists(osPath));
+}
+
+// The shipped "Sprite" effect: eight texture slots chosen per vertex, coloured by the vertex.
+TEST_F(EffectTest, SpriteEffectPicksTheTextureOfTheVertexSlot)
+{
+    searchFolders().push_back(fromOsPath(QUINDLE_SOURCE_DIR));
+    std::ifstream in(std::string(QUINDLE_SOURCE_DIR) + "/data/FX/Sprite.fx");
+    std::string source((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    Effect effect;
+    ASSERT_TRUE(effect.loadFromSource(source, L"data\\FX\\Sprite.fx"));
+    for (const wchar_t* name : {L"Render2D", L"Render2DAlpha", L"Render3D", L"Render3DAlpha", L"Render3DAlphaTest"})
+        EXPECT_NE(effect.getTechniqueByName(name), 0u) << name;
+    ASSERT_TRUE(effect.getAnnotation(effect.getTechniqueByName(L"Render2D"), "TEX_COUNT"));
+    EXPECT_EQ(effect.getAnnotation(effect.getTechniqueByName(L"Render2D"), "TEX_COUNT")->intValue, 8);
+
+    // Eight 1x1 textures of different colours.
+    GLuint textures[8];
+    glGenTextures(8, textures);
+    for (int i = 0; i < 8; ++i) {
+        unsigned char texel[4] = {static_cast<unsigned char>(i * 30), static_cast<unsigned char>(255 - i * 30), 0, 255};
+        glBindTexture(GL_TEXTURE_2D, textures[i]);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, texel);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+        ASSERT_TRUE(effect.setGLTexture("g_Textur" + std::to_string(i), textures[i]));
+    }
+    // One quad covering the left half (slot 5, white), one the right half (slot 2, half grey).
+    struct Vertex {
+        float position[4];
+        unsigned colour;
+        float uv[2];
+        float slot;
+        float centre[4];
+    };
+    static_assert(sizeof(Vertex) == 48);
+    auto quad = [](float left, float right, unsigned colour, float slot, Vertex* out) {
+        const float xs[6] = {left, right, right, left, right, left};
+        const float ys[6] = {0, 0, TARGET_SIZE, 0, TARGET_SIZE, TARGET_SIZE};
+        for (int i = 0; i < 6; ++i)
+            out[i] = Vertex{{xs[i], ys[i], 0.f, 1.f}, colour, {0.5f, 0.5f}, slot, {0, 0, 0, 1}};
+    };
+    Vertex vertices[12];
+    quad(0, TARGET_SIZE / 2, 0xFFFFFFFFu, 5.f, vertices);
+    quad(TARGET_SIZE / 2, TARGET_SIZE, 0xFF808080u, 2.f, vertices + 6);
+    GLuint buffer = 0;
+    glGenBuffers(1, &buffer);
+    glBindBuffer(GL_ARRAY_BUFFER, buffer);
+    glBufferData(GL_ARRAY_BUFFER, sizeof vertices, vertices, GL_STATIC_DRAW);
+    glVertexAttribPointer(0, 4, GL_FLOAT, GL_FALSE, 48, reinterpret_cast<void*>(0));
+    glVertexAttribPointer(1, GL_BGRA, GL_UNSIGNED_BYTE, GL_TRUE, 48, reinterpret_cast<void*>(16));
+    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, 48, reinterpret_cast<void*>(20));
+    glVertexAttribPointer(3, 1, GL_FLOAT, GL_FALSE, 48, reinterpret_cast<void*>(28));
+    glVertexAttribPointer(4, 4, GL_FLOAT, GL_FALSE, 48, reinterpret_cast<void*>(32));
+    for (GLuint i = 0; i < 5; ++i)
+        glEnableVertexAttribArray(i);
+
+    ASSERT_TRUE(effect.setTechnique(L"Render2D"));
+    clear(0, 0, 0);
+    unsigned passes = 0;
+    ASSERT_TRUE(effect.begin(&passes));
+    ASSERT_TRUE(effect.beginPass(0));
+    glDrawArrays(GL_TRIANGLES, 0, 12);
+    effect.endPass();
+    effect.end();
+    EXPECT_EQ(pixel(1, 1), (std::array<int, 4>{150, 105, 0, 255}));
+    std::array<int, 4> right = pixel(6, 6);
+    EXPECT_NEAR(right[0], 30, 1);
+    EXPECT_NEAR(right[1], 98, 1);
+
+    for (GLuint i = 0; i < 5; ++i)
+        glDisableVertexAttribArray(i);
+    glDeleteBuffers(1, &buffer);
+    glDeleteTextures(8, textures);
+}
+
+namespace {
+// A state target that records what effects do and feeds a chosen alpha test, as the device does.
+class RecordingTarget : public EffectStateTarget {
+public:
+    void setRenderState(D3DRENDERSTATETYPE state, DWORD value) override
+    {
+        log.push_back("set " + std::to_string(state) + "=" + std::to_string(value));
+        values[state] = value;
+    }
+    DWORD getRenderState(D3DRENDERSTATETYPE state) override { return values.count(state) ? values[state] : 0; }
+    void setSamplerState(DWORD stage, D3DSAMPLERSTATETYPE type, DWORD value) override
+    {
+        log.push_back("sampler " + std::to_string(stage) + "." + std::to_string(type) + "=" + std::to_string(value));
+    }
+    DWORD getSamplerState(DWORD, D3DSAMPLERSTATETYPE) override { return 0; }
+    void bindTexture(DWORD stage, GLTexture*, unsigned) override { log.push_back("texture " + std::to_string(stage)); }
+    void prepareDraw() override { log.push_back("prepare"); }
+    AlphaTestValues getAlphaTest() override { return alpha; }
+    void getClipFix(float out[4]) override
+    {
+        out[0] = 1.f;
+        out[1] = 2.f;
+        out[2] = -1.f;
+        out[3] = 0.f;
+    }
+
+    std::map<unsigned, DWORD> values;
+    std::vector<std::string> log;
+    AlphaTestValues alpha;
+};
+} // namespace
+
+// Pass states go to the state target, which also feeds the alpha test; end restores.
+TEST_F(EffectTest, StatesGoThroughTheStateTarget)
+{
+    RecordingTarget target;
+    target.values[D3DRS_SRCBLEND] = D3DBLEND_ONE;
+    Effect::setStateTarget(&target);
+    Effect effect;
+    ASSERT_TRUE(effect.loadFromSource(SOURCE, L"data\\FX\\Test.fx"));
+    ASSERT_TRUE(effect.setTechnique(L"Blend"));
+    effect.setVector("g_Colour", D3DXVECTOR4(1.f, 1.f, 1.f, 1.f));
+    clear(0, 0, 0);
+    draw(effect);
+    const std::vector<std::string> expected = {
+        "set 27=1", "set 19=5", "set 20=6", "prepare",  // the pass: ALPHABLENDENABLE, SRCBLEND, DESTBLEND
+        "set 20=0", "set 19=2", "set 27=0",             // end: back to what was there, in reverse
+    };
+    EXPECT_EQ(target.log, expected);
+
+    // The device's alpha test reaches the shader: GREATER 128 drops alpha 0.4.
+    target.log.clear();
+    ASSERT_TRUE(effect.setTechnique(L"Textured"));
+    draw(effect);
+    EXPECT_EQ(target.log, (std::vector<std::string>{"sampler 0.6=1", "sampler 0.5=1", "texture 0", "prepare"}));
+    ASSERT_TRUE(effect.setTechnique(L"Plain"));
+    target.alpha = AlphaTestValues{true, D3DCMP_GREATER, 128.f};
+    effect.setVector("g_Colour", D3DXVECTOR4(1.f, 1.f, 1.f, 0.4f));
+    clear(0, 0, 0);
+    draw(effect);
+    EXPECT_EQ(pixel(2, 2), (std::array<int, 4>{0, 0, 0, 255}));
+    target.alpha.enabled = false;
+    draw(effect);
+    EXPECT_EQ(pixel(2, 2), (std::array<int, 4>{255, 255, 255, 102}));
+    Effect::setStateTarget(nullptr);
+}

@@ -1,0 +1,221 @@
+// Tests of image decoding: PNG, JPEG and DDS pictures made here, in the Direct3D byte layout,
+// and the refusal of truncated, oversized and unknown files.
+
+#include "engine/graphics/ImageFile.h"
+
+#include <gtest/gtest.h>
+#include <stb_image_write.h>
+
+#include <cstring>
+#include <vector>
+
+using namespace Lanthorn;
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+void put32(Bytes& b, std::size_t at, std::uint32_t v)
+{
+    for (int i = 0; i < 4; ++i)
+        b[at + i] = std::uint8_t(v >> (8 * i));
+}
+
+// A DDS file: magic, 124-byte header, then `body`.
+Bytes makeDds(unsigned width, unsigned height, std::uint32_t pfFlags, std::uint32_t fourCC, unsigned bits,
+              std::uint32_t r, std::uint32_t g, std::uint32_t b, std::uint32_t a, const Bytes& body,
+              std::uint32_t caps2 = 0)
+{
+    Bytes f(128, 0);
+    std::memcpy(f.data(), "DDS ", 4);
+    put32(f, 4, 124);
+    put32(f, 8, 0x1007);
+    put32(f, 12, height);
+    put32(f, 16, width);
+    put32(f, 28, 1);
+    put32(f, 76, 32);
+    put32(f, 80, pfFlags);
+    put32(f, 84, fourCC);
+    put32(f, 88, bits);
+    put32(f, 92, r);
+    put32(f, 96, g);
+    put32(f, 100, b);
+    put32(f, 104, a);
+    put32(f, 112, caps2);
+    f.resize(128 + body.size());
+    if (!body.empty())
+        std::memcpy(f.data() + 128, body.data(), body.size());
+    return f;
+}
+
+void appendBytes(void* context, void* data, int size)
+{
+    auto* out = static_cast<Bytes*>(context);
+    out->insert(out->end(), static_cast<std::uint8_t*>(data), static_cast<std::uint8_t*>(data) + size);
+}
+
+Bytes makeJpeg(unsigned width, unsigned height, std::uint8_t r, std::uint8_t g, std::uint8_t b)
+{
+    std::vector<std::uint8_t> rgb;
+    for (unsigned i = 0; i < width * height; ++i)
+        rgb.insert(rgb.end(), {r, g, b});
+    Bytes out;
+    stbi_write_jpg_to_func(appendBytes, &out, int(width), int(height), 3, rgb.data(), 95);
+    return out;
+}
+
+// A 3 x 2 A8R8G8B8 picture as PNG, pixels 0xAARRGGBB stored little-endian.
+const std::uint32_t kPixels[6] = {0xFF102030, 0x80FF4000, 0x00000000, 0x7F123456, 0xFFFFFFFF, 0x01020304};
+
+Bytes makePng()
+{
+    Bytes raw(6 * 4);
+    std::memcpy(raw.data(), kPixels, sizeof kPixels);
+    Bytes png;
+    EXPECT_TRUE(encodePngToMemory(raw.data(), 3, 2, png));
+    return png;
+}
+
+} // namespace
+
+TEST(ImageFile, PngKeepsEveryPixelInDirect3DLayout)
+{
+    const Bytes png = makePng();
+    ImageInfo info;
+    ASSERT_TRUE(getImageInfoFromMemory(png.data(), png.size(), info, L"a.png"));
+    EXPECT_EQ(info.Width, 3u);
+    EXPECT_EQ(info.Height, 2u);
+    EXPECT_EQ(info.FileFormat, IMAGE_FILE_PNG);
+    EXPECT_EQ(info.Format, D3DFMT_A8R8G8B8);
+
+    DecodedImage image;
+    ASSERT_TRUE(decodeImageFromMemory(png.data(), png.size(), image, nullptr, L"a.png"));
+    ASSERT_EQ(image.pixels.size(), 6u * 4u);
+    for (unsigned i = 0; i < 6; ++i)
+        EXPECT_EQ(image.at(i % 3, i / 3), kPixels[i]) << "pixel " << i;
+    EXPECT_EQ(image.pixels[4], 0x00); // 0x80FF4000: bytes B, G, R, A
+    EXPECT_EQ(image.pixels[5], 0x40);
+    EXPECT_EQ(image.pixels[6], 0xFF);
+    EXPECT_EQ(image.pixels[7], 0x80);
+}
+
+TEST(ImageFile, JpegDecodesOpaque)
+{
+    const Bytes jpeg = makeJpeg(16, 8, 200, 40, 90);
+    DecodedImage image;
+    ImageInfo info;
+    ASSERT_TRUE(decodeImageFromMemory(jpeg.data(), jpeg.size(), image, &info, L"a.jpg"));
+    EXPECT_EQ(info.FileFormat, IMAGE_FILE_JPG);
+    EXPECT_EQ(image.format, D3DFMT_X8R8G8B8);
+    const std::uint32_t p = image.at(5, 5);
+    EXPECT_EQ(p >> 24, 0xFFu);
+    EXPECT_NEAR(int((p >> 16) & 255), 200, 4);
+    EXPECT_NEAR(int((p >> 8) & 255), 40, 4);
+    EXPECT_NEAR(int(p & 255), 90, 4);
+}
+
+TEST(ImageFile, DdsUncompressedFormats)
+{
+    // 32-bit ARGB, 32-bit XRGB (alpha forced opaque), 16-bit R5G6B5, 24-bit RGB.
+    struct Case {
+        const char* what;
+        std::uint32_t flags;
+        unsigned bits;
+        std::uint32_t r, g, b, a;
+        Bytes pixel;
+        std::uint32_t expected;
+        D3DFORMAT format;
+    };
+    const Case cases[] = {
+        {"argb", 0x41, 32, 0xFF0000, 0xFF00, 0xFF, 0xFF000000, {0x00, 0x40, 0xFF, 0x80}, 0x80FF4000, D3DFMT_A8R8G8B8},
+        {"xrgb", 0x40, 32, 0xFF0000, 0xFF00, 0xFF, 0, {0x00, 0x40, 0xFF, 0x12}, 0xFFFF4000, D3DFMT_X8R8G8B8},
+        {"r5g6b5", 0x40, 16, 0xF800, 0x7E0, 0x1F, 0, {0x1F, 0xF8}, 0xFFFF00FF, D3DFMT_X8R8G8B8},
+        {"rgb24", 0x40, 24, 0xFF0000, 0xFF00, 0xFF, 0, {0x33, 0x22, 0x11}, 0xFF112233, D3DFMT_X8R8G8B8},
+    };
+    for (const Case& c : cases) {
+        const Bytes dds = makeDds(1, 1, c.flags, 0, c.bits, c.r, c.g, c.b, c.a, c.pixel);
+        DecodedImage image;
+        ImageInfo info;
+        ASSERT_TRUE(decodeImageFromMemory(dds.data(), dds.size(), image, &info, L"t.dds")) << c.what;
+        EXPECT_EQ(info.FileFormat, IMAGE_FILE_DDS) << c.what;
+        EXPECT_EQ(image.format, c.format) << c.what;
+        EXPECT_EQ(image.at(0, 0), c.expected) << c.what;
+    }
+}
+
+TEST(ImageFile, DdsBlockCompression)
+{
+    // DXT1: colour 0 pure red (0xF800), colour 1 pure blue; indices 0,1,2,3 in the first row.
+    Bytes dxt1 = {0x00, 0xF8, 0x1F, 0x00, 0xE4, 0x00, 0x00, 0x00};
+    DecodedImage image;
+    Bytes file = makeDds(4, 4, 0x4, D3DFMT_DXT1, 0, 0, 0, 0, 0, dxt1);
+    ASSERT_TRUE(decodeImageFromMemory(file.data(), file.size(), image, nullptr, L"dxt1.dds"));
+    EXPECT_EQ(image.at(0, 0), 0xFFFF0000u);
+    EXPECT_EQ(image.at(1, 0), 0xFF0000FFu);
+    EXPECT_EQ(image.at(2, 0), 0xFFAA0055u); // two thirds red, one third blue
+    EXPECT_EQ(image.at(0, 1), 0xFFFF0000u);
+
+    // DXT1 with colour 0 <= colour 1: index 3 is transparent black.
+    Bytes punch = {0x1F, 0x00, 0x00, 0xF8, 0xFF, 0xFF, 0xFF, 0xFF};
+    file = makeDds(2, 2, 0x4, D3DFMT_DXT1, 0, 0, 0, 0, 0, punch);
+    ASSERT_TRUE(decodeImageFromMemory(file.data(), file.size(), image, nullptr, L"punch.dds"));
+    EXPECT_EQ(image.width, 2u);
+    EXPECT_EQ(image.at(1, 1), 0x00000000u);
+
+    // DXT3: explicit alpha nibbles 0x0 and 0xF alternating; colour all red.
+    Bytes dxt3 = {0xF0, 0xF0, 0xF0, 0xF0, 0xF0, 0xF0, 0xF0, 0xF0, 0x00, 0xF8, 0x1F, 0x00, 0, 0, 0, 0};
+    file = makeDds(4, 4, 0x4, D3DFMT_DXT3, 0, 0, 0, 0, 0, dxt3);
+    ASSERT_TRUE(decodeImageFromMemory(file.data(), file.size(), image, nullptr, L"dxt3.dds"));
+    EXPECT_EQ(image.at(0, 0), 0x00FF0000u);
+    EXPECT_EQ(image.at(1, 0), 0xFFFF0000u);
+
+    // DXT5: alpha 0 = 255, alpha 1 = 0, index 1 for every pixel (all zero alpha), and index 0.
+    Bytes dxt5 = {255, 0, 0x49, 0x92, 0x24, 0x49, 0x92, 0x24, 0x00, 0xF8, 0x1F, 0x00, 0, 0, 0, 0};
+    file = makeDds(4, 4, 0x4, D3DFMT_DXT5, 0, 0, 0, 0, 0, dxt5);
+    ASSERT_TRUE(decodeImageFromMemory(file.data(), file.size(), image, nullptr, L"dxt5.dds"));
+    EXPECT_EQ(image.at(0, 0) >> 24, 0u);
+    EXPECT_EQ(image.at(3, 3) >> 24, 0u);
+}
+
+TEST(ImageFile, RefusesBrokenAndHostileFiles)
+{
+    const Bytes png = makePng();
+    Bytes halfPng(png.begin(), png.begin() + long(png.size() / 2));
+
+    // A PNG whose header claims 16000 x 16000 pixels (stb_image does not check the CRC).
+    Bytes hugePng = png;
+    put32(hugePng, 16, 0x803E0000); // big-endian 16000
+    put32(hugePng, 20, 0x803E0000);
+    // A PNG wider than the edge limit.
+    Bytes widePng = png;
+    put32(widePng, 16, 0x204E0000); // big-endian 20000
+
+    const Bytes tooWideDds = makeDds(100000, 4, 0x41, 0, 32, 0xFF0000, 0xFF00, 0xFF, 0xFF000000, Bytes(16, 0));
+    const Bytes overflowDds = makeDds(0xFFFFFFFFu, 0xFFFFFFFFu, 0x41, 0, 32, 0xFF0000, 0xFF00, 0xFF, 0xFF000000, Bytes(16, 0));
+    const Bytes truncatedDds = makeDds(4, 4, 0x41, 0, 32, 0xFF0000, 0xFF00, 0xFF, 0xFF000000, Bytes(60, 0));
+    const Bytes truncatedDxt = makeDds(8, 8, 0x4, D3DFMT_DXT5, 0, 0, 0, 0, 0, Bytes(48, 0));
+    const Bytes unknownFourCC = makeDds(4, 4, 0x4, 0x32495441 /* ATI2 */, 0, 0, 0, 0, 0, Bytes(16, 0));
+    const Bytes cubeDds = makeDds(1, 1, 0x41, 0, 32, 0xFF0000, 0xFF00, 0xFF, 0xFF000000, Bytes(24, 0), 0x200);
+    const Bytes shortDds(Bytes{'D', 'D', 'S', ' ', 124, 0, 0});
+    const Bytes zeroDds = makeDds(0, 4, 0x41, 0, 32, 0xFF0000, 0xFF00, 0xFF, 0xFF000000, Bytes(16, 0));
+    const Bytes text = {'h', 'e', 'l', 'l', 'o'};
+
+    const std::pair<const char*, const Bytes*> cases[] = {
+        {"half a PNG", &halfPng},          {"huge PNG header", &hugePng},
+        {"PNG over the edge limit", &widePng}, {"DDS over the edge limit", &tooWideDds},
+        {"DDS size overflow", &overflowDds}, {"truncated DDS", &truncatedDds},
+        {"truncated DXT5", &truncatedDxt}, {"unknown FourCC", &unknownFourCC},
+        {"cube map", &cubeDds},            {"DDS shorter than its header", &shortDds},
+        {"DDS of width 0", &zeroDds},      {"plain text", &text},
+    };
+    for (const auto& [what, bytes] : cases) {
+        DecodedImage image;
+        image.width = 7;
+        EXPECT_FALSE(decodeImageFromMemory(bytes->data(), bytes->size(), image, nullptr, L"bad.bin")) << what;
+        EXPECT_TRUE(image.pixels.empty()) << what;
+        EXPECT_EQ(image.width, 0u) << what;
+    }
+    ImageInfo info;
+    EXPECT_FALSE(getImageInfoFromMemory(nullptr, 0, info, L"empty"));
+    EXPECT_FALSE(getImageInfoFromMemory(widePng.data(), widePng.size(), info, L"wide.png"));
+}

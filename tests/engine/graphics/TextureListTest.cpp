@@ -1,0 +1,286 @@
+// Tests of texture lists: a small ".tex" file with an atlas and its parts written to a temp
+// folder, duplicate names, suspension on load, "CLEAR_RGB", part rectangles, and broken lists.
+
+#define QUINDLE_TEST_COMPILES_SHADERS
+#include "tests/platform/OffscreenTestSupport.h"
+
+#include "engine/core/XMLFile.h"
+#include "engine/core/XMLNode.h"
+#include "engine/devices/D3DDevice.h"
+#include "engine/devices/D3DInterface.h"
+#include "engine/graphics/ImageFile.h"
+#include "engine/graphics/Texture.h"
+#include "engine/graphics/TextureInitParams.h"
+#include "engine/graphics/TextureList.h"
+#include "engine/graphics/TextureManager.h"
+#include "platform/Window.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+
+#include <unistd.h>
+
+using namespace Lanthorn;
+namespace fs = std::filesystem;
+
+namespace {
+
+// One offscreen window and device for the whole program: device textures live in GL.
+class OffscreenDevice : public ::testing::Environment {
+public:
+    void SetUp() override
+    {
+        std::string error;
+        ASSERT_TRUE(startOffscreenVideo(error)) << error;
+        m_window = Platform::Window::create(
+            L"Texture test", 0, 0, 32, 32,
+            [](HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+                return Platform::defWindowProc(hwnd, message, wParam, lParam);
+            },
+            &error);
+        ASSERT_NE(m_window, nullptr) << error;
+        D3DPRESENT_PARAMETERS parameters{};
+        parameters.BackBufferWidth = 32;
+        parameters.BackBufferHeight = 32;
+        parameters.BackBufferFormat = D3DFMT_X8R8G8B8;
+        parameters.BackBufferCount = 1;
+        parameters.hDeviceWindow = m_window->handle();
+        parameters.Windowed = TRUE;
+        m_device = D3DDevice::create(parameters, &error);
+        ASSERT_NE(m_device, nullptr) << error;
+    }
+    void TearDown() override
+    {
+        D3DInterface::getInstance()->getTextureManager()->releaseAll();
+        m_device.reset();
+    }
+
+private:
+    Platform::Window* m_window = nullptr;
+    std::unique_ptr<D3DDevice> m_device;
+};
+
+const auto* const g_device = ::testing::AddGlobalTestEnvironment(new OffscreenDevice);
+
+class TextureListTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_folder = fs::temp_directory_path() / ("quindle-texlist-test-" + std::to_string(::getpid()));
+        fs::create_directories(m_folder);
+        // A 64 x 32 atlas: pixel (x, y) = 0xFF00xxyy, but alpha 0 (and colour) in column 0.
+        std::vector<std::uint8_t> pixels(64 * 32 * 4);
+        for (unsigned y = 0; y < 32; ++y)
+            for (unsigned x = 0; x < 64; ++x) {
+                const std::uint32_t v = (x == 0 ? 0x00123456u : 0xFF000000u | x << 8 | y);
+                std::memcpy(&pixels[(y * 64 + x) * 4], &v, 4);
+            }
+        std::vector<std::uint8_t> png;
+        ASSERT_TRUE(encodePngToMemory(pixels.data(), 64, 32, png));
+        m_atlas = (m_folder / "atlas.png").string();
+        std::ofstream(m_atlas, std::ios::binary).write(reinterpret_cast<const char*>(png.data()), std::streamsize(png.size()));
+    }
+    void TearDown() override
+    {
+        TextureSystemSettings::get().suspendOnLoad = false;
+        fs::remove_all(m_folder);
+    }
+
+    // Writes a list file (the elements inside one top element) and returns its path.
+    std::wstring writeList(const std::string& text)
+    {
+        const fs::path path = m_folder / "list.tex";
+        std::ofstream(path, std::ios::binary) << "<TEXTURES>" << text << "</TEXTURES>";
+        return path.wstring();
+    }
+
+    std::string fileNode() const { return "<FILE FILENAME=\"" + m_atlas + "\"/>"; }
+
+    fs::path m_folder;
+    std::string m_atlas;
+};
+
+std::uint32_t texel(Texture2D& texture, unsigned x, unsigned y)
+{
+    D3DXCOLOR c;
+    EXPECT_TRUE(texture.readPixel(c, x, y));
+    return DWORD(c);
+}
+
+} // namespace
+
+TEST_F(TextureListTest, AtlasWithPartsFromFile)
+{
+    const std::wstring list = writeList(
+        "<TEXTUR2D NAME=\"atlas\" AUTO_SUPEND=\"1\" AUTO_SUPEND_TIME=\"700\" FILTER_DEFAULT=\"0\">" + fileNode() +
+        "<APPLY_FILTER> \"|a|\" \"|b|\" </APPLY_FILTER>"
+        "<TEX_PART NAME=\"shared\" L=\"10\" W=\"20\" T=\"5\" H=\"8\"/>"
+        "<TEX_PART NAME=\"cut\" CUT=\"1\" L=\"10\" W=\"20\" T=\"5\" H=\"8\"/>"
+        "<TEX_PART NAME=\"cutExact\" CUT=\"1\" POW2=\"0\"><TEX_RECT L=\"10\" W=\"20\" T=\"5\" B=\"13\"/></TEX_PART>"
+        "<TEX_PART NAME=\"deviceOnly\" L=\"0\" W=\"4\" T=\"0\" H=\"4\"><FILE_INFO Pool=\"DEFAULT\"/></TEX_PART>"
+        "</TEXTUR2D>\n"
+        "<TEXTUR2D NAME=\"atlas\"><FILE FILENAME=\"does-not-exist.png\"/></TEXTUR2D>\n"
+        "<TEXTUR3D NAME=\"volume\"/>\n");
+    TextureManager manager;
+    ASSERT_TRUE(loadTextureListFile(manager, list, TextureSizeLimits()));
+    ASSERT_EQ(manager.getTexture2DCount(), 5u); // the second "atlas" is skipped
+
+    Texture2D* atlas = manager.getTexture2D(L"atlas");
+    ASSERT_NE(atlas, nullptr);
+    EXPECT_EQ(atlas->getWidth(), 64u);
+    EXPECT_TRUE(atlas->isAutoSuspend());
+    EXPECT_EQ(atlas->getAutoSuspendTime(), 700u);
+    EXPECT_FALSE(atlas->getFilterDefault());
+    EXPECT_EQ(atlas->getApplyFilterNames().size(), 2u);
+    EXPECT_EQ(atlas->getSourceKind(), BaseTexture::SOURCE_DEFINITION);
+
+    Texture2D* shared = manager.getTexture2D(L"shared");
+    ASSERT_NE(shared, nullptr);
+    const RECT r = shared->getRect();
+    EXPECT_EQ(r.left, 10);
+    EXPECT_EQ(r.top, 5);
+    EXPECT_EQ(r.right, 30);
+    EXPECT_EQ(r.bottom, 13);
+    EXPECT_EQ(shared->getWidth(), 20u);
+    EXPECT_EQ(shared->getTextureRef(), atlas->getTextureRef());
+    EXPECT_EQ(shared->getParent(), atlas);
+    D3DXCOLOR c;
+    ASSERT_TRUE(shared->readPixelAtUV(c, 0.0f, 0.0f)); // the part's corner, not the atlas's
+    EXPECT_EQ(DWORD(c), 0xFF000A05u);
+
+    Texture2D* cut = manager.getTexture2D(L"cut");
+    ASSERT_NE(cut, nullptr);
+    EXPECT_EQ(cut->getTextureRef()->getWidth(), 32u);
+    EXPECT_EQ(cut->getTextureRef()->getHeight(), 8u);
+    EXPECT_EQ(cut->getRect().right, 20);
+    EXPECT_EQ(texel(*cut, 0, 0), 0xFF000A05u);
+    EXPECT_EQ(texel(*cut, 19, 7), 0xFF001D0Cu);
+    EXPECT_TRUE(cut->canSuspend()); // copying its pixels is no write of the user's
+
+    Texture2D* exact = manager.getTexture2D(L"cutExact");
+    ASSERT_NE(exact, nullptr);
+    EXPECT_EQ(exact->getTextureRef()->getWidth(), 20u);
+
+    // A part in the default pool follows device loss, though its parent does not.
+    Texture2D* deviceOnly = manager.getTexture2D(L"deviceOnly");
+    ASSERT_NE(deviceOnly, nullptr);
+    EXPECT_EQ(deviceOnly->getCreateParams().Pool, D3DPOOL_DEFAULT);
+    EXPECT_EQ(deviceOnly->getCreateParams().Format, atlas->getCreateParams().Format);
+
+    EXPECT_EQ(manager.getTextures2DContaining(L"cut").size(), 2u);
+    EXPECT_EQ(manager.getTextures2DContaining(L"").size(), 5u);
+    Texture2D* found = nullptr;
+    EXPECT_FALSE(manager.findTexture2D(L"Atlas", found)); // names are case-sensitive
+    EXPECT_EQ(found, nullptr);
+}
+
+TEST_F(TextureListTest, PartRectangles)
+{
+    struct Case {
+        const char* attributes;
+        RECT expected;
+    };
+    const Case cases[] = {
+        {"L=\"10\" W=\"20\" T=\"5\" H=\"8\"", {10, 5, 30, 13}},
+        {"LC=\"10\" W=\"20\" T=\"5\" H=\"8\"", {0, 5, 20, 13}},
+        {"R=\"40\" W=\"20\" T=\"5\" H=\"8\"", {20, 5, 40, 13}},
+        {"L=\"1\" TC=\"10\" H=\"5\" W=\"3\"", {1, 8, 4, 13}},
+        {"L=\"3\" T=\"4\" R=\"9\" B=\"10\"", {3, 4, 9, 10}},
+        {"", {0, 0, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        XMLNode root;
+        ASSERT_TRUE(readXML(root, std::wstring(L"<TEX_PART ") + std::wstring(c.attributes, c.attributes + std::strlen(c.attributes)) + L"/>", 1));
+        ASSERT_EQ(root.getName(), L"TEX_PART");
+        const RECT r = readPartRect(root);
+        EXPECT_EQ(r.left, c.expected.left) << c.attributes;
+        EXPECT_EQ(r.top, c.expected.top) << c.attributes;
+        EXPECT_EQ(r.right, c.expected.right) << c.attributes;
+        EXPECT_EQ(r.bottom, c.expected.bottom) << c.attributes;
+    }
+}
+
+TEST_F(TextureListTest, SuspendOnLoadDefersEveryTexture)
+{
+    TextureSystemSettings::get().suspendOnLoad = true;
+    const std::wstring list = writeList("<TEXTUR2D NAME=\"atlas\">" + fileNode() +
+                                        "<TEX_PART NAME=\"p\" L=\"2\" W=\"6\" T=\"1\" H=\"3\"/></TEXTUR2D>");
+    TextureManager manager;
+    ASSERT_TRUE(loadTextureListFile(manager, list, TextureSizeLimits()));
+    Texture2D* atlas = manager.getTexture2D(L"atlas");
+    Texture2D* part = manager.getTexture2D(L"p");
+    ASSERT_NE(atlas, nullptr);
+    ASSERT_NE(part, nullptr);
+    EXPECT_TRUE(atlas->isSuspended());
+    EXPECT_TRUE(part->isSuspended());
+    EXPECT_EQ(part->getWidth(), 6u); // known without loading
+    EXPECT_TRUE(part->isSuspended());
+    EXPECT_EQ(atlas->getWidth(), 64u);
+    EXPECT_TRUE(atlas->isSuspended()); // a definition knows its size
+    // The first use loads the part and, through it, the parent.
+    ASSERT_NE(part->getTextureRef(), nullptr);
+    EXPECT_FALSE(part->isSuspended());
+    EXPECT_FALSE(atlas->isSuspended());
+    D3DXCOLOR c;
+    ASSERT_TRUE(part->readPixelAtUV(c, 0.0f, 0.0f));
+    EXPECT_EQ(DWORD(c), 0xFF000201u);
+}
+
+TEST_F(TextureListTest, ClearRgbZeroesTransparentPixels)
+{
+    const std::wstring list = writeList("<TEXTUR2D NAME=\"clear\" CLEAR_RGB=\"1\">" + fileNode() + "</TEXTUR2D>"
+                                        "<TEXTUR2D NAME=\"keep\">" + fileNode() + "</TEXTUR2D>");
+    TextureManager manager;
+    ASSERT_TRUE(loadTextureListFile(manager, list, TextureSizeLimits()));
+    Texture2D* clear = manager.getTexture2D(L"clear");
+    Texture2D* keep = manager.getTexture2D(L"keep");
+    ASSERT_NE(clear, nullptr);
+    ASSERT_NE(keep, nullptr);
+    EXPECT_EQ(texel(*clear, 0, 3), 0x00000000u);
+    EXPECT_EQ(texel(*clear, 1, 3), 0xFF000103u);
+    EXPECT_FALSE(clear->canSuspend());
+    EXPECT_EQ(texel(*keep, 0, 3), 0x00123456u);
+    EXPECT_TRUE(keep->canSuspend());
+}
+
+TEST_F(TextureListTest, BrokenListsLoadWhatTheyCan)
+{
+    std::ofstream(m_folder / "broken.png", std::ios::binary) << "\x89PNG\r\n\x1a\nbroken";
+    const std::string broken = (m_folder / "broken.png").string();
+    const std::wstring list = writeList(
+        "<TEXTUR2D NAME=\"noFile\"/>"
+        "<TEXTUR2D NAME=\"missing\"><FILE FILENAME=\"nowhere.png\"/><TEX_PART NAME=\"orphan\" L=\"0\" W=\"1\" T=\"0\" H=\"1\"/></TEXTUR2D>"
+        "<TEXTUR2D NAME=\"broken\"><FILE FILENAME=\"" + broken + "\"/></TEXTUR2D>"
+        "<TEXTUR2D NAME=\"good\">" + fileNode() +
+        "<TEX_PART NAME=\"outside\" L=\"60\" W=\"10\" T=\"0\" H=\"4\"/>"
+        "<TEX_PART NAME=\"outsideCut\" CUT=\"1\" L=\"-5\" W=\"10\" T=\"0\" H=\"4\"/>"
+        "<TEX_PART NAME=\"inverted\" L=\"10\" R=\"5\" T=\"0\" H=\"4\"/>"
+        "<TEX_PART NAME=\"hugeCut\" CUT=\"1\" L=\"0\" W=\"2000000000\" T=\"0\" H=\"2000000000\"/>"
+        "</TEXTUR2D>"
+        "<UNKNOWN NAME=\"x\"/>");
+    TextureManager manager;
+    ASSERT_TRUE(loadTextureListFile(manager, list, TextureSizeLimits()));
+    EXPECT_EQ(manager.getTexture2DCount(), 1u);
+    EXPECT_NE(manager.getTexture2D(L"good"), nullptr);
+    EXPECT_EQ(manager.getTexture2D(L"orphan"), nullptr);
+
+    EXPECT_FALSE(loadTextureListFile(manager, (m_folder / "none.tex").wstring(), TextureSizeLimits()));
+}
+
+TEST_F(TextureListTest, ManagerAddsAndReleases)
+{
+    TextureManager manager;
+    EXPECT_FALSE(manager.addTexture(nullptr));
+    auto* texture = new Texture2D();
+    texture->setName(L"t");
+    EXPECT_TRUE(manager.addTexture(texture));
+    EXPECT_EQ(texture->getRefCount(), 2);
+    EXPECT_EQ(manager.getTexture(L"t"), texture);
+    manager.releaseAll();
+    EXPECT_EQ(texture->getRefCount(), 1);
+    EXPECT_TRUE(manager.addTexture(texture, true)); // adopts the caller's reference
+    EXPECT_EQ(texture->getRefCount(), 1);
+}

@@ -1,0 +1,6 @@
+include "self.fxh"
+technique T
+pass
+vertex A
+end
+end
