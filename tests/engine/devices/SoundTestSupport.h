@@ -56,29 +56,29 @@ struct WaveSpec {
     bool withData = true;
 };
 
-inline Bytes makeWave(const WaveSpec& spec)
+inline Bytes makeWave(const WaveSpec& layout)
 {
     Bytes fmt;
-    putU16(fmt, spec.formatTag);
-    putU16(fmt, spec.channels);
-    putU32(fmt, spec.rate);
-    const std::uint32_t align = spec.blockAlign >= 0 ? std::uint32_t(spec.blockAlign)
-                                                     : spec.channels * (spec.bits / 8u);
-    putU32(fmt, spec.rate * align);
+    putU16(fmt, layout.formatTag);
+    putU16(fmt, layout.channels);
+    putU32(fmt, layout.rate);
+    const std::uint32_t align = layout.blockAlign >= 0 ? std::uint32_t(layout.blockAlign)
+                                                     : layout.channels * (layout.bits / 8u);
+    putU32(fmt, layout.rate * align);
     putU16(fmt, align);
-    putU16(fmt, spec.bits);
-    fmt.resize(spec.fmtSize, 0);
+    putU16(fmt, layout.bits);
+    fmt.resize(layout.fmtSize, 0);
 
     Bytes body = {'W', 'A', 'V', 'E'};
-    body.insert(body.end(), spec.chunksBeforeFmt.begin(), spec.chunksBeforeFmt.end());
-    if (spec.withFmt)
+    body.insert(body.end(), layout.chunksBeforeFmt.begin(), layout.chunksBeforeFmt.end());
+    if (layout.withFmt)
         putChunk(body, "fmt ", fmt);
-    body.insert(body.end(), spec.chunksBeforeData.begin(), spec.chunksBeforeData.end());
-    if (spec.withData)
-        putChunk(body, "data", spec.data, spec.dataClaim);
+    body.insert(body.end(), layout.chunksBeforeData.begin(), layout.chunksBeforeData.end());
+    if (layout.withData)
+        putChunk(body, "data", layout.data, layout.dataClaim);
 
     Bytes out = {'R', 'I', 'F', 'F'};
-    putU32(out, spec.riffClaim < 0 ? std::uint32_t(body.size()) : std::uint32_t(spec.riffClaim));
+    putU32(out, layout.riffClaim < 0 ? std::uint32_t(body.size()) : std::uint32_t(layout.riffClaim));
     out.insert(out.end(), body.begin(), body.end());
     return out;
 }
@@ -95,10 +95,10 @@ inline Bytes pcm16(const std::vector<std::int16_t>& samples)
 // A 16-bit mono file of `frames` frames, every sample `value`, at `rate`.
 inline Bytes constantWave(std::size_t frames, std::int16_t value, std::uint32_t rate = 8000)
 {
-    WaveSpec spec;
-    spec.rate = rate;
-    spec.data = pcm16(std::vector<std::int16_t>(frames, value));
-    return makeWave(spec);
+    WaveSpec layout;
+    layout.rate = rate;
+    layout.data = pcm16(std::vector<std::int16_t>(frames, value));
+    return makeWave(layout);
 }
 
 inline void writeFile(const std::filesystem::path& path, const Bytes& bytes)

@@ -39,13 +39,13 @@ TEST(WaveFileTest, ReadsEveryPlayablePcmFormat)
     };
     for (const FormatCase& c : cases) {
         SCOPED_TRACE(std::to_string(c.channels) + " ch " + std::to_string(c.bits) + " bit");
-        WaveSpec spec;
-        spec.channels = c.channels;
-        spec.rate = c.rate;
-        spec.bits = c.bits;
-        spec.data = c.data;
+        WaveSpec layout;
+        layout.channels = c.channels;
+        layout.rate = c.rate;
+        layout.bits = c.bits;
+        layout.data = c.data;
         WaveFile wave;
-        ASSERT_EQ(wave.openBytes(makeWave(spec), L"case.wav"), S_OK);
+        ASSERT_EQ(wave.openBytes(makeWave(layout), L"case.wav"), S_OK);
         ASSERT_NE(wave.getFormat(), nullptr);
         EXPECT_EQ(wave.getFormat()->formatTag, 1);
         EXPECT_EQ(wave.getFormat()->channels, c.channels);
@@ -64,14 +64,14 @@ TEST(WaveFileTest, ReadsEveryPlayablePcmFormat)
 
 TEST(WaveFileTest, ReadHandsOutTheDataInPiecesAndChecksItsArguments)
 {
-    WaveSpec spec;
-    spec.data = pcm16({1, 2, 3, 4, 5});
+    WaveSpec layout;
+    layout.data = pcm16({1, 2, 3, 4, 5});
     WaveFile wave;
     std::uint8_t buffer[16] = {};
     unsigned got = 99;
     EXPECT_EQ(wave.read(buffer, 4, &got), WAVE_CO_E_NOTINITIALIZED) << "nothing open yet";
 
-    ASSERT_EQ(wave.openBytes(makeWave(spec), L"pieces.wav"), S_OK);
+    ASSERT_EQ(wave.openBytes(makeWave(layout), L"pieces.wav"), S_OK);
     EXPECT_EQ(wave.read(nullptr, 4, &got), WAVE_E_INVALIDARG);
     EXPECT_EQ(wave.read(buffer, 4, nullptr), WAVE_E_INVALIDARG);
 
@@ -91,12 +91,12 @@ TEST(WaveFileTest, ReadHandsOutTheDataInPiecesAndChecksItsArguments)
 
 TEST(WaveFileTest, WalksPastOtherChunksWithOddSizes)
 {
-    WaveSpec spec;
-    spec.data = pcm16({7, -7});
-    putChunk(spec.chunksBeforeFmt, "junk", Bytes{1, 2, 3}); // odd: one pad byte follows
-    putChunk(spec.chunksBeforeData, "LIST", Bytes(9, 'x'));
+    WaveSpec layout;
+    layout.data = pcm16({7, -7});
+    putChunk(layout.chunksBeforeFmt, "junk", Bytes{1, 2, 3}); // odd: one pad byte follows
+    putChunk(layout.chunksBeforeData, "LIST", Bytes(9, 'x'));
     WaveFile wave;
-    ASSERT_EQ(wave.openBytes(makeWave(spec), L"chunks.wav"), S_OK);
+    ASSERT_EQ(wave.openBytes(makeWave(layout), L"chunks.wav"), S_OK);
     EXPECT_EQ(wave.getSize(), 4u);
     auto clip = wave.makeClip();
     ASSERT_NE(clip, nullptr);
@@ -138,10 +138,10 @@ std::vector<RefusedCase> refusedCases()
     std::vector<RefusedCase> cases;
     const Bytes valid = constantWave(4, 100);
     auto with = [](auto change) {
-        WaveSpec spec;
-        spec.data = pcm16({1, 2, 3, 4});
-        change(spec);
-        return makeWave(spec);
+        WaveSpec layout;
+        layout.data = pcm16({1, 2, 3, 4});
+        change(layout);
+        return makeWave(layout);
     };
     cases.push_back({"empty file", {}});
     cases.push_back({"cut inside the RIFF header", Bytes(valid.begin(), valid.begin() + 11)});
@@ -217,13 +217,13 @@ TEST(WaveFileTest, CutsDataThatClaimsMoreThanTheFileHolds)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.why);
-        WaveSpec spec;
-        spec.data = c.data;
-        spec.dataClaim = c.dataClaim;
-        spec.riffClaim = c.riffClaim;
+        WaveSpec layout;
+        layout.data = c.data;
+        layout.dataClaim = c.dataClaim;
+        layout.riffClaim = c.riffClaim;
         LogCapture log;
         WaveFile wave;
-        ASSERT_EQ(wave.openBytes(makeWave(spec), L"cut.wav"), S_OK);
+        ASSERT_EQ(wave.openBytes(makeWave(layout), L"cut.wav"), S_OK);
         EXPECT_EQ(wave.getSize(), c.expectedSize);
         EXPECT_EQ(log.text().find("cut.wav") != std::string::npos, c.logged) << log.text();
 

@@ -2,8 +2,7 @@
 // suspension, device loss and reset, size limits, the settings record, and pixel access in
 // the Direct3D formats.
 
-#define QUINDLE_TEST_COMPILES_SHADERS
-#include "tests/platform/OffscreenTestSupport.h"
+#include "tests/engine/graphics/TextureTestSupport.h"
 
 #include "engine/core/XMLNode.h"
 #include "engine/devices/D3DDevice.h"
@@ -28,42 +27,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// One offscreen window and device for the whole program: device textures live in GL.
-class OffscreenDevice : public ::testing::Environment {
-public:
-    void SetUp() override
-    {
-        std::string error;
-        ASSERT_TRUE(startOffscreenVideo(error)) << error;
-        m_window = Platform::Window::create(
-            L"Texture test", 0, 0, 32, 32,
-            [](HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-                return Platform::defWindowProc(hwnd, message, wParam, lParam);
-            },
-            &error);
-        ASSERT_NE(m_window, nullptr) << error;
-        D3DPRESENT_PARAMETERS parameters{};
-        parameters.BackBufferWidth = 32;
-        parameters.BackBufferHeight = 32;
-        parameters.BackBufferFormat = D3DFMT_X8R8G8B8;
-        parameters.BackBufferCount = 1;
-        parameters.hDeviceWindow = m_window->handle();
-        parameters.Windowed = TRUE;
-        m_device = D3DDevice::create(parameters, &error);
-        ASSERT_NE(m_device, nullptr) << error;
-    }
-    void TearDown() override
-    {
-        D3DInterface::getInstance()->getTextureManager()->releaseAll();
-        m_device.reset();
-    }
-
-private:
-    Platform::Window* m_window = nullptr;
-    std::unique_ptr<D3DDevice> m_device;
-};
-
-const auto* const g_device = ::testing::AddGlobalTestEnvironment(new OffscreenDevice);
 
 // Restores the process-wide texture settings after each test.
 class TextureTest : public ::testing::Test {
