@@ -39,7 +39,7 @@ constexpr D3DCOLOR CLEAR_COLOUR = 0xFF1E6432;
 
 // [SECTION] Start-up steps
 
-// An engine path as the player knows it: "/home/ann/.local/share/quindle".
+// An engine path as the player knows it: "~/.local/share/quindle".
 std::wstring osText(const std::wstring& enginePath)
 {
     return fromUtf8(Platform::toOsPath(enginePath));

@@ -55,7 +55,7 @@ TEST(OsPath, BackslashesBecomeSlashesAndRunsCollapse)
     } cases[] = {
         {L"data\\gui\\menus.mnu", "data/gui/menus.mnu"},
         {L"data\\\\gui\\\\\\menus.mnu", "data/gui/menus.mnu"},
-        {L"\\home\\ann", "/home/ann"},
+        {L"\\srv\\games", "/srv/games"},
         {L"a/b\\/c", "a/b/c"},
         {L"caf\u00E9\\\U0001F600", "caf\xC3\xA9/\xF0\x9F\x98\x80"},
         {std::wstring(1, wchar_t(0xD800)), "\xEF\xBF\xBD"},

@@ -123,10 +123,10 @@ TEST_F(CommandLineTest, AFolderWithADashStaysWhole)
 
 TEST_F(CommandLineTest, ProgramArgumentsKeepBlanksAndDashesInsideAValue)
 {
-    const char* argv[] = {"quindle", "-SEARCHPATH", "/home/ann/My Games/-cards-", "-DEBUG", "1", "loose"};
+    const char* argv[] = {"quindle", "-SEARCHPATH", "/srv/My Games/-cards-", "-DEBUG", "1", "loose"};
     ASSERT_TRUE(engine()->parseCommandLine(6, argv));
     ASSERT_EQ(searchFolders().size(), 1u);
-    EXPECT_EQ(searchFolders()[0], L"\\home\\ann\\My Games\\-cards-");
+    EXPECT_EQ(searchFolders()[0], L"\\srv\\My Games\\-cards-");
     EXPECT_EQ(engine()->isDebug(), true) << "\"loose\" joins the value \"1 loose\", which reads as 1";
 }
 

@@ -570,5 +570,5 @@ TEST_F(FileTest, ApplicationPathsStartAtTheStartFolder)
     std::wstring out;
     std::wstring base = fromOsPath(m_folder.string());
     EXPECT_EQ(makeApplicationPath(out, L"data\\x.txt"), base + L"\\data\\x.txt");
-    EXPECT_EQ(fromOsPath("/home/ann/caf\xC3\xA9"), L"\\home\\ann\\caf\u00E9");
+    EXPECT_EQ(fromOsPath("/srv/ann/caf\xC3\xA9"), L"\\srv\\ann\\caf\u00E9");
 }
