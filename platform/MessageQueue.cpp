@@ -13,6 +13,9 @@ namespace Platform {
 
 namespace {
 
+// How often the queue looks at the display for changes SDL does not report.
+constexpr std::uint64_t DISPLAY_LOOK_INTERVAL_MS = 1000;
+
 // The window an event belongs to: its own, else the oldest window (or none).
 HWND targetWindow(std::uint32_t sdlWindowId)
 {
@@ -92,6 +95,7 @@ void MessageQueue::pump()
         SDL_Event event;
         while (SDL_PollEvent(&event))
             translateEvent(event);
+        watchDisplay();
     }
     MSG supplied{};
     if (m_source && m_source(supplied))
@@ -159,6 +163,35 @@ bool MessageQueue::translate(const MSG& message)
     return true;
 }
 
+void MessageQueue::watchDisplay(bool now)
+{
+    const std::uint64_t tick = tickCountMs();
+    if (m_displayKnown && !now && tick - m_lastDisplayLook < DISPLAY_LOOK_INTERVAL_MS)
+        return;
+    const DisplayMode mode = display().currentMode();
+    const RECT work = display().workArea();
+    const bool changed = m_displayKnown &&
+                         (mode.width != m_lastDisplayMode.width || mode.height != m_lastDisplayMode.height ||
+                          mode.format != m_lastDisplayMode.format || work.left != m_lastWorkArea.left ||
+                          work.top != m_lastWorkArea.top || work.right != m_lastWorkArea.right ||
+                          work.bottom != m_lastWorkArea.bottom);
+    m_displayKnown = true;
+    m_lastDisplayLook = tick;
+    m_lastDisplayMode = mode;
+    m_lastWorkArea = work;
+    if (!changed)
+        return;
+    const WPARAM bitsPerPixel = mode.format == 23 ? 16 : 32; // R5G6B5 is the one 16-bit format here
+    Window* window = Window::first();
+    push(window ? window->handle() : nullptr, WM_DISPLAYCHANGE, bitsPerPixel, MAKELPARAM(int(mode.width), int(mode.height)));
+}
+
+void MessageQueue::rememberDisplayState()
+{
+    m_displayKnown = false;
+    watchDisplay(true);
+}
+
 void MessageQueue::setMessageSource(MessageSource source)
 {
     m_source = std::move(source);
@@ -224,6 +257,9 @@ void MessageQueue::translateEvent(const SDL_Event& event)
             push(window->handle(), WM_CLOSE, 0, 0);
         else
             postQuit(0);
+        break;
+    case SDL_DISPLAYEVENT:
+        watchDisplay(true);
         break;
     case SDL_WINDOWEVENT:
         translateWindowEvent(event, targetWindow(event.window.windowID));

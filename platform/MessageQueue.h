@@ -16,6 +16,9 @@
 //   WM_MOUSEWHEEL (WM_MOUSEHWHEEL sideways) with WHEEL_DELTA per notch;
 // - the window's close button gives WM_CLOSE (default handling destroys the window, whose
 //   procedure then posts the quit message); a quit request of the system (a signal) does too;
+// - a change of the display (its mode or the free work area), which SDL does not report, is
+//   noticed by looking at the display at most once a second and gives WM_DISPLAYCHANGE
+//   (wParam the bits per pixel, lParam the width and height); so do SDL's display events;
 // - focus gives WM_ACTIVATEAPP, WM_ACTIVATE and WM_SETFOCUS, losing it WM_ACTIVATE
 //   (WA_INACTIVE), WM_ACTIVATEAPP and WM_KILLFOCUS; minimise, restore and size changes give
 //   WM_SIZE; moves WM_MOVE; exposure WM_PAINT; the pointer leaving the window WM_MOUSELEAVE.
@@ -24,8 +27,10 @@
 // that supplies one message per pump. Other parts that need raw SDL events (joysticks) add an
 // event observer, which sees every event before it is translated.
 
+#include "platform/Display.h"
 #include "platform/WinMessages.h"
 
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <string>
@@ -75,6 +80,14 @@ public:
     int addEventObserver(EventObserver observer);
     void removeEventObserver(int number);
 
+    // Looks at the display when a second has passed since the last look (or at once with
+    // `now`) and queues WM_DISPLAYCHANGE to the first window when its mode or work area
+    // differ from those seen last. The first look only remembers. `pump` calls it.
+    void watchDisplay(bool now = false);
+    // Takes the display as it is now as the state seen last, so that a mode change the
+    // program made itself does not come back as a display change.
+    void rememberDisplayState();
+
     // Number of waiting messages, a pending WM_QUIT included.
     size_t size() const { return m_queue.size() + (m_quitPending ? 1u : 0u); }
     // Forgets every waiting message, typed text and tracked button and key state.
@@ -108,6 +121,10 @@ private:
     unsigned m_keyModifiers = 0;        // SDL modifier flags now held
     int m_mouseX = 0;
     int m_mouseY = 0;
+    bool m_displayKnown = false;        // whether a display state was seen yet
+    std::uint64_t m_lastDisplayLook = 0; // tick count of the last look at the display
+    DisplayMode m_lastDisplayMode;
+    RECT m_lastWorkArea{};
 };
 
 // [SECTION] The Windows-style calls

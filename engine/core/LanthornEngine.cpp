@@ -107,6 +107,7 @@ LanthornEngine::LanthornEngine()
     link.useHardwareCursor = [this] { return m_engineParams.inputParams.useHardwareCursor; };
     m_window.setEngineLink(link);
     m_d3dInterface->setEngineInitParams(&m_engineParams.d3dParams);
+    onWindowMessage.connect(m_d3dInterface, &D3DInterface::onWindowMessage);
 
     m_active = true;
     DirectInputInterface::getInputStates()->keyboard.rawKeyTyped.connect(this, &LanthornEngine::handleConsoleKey);

@@ -10,6 +10,7 @@
 #include "platform/Display.h"
 #include "platform/GLContext.h"
 #include "platform/MessageBox.h"
+#include "platform/MessageQueue.h"
 #include "platform/Video.h"
 #include "platform/Window.h"
 
@@ -86,6 +87,7 @@ D3DInterface::D3DInterface()
     , m_spritePair(std::make_unique<SpritePair>())
     , m_meshCache(std::make_unique<MeshCache>())
 {
+    registerCommands();
 }
 
 D3DInterface::~D3DInterface()
@@ -246,6 +248,8 @@ bool D3DInterface::resetDeviceChecked(const D3DPRESENT_PARAMETERS& parameters)
         result = m_device->reset(params);
     const bool windowApplied = applyWindowForParameters();
 
+    // The display may have changed with the new mode: that is no change from outside.
+    Platform::MessageQueue::instance().rememberDisplayState();
     deviceReset.emit();
     const unsigned width = params.BackBufferWidth;
     const unsigned height = params.BackBufferHeight;
@@ -391,10 +395,12 @@ void D3DInterface::applyModeToSettings(const D3DDISPLAYMODE& mode)
     params.hDeviceWindow = windowHandle(m_settings);
 }
 
-bool D3DInterface::changeDisplayMode(const D3DDISPLAYMODE& mode, int fullscreen, const bool& confirm)
+bool D3DInterface::changeDisplayMode(const D3DDISPLAYMODE& requestedMode, int fullscreen, const bool& confirm)
 {
     if (!m_settings)
         return false;
+    // A copy: callers pass the settings' own display mode, which this call overwrites.
+    const D3DDISPLAYMODE mode = requestedMode;
     m_modeChangeRunning = true;
     const D3DDISPLAYMODE modeBefore = m_settings->displayMode;
     const D3DPRESENT_PARAMETERS paramsBefore = m_settings->presentParams;
@@ -518,6 +524,79 @@ void D3DInterface::measureWorkArea()
     const Platform::WindowFrame frame = Platform::display().windowFrame();
     m_workAreaWidth = work.right - work.left;
     m_workAreaHeight = work.bottom - work.top - frame.top;
+}
+
+// [SECTION] Display changes, culling and console commands
+
+void D3DInterface::onWindowMessage(HWND& window, UINT& message, WPARAM& wParam, LPARAM& lParam)
+{
+    if (message != WM_DISPLAYCHANGE || m_modeChangeRunning || !m_settings)
+        return;
+    if (m_settings->presentParams.Windowed)
+        measureWorkArea();
+    if (!m_settings->autoDegrade)
+        return;
+    m_settings->maxWidth = m_workAreaWidth;
+    m_settings->maxHeight = m_workAreaHeight;
+    if (m_settings->autoDegradeApplyNow)
+        changeDisplayMode(m_settings->displayMode, -1, false);
+}
+
+void D3DInterface::toggleCullMode()
+{
+    if (!m_device)
+        return;
+    DWORD cull = D3DCULL_CCW;
+    if (FAILED(m_device->GetRenderState(D3DRS_CULLMODE, &cull))) {
+        m_device->SetRenderState(D3DRS_CULLMODE, D3DCULL_CCW);
+        return;
+    }
+    if (cull == D3DCULL_CCW)
+        m_device->SetRenderState(D3DRS_CULLMODE, D3DCULL_CW);
+    else if (cull == D3DCULL_CW)
+        m_device->SetRenderState(D3DRS_CULLMODE, D3DCULL_CCW);
+}
+
+void D3DInterface::registerCommands()
+{
+    addCommand(new ConsoleCommand(L"D3D_getResolution", 0, L"D3D_setResolution; gibt die Auflösung und Farbtiefe"));
+    addCommand(new ConsoleCommand(L"D3D_setResolution", 3, L"D3D_setResolution res rey bpp; setzt die Auflösung"));
+    addCommand(new ConsoleCommand(L"D3D_setFullscreen", 1, L"D3D_setFullscreen 0/1; Vollbildmodus an/aus"));
+    addCommand(new ConsoleCommand(L"D3D_setMaxScreenSize", 2, L"D3D_setMaxScreenSize x y; maximalen Screensize setzen"));
+    addCommand(new ConsoleCommand(L"D3D_setMinScreenSize", 2, L"D3D_setMinScreenSize x y; minimalen Screensize setzen"));
+    addCommand(new ConsoleCommand(L"D3D_autodegrade", 2,
+                                  L"D3D_autodegrade 0/1 0/1; autmatisches anpassen der max. Auflösung an /aus"));
+}
+
+void D3DInterface::handleCommand(ConsoleCommand& command, TypedConsoleCommand& typed)
+{
+    if (!m_settings)
+        return; // no device settings yet: nothing to show or change
+    D3DDISPLAYMODE& mode = m_settings->displayMode;
+    if (command.is(L"D3D_getResolution")) {
+        const int depth = mode.Format == D3DFMT_R5G6B5 ? 16 : 32;
+        typed.answer = std::to_wstring(mode.Width) + L" " + std::to_wstring(mode.Height) + L" " + std::to_wstring(depth);
+    } else if (command.is(L"D3D_setResolution")) {
+        const D3DFORMAT format = typed.getInt(2) == 32 ? D3DFMT_X8R8G8B8 : D3DFMT_R5G6B5;
+        const D3DDISPLAYMODE requested{unsigned(typed.getInt(0)), unsigned(typed.getInt(1)), 0xFFFFFFFFu, format};
+        changeDisplayMode(requested, -1, false);
+        typed.answer = L"Auflösung wurde angepasst";
+    } else if (command.is(L"D3D_setFullscreen")) {
+        const D3DDISPLAYMODE current = mode;
+        changeDisplayMode(current, typed.getBool(0) ? 1 : 0, false);
+        typed.answer = L"Vollbildmodus wurde angepasst";
+    } else if (command.is(L"D3D_setMaxScreenSize")) {
+        m_settings->maxWidth = typed.getInt(0);
+        m_settings->maxHeight = typed.getInt(1);
+        typed.answer = L"gesetzt";
+    } else if (command.is(L"D3D_setMinScreenSize")) {
+        m_settings->minWidth = typed.getInt(0);
+        m_settings->minHeight = typed.getInt(1);
+        typed.answer = L"gesetzt";
+    } else if (command.is(L"D3D_autodegrade")) {
+        setAutoDegrade(typed.getBool(0), typed.getBool(1));
+        typed.answer = L"gesetzt";
+    }
 }
 
 // [SECTION] Free functions

@@ -7,12 +7,15 @@
 // announces every reset with `deviceLost` (release window-sized resources), `deviceReset`
 // (rebuild them) and `resolutionChanged` (the new back-buffer size). It keeps the list of
 // display modes the program may offer, picks the allowed mode nearest to a request and
-// switches modes and full screen. It owns the device's texture registry, sprite pair and mesh
-// cache. The engine reaches it through `getInstance`; everything that draws through
-// `getDevice` and the getters.
+// switches modes and full screen, with a timed confirmation that goes back unless the player
+// confirms. It follows changes of the desktop's display (WM_DISPLAYCHANGE, which the message
+// queue also sends when it notices a change by itself) and answers the "D3D_" console
+// commands. It owns the device's texture registry, sprite pair and mesh cache. The engine
+// reaches it through `getInstance`; everything that draws through `getDevice` and the getters.
 //
 // [SECTION] Device
 // [SECTION] Display modes
+// [SECTION] Display changes, culling and console commands
 
 #include "engine/core/ConsoleCommand.h"
 #include "engine/core/Signals.h"
@@ -120,7 +123,21 @@ public:
     // Switches auto-degrade; with both flags and a window, limits the mode to the work area now.
     void setAutoDegrade(const bool& enable, const bool& applyNow);
 
+    // [SECTION] Display changes, culling and console commands
+
+    // Slot on the engine's window messages: on WM_DISPLAYCHANGE (outside a running mode
+    // change) measures the work area again and, under auto-degrade, limits the largest mode
+    // to it, switching at once when auto-degrade applies at once.
+    void onWindowMessage(HWND& window, UINT& message, WPARAM& wParam, LPARAM& lParam);
+    // Flips the device's culling between clockwise and counter-clockwise (for mirrored
+    // passes); no culling stays off. Counter-clockwise when the state cannot be read.
+    void toggleCullMode();
+    // The "D3D_" commands: getResolution, setResolution, setFullscreen, setMaxScreenSize,
+    // setMinScreenSize and autodegrade.
+    void handleCommand(ConsoleCommand& command, TypedConsoleCommand& typed) override;
+
 private:
+    void registerCommands();
     void limitToWorkAreaIfDegrading(bool windowed);
     void measureWorkArea();
     D3DDISPLAYMODE chooseMode(const D3DDISPLAYMODE& requested, bool& noModeAllowed);

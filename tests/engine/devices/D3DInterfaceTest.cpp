@@ -1,13 +1,14 @@
 // Tests of the device interface: the "D3DINITPARAMS" node, the display-mode list and the
 // closest mode against a fake display, and, with one real GL context on SDL's offscreen
 // driver, device creation, the reset signals around mode changes and minimising, failed
-// changes going back, a missing mode list, the confirmation countdown, and clear + present
-// read back from the frame buffer.
+// changes going back, a missing mode list, the confirmation countdown, clear + present read
+// back from the frame buffer, the "D3D_" console commands, culling and display changes.
 
 #include "engine/devices/D3DInterface.h"
 
 #include "engine/core/XMLNode.h"
 #include "engine/devices/AppWindow.h"
+#include "tests/engine/core/ConsoleLines.h"
 #include "platform/Clock.h"
 #include "platform/Display.h"
 #include "platform/MessageQueue.h"
@@ -621,6 +622,87 @@ TEST_F(DeviceTest, ConfirmedChangeStays)
     device->confirmDisplayMode(true);
     EXPECT_EQ(log.lines.back(), "kept");
     EXPECT_EQ(settings->displayMode.Width, 1024u);
+}
+
+// [SECTION] Console commands, culling and display changes
+
+TEST_F(DeviceTest, ConsoleCommandsShowAndChangeTheMode)
+{
+    EXPECT_EQ(runConsoleLine(L"D3D_getResolution"), L"800 600 32");
+    EXPECT_EQ(runConsoleLine(L"d3d_setfullscreen 1"), L"Vollbildmodus wurde angepasst") << "names ignore case";
+    EXPECT_FALSE(settings->presentParams.Windowed);
+    EXPECT_EQ(runConsoleLine(L"D3D_setFullscreen 0"), L"Vollbildmodus wurde angepasst");
+    EXPECT_TRUE(settings->presentParams.Windowed);
+
+    EXPECT_EQ(runConsoleLine(L"D3D_setResolution 1280 720 32"), L"Auflösung wurde angepasst");
+    EXPECT_EQ(settings->displayMode, mode(1280, 720, 60, D3DFMT_X8R8G8B8));
+    EXPECT_TRUE(settings->presentParams.Windowed) << "the window state is kept";
+    EXPECT_EQ(runConsoleLine(L"D3D_setResolution 1280 720"), L"D3D_setResolution res rey bpp; setzt die Auflösung")
+        << "too few arguments answer with the help text";
+
+    EXPECT_EQ(runConsoleLine(L"D3D_setMaxScreenSize 1024 768"), L"gesetzt");
+    EXPECT_EQ(settings->displayMode.Width, 1280u) << "no mode change now";
+    EXPECT_EQ(runConsoleLine(L"D3D_setMinScreenSize 900 700"), L"gesetzt");
+    EXPECT_EQ(runConsoleLine(L"D3D_setResolution 800 600 16"), L"Auflösung wurde angepasst");
+    EXPECT_EQ(settings->displayMode, mode(1024, 768, 60, D3DFMT_X8R8G8B8)) << "the limits hold";
+    settings->minWidth = settings->minHeight = 0;
+    settings->maxWidth = settings->maxHeight = -1;
+
+    EXPECT_EQ(runConsoleLine(L"D3D_autodegrade 1 0"), L"gesetzt");
+    EXPECT_TRUE(settings->autoDegrade);
+    EXPECT_FALSE(settings->autoDegradeApplyNow);
+    settings->autoDegrade = false;
+}
+
+TEST_F(DeviceTest, ToggleCullModeSwapsTheWindingAndLeavesNoCullingAlone)
+{
+    Lanthorn::D3DDevice* d3d = device->getDevice();
+    DWORD cull = 0;
+    const std::vector<std::pair<DWORD, DWORD>> cases = {
+        {D3DCULL_CCW, D3DCULL_CW}, {D3DCULL_CW, D3DCULL_CCW}, {D3DCULL_NONE, D3DCULL_NONE}};
+    for (const auto& [before, after] : cases) {
+        d3d->SetRenderState(D3DRS_CULLMODE, before);
+        device->toggleCullMode();
+        d3d->GetRenderState(D3DRS_CULLMODE, &cull);
+        EXPECT_EQ(cull, after) << "from " << before;
+    }
+}
+
+TEST_F(DeviceTest, DisplayChangeUnderAutoDegradeLimitsTheWindowToTheNewWorkArea)
+{
+    Platform::ManualTickSource clock(50000);
+    Platform::MessageQueue& queue = Platform::MessageQueue::instance();
+    EXPECT_TRUE(device->changeDisplayMode(mode(1024, 768, 60, D3DFMT_X8R8G8B8), 0, false));
+    queue.watchDisplay(true);
+    EXPECT_EQ(queue.size(), 0u) << "the program's own change is no display change";
+
+    // The free work area shrinks; the queue notices at its next look, a second later.
+    Platform::FakeDisplay& fake = **suiteDisplay;
+    fake.setDesktopSize(1024, 768);
+    fake.work = RECT{0, 0, 1000, 700};
+    queue.watchDisplay();
+    EXPECT_EQ(queue.size(), 0u) << "looked less than a second ago";
+    clock.advance(1000);
+    queue.watchDisplay();
+    MSG message{};
+    ASSERT_TRUE(queue.peek(message, true));
+    EXPECT_EQ(message.message, WM_DISPLAYCHANGE);
+    EXPECT_EQ(message.lParam, MAKELPARAM(1024, 768));
+
+    settings->autoDegrade = true;
+    settings->autoDegradeApplyNow = true;
+    bool degraded = false;
+    device->resolutionDegraded.connect(&log, [&degraded] { degraded = true; });
+    HWND hwnd = message.hwnd;
+    device->onWindowMessage(hwnd, message.message, message.wParam, message.lParam);
+    EXPECT_EQ(settings->displayMode, mode(800, 600, 60, D3DFMT_X8R8G8B8)) << "1024 x 768 no longer fits 1000 x 700";
+    EXPECT_TRUE(degraded);
+    EXPECT_EQ(settings->maxWidth, 1000);
+
+    settings->autoDegrade = false;
+    settings->autoDegradeApplyNow = false;
+    settings->maxWidth = settings->maxHeight = -1;
+    fake.setDesktopSize(1024, 768);
 }
 
 } // namespace
