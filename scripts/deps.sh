@@ -11,6 +11,8 @@ PACKAGES=(
   libstb-dev
   libsdl2-dev libepoxy-dev libgl-dev libegl-dev libgl1-mesa-dri
   xvfb xauth xdotool imagemagick
+  libcairo2-dev
+  libavformat-dev libavcodec-dev libavutil-dev libswscale-dev libswresample-dev ffmpeg
 )
 
 missing=()

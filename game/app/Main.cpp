@@ -3,8 +3,8 @@
 // In order: the log thresholds; the data folder becomes the working folder and its archive
 // is mounted behind the loose files; the engine object; the command line; the user data
 // folder; the settings file (with the host's fall-back when it cannot be read, and the
-// settings the game always starts with); the window and the engine's initialisation; the
-// main loop with a small application object that clears the screen every frame; and the
+// settings the game always starts with); the window, the intro video "intro.wmv" (closing
+// the window during it ends the program) and the engine's initialisation; the main loop with a small application object that clears the screen every frame; and the
 // settings file written back. A failing initialisation saves the settings and ends with
 // exit code -1 and a message saying why.
 //
@@ -17,6 +17,7 @@
 #include "engine/core/LanthornEngine.h"
 #include "engine/core/Logger.h"
 #include "engine/core/Text.h"
+#include "engine/core/VideoPlayer.h"
 #include "engine/devices/D3DDevice.h"
 #include "platform/FileSystem.h"
 
@@ -146,6 +147,12 @@ int main(int argc, char** argv)
     };
 
     engine->getD3DInterface()->createWindow();
+    // The intro plays from a loose file beside the archive; a missing one is skipped.
+    VideoPlayer intro(L"intro.wmv");
+    if (intro.play().first) {
+        saveSettings();
+        return -1;
+    }
     if (!engine->init()) {
         saveSettings();
         tell(L"the engine could not start: no window or graphics device could be created "

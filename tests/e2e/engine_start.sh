@@ -3,8 +3,8 @@
 #
 #   tests/e2e/engine_start.sh [BUILD_FOLDER]     (default: build)
 #
-# 1. Under a virtual X server (xvfb-run -a) the program opens its window, clears it to the
-#    table green and presents; after a couple of seconds Escape ends it with exit code 0 and
+# 1. Under a virtual X server (xvfb-run -a) the program opens its window, plays the intro
+#    video, then clears it to the table green and presents; Escape then ends it with exit code 0 and
 #    it has written config.cfg into the user data folder ($XDG_DATA_HOME/quindle, pointed at
 #    a temporary folder).
 # 2. The settings are read back on the next start: the test edits the saved file (windowed,
@@ -12,8 +12,45 @@
 #    both again (a start that had not read them would fall back to full screen and 1).
 # 3. With SDL_VIDEODRIVER=x11 and DISPLAY pointing nowhere the start fails with a clear
 #    message and exit code -1 (255), after writing the settings file.
+# 4. The intro video: Escape during it skips to the table; a quit request of the system
+#    (SIGTERM, as when the window is closed) during it ends the program with exit code -1.
 # Needs xvfb-run, xdotool, ImageMagick's import and iconv. Prints "N passed, N failed".
 set -uo pipefail
+
+# The colour of the window's middle pixel in the screenshot, as srgb(r,g,b).
+middle_colour() {
+  local size
+  size=$(identify -format '%w %h' "$1" 2>/dev/null) || return 1
+  set -- "$1" $size
+  convert "$1" -crop "1x1+$(($2 / 2))+$(($3 / 2))" -depth 8 txt:- 2>/dev/null | grep -o 'srgb([0-9,]*)' | head -n 1
+}
+
+if [ "${1:-}" = "--inside-x-intro" ]; then
+  # [SECTION] Inside the virtual X server: the intro, skipped or quit.
+  bin=$2 shot=$3 how=$4
+  SDL_VIDEODRIVER=x11 "$bin" &
+  pid=$!
+  wid=$(timeout 20 xdotool search --sync --onlyvisible --name "Quindle Solitaire" 2>/dev/null | head -n 1)
+  [ -n "$wid" ] || { kill "$pid" 2>/dev/null; wait "$pid" 2>/dev/null; exit 90; }
+  sleep 1.5
+  import -window "$wid" "$shot.video.png" 2>/dev/null
+  if [ "$how" = "quit" ]; then
+    kill -TERM "$pid"
+  else
+    xdotool windowfocus --sync "$wid" 2>/dev/null
+    xdotool key --window "$wid" Escape
+    sleep 1
+    import -window "$wid" "$shot" 2>/dev/null
+    xdotool key --window "$wid" Escape
+  fi
+  for _ in $(seq 1 100); do
+    kill -0 "$pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  kill -0 "$pid" 2>/dev/null && { kill -9 "$pid"; exit 93; }
+  wait "$pid"
+  exit $?
+fi
 
 if [ "${1:-}" = "--inside-x" ]; then
   # [SECTION] Inside the virtual X server: start, look, press Escape.
@@ -26,14 +63,19 @@ if [ "${1:-}" = "--inside-x" ]; then
     kill "$pid" 2>/dev/null; wait "$pid" 2>/dev/null
     exit 90
   fi
-  sleep 2
+  # The intro video plays first (about four seconds); then the table shows.
+  for _ in $(seq 1 40); do
+    sleep 0.5
+    kill -0 "$pid" 2>/dev/null || break
+    import -window "$wid" "$shot" 2>/dev/null
+    [ "$(middle_colour "$shot")" = "srgb(30,100,50)" ] && break
+  done
   if ! kill -0 "$pid" 2>/dev/null; then
     echo "the program ended by itself" >&2
     wait "$pid"; exit 91
   fi
   eval "$(xdotool getwindowgeometry --shell "$wid")"
   echo "window ${WIDTH}x${HEIGHT}"
-  import -window "$wid" "$shot" 2>/dev/null
   xdotool windowfocus --sync "$wid" 2>/dev/null
   xdotool key --window "$wid" Escape
   for _ in $(seq 1 100); do
@@ -76,13 +118,6 @@ check() { # check NAME COMMAND...: one test case
 # The saved settings as UTF-8 text.
 config_text() { iconv -f UTF-16LE -t UTF-8 "$config" 2>/dev/null | sed '1s/^\xEF\xBB\xBF//'; }
 
-# The colour of the window's middle pixel in the screenshot, as srgb(r,g,b).
-middle_colour() {
-  local size
-  size=$(identify -format '%w %h' "$1" 2>/dev/null) || return 1
-  set -- "$1" $size
-  convert "$1" -crop "1x1+$(($2 / 2))+$(($3 / 2))" -depth 8 txt:- 2>/dev/null | grep -o 'srgb([0-9,]*)' | head -n 1
-}
 
 cd "$build"
 
@@ -116,8 +151,22 @@ check "a start without a display ends with exit code -1 (got $status)" test "$st
 check "it says why" grep -qi "could not start" "$work/third.log"
 check "it saved the settings first" test -s "$config"
 
+# [SECTION] 4. The intro video: skipped with Escape, or ended by a quit request.
+if [ -s "$build/intro.wmv" ]; then
+  xvfb-run -a "$here/engine_start.sh" --inside-x-intro "$bin" "$work/skip.png" skip > "$work/skip.log" 2>&1
+  status=$?
+  check "Escape skips the intro and a second Escape ends the program (got $status)" test "$status" -eq 0
+  check "the intro was showing" test "$(middle_colour "$work/skip.png.video.png")" != "srgb(30,100,50)"
+  check "after Escape the table shows" test "$(middle_colour "$work/skip.png")" = "srgb(30,100,50)"
+  xvfb-run -a "$here/engine_start.sh" --inside-x-intro "$bin" "$work/quit.png" quit > "$work/quit.log" 2>&1
+  status=$?
+  check "a quit request during the intro ends the program with -1 (got $status)" test "$status" -eq 255
+else
+  echo "FAIL no intro.wmv in $build"; failed=$((failed + 1))
+fi
+
 if [ "$failed" -ne 0 ]; then
-  for log in first second third; do
+  for log in first second third skip quit; do
     echo "--- $log start:"; cat "$work/$log.log" 2>/dev/null
   done
 fi
