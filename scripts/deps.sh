@@ -12,6 +12,7 @@ PACKAGES=(
   libsdl2-dev libepoxy-dev libgl-dev libegl-dev libgl1-mesa-dri
   xvfb xauth xdotool imagemagick
   libcairo2-dev
+  libxkbcommon-dev libxkbcommon-x11-dev libxcb1-dev xkb-data
   libavformat-dev libavcodec-dev libavutil-dev libswscale-dev libswresample-dev ffmpeg
 )
 
