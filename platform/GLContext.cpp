@@ -75,6 +75,11 @@ GLContext::~GLContext()
         SDL_GL_DeleteContext(static_cast<SDL_GLContext>(m_context));
 }
 
+bool GLContext::anyCurrent()
+{
+    return SDL_GL_GetCurrentContext() != nullptr;
+}
+
 bool GLContext::makeCurrent()
 {
     Window* target = Window::fromHandle(m_window);

@@ -42,6 +42,10 @@ public:
     // reason in `error`.
     static std::unique_ptr<GLContext> create(HWND window, std::string* error = nullptr);
 
+    // True when some GL context is current on this thread. GL objects are deleted only then:
+    // once the context or its window is gone, so are the objects, and GL must not be called.
+    static bool anyCurrent();
+
     // Makes this context current again; false when its window is gone.
     bool makeCurrent();
     // Shows the back buffer; false when the window is gone.

@@ -132,6 +132,10 @@ public:
     const RenderStateShadow& getStateShadow() const { return m_states; }
     // GL state groups touched by the last `applyStateChanges` (0 when nothing had changed).
     int getLastAppliedCount() const { return m_lastApplied; }
+    // Draw calls made on this device so far: whoever draws calls `countDrawCall` after each
+    // GL draw call (tests and benchmarks compare the count before and after).
+    void countDrawCall() { ++m_drawCalls; }
+    unsigned long long getDrawCallCount() const { return m_drawCalls; }
     // The alpha test for the shader uniform `lan_AlphaTest` (kAlphaTestGLSL).
     AlphaTestValues getAlphaTest() const { return m_states.getAlphaTest(); }
     // The clip-space fix for the shader uniform `lan_ClipFix` (kClipFixGLSL) on the current
@@ -182,6 +186,7 @@ private:
     GLRenderTarget* m_target = nullptr;
     bool m_clipControl = false;
     int m_lastApplied = 0;
+    unsigned long long m_drawCalls = 0;
     int m_swapInterval = 0;
     bool m_inScene = false;
     bool m_lost = false;

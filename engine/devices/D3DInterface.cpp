@@ -84,7 +84,7 @@ D3DInterface* D3DInterface::getInstance()
 D3DInterface::D3DInterface()
     : m_textureManager(std::make_unique<TextureManager>())
     , m_effectManager(EffectManager::getInstance())
-    , m_spritePair(std::make_unique<SpritePair>())
+    , m_spritePair(std::make_unique<SpritePair>(this))
     , m_meshCache(std::make_unique<MeshCache>())
 {
     registerCommands();

@@ -1,6 +1,7 @@
 #include "engine/devices/GLRenderTarget.h"
 
 #include "engine/devices/GLTexture.h"
+#include "platform/GLContext.h"
 
 #include <epoxy/gl.h>
 
@@ -47,6 +48,8 @@ std::unique_ptr<GLRenderTarget> GLRenderTarget::create(GLTexture& texture, bool 
 
 GLRenderTarget::~GLRenderTarget()
 {
+    if (!Platform::GLContext::anyCurrent())
+        return; // the context went first, and its objects with it
     GLint bound = 0;
     glGetIntegerv(GL_FRAMEBUFFER_BINDING, &bound);
     if (GLuint(bound) == m_framebuffer)

@@ -1,6 +1,7 @@
 #include "engine/devices/GLTexture.h"
 
 #include "engine/devices/D3DTypes.h"
+#include "platform/GLContext.h"
 
 #include <epoxy/gl.h>
 
@@ -376,7 +377,7 @@ GLTexture::~GLTexture()
     if (listener.function)
         listener.function(listener.context, this);
     liveTextures().erase(this);
-    if (m_name != 0)
+    if (m_name != 0 && Platform::GLContext::anyCurrent())
         glDeleteTextures(1, &m_name);
 }
 

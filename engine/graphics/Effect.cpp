@@ -10,9 +10,9 @@
 #include "engine/devices/GLTexture.h"
 #include "engine/graphics/EffectCache.h"
 #include "engine/graphics/EffectManager.h"
+#include "platform/GLContext.h"
 #include "platform/MessageBox.h"
 
-#include <SDL.h>
 #include <epoxy/gl.h>
 
 #include <algorithm>
@@ -535,7 +535,7 @@ bool Effect::reload()
 void Effect::unload()
 {
     // At process exit the context may already be gone; its programs went with it.
-    const bool haveContext = SDL_GL_GetCurrentContext() != nullptr;
+    const bool haveContext = Platform::GLContext::anyCurrent();
     for (auto& technique : m_techniques)
         for (Pass& pass : technique->passes)
             if (pass.program && haveContext)
@@ -762,7 +762,7 @@ bool Effect::buildPrograms(const std::wstring& fileName, std::string& failedStep
             sources.push_back(stageSource(pass.decl, false));
             sources.push_back(stageSource(pass.decl, true));
         }
-    if (SDL_GL_GetCurrentContext() == nullptr) {
+    if (!Platform::GLContext::anyCurrent()) {
         failedStep = "D3DXCreateEffect() schlug fehl\n";
         errorText = "no GL context";
         return false;
