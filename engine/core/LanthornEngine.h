@@ -40,6 +40,7 @@ namespace Lanthorn {
 class ApplicationInfo;
 class CameraManager;
 class FontManager;
+class Texture2D;
 class GUISystem;
 class Inputmanager;
 class MeasureManager;
@@ -219,6 +220,15 @@ public:
     // return -1.
     void quit(const int& code);
 
+    // Shows every JPEG and PNG picture of the folder (archive and disk, in the order of their
+    // names) full screen, one after the other, fading in from black and out to black; each
+    // stays `displayMs` in all unless a key or mouse button moves it on to its fade-out. The
+    // fades are cut to fit the display time. Runs its own message pump and returns when every
+    // picture was shown; a quit request ends it early and is passed on to the main loop.
+    // (SplashImages.cpp)
+    void showSplashImages(const std::wstring& folder, const unsigned& displayMs, const unsigned& fadeInMs,
+                          const unsigned& fadeOutMs);
+
     // The update interval becomes 1 / hz seconds.
     void setUpdateRate(const double& hz);
     // The render interval becomes 1 / hz seconds. (The tick interval is fixed at 1/600 s.)
@@ -276,6 +286,8 @@ private:
 
     void registerCommands();
     void showConsoleWindow();
+    // One frame of the splash: the picture over black, tinted with the colour.
+    void drawSplash(Texture2D* picture, D3DCOLOR colour);
     void sleepMilliseconds(int milliseconds);
     void runOnePass(MeasureTime& frameClock, Measures* updateMeasure, Measures* renderMeasure);
     bool handleOneMessage();

@@ -4,8 +4,9 @@
 // is mounted behind the loose files; the engine object; the command line; the user data
 // folder; the settings file (with the host's fall-back when it cannot be read, and the
 // settings the game always starts with); the window, the intro video "intro.wmv" (closing
-// the window during it ends the program) and the engine's initialisation; the main loop with a small application object that clears the screen every frame; and the
-// settings file written back. A failing initialisation saves the settings and ends with
+// the window during it ends the program), the engine's initialisation and its splash
+// pictures; the main loop with a small application object that clears the screen every
+// frame; and the settings file written back. A failing initialisation saves the settings and ends with
 // exit code -1 and a message saying why.
 //
 // [SECTION] Start-up steps
@@ -34,6 +35,9 @@ constexpr int START_LOG_THRESHOLD = 25;
 // Importance of the start line and of the reasons the program ends early: above every
 // threshold the command line sets by default, so they always reach the log.
 constexpr int HOST_LINE_IMPORTANCE = 1000;
+
+// How long each splash picture of the "branding" folder shows.
+constexpr unsigned SPLASH_DISPLAY_MS = 5000;
 
 // The colour every frame is cleared to: the green of a card table (0xAARRGGBB).
 constexpr D3DCOLOR CLEAR_COLOUR = 0xFF1E6432;
@@ -159,6 +163,9 @@ int main(int argc, char** argv)
              L"(is a display available? see the log in " + osText(userFolder) + L"/logs)");
         return -1;
     }
+
+    // The engine's own picture while the game would load; a key or click moves it on.
+    engine->showSplashImages(L"branding\\", SPLASH_DISPLAY_MS, 0, 0);
 
     int exitCode = 0;
     {

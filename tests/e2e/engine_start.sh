@@ -4,16 +4,17 @@
 #   tests/e2e/engine_start.sh [BUILD_FOLDER]     (default: build)
 #
 # 1. Under a virtual X server (xvfb-run -a) the program opens its window, plays the intro
-#    video, then clears it to the table green and presents; Escape then ends it with exit code 0 and
-#    it has written config.cfg into the user data folder ($XDG_DATA_HOME/quindle, pointed at
-#    a temporary folder).
+#    video and shows the splash picture, then clears the window to the table green and
+#    presents; Escape then ends it with exit code 0 and it has written config.cfg into the
+#    user data folder ($XDG_DATA_HOME/quindle, pointed at a temporary folder).
 # 2. The settings are read back on the next start: the test edits the saved file (windowed,
 #    sound volume 0.5); the second start opens a window that is not full screen and saves
 #    both again (a start that had not read them would fall back to full screen and 1).
 # 3. With SDL_VIDEODRIVER=x11 and DISPLAY pointing nowhere the start fails with a clear
 #    message and exit code -1 (255), after writing the settings file.
-# 4. The intro video: Escape during it skips to the table; a quit request of the system
-#    (SIGTERM, as when the window is closed) during it ends the program with exit code -1.
+# 4. The intro video: Escape during it skips to the splash picture, a key skips that to the
+#    table; a quit request of the system (SIGTERM, as when the window is closed) during the
+#    video ends the program with exit code -1.
 # Needs xvfb-run, xdotool, ImageMagick's import and iconv. Prints "N passed, N failed".
 set -uo pipefail
 
@@ -37,8 +38,12 @@ if [ "${1:-}" = "--inside-x-intro" ]; then
   if [ "$how" = "quit" ]; then
     kill -TERM "$pid"
   else
+    # Escape skips the intro; the splash picture follows, and a key moves it on.
     xdotool windowfocus --sync "$wid" 2>/dev/null
     xdotool key --window "$wid" Escape
+    sleep 1.5
+    import -window "$wid" "$shot.splash.png" 2>/dev/null
+    xdotool key --window "$wid" space
     sleep 1
     import -window "$wid" "$shot" 2>/dev/null
     xdotool key --window "$wid" Escape
@@ -157,7 +162,8 @@ if [ -s "$build/intro.wmv" ]; then
   status=$?
   check "Escape skips the intro and a second Escape ends the program (got $status)" test "$status" -eq 0
   check "the intro was showing" test "$(middle_colour "$work/skip.png.video.png")" != "srgb(30,100,50)"
-  check "after Escape the table shows" test "$(middle_colour "$work/skip.png")" = "srgb(30,100,50)"
+  check "then the splash picture shows" test "$(middle_colour "$work/skip.png.splash.png")" != "srgb(30,100,50)"
+  check "a key moves the splash on and the table shows" test "$(middle_colour "$work/skip.png")" = "srgb(30,100,50)"
   xvfb-run -a "$here/engine_start.sh" --inside-x-intro "$bin" "$work/quit.png" quit > "$work/quit.log" 2>&1
   status=$?
   check "a quit request during the intro ends the program with -1 (got $status)" test "$status" -eq 255

@@ -2,6 +2,7 @@
 //
 //   introgen frames <file>   raw 640x360 BGRA frames at 25 per second (Cairo's byte order)
 //   introgen sound <file>    the sound as a 16-bit stereo WAVE file at 44100 Hz
+//   introgen branding <file> the engine's splash picture (PNG, 1024x768)
 //
 // Four cards slide onto a felt table and fan out, the title fades in, and everything fades to
 // black; a soft chime rises with the cards. Deterministic: the same bytes on every run.
@@ -235,6 +236,70 @@ int writeSound(const char* path)
     return std::fclose(out) == 0 && ok ? 0 : 1;
 }
 
+// [SECTION] Branding picture
+
+// A lantern of light on a dark ground, with the engine's name under it.
+int writeBranding(const char* path)
+{
+    const int width = 1024, height = 768;
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+    cairo_t* cr = cairo_create(surface);
+    cairo_set_source_rgb(cr, 0.04, 0.05, 0.08);
+    cairo_paint(cr);
+
+    const double cx = width / 2.0, cy = height / 2.0 - 70;
+    cairo_pattern_t* glow = cairo_pattern_create_radial(cx, cy, 10, cx, cy, 300);
+    cairo_pattern_add_color_stop_rgba(glow, 0, 1.0, 0.78, 0.38, 0.55);
+    cairo_pattern_add_color_stop_rgba(glow, 1, 1.0, 0.6, 0.2, 0.0);
+    cairo_set_source(cr, glow);
+    cairo_paint(cr);
+    cairo_pattern_destroy(glow);
+
+    // The lantern: a ring on top, a roof, a glass body with a flame, a base.
+    cairo_set_line_width(cr, 6);
+    cairo_set_source_rgb(cr, 0.82, 0.66, 0.36);
+    cairo_arc(cr, cx, cy - 128, 18, 0, 2 * PI);
+    cairo_stroke(cr);
+    cairo_move_to(cr, cx - 70, cy - 70);
+    cairo_line_to(cr, cx, cy - 112);
+    cairo_line_to(cr, cx + 70, cy - 70);
+    cairo_close_path(cr);
+    cairo_fill(cr);
+    roundedRectangle(cr, cx - 56, cy - 70, 112, 150, 10);
+    cairo_set_source_rgba(cr, 1.0, 0.85, 0.5, 0.25);
+    cairo_fill_preserve(cr);
+    cairo_set_source_rgb(cr, 0.82, 0.66, 0.36);
+    cairo_stroke(cr);
+    cairo_move_to(cr, cx, cy - 40);
+    cairo_curve_to(cr, cx + 30, cy, cx + 20, cy + 40, cx, cy + 45);
+    cairo_curve_to(cr, cx - 20, cy + 40, cx - 30, cy, cx, cy - 40);
+    cairo_set_source_rgb(cr, 1.0, 0.82, 0.45);
+    cairo_fill(cr);
+    cairo_rectangle(cr, cx - 70, cy + 80, 140, 16);
+    cairo_set_source_rgb(cr, 0.82, 0.66, 0.36);
+    cairo_fill(cr);
+
+    cairo_select_font_face(cr, "DejaVu Serif", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_BOLD);
+    cairo_set_font_size(cr, 64);
+    cairo_text_extents_t extents;
+    cairo_text_extents(cr, "LANTHORN", &extents);
+    cairo_move_to(cr, (width - extents.width) / 2 - extents.x_bearing, cy + 200);
+    cairo_set_source_rgb(cr, 0.95, 0.88, 0.7);
+    cairo_show_text(cr, "LANTHORN");
+    cairo_select_font_face(cr, "DejaVu Sans", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
+    cairo_set_font_size(cr, 24);
+    cairo_text_extents(cr, "game engine", &extents);
+    cairo_move_to(cr, (width - extents.width) / 2 - extents.x_bearing, cy + 245);
+    cairo_set_source_rgb(cr, 0.7, 0.65, 0.55);
+    cairo_show_text(cr, "game engine");
+
+    cairo_surface_flush(surface);
+    const bool ok = cairo_surface_write_to_png(surface, path) == CAIRO_STATUS_SUCCESS;
+    cairo_destroy(cr);
+    cairo_surface_destroy(surface);
+    return ok ? 0 : 1;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -243,6 +308,8 @@ int main(int argc, char** argv)
         return writeFrames(argv[2]);
     if (argc == 3 && std::strcmp(argv[1], "sound") == 0)
         return writeSound(argv[2]);
-    std::fprintf(stderr, "usage: introgen frames <file> | introgen sound <file>\n");
+    if (argc == 3 && std::strcmp(argv[1], "branding") == 0)
+        return writeBranding(argv[2]);
+    std::fprintf(stderr, "usage: introgen frames <file> | introgen sound <file> | introgen branding <file>\n");
     return 2;
 }
