@@ -11,7 +11,7 @@ PACKAGES=(
   libstb-dev
   libsdl2-dev libepoxy-dev libgl-dev libegl-dev libgl1-mesa-dri
   xvfb xauth xdotool imagemagick
-  libcairo2-dev
+  libcairo2-dev libfreetype-dev fonts-dejavu-core
   libxkbcommon-dev libxkbcommon-x11-dev libxcb1-dev xkb-data
   libavformat-dev libavcodec-dev libavutil-dev libswscale-dev libswresample-dev ffmpeg
 )

@@ -1,6 +1,7 @@
 // Tests of archive packing (GOBWriter, the heart of the gobpack tool): a packed folder
 // mounts with the names the engine asks for and gives back every byte; names the format
-// cannot hold are refused rather than packed under another name.
+// cannot hold are refused rather than packed under another name. The tool itself is run for
+// its "--add" option, which packs further folders (the generated content) beside the first.
 
 #include "engine/core/File.h"
 #include "engine/core/GOBFile.h"
@@ -8,9 +9,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <sys/wait.h>
 #include <unistd.h>
 
 using namespace Lanthorn;
@@ -143,4 +146,71 @@ TEST_F(GobpackTest, AnEmptyFolderGivesAnEmptyArchive)
 
     EXPECT_FALSE(writer.addFolder((m_folder / "none").string(), L"", {}, error));
     EXPECT_FALSE(writer.write((m_folder / "none" / "x.gob").string(), error));
+}
+
+namespace {
+
+// Runs the packer with the arguments (each quoted) and returns its exit status.
+int runGobpack(const std::vector<std::string>& args)
+{
+    std::string command = "'" QUINDLE_GOBPACK "'";
+    for (const std::string& arg : args)
+        command += " '" + arg + "'";
+    command += " >/dev/null 2>&1";
+    const int status = std::system(command.c_str());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+std::vector<std::string> entryNames(const std::string& archivePath)
+{
+    GOBFile archive(L"NAMES", fromOsPath(archivePath), 0);
+    std::vector<std::string> names;
+    for (const GOBFile::Entry& entry : archive.getEntries())
+        names.push_back(entry.name);
+    return names;
+}
+
+} // namespace
+
+TEST_F(GobpackTest, AddedFoldersArePackedUnderTheSamePrefixAndExcludes)
+{
+    put("Sounds/click.wav", "click");
+    put("CMakeLists.txt", "not data");
+    const fs::path generated = m_folder / "generated";
+    fs::create_directories(generated / "Cardsets" / "Classic");
+    std::ofstream(generated / "Cardsets" / "Classic.kset", std::ios::binary) << "set";
+    std::ofstream(generated / "Cardsets" / "Classic" / "cards.png", std::ios::binary) << "atlas";
+    std::ofstream(generated / "CMakeLists.txt", std::ios::binary) << "excluded in every folder";
+    const fs::path more = m_folder / "more";
+    fs::create_directories(more);
+    std::ofstream(more / "felt.jpg", std::ios::binary) << "felt";
+
+    ASSERT_EQ(runGobpack({"pack", "--prefix", "data", "--exclude", "CMakeLists.txt", "--add", generated.string(),
+                          "--add", more.string(), (m_folder / "in").string(), archivePath()}),
+              0);
+    EXPECT_EQ(entryNames(archivePath()),
+              (std::vector<std::string>{"data\\cardsets\\classic.kset", "data\\cardsets\\classic\\cards.png",
+                                        "data\\felt.jpg", "data\\sounds\\click.wav"}));
+    GOBFile archive(L"ADDED", fromOsPath(archivePath()), 0);
+    GOBOrder order(L"ADDED");
+    order.getEntries().assign(1, &archive);
+    EXPECT_EQ(read(L"data\\Cardsets\\Classic\\cards.png", order), "atlas");
+    EXPECT_EQ(read(L"data\\Sounds\\click.wav", order), "click");
+}
+
+TEST_F(GobpackTest, ANameInTwoFoldersIsRefusedAndNoArchiveIsWritten)
+{
+    put("Cardsets/Classic.kset", "hand-made");
+    const fs::path generated = m_folder / "generated";
+    fs::create_directories(generated / "cardsets");
+    std::ofstream(generated / "cardsets" / "CLASSIC.KSET", std::ios::binary) << "generated";
+
+    EXPECT_EQ(runGobpack({"pack", "--prefix", "data", "--add", generated.string(), (m_folder / "in").string(),
+                          archivePath()}),
+              1);
+    EXPECT_FALSE(fs::exists(archivePath()));
+    EXPECT_EQ(runGobpack({"pack", "--add", (m_folder / "missing").string(), (m_folder / "in").string(), archivePath()}),
+              1);
+    EXPECT_FALSE(fs::exists(archivePath()));
+    EXPECT_EQ(runGobpack({"pack", (m_folder / "in").string(), archivePath(), "--add"}), 2) << "--add without a folder";
 }

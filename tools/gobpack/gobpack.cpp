@@ -1,12 +1,15 @@
 // gobpack: the packer for the engine's ".gob" data archives.
 //
-//   gobpack pack [--prefix NAME] [--exclude PATH]... <folder> <archive>
+//   gobpack pack [--prefix NAME] [--exclude PATH]... [--add FOLDER]... <folder> <archive>
 //   gobpack list <archive>
 //   gobpack extract <archive> <name> <outfile>
 //
 // "pack" stores every file below the folder under its relative path (lower-cased, with
 // backslashes, in byte order of the names; "--prefix data" puts "data\" in front, as the
 // game's data names are written). "--exclude" skips a relative path such as CMakeLists.txt, or a whole folder.
+// "--add" packs a further folder the same way, under the same prefix and excludes, into the
+// same archive (the build adds its generated card sets and backgrounds to data/); a name
+// found in two folders is refused.
 // "list" prints offset, size and name of every entry the engine would see; "extract" writes
 // one file's bytes. The build runs "pack" over data/ to make the game's archive.
 
@@ -26,7 +29,7 @@ namespace {
 int usage()
 {
     std::fprintf(stderr,
-                 "usage: gobpack pack [--prefix NAME] [--exclude PATH]... <folder> <archive>\n"
+                 "usage: gobpack pack [--prefix NAME] [--exclude PATH]... [--add FOLDER]... <folder> <archive>\n"
                  "       gobpack list <archive>\n"
                  "       gobpack extract <archive> <name> <outfile>\n");
     return 2;
@@ -36,13 +39,16 @@ int pack(const std::vector<std::string>& args)
 {
     std::wstring prefix;
     std::vector<std::string> excludes;
+    std::vector<std::string> added;
     std::vector<std::string> positional;
     for (size_t i = 0; i < args.size(); ++i) {
-        if ((args[i] == "--prefix" || args[i] == "--exclude") && i + 1 < args.size()) {
+        if ((args[i] == "--prefix" || args[i] == "--exclude" || args[i] == "--add") && i + 1 < args.size()) {
             if (args[i] == "--prefix")
                 prefix = fromUtf8(args[++i]);
-            else
+            else if (args[i] == "--exclude")
                 excludes.push_back(args[++i]);
+            else
+                added.push_back(args[++i]);
         } else {
             positional.push_back(args[i]);
         }
@@ -52,8 +58,10 @@ int pack(const std::vector<std::string>& args)
 
     GOBWriter writer;
     std::string error;
-    if (!writer.addFolder(positional[0], prefix, excludes, error) ||
-        !writer.write(positional[1], error)) {
+    bool ok = writer.addFolder(positional[0], prefix, excludes, error);
+    for (size_t i = 0; ok && i < added.size(); ++i)
+        ok = writer.addFolder(added[i], prefix, excludes, error);
+    if (!ok || !writer.write(positional[1], error)) {
         std::fprintf(stderr, "gobpack: %s\n", error.c_str());
         return 1;
     }

@@ -1,0 +1,92 @@
+// The table picture (see Background.h).
+
+#include "game/table/Background.h"
+
+#include "engine/core/Logger.h"
+#include "engine/core/Random.h"
+#include "engine/core/XMLNode.h"
+#include "engine/graphics/BaseSprite.h"
+#include "engine/graphics/SpriteDrawParams.h"
+#include "engine/graphics/Texture.h"
+#include "engine/graphics/TextureManager.h"
+
+using namespace Lanthorn;
+
+namespace Solitaire {
+
+Background::Background(XMLNode& root, const std::wstring& sourceFile)
+    : RenderObjekt(root), m_sourceFile(sourceFile)
+{
+    load(root);
+}
+
+Background::~Background()
+{
+    releaseTextures();
+}
+
+void Background::releaseTextures()
+{
+    for (Texture2D* texture : m_textures)
+        texture->release();
+    m_textures.clear();
+    if (m_current) {
+        m_current->release();
+        m_current = nullptr;
+    }
+}
+
+void Background::load(XMLNode& root)
+{
+    RenderObjekt::load(root);
+    // A second load replaces the pictures of the first.
+    releaseTextures();
+
+    TextureManager registry;
+    registry.loadTextures(root, TextureSizeLimits(1, 4294967295u, true, true));
+    for (Texture2D* texture : registry.getTextures2DContaining(L"BACKGROUND")) {
+        texture->addRef();
+        m_textures.push_back(texture);
+    }
+    if (m_textures.empty() && !root.isEmpty())
+        logDataError(m_sourceFile.empty() ? std::wstring(L"background") : m_sourceFile, 0,
+                     L"BACKGROUND \"" + getName() + L"\" lists no texture named like \"BACKGROUND\"; nothing is drawn");
+    pickRandomTexture();
+    // The registry's own references go with it.
+}
+
+void Background::pickRandomTexture()
+{
+    if (m_textures.empty())
+        return;
+    // Every picture is equally likely.
+    unsigned index = unsigned(randomNext() % m_textures.size());
+    if (m_current) {
+        m_current->setSuspended(true);
+        m_current->release();
+    }
+    m_current = m_textures[index];
+    m_current->addRef();
+}
+
+void Background::addToRenderList(RenderContext& context, RenderList& list)
+{
+    (void)context;
+    list.add(this, 0.0f);
+}
+
+void Background::render(RenderContext& context)
+{
+    if (!m_current || !context.spriteRenderer)
+        return;
+    RECT source = m_current->getRect();
+    context.spriteRenderer->drawTextureInRect(m_current, &source, context.targetRect, SDP_SCALE, SDP_SCALE,
+                                              0xFFFFFFFFu);
+}
+
+SpriteDrawParams Background::getBoundingRect()
+{
+    return SpriteDrawParams();
+}
+
+} // namespace Solitaire

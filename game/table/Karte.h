@@ -1,0 +1,275 @@
+#pragma once
+// Solitaire::Karte: one card on the table.
+//
+// A card knows its value and suit, the pile it lies in, the cards it lies on and that lie on
+// it, and every visible property (position, rotation, scale, alpha, face up or down, a LOCK and
+// a KEY vector) as an animated value that the per-frame update advances. Every change of a
+// visible property goes through a setter that takes a speed and a delay: speed 0 jumps to the
+// new value, a positive speed animates, and a delay parks the change until the card's delay
+// timer runs out, which is how staggered deals and turn-ups are made. The card manager creates
+// and owns the cards; layouts place them, moves and click actions drive the setters.
+//
+// [SECTION] Delay bits
+// [SECTION] Karte
+
+#include "game/table/KartenObjekt.h"
+#include "game/table/RuleWords.h"
+
+#include "engine/core/Interpolation.h"
+#include "engine/core/RectF.h"
+#include "platform/D3DXMath.h"
+
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace Solitaire {
+
+class Kartenset;
+class Kartenstapel;
+class Style;
+
+// [SECTION] Delay bits
+
+// Which property changes of a card wait for its delay timer.
+enum KartenDelayBit : int {
+    DELAY_POSITION = 1, // moveTo
+    DELAY_VISIBLE = 2,  // setVisible
+    DELAY_SCALE = 4,    // setScale
+    DELAY_LOCK = 8,     // setLock
+    DELAY_KEY = 16,     // setKey
+    DELAY_ROTATION = 32,// rotateTo
+    DELAY_ALPHA = 64,   // setAlpha
+    DELAY_ALL = 127
+};
+
+// [SECTION] Karte
+
+class Karte : public KartenObjekt {
+public:
+    // A card and its distance from another card in the card graph.
+    using KarteDistance = std::pair<Karte*, int>;
+
+    // A card of the given value and suit showing back number `backNumber`, at `index` of the
+    // card manager's card list; named by its suit and value words ("HERZ 10"). It follows the
+    // style manager's card set and style from now on.
+    Karte(const Wert& wert, const Farbe& farbe, const std::uint8_t& backNumber, const unsigned& index);
+    // Releases the card set and the style.
+    ~Karte() override;
+    Karte(const Karte&) = delete;
+    Karte& operator=(const Karte&) = delete;
+
+    // [SECTION] Identity
+    Farbe getFarbe() const { return m_farbe; }
+    Wert getWert() const { return m_wert; }
+    std::uint8_t getBackNumber() const { return m_backNumber; }
+    void setBackNumber(const std::uint8_t& backNumber) { m_backNumber = backNumber; }
+
+    // [SECTION] Visible properties
+    // The current (animated) position when `current` is set, else where the running move ends.
+    void getPosition(D3DXVECTOR2& out, const bool& current) const;
+    // Whether the card is (or is about to be) face up: the waiting face-up value while that
+    // change is parked, else whether the turn ends above one half.
+    bool isVisible() const;
+
+    // Moves the card to `target`; the speed is normalised by the distance so that moves run
+    // at a steady pace up to the style's "ANORDNENSPEED_MAX_LIN_DIST" and take the same time
+    // beyond it. A target within 0.1 of the present one restarts nothing.
+    void moveTo(const D3DXVECTOR2& target, const float& speed, const float& delay);
+    // Turns the card to `angle` degrees (eased); with `normalise` the angle is first folded
+    // into -90 to 90 degrees. A speed of 0 or below jumps. Angles that are no finite number are
+    // ignored.
+    void rotateTo(const float& angle, const float& speed, const float& delay, const bool& normalise);
+    // Turns the card face up or face down; nothing happens when it already lies that way.
+    void setVisible(const bool& faceUp, const float& speed, const float& delay);
+    // Scales the card.
+    void setScale(const float& scale, const float& speed, const float& delay);
+    // Fades the card; a card at alpha 0 is not drawn.
+    void setAlpha(const float& alpha, const float& speed, const float& delay);
+    // Sets the card's LOCK vector (a card with a non-zero lock cannot be picked up).
+    void setLock(const D3DXVECTOR4& lock, const float& speed, const float& delay);
+    // Sets the card's KEY vector.
+    void setKey(const D3DXVECTOR4& key, const float& speed, const float& delay);
+
+    // Sets the delay timer to `time` and adds `bits` to the waiting changes. When a running
+    // timer is set to 0 or below, every waiting change starts now from its last requested
+    // value and speed. The per-frame update calls it with the timer minus the elapsed time.
+    void setDelay(const float& time, const int& bits);
+    float getDelayTimer() const { return m_delayTimer; }
+    int getDelayBits() const { return m_delayBits; }
+
+    // The per-frame step: advances the nine motions, counts down the highlight's time limit,
+    // the delay timer (starting the waiting changes when it runs out), the ready timer and the
+    // wait timer. A negative or NaN dt changes nothing.
+    void update(const float& dt);
+
+    // The card's rectangle on the table, without a camera: centred on the (animated or final)
+    // position plus the selection offset, the card-set size times the scale, narrowed while
+    // the card turns over, and fitted to the aspect ratio of its face picture.
+    void getTableRect(Lanthorn::RectF& out, const bool& animated) const;
+
+    // [SECTION] Highlight
+    // Sets the highlight (KartenObjekt) and restarts both selection motions.
+    void setSelectState(const int& state, const float& time) override;
+    // Starts the selection offset's next swing for the present select state.
+    void restartSelectOffset();
+    // Starts the selection rotation's next swing for the present select state.
+    void restartSelectRotation();
+
+    // [SECTION] Ready and wait timers
+    // After `time` seconds the ready flag becomes `ready` (set through the per-frame update).
+    void setReadyAfter(const float& time, const bool& ready);
+    float getReadyTimer() const { return m_readyTimer; }
+    float getWaitTimer() const { return m_waitTimer; }
+    void setWaitTimer(const float& time) { m_waitTimer = time; }
+
+    // [SECTION] Card graph
+    // The cards this card lies on, and their offsets from it (one per card, for cards placed
+    // relative to each other outside a pile).
+    std::vector<Karte*>& getKartenBelow() { return m_kartenBelow; }
+    std::vector<D3DXVECTOR2>& getOffsetsBelow() { return m_offsetsBelow; }
+    // The cards lying on this card, and their offsets.
+    std::vector<Karte*>& getKartenAbove() { return m_kartenAbove; }
+    std::vector<D3DXVECTOR2>& getOffsetsAbove() { return m_offsetsAbove; }
+    // Appends to `out` every card reached downward from this card that lies on nothing, with
+    // its distance from this card; this card itself when it lies on nothing. Each card is
+    // visited once, so a cycle in the links ends the walk.
+    void getRootKarten(std::vector<KarteDistance>& out);
+    // Lays the card out again at the given speed. A card on no pile takes the cards linked to
+    // it along: each moves to its neighbour's target plus its stored offset. A card in a pile
+    // is placed by its pile.
+    void rearrange(const float& speed);
+
+    // [SECTION] Pile and table state
+    Kartenstapel* getStapel() const { return m_stapel; }
+    void setStapel(Kartenstapel* stapel, const std::wstring& name)
+    {
+        m_stapel = stapel;
+        m_stapelName = name;
+    }
+    const std::wstring& getStapelName() const { return m_stapelName; }
+    int getSlotNumber() const { return m_slotNumber; }
+    void setSlotNumber(const int& slot) { m_slotNumber = slot; }
+    int getHeldLevel() const { return m_heldLevel; }
+    void setHeldLevel(const int& level) { m_heldLevel = level; }
+    bool isWildcard() const { return m_wildcard; }
+    void setWildcard(const bool& wildcard) { m_wildcard = wildcard; }
+    bool isJoker() const { return m_joker; }
+    void setJoker(const bool& joker) { m_joker = joker; }
+    bool isMovable() const { return m_movable; }
+    void setMovable(const bool& movable) { m_movable = movable; }
+    unsigned getLastGoalKind() const { return m_lastGoalKind; }
+    void setLastGoalKind(const unsigned& kind) { m_lastGoalKind = kind; }
+    // The card size copied from the current card set.
+    const D3DXVECTOR2& getCardSize() const { return m_cardSize; }
+    Kartenset* getKartenset() const { return m_kartenset; }
+    Style* getStyle() const { return m_style; }
+
+    // [SECTION] Style manager slots
+    // Follows a new card set (null is ignored): keeps a reference on it, copies its card size
+    // and lays the card's group out again at the style's arrange speed.
+    void onKartensetChanged(Kartenset* kartenset);
+    // Follows a new style (null is ignored): keeps a reference on it.
+    void onStyleChanged(Style* style);
+
+    // [SECTION] Render object
+    // Appends the card unless its alpha is exactly 0.
+    void addToRenderList(RenderContext& context, RenderList& list) override;
+    // Drawing belongs to the table renderer; the card draws nothing by itself yet.
+    void render(RenderContext& context) override;
+    // The card's rectangle (whole numbers), rotation and centre.
+    Lanthorn::SpriteDrawParams getBoundingRect() override;
+    // The card set's star texture for a star card, else its SHAPE texture; null without a set.
+    Lanthorn::Texture2D* getTexture() override;
+    // The sort depth last computed for the card.
+    float getRenderDepth() override { return m_depth; }
+
+    // [SECTION] Tooltip and quick save (built with the tooltip and quick-save code)
+    std::wstring getTooltipText(const bool& withPile, const bool& withRules, bool& acceptsMore) override;
+    void saveState(Lanthorn::XMLNode& node) override;
+    void loadState(Lanthorn::XMLNode& node) override;
+
+    // [SECTION] Motions, advanced by update; read by drawing, picking and tests.
+    Lanthorn::Interpolation<D3DXVECTOR2, float> position;
+    Lanthorn::Interpolation<float, float> alpha;
+    Lanthorn::Interpolation<float, float> rotation;
+    Lanthorn::Interpolation<float, float> scale;
+    Lanthorn::Interpolation<float, float> turn; // 0 face down, 1 face up
+    Lanthorn::Interpolation<D3DXVECTOR4, float> lock;
+    Lanthorn::Interpolation<D3DXVECTOR4, float> key;
+    Lanthorn::Interpolation<D3DXVECTOR2, float> selectOffset;
+    Lanthorn::Interpolation<float, float> selectRotation;
+
+private:
+    // The indexes of the pending speeds.
+    enum PendingSpeed : int {
+        SPEED_POSITION = 0,
+        SPEED_ROTATION,
+        SPEED_VISIBLE,
+        SPEED_LOCK,
+        SPEED_SCALE,
+        SPEED_ALPHA,
+        SPEED_KEY,
+        SPEED_COUNT
+    };
+
+    // Stores what a setter asked for; true when the change must wait for the delay timer.
+    bool parkChange(const int& bit, const float& delay);
+    // Starting the changes, once they no longer wait.
+    void startMove(const D3DXVECTOR2& target, const float& speed);
+    void startRotation(const float& angle, const float& speed);
+    void startVisible(const bool& faceUp, const float& speed);
+    void startFloat(Lanthorn::Interpolation<float, float>& motion, const float& value, const float& speed);
+    void startVector(Lanthorn::Interpolation<D3DXVECTOR4, float>& motion, const D3DXVECTOR4& value,
+                     const float& speed);
+    // Slots on the selection motions' reached-end signals.
+    void onSelectOffsetEnd(Lanthorn::Interpolation<D3DXVECTOR2, float>& motion);
+    void onSelectRotationEnd(Lanthorn::Interpolation<float, float>& motion);
+    // The aspect ratio of the face picture the card shows, 0 when there is none.
+    float faceRatio() const;
+
+    // Card graph
+    std::vector<Karte*> m_kartenBelow;
+    std::vector<Karte*> m_kartenAbove;
+    std::vector<D3DXVECTOR2> m_offsetsBelow;
+    std::vector<D3DXVECTOR2> m_offsetsAbove;
+
+    D3DXVECTOR2 m_cardSize{0.0f, 0.0f};
+
+    // Delayed changes: the last requested value and speed of every property.
+    int m_delayBits = 0;
+    float m_delayTimer = -1.0f;
+    D3DXVECTOR2 m_pendingPosition{0.0f, 0.0f};
+    float m_pendingRotation = 0.0f;
+    float m_pendingScale = 1.0f;
+    float m_pendingAlpha = 1.0f;
+    bool m_pendingVisible = false;
+    D3DXVECTOR4 m_pendingLock{0.0f, 0.0f, 0.0f, 0.0f};
+    D3DXVECTOR4 m_pendingKey{0.0f, 0.0f, 0.0f, 0.0f};
+    float m_pendingSpeeds[SPEED_COUNT] = {};
+    bool m_pendingNormalise = true;
+    bool m_pendingReady = true;
+    float m_readyTimer = -1.0f;
+
+    Wert m_wert;
+    Farbe m_farbe;
+    int m_slotNumber = 0;
+    float m_waitTimer = -1.0f;
+    int m_heldLevel = 0;
+    bool m_holdGuard = false;
+    bool m_linkGuard = false;
+    bool m_wildcard = false;
+    bool m_joker = false;
+    Kartenstapel* m_stapel = nullptr;
+    std::wstring m_stapelName;
+    int m_depthStamp = 0;
+    float m_depth = 0.0f;
+    std::uint8_t m_backNumber;
+    Kartenset* m_kartenset = nullptr; // one reference held
+    Style* m_style = nullptr;         // one reference held
+    bool m_movable = false;
+    unsigned m_lastGoalKind = 0;
+};
+
+} // namespace Solitaire

@@ -1,0 +1,60 @@
+#pragma once
+// A card set as the generator writes it: every picture the game looks up by name, drawn into
+// one atlas PNG, and the card-set file that lists the atlas with one named part per picture,
+// so a whole table draws from one texture.
+
+#include "Paint.h"
+#include "Theme.h"
+
+#include <cairo/cairo.h>
+
+#include <string>
+#include <vector>
+
+namespace Cardart {
+
+// Atlas layout: cells of CARD_W x CARD_H with a transparent gutter around each, wide enough
+// that the smaller mipmap levels do not mix neighbours; the atlas stays under 4096 pixels wide.
+constexpr int ATLAS_GUTTER = 4;
+constexpr int ATLAS_COLUMNS = 19;
+
+// One named picture of the set and where it lies in the atlas.
+struct AtlasPart {
+    std::string name; // the name the game looks up, e.g. "HERZ_DAME"
+    int left = 0;
+    int top = 0;
+};
+
+// A drawn card set: the atlas picture and the named parts cut from it. main.cpp makes one
+// per theme and writes it; the contact sheet draws from its atlas.
+class CardSet {
+public:
+    // Draws every picture of the theme's set.
+    CardSet(const Theme& theme, Fonts& fonts);
+    ~CardSet();
+    CardSet(const CardSet&) = delete;
+    CardSet& operator=(const CardSet&) = delete;
+
+    // Writes "<out>/Cardsets/<Name>/cards.png" and "<out>/Cardsets/<Name>.kset"; false, with
+    // a message on stderr, when a file cannot be written.
+    bool write(const std::string& outFolder) const;
+
+    const Theme& theme() const { return m_theme; }
+    cairo_surface_t* atlas() const { return m_atlas; }
+    const std::vector<AtlasPart>& parts() const { return m_parts; }
+    // The part of that name; null when there is none.
+    const AtlasPart* find(const std::string& name) const;
+
+private:
+    std::string fileText() const;
+
+    const Theme& m_theme;
+    cairo_surface_t* m_atlas = nullptr;
+    std::vector<AtlasPart> m_parts;
+};
+
+// Writes the text (ASCII) as a UTF-16LE file with a byte-order mark, the form of the game's
+// data files; false when it cannot.
+bool writeUtf16File(const std::string& path, const std::string& text);
+
+} // namespace Cardart

@@ -1,0 +1,69 @@
+#pragma once
+// Small drawing helpers shared by every picture the card-art generator draws: colours,
+// rounded rectangles, and text set in a TrueType font through FreeType and Cairo.
+//
+// Every picture is drawn with Cairo's vector operations, anti-aliased, so a card can be
+// drawn at any size; the generator draws faces at twice the largest size the game shows.
+
+#include <cairo/cairo.h>
+
+#include <map>
+#include <string>
+
+typedef struct FT_LibraryRec_* FT_Library;
+
+namespace Cardart {
+
+// A colour with components from 0 to 1.
+struct Rgb {
+    double r = 0, g = 0, b = 0;
+};
+
+// The colour of a 0xRRGGBB value.
+Rgb hex(unsigned rgb);
+// The colour between a and b (t = 0 gives a, 1 gives b).
+Rgb mix(const Rgb& a, const Rgb& b, double t);
+
+// Sets the source of the context to the colour with the given opacity.
+void setColour(cairo_t* cr, const Rgb& colour, double alpha = 1.0);
+// Adds a rectangle with rounded corners of radius r to the current path.
+void roundedRect(cairo_t* cr, double x, double y, double w, double h, double r);
+// Strokes lines at 45 degrees both ways, `step` apart, over the box (0, 0, w, h) in the
+// current source and line width: the lattice of card backs and court-card panels.
+void strokeDiagonalLattice(cairo_t* cr, double w, double h, double step);
+
+// The fonts the generator draws text with, loaded once from TrueType files. Each face is
+// handed to Cairo as a font face; the generator asks for fonts by file name.
+class Fonts {
+public:
+    // Uses the fonts in `folder` (a folder of .ttf files).
+    explicit Fonts(const std::string& folder);
+    ~Fonts();
+    Fonts(const Fonts&) = delete;
+    Fonts& operator=(const Fonts&) = delete;
+
+    // The Cairo face of the font file (for example "DejaVuSerif-Bold.ttf"); null, with a
+    // message on stderr, when the file cannot be loaded.
+    cairo_font_face_t* face(const std::string& fileName);
+
+private:
+    std::string m_folder;
+    FT_Library m_library = nullptr;
+    std::map<std::string, cairo_font_face_t*> m_faces;
+};
+
+// Where a text is placed: horizontally centred on x by its ink, with the top of a capital
+// letter at `top`; `capHeight` is the height of a capital in pixels and `squeeze` narrows
+// the text (1 keeps its width).
+struct TextPlacement {
+    double x = 0;
+    double top = 0;
+    double capHeight = 10;
+    double squeeze = 1.0;
+};
+
+// Fills the text (UTF-8) in the current source colour at the placement. Returns the ink
+// width it took.
+double fillText(cairo_t* cr, cairo_font_face_t* face, const std::string& text, const TextPlacement& where);
+
+} // namespace Cardart
