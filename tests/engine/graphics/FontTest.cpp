@@ -8,6 +8,7 @@
 
 #define QUINDLE_TEST_COMPILES_SHADERS
 #include "tests/platform/OffscreenTestSupport.h"
+#include "tests/engine/devices/DeviceInterfaceTestSupport.h"
 
 #include "engine/core/File.h"
 #include "engine/core/Logger.h"
@@ -60,21 +61,8 @@ class FontDevice : public ::testing::Environment {
 public:
     void SetUp() override
     {
-        setenv("QUINDLE_NO_DIALOGS", "1", 1);
-        std::string error;
-        ASSERT_TRUE(startOffscreenVideo(error)) << error;
-        auto display = std::make_shared<Platform::FakeDisplay>();
-        display->setDesktopSize(1920, 1080);
-        display->modeList = {{1024, 768, 60, 22}, {1920, 1080, 60, 22}};
-        Platform::setDisplay(display);
         searchFolders().push_back(fromOsPath(QUINDLE_SOURCE_DIR));
-
-        // Kept to the end of the program: the process's device interface outlives the tests.
-        auto* window = new AppWindow();
-        auto* settings = new D3DInitParams(window);
-        settings->displayMode = mode(1024, 768);
-        settings->presentParams.Windowed = TRUE;
-        ASSERT_TRUE(D3DInterface::getInstance()->init(settings));
+        ASSERT_TRUE(startDeviceInterface(1024, 768, 1920, 1080, {{1024, 768, 60, 22}, {1920, 1080, 60, 22}}));
         ASSERT_EQ(D3DInterface::getInstance()->getHeight(), 768);
         FontManager::getInstance()->createFonts();
     }

@@ -5,6 +5,7 @@
 
 #define QUINDLE_TEST_COMPILES_SHADERS
 #include "tests/platform/OffscreenTestSupport.h"
+#include "tests/engine/devices/DeviceInterfaceTestSupport.h"
 
 #include "engine/devices/AppWindow.h"
 #include "engine/devices/D3DDevice.h"
@@ -27,19 +28,7 @@ class DeviceEnvironment : public ::testing::Environment {
 public:
     void SetUp() override
     {
-        setenv("QUINDLE_NO_DIALOGS", "1", 1);
-        std::string error;
-        ASSERT_TRUE(startOffscreenVideo(error)) << error;
-        auto display = std::make_shared<Platform::FakeDisplay>();
-        display->setDesktopSize(1024, 768);
-        display->modeList = {{320, 240, 60, 22}, {1024, 768, 60, 22}};
-        Platform::setDisplay(display);
-        // Kept for the program's life: the device interface keeps pointers to them.
-        auto* window = new AppWindow();
-        auto* settings = new D3DInitParams(window);
-        settings->displayMode = D3DDISPLAYMODE{320, 240, 60, D3DFMT_X8R8G8B8};
-        settings->presentParams.Windowed = TRUE;
-        ASSERT_TRUE(D3DInterface::getInstance()->init(settings));
+        ASSERT_TRUE(startDeviceInterface(320, 240, 1024, 768, {{320, 240, 60, 22}, {1024, 768, 60, 22}}));
     }
 };
 

@@ -6,6 +6,7 @@
 
 #define QUINDLE_TEST_COMPILES_SHADERS
 #include "tests/platform/OffscreenTestSupport.h"
+#include "tests/engine/devices/DeviceInterfaceTestSupport.h"
 
 #include "engine/core/XMLNode.h"
 #include "engine/devices/AppWindow.h"
@@ -76,20 +77,8 @@ class SpriteEnvironment : public ::testing::Environment {
 public:
     void SetUp() override
     {
-        setenv("QUINDLE_NO_DIALOGS", "1", 1);
         setEffectCacheEnabled(false);
-        std::string error;
-        ASSERT_TRUE(startOffscreenVideo(error)) << error;
-        auto display = std::make_shared<Platform::FakeDisplay>();
-        display->setDesktopSize(1024, 768);
-        display->modeList = {{640, 480, 60, 22}, {1024, 768, 60, 22}};
-        Platform::setDisplay(display);
-        // Kept for the program's life: the device interface keeps pointers to them.
-        auto* window = new AppWindow();
-        auto* settings = new D3DInitParams(window);
-        settings->displayMode = D3DDISPLAYMODE{640, 480, 60, D3DFMT_X8R8G8B8};
-        settings->presentParams.Windowed = TRUE;
-        ASSERT_TRUE(D3DInterface::getInstance()->init(settings));
+        ASSERT_TRUE(startDeviceInterface(640, 480, 1024, 768, {{640, 480, 60, 22}, {1024, 768, 60, 22}}));
 
         const std::string source = readSpriteSource();
         ASSERT_FALSE(source.empty());
