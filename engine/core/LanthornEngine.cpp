@@ -41,9 +41,6 @@ constexpr int DEVICE_UNUSABLE_SLEEP_MS = 20;
 // The longest sleep of one pass.
 constexpr int MAX_SLEEP_MS = 100;
 
-// The key left of "1" on the main block, which opens and closes the developer console.
-constexpr unsigned char CONSOLE_TOGGLE_KEY = 41;
-
 // The accumulator after a due step: the smaller of (accumulator - interval) and half of it,
 // but not below 0, so a backlog shrinks by at least half per step instead of being caught up.
 double reduceAccumulator(double accumulator, double interval)
@@ -340,74 +337,7 @@ void LanthornEngine::getLoopAccumulators(double& tick, double& update, double& r
 
 // [SECTION] Developer console
 //
-// The console's state lives here: whether it may be opened and is open, and its history of
-// lines. Opening and closing with the toggle key works now; editing a line needs the active
-// keyboard layout to tell letters from other keys, and until keyboard layouts exist an open
-// console ignores every other key, as it does whenever no layout is active.
-
-void LanthornEngine::handleConsoleKey(KeyState& keyState, const unsigned char& key)
-{
-    if (!m_consoleEnabled)
-        return;
-    if (key == CONSOLE_TOGGLE_KEY) {
-        m_consoleVisible = !m_consoleVisible;
-        const bool visible = m_consoleVisible;
-        onConsoleToggled.emit(visible);
-        m_historyCursor = 0;
-        trimConsoleHistory();
-        return;
-    }
-    // Without an active keyboard layout the open console ignores all other keys.
-}
-
-void LanthornEngine::insertConsoleText(const std::wstring& text)
-{
-    TypedConsoleCommand* line = m_currentLine;
-    if (!line)
-        return;
-    if (line->cursor < 0 || line->cursor > static_cast<int>(line->text.size())) {
-        line->parse(line->text + text);
-    } else {
-        std::wstring newText = line->text;
-        newText.insert(static_cast<size_t>(line->cursor), text);
-        line->cursor += static_cast<int>(text.size());
-        line->parse(newText);
-    }
-    onConsoleLineChanged.emit(line);
-}
-
-void LanthornEngine::newConsoleLine(int& index)
-{
-    index = 0;
-    TypedConsoleCommand* line = new TypedConsoleCommand();
-    m_consoleHistory.push_back(line);
-    onConsoleLineAdded.emit(line, index);
-    trimConsoleHistory();
-}
-
-void LanthornEngine::trimConsoleHistory()
-{
-    if (m_maxHistory <= 2)
-        m_maxHistory = 2;
-    while (m_consoleHistory.size() > static_cast<size_t>(m_maxHistory)) {
-        TypedConsoleCommand* oldest = m_consoleHistory.front();
-        onConsoleLineRemoved.emit(oldest);
-        if (m_currentLine == oldest)
-            m_currentLine = nullptr;
-        m_consoleHistory.erase(m_consoleHistory.begin());
-        delete oldest;
-    }
-    if (m_consoleHistory.empty()) {
-        int index = 0;
-        newConsoleLine(index);
-    }
-    TypedConsoleCommand* newest = m_consoleHistory.back();
-    if (m_currentLine != newest) {
-        m_currentLine = newest;
-        m_currentLine->cursor = 0;
-        onConsoleLineChanged.emit(m_currentLine);
-    }
-}
+// The console's keys, lines and history are in Console.cpp.
 
 // [SECTION] Engine commands
 

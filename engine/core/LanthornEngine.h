@@ -263,7 +263,8 @@ public:
     bool isConsoleVisible() const { return m_consoleVisible; }
     bool isConsoleEnabled() const { return m_consoleEnabled; }
     // Slot on the keyboard's raw typed-key signal. The key left of "1" (41) opens and
-    // closes the console when it is enabled; editing keys are not handled yet.
+    // closes the console when it is enabled; while it is open, the keys edit, complete, run
+    // and recall lines through the active keyboard layout (Console.cpp).
     void handleConsoleKey(KeyState& keyState, const unsigned char& key);
     // Inserts text at the cursor of the line being edited (appends when the cursor is
     // outside the text) and reports the change.
@@ -285,6 +286,8 @@ private:
     ~LanthornEngine() override;
 
     void registerCommands();
+    void handleConsoleControlKey(const unsigned char& key);
+    void executeConsoleLine(TypedConsoleCommand& line);
     void showConsoleWindow();
     // One frame of the splash: the picture over black, tinted with the colour.
     void drawSplash(Texture2D* picture, D3DCOLOR colour);

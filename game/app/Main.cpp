@@ -5,21 +5,25 @@
 // folder; the settings file (with the host's fall-back when it cannot be read, and the
 // settings the game always starts with); the window, the intro video "intro.wmv" (closing
 // the window during it ends the program), the engine's initialisation and its splash
-// pictures; the main loop with a small application object that clears the screen every
-// frame; and the settings file written back. A failing initialisation saves the settings and ends with
-// exit code -1 and a message saying why.
+// pictures; the keyboard layouts, the fonts and the texts, as the game's loading would read
+// them; the main loop with a small application object that clears the screen every frame and
+// draws the developer console over it; and the settings file written back. A failing
+// initialisation saves the settings and ends with exit code -1 and a message saying why.
 //
 // [SECTION] Start-up steps
 // [SECTION] The application object
 // [SECTION] main
 
 #include "engine/core/ApplicationInfo.h"
+#include "engine/core/ConsoleOverlay.h"
 #include "engine/core/GOBFile.h"
 #include "engine/core/LanthornEngine.h"
 #include "engine/core/Logger.h"
 #include "engine/core/Text.h"
 #include "engine/core/VideoPlayer.h"
 #include "engine/devices/D3DDevice.h"
+#include "engine/devices/TastaturLayout.h"
+#include "engine/graphics/FontManager.h"
 #include "platform/FileSystem.h"
 
 #include <cstdio>
@@ -81,22 +85,38 @@ std::wstring prepareUserFolder(ApplicationInfo* info)
     return info->getSavePath();
 }
 
+// The data the game's loading reads before the table shows: keyboard layouts (the console
+// types through them), fonts and the texts. A file that cannot be read is logged by its
+// reader and the program goes on without it.
+void loadGameData(LanthornEngine* engine)
+{
+    TastaturLayoutManager::getInstance()->loadFile(L"data\\tastaturlayout.lay");
+    FontManager::getInstance()->loadFile(L"data\\font.fnt");
+    engine->getLanguageManager()->loadFile(L"data\\texte.lng");
+}
+
 // [SECTION] The application object
 
-// Stands in for the game until it exists: connects to the engine's loop, clears and shows
-// every frame, and ends the program on Escape. Lives on main's stack between init and the
-// end of the loop.
+// Stands in for the game until it exists: connects to the engine's loop, reads the input
+// devices every tick, clears and shows every frame with the developer console drawn over
+// the table, and ends the program on Escape (unless the console is open). Lives on main's
+// stack between init and the end of the loop.
 class Application : public has_slots {
 public:
-    explicit Application(LanthornEngine* engine) : m_engine(engine)
+    explicit Application(LanthornEngine* engine) : m_engine(engine), m_console(engine)
     {
         engine->onRender.connect(this, &Application::onRender);
+        engine->onTick.connect(this, &Application::onTick);
         engine->onWindowMessage.connect(this, &Application::onWindowMessage);
         engine->setUpdateRate(60);
         engine->setRenderRate(600);
     }
 
 private:
+    // Reads the keyboard, mouse and controllers once per tick, as the game does; the
+    // developer console hears its keys from here.
+    void onTick() { m_engine->getDirectInputInterface()->update(); }
+
     void onRender()
     {
         D3DDevice* device = m_engine->getD3DInterface()->getDevice();
@@ -104,17 +124,19 @@ private:
             return;
         device->beginScene();
         device->clear(CLEAR_COLOUR);
+        m_console.draw();
         device->endScene();
         device->present();
     }
 
     void onWindowMessage(HWND& window, UINT& message, WPARAM& wParam, LPARAM& lParam)
     {
-        if (message == WM_KEYDOWN && wParam == VK_ESCAPE)
+        if (message == WM_KEYDOWN && wParam == VK_ESCAPE && !m_engine->isConsoleVisible())
             m_engine->quit(0);
     }
 
     LanthornEngine* m_engine;
+    ConsoleOverlay m_console;
 };
 
 } // namespace
@@ -166,6 +188,7 @@ int main(int argc, char** argv)
 
     // The engine's own picture while the game would load; a key or click moves it on.
     engine->showSplashImages(L"branding\\", SPLASH_DISPLAY_MS, 0, 0);
+    loadGameData(engine);
 
     int exitCode = 0;
     {

@@ -18,21 +18,13 @@
 # Needs xvfb-run, xdotool, ImageMagick's import and iconv. Prints "N passed, N failed".
 set -uo pipefail
 
-# The colour of the window's middle pixel in the screenshot, as srgb(r,g,b).
-middle_colour() {
-  local size
-  size=$(identify -format '%w %h' "$1" 2>/dev/null) || return 1
-  set -- "$1" $size
-  convert "$1" -crop "1x1+$(($2 / 2))+$(($3 / 2))" -depth 8 txt:- 2>/dev/null | grep -o 'srgb([0-9,]*)' | head -n 1
-}
+here=$(cd "$(dirname "$0")" && pwd)
+source "$here/common.sh"
 
 if [ "${1:-}" = "--inside-x-intro" ]; then
   # [SECTION] Inside the virtual X server: the intro, skipped or quit.
   bin=$2 shot=$3 how=$4
-  SDL_VIDEODRIVER=x11 "$bin" &
-  pid=$!
-  wid=$(timeout 20 xdotool search --sync --onlyvisible --name "Quindle Solitaire" 2>/dev/null | head -n 1)
-  [ -n "$wid" ] || { kill "$pid" 2>/dev/null; wait "$pid" 2>/dev/null; exit 90; }
+  start_program "$bin"
   sleep 1.5
   import -window "$wid" "$shot.video.png" 2>/dev/null
   if [ "$how" = "quit" ]; then
@@ -48,26 +40,13 @@ if [ "${1:-}" = "--inside-x-intro" ]; then
     import -window "$wid" "$shot" 2>/dev/null
     xdotool key --window "$wid" Escape
   fi
-  for _ in $(seq 1 100); do
-    kill -0 "$pid" 2>/dev/null || break
-    sleep 0.1
-  done
-  kill -0 "$pid" 2>/dev/null && { kill -9 "$pid"; exit 93; }
-  wait "$pid"
-  exit $?
+  finish_program "the program did not end"
 fi
 
 if [ "${1:-}" = "--inside-x" ]; then
   # [SECTION] Inside the virtual X server: start, look, press Escape.
   bin=$2 shot=$3
-  SDL_VIDEODRIVER=x11 "$bin" &
-  pid=$!
-  wid=$(timeout 20 xdotool search --sync --onlyvisible --name "Quindle Solitaire" 2>/dev/null | head -n 1)
-  if [ -z "$wid" ]; then
-    echo "no window appeared" >&2
-    kill "$pid" 2>/dev/null; wait "$pid" 2>/dev/null
-    exit 90
-  fi
+  start_program "$bin"
   # The intro video plays first (about four seconds); then the table shows.
   for _ in $(seq 1 40); do
     sleep 0.5
@@ -83,46 +62,14 @@ if [ "${1:-}" = "--inside-x" ]; then
   echo "window ${WIDTH}x${HEIGHT}"
   xdotool windowfocus --sync "$wid" 2>/dev/null
   xdotool key --window "$wid" Escape
-  for _ in $(seq 1 100); do
-    kill -0 "$pid" 2>/dev/null || break
-    sleep 0.1
-  done
-  if kill -0 "$pid" 2>/dev/null; then
-    echo "Escape did not end the program" >&2
-    kill "$pid"; wait "$pid" 2>/dev/null
-    exit 93
-  fi
-  wait "$pid"
-  exit $?
+  finish_program "Escape did not end the program"
 fi
 
-here=$(cd "$(dirname "$0")" && pwd)
-build=$(cd "${1:-build}" && pwd) || { echo "no build folder ${1:-build}" >&2; exit 2; }
-bin=""
-for candidate in "$build/quindle" "$build/game/quindle"; do
-  [ -x "$candidate" ] && bin=$candidate && break
-done
-[ -n "$bin" ] || { echo "no quindle program in $build" >&2; exit 2; }
-
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-export XDG_DATA_HOME="$work/share"
-export QUINDLE_NO_DIALOGS=1
+prepare_run "${1:-build}"
 config="$XDG_DATA_HOME/quindle/config.cfg"
-passed=0 failed=0
-
-check() { # check NAME COMMAND...: one test case
-  local name=$1; shift
-  if "$@"; then
-    echo "PASS $name"; passed=$((passed + 1))
-  else
-    echo "FAIL $name"; failed=$((failed + 1))
-  fi
-}
 
 # The saved settings as UTF-8 text.
 config_text() { iconv -f UTF-16LE -t UTF-8 "$config" 2>/dev/null | sed '1s/^\xEF\xBB\xBF//'; }
-
 
 cd "$build"
 
