@@ -5,11 +5,16 @@
 // llvmpipe), so it includes the CPU-side rasterising of the quads at the batch's end.
 // The glyphs are in the glyph cache before timing starts (a warm cache, as in every frame
 // after the first).
+// Bitmap-font text: the same 1,000 characters in a bitmap font generated from DejaVu Sans at
+// 18 pixels (codes 32..126), laid out, measured and drawn; and the generation of that font's
+// glyph page (measuring, packing, rendering every glyph and reading the page back).
 
 #include "engine/core/File.h"
+#include "engine/core/XMLNode.h"
 #include "engine/devices/AppWindow.h"
 #include "engine/devices/D3DInitParams.h"
 #include "engine/devices/D3DInterface.h"
+#include "engine/graphics/BitmapFont.h"
 #include "engine/graphics/D3DXFont.h"
 #include "engine/graphics/D3DXFontStandIn.h"
 #include "engine/graphics/FontManager.h"
@@ -148,5 +153,107 @@ void BM_DrawSystemText(benchmark::State& state)
     state.SetItemsProcessed(std::int64_t(state.iterations()) * 1000);
 }
 BENCHMARK(BM_DrawSystemText)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+// [SECTION] Bitmap fonts
+
+// A BITMAPFONT element that generates its glyph page from DejaVu Sans at 18 pixels.
+XMLNode generatingFontElement()
+{
+    XMLNode node(L"BITMAPFONT");
+    node.addAttribute(new XMLAttribute(L"NAME", L"benchBitmap"));
+    node.addAttribute(new XMLAttribute(L"FONT_NAME", L"DejaVu Sans"));
+    node.addAttribute(new XMLAttribute(L"HEIGHT", 18));
+    node.addAttribute(new XMLAttribute(L"SCALE_WITH_SCREEN", 0));
+    node.addAttribute(new XMLAttribute(L"CREATE_BITMAP_FONT_DATA", 1));
+    auto* params = new XMLNode(L"CREATE_PARAMS");
+    auto* range = new XMLNode(L"RANGE");
+    range->addAttribute(new XMLAttribute(L"START", 32));
+    range->addAttribute(new XMLAttribute(L"END", 126));
+    params->addChild(range);
+    node.addChild(params);
+    return node;
+}
+
+// The generated bitmap font, made once.
+BitmapFont* bitmapFont()
+{
+    static BitmapFont* font = [] {
+        if (!setup().ready)
+            return static_cast<BitmapFont*>(nullptr);
+        XMLNode node = generatingFontElement();
+        auto* made = new BitmapFont(node, FontManager::getInstance()->getBitmapFontInterface());
+        made->create();
+        if (!made->getData() || made->getData()->getLetters().empty())
+            return static_cast<BitmapFont*>(nullptr);
+        return made;
+    }();
+    return font;
+}
+
+// Layout of the whole text into wrapped lines of glyph placements (with clipping).
+void BM_LayoutBitmapText(benchmark::State& state)
+{
+    BitmapFont* font = bitmapFont();
+    if (!font) {
+        state.SkipWithError("no bitmap font");
+        return;
+    }
+    BitmapFontText text(font, FontStyle());
+    text.text = setup().text;
+    text.flags = DT_WORDBREAK | state.range(0);
+    text.target = kRect;
+    size_t placements = 0;
+    for (auto _ : state) {
+        text.layout();
+        benchmark::DoNotOptimize(text.lines.data());
+    }
+    for (const BitmapTextLine& line : text.lines)
+        placements += line.placements.size();
+    state.counters["placements"] = double(placements);
+    state.SetItemsProcessed(std::int64_t(state.iterations()) * 1000);
+}
+BENCHMARK(BM_LayoutBitmapText)->Arg(0)->Arg(DT_CALCRECT)->Unit(benchmark::kMicrosecond);
+
+// Laid out and drawn through the font manager in a plain style and, with `range(0)` set, in
+// a style with a one-pixel shadow.
+void BM_DrawBitmapText(benchmark::State& state)
+{
+    BitmapFont* font = bitmapFont();
+    if (!font) {
+        state.SkipWithError("no bitmap font");
+        return;
+    }
+    FontStyle style;
+    if (state.range(0)) {
+        style.setDrawHalo(true);
+        style.setShadow(D3DXVECTOR2(1.0f, 1.0f));
+    }
+    BitmapFontInterface& bitmaps = FontManager::getInstance()->getBitmapFontInterface();
+    for (auto _ : state) {
+        RECT rect = kRect;
+        bitmaps.drawText(font, setup().text, rect, DT_WORDBREAK, &style);
+    }
+    D3DInterface::getInstance()->getDevice()->clear(D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0);
+    state.SetItemsProcessed(std::int64_t(state.iterations()) * 1000);
+}
+BENCHMARK(BM_DrawBitmapText)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+// Generating the glyph page of 95 characters (a new font each time).
+void BM_GenerateGlyphPage(benchmark::State& state)
+{
+    if (!bitmapFont()) {
+        state.SkipWithError("no bitmap font");
+        return;
+    }
+    const XMLNode node = generatingFontElement();
+    for (auto _ : state) {
+        XMLNode copy = node;
+        auto* font = new BitmapFont(copy, FontManager::getInstance()->getBitmapFontInterface());
+        font->create();
+        benchmark::DoNotOptimize(font->getData());
+        font->release();
+    }
+}
+BENCHMARK(BM_GenerateGlyphPage)->Unit(benchmark::kMillisecond);
 
 } // namespace

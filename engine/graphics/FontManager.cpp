@@ -29,6 +29,7 @@ FontManager* FontManager::getInstance()
 FontManager::FontManager()
 {
     m_interfaces.push_back(&m_d3dxFontInterface);
+    m_interfaces.push_back(&m_bitmapFontInterface);
     if (SpritePair* pair = D3DInterface::getInstance()->getSpritePair())
         textSprite = pair->getD3DXSprite();
 }

@@ -5,7 +5,8 @@
 // font builder call `drawText` (or draw by font and style name) with a rectangle and
 // text-format flags (platform/TextFormatFlags.h). It reads the font file "data\font.fnt":
 // FONTSTYLE elements become the styles, FONT_RESOURCE elements register font files from the
-// data, D3DXFONT elements become system fonts. Each font kind has an interface
+// data, D3DXFONT elements become system fonts, BITMAPFONT_DATA and BITMAPFONT elements bitmap
+// fonts. Each font kind has an interface
 // (engine/graphics/FontDrawInterface.h); the manager asks them from the last to the first and
 // hands each call to the first that owns the font. The engine builds the manager in its
 // constructor (`getInstance`) and calls `createFonts` once the device exists; the game loads
@@ -15,6 +16,7 @@
 // [SECTION] Lookup
 // [SECTION] Drawing
 
+#include "engine/graphics/BitmapFont.h"
 #include "engine/graphics/D3DXFontInterface.h"
 #include "platform/TextFormatFlags.h"
 #include "platform/WinTypes.h"
@@ -77,6 +79,8 @@ public:
     FontResourceHandle* findFontResource(const std::wstring& name) const;
     // The system fonts' interface.
     D3DXFontInterface& getD3DXFontInterface() { return m_d3dxFontInterface; }
+    // The bitmap fonts' interface (asked before the system fonts').
+    BitmapFontInterface& getBitmapFontInterface() { return m_bitmapFontInterface; }
 
     // [SECTION] Drawing
 
@@ -100,6 +104,7 @@ private:
     void loadResources(XMLNode& root, const std::wstring& fileName);
 
     D3DXFontInterface m_d3dxFontInterface;
+    BitmapFontInterface m_bitmapFontInterface;
     std::unordered_map<std::wstring, FontStyle*> m_styles;
     std::vector<FontDrawInterface*> m_interfaces;  // system fonts first
     std::vector<FontResourceHandle*> m_fontResources;

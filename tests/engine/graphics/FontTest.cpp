@@ -346,8 +346,7 @@ TEST_F(FontTest, BrokenEntriesAreLoggedAndSkippedWithoutHarm)
     EXPECT_NE(log.text.find("test.fnt: FONT_RESOURCE \"missing\""), std::string::npos) << log.text;
     EXPECT_NE(log.text.find("holds no font"), std::string::npos) << log.text;
     EXPECT_NE(log.text.find("SOMETHING \"\" skipped"), std::string::npos) << log.text;
-    EXPECT_NE(log.text.find("BITMAPFONT \"bitmap\" skipped: no font kind reads this element"), std::string::npos)
-        << log.text;
+    EXPECT_NE(log.text.find("BITMAPFONT \"bitmap\" names no known glyph data"), std::string::npos) << log.text;
 
     // Fonts that cannot be built draw and measure nothing.
     auto* huge = dynamic_cast<D3DXFont*>(manager().getFont(L"huge"));
