@@ -18,6 +18,7 @@
 #include "engine/core/XMLNode.h"
 #include "engine/devices/SoundManager.h"
 #include "platform/AudioDevice.h"
+#include "tests/engine/core/LogCapture.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -96,17 +97,6 @@ std::vector<unsigned char> withChannels(std::vector<unsigned char> bytes, unsign
         bytes[size_t(22 + i)] = (unsigned char)(crc >> (8 * i));
     return bytes;
 }
-
-// Collects what the logger echoes while it lives.
-struct LogCapture {
-    std::string text;
-    LogCapture()
-    {
-        Lanthorn::MyLogger_buff::getInstance().setConsoleWriter(
-            [this](const std::string& bytes) { text += bytes; }, false);
-    }
-    ~LogCapture() { Lanthorn::MyLogger_buff::getInstance().setConsoleWriter(nullptr, false); }
-};
 
 // The sound settings the music master volume lives in (the sound manager keeps a pointer).
 Lanthorn::SoundInitParams& soundParams()

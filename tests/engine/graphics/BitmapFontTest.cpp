@@ -21,6 +21,7 @@
 #include "engine/graphics/ImageFile.h"
 #include "engine/graphics/Texture.h"
 #include "platform/TextFormatFlags.h"
+#include "tests/engine/core/LogCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -50,15 +51,6 @@ public:
 };
 
 const auto* const g_device = ::testing::AddGlobalTestEnvironment(new BitmapFontDevice);
-
-struct LogCapture {
-    std::string text;
-    LogCapture()
-    {
-        MyLogger_buff::getInstance().setConsoleWriter([this](const std::string& bytes) { text += bytes; }, false);
-    }
-    ~LogCapture() { MyLogger_buff::getInstance().setConsoleWriter(nullptr, false); }
-};
 
 XMLNode parse(const std::wstring& text)
 {

@@ -32,6 +32,7 @@
 #include "engine/graphics/Texture.h"
 #include "platform/Display.h"
 #include "platform/TextFormatFlags.h"
+#include "tests/engine/core/LogCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -70,16 +71,6 @@ public:
 };
 
 const auto* const g_device = ::testing::AddGlobalTestEnvironment(new FontDevice);
-
-// Collects what the logger echoes while it lives.
-struct LogCapture {
-    std::string text;
-    LogCapture()
-    {
-        MyLogger_buff::getInstance().setConsoleWriter([this](const std::string& bytes) { text += bytes; }, false);
-    }
-    ~LogCapture() { MyLogger_buff::getInstance().setConsoleWriter(nullptr, false); }
-};
 
 XMLNode parse(const std::wstring& text)
 {

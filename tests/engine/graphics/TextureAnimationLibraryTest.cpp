@@ -15,6 +15,7 @@
 #include "engine/graphics/Texture2DAnimation.h"
 #include "engine/graphics/TextureAnimationDefinition.h"
 #include "engine/graphics/TextureAnimationLibrary.h"
+#include "tests/engine/core/LogCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -30,16 +31,6 @@ using namespace Lanthorn;
 namespace fs = std::filesystem;
 
 namespace {
-
-// Collects what the logger echoes while it lives.
-struct LogCapture {
-    std::string text;
-    LogCapture()
-    {
-        MyLogger_buff::getInstance().setConsoleWriter([this](const std::string& bytes) { text += bytes; }, false);
-    }
-    ~LogCapture() { MyLogger_buff::getInstance().setConsoleWriter(nullptr, false); }
-};
 
 std::string narrow(const std::wstring& text)
 {

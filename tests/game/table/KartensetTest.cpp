@@ -14,6 +14,7 @@
 #include "game/table/Background.h"
 #include "game/table/Kartenset.h"
 #include "game/table/StyleManager.h"
+#include "tests/engine/core/LogCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -37,17 +38,6 @@ struct Releaser {
 };
 using KartensetPtr = std::unique_ptr<Kartenset, Releaser>;
 using BackgroundPtr = std::unique_ptr<Background, Releaser>;
-
-// Collects the log's echo while it lives.
-class LogCapture {
-public:
-    LogCapture()
-    {
-        MyLogger_buff::getInstance().setConsoleWriter([this](const std::string& bytes) { text += bytes; }, false);
-    }
-    ~LogCapture() { MyLogger_buff::getInstance().setConsoleWriter(nullptr, false); }
-    std::string text;
-};
 
 XMLNode parse(const std::wstring& text)
 {

@@ -7,6 +7,7 @@
 #include "engine/core/XMLNode.h"
 #include "game/table/GameStyle.h"
 #include "game/table/Style.h"
+#include "tests/engine/core/LogCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -96,17 +97,6 @@ std::string dump(const GameStyle& g)
         out << std::string(sound.begin(), sound.end()) << ' ';
     return out.str();
 }
-
-// Collects the log's echo while it lives.
-class LogCapture {
-public:
-    LogCapture()
-    {
-        MyLogger_buff::getInstance().setConsoleWriter([this](const std::string& bytes) { text += bytes; }, false);
-    }
-    ~LogCapture() { MyLogger_buff::getInstance().setConsoleWriter(nullptr, false); }
-    std::string text;
-};
 
 // Records the combo signals of a game style as lines of text, in emission order.
 class ComboRecorder : public has_slots {
