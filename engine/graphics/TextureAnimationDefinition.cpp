@@ -407,20 +407,20 @@ bool formatNumberedFileName(const std::wstring& pattern, unsigned angle, unsigne
             continue;
         }
         // %[flags][width][.precision][h|l]conversion, with small widths only.
-        std::string spec = "%";
+        std::string conversionText = "%";
         std::size_t j = i + 1;
         while (j < pattern.size() && std::wstring(L"-+ 0#").find(pattern[j]) != std::wstring::npos)
-            spec += char(pattern[j++]);
+            conversionText += char(pattern[j++]);
         std::size_t digits = 0;
         while (j < pattern.size() && pattern[j] >= L'0' && pattern[j] <= L'9' && digits < 3) {
-            spec += char(pattern[j++]);
+            conversionText += char(pattern[j++]);
             ++digits;
         }
         if (j < pattern.size() && pattern[j] == L'.') {
-            spec += char(pattern[j++]);
+            conversionText += char(pattern[j++]);
             digits = 0;
             while (j < pattern.size() && pattern[j] >= L'0' && pattern[j] <= L'9' && digits < 3) {
-                spec += char(pattern[j++]);
+                conversionText += char(pattern[j++]);
                 ++digits;
             }
         }
@@ -431,13 +431,13 @@ bool formatNumberedFileName(const std::wstring& pattern, unsigned angle, unsigne
         if (++conversions > 2)
             return false;
         const char conversion = char(pattern[j]);
-        spec += conversion;
+        conversionText += conversion;
         const unsigned value = conversions == 1 ? angle : index;
         char buffer[1100];
         if (conversion == 'd' || conversion == 'i')
-            std::snprintf(buffer, sizeof buffer, spec.c_str(), int(value));
+            std::snprintf(buffer, sizeof buffer, conversionText.c_str(), int(value));
         else
-            std::snprintf(buffer, sizeof buffer, spec.c_str(), value);
+            std::snprintf(buffer, sizeof buffer, conversionText.c_str(), value);
         for (const char* c = buffer; *c; ++c)
             out += wchar_t(static_cast<unsigned char>(*c));
         if (out.size() > MAX_NUMBERED_FILE_NAME)
