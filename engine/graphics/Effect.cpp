@@ -933,6 +933,16 @@ bool Effect::begin(unsigned* passes)
             if (!saved)
                 m_savedStates.emplace_back(state.first, target.getRenderState(state.first));
         }
+    m_savedSamplerStates.clear();
+    for (const Pass& pass : technique.passes)
+        for (const Pass::Sampler& sampler : pass.samplerStates) {
+            bool saved = false;
+            for (const SavedSamplerState& entry : m_savedSamplerStates)
+                saved = saved || (entry.unit == sampler.unit && entry.type == sampler.type);
+            if (!saved)
+                m_savedSamplerStates.push_back(
+                    {sampler.unit, sampler.type, target.getSamplerState(sampler.unit, sampler.type)});
+        }
     if (passes)
         *passes = unsigned(technique.passes.size());
     m_begun = true;
@@ -984,6 +994,9 @@ bool Effect::end()
     for (auto it = m_savedStates.rbegin(); it != m_savedStates.rend(); ++it)
         target.setRenderState(it->first, it->second);
     m_savedStates.clear();
+    for (auto it = m_savedSamplerStates.rbegin(); it != m_savedSamplerStates.rend(); ++it)
+        target.setSamplerState(it->unit, it->type, it->value);
+    m_savedSamplerStates.clear();
     m_begun = false;
     return true;
 }

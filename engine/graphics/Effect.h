@@ -272,6 +272,13 @@ private:
     bool m_begun = false;
     int m_activePass = -1;
     std::vector<std::pair<D3DRENDERSTATETYPE, DWORD>> m_savedStates;
+    // The sampler states the passes set, as they were at `begin`: unit, state, value.
+    struct SavedSamplerState {
+        DWORD unit;
+        D3DSAMPLERSTATETYPE type;
+        DWORD value;
+    };
+    std::vector<SavedSamplerState> m_savedSamplerStates;
     unsigned m_lostCount = 0;
     bool m_deviceConnected = false;
 };

@@ -564,7 +564,9 @@ TEST_F(EffectTest, StatesGoThroughTheStateTarget)
     target.log.clear();
     ASSERT_TRUE(effect.setTechnique(L"Textured"));
     draw(effect);
-    EXPECT_EQ(target.log, (std::vector<std::string>{"sampler 0.6=1", "sampler 0.5=1", "texture 0", "prepare"}));
+    // The pass's MINFILTER and MAGFILTER, and at end what was there before, in reverse.
+    EXPECT_EQ(target.log, (std::vector<std::string>{"sampler 0.6=1", "sampler 0.5=1", "texture 0", "prepare",
+                                                    "sampler 0.5=0", "sampler 0.6=0"}));
     ASSERT_TRUE(effect.setTechnique(L"Plain"));
     target.alpha = AlphaTestValues{true, D3DCMP_GREATER, 128.f};
     effect.setVector("g_Colour", D3DXVECTOR4(1.f, 1.f, 1.f, 0.4f));
