@@ -321,51 +321,6 @@ float bitsFloat(DWORD bits)
 
 // [SECTION] GL mappings
 
-GLenum glBlend(DWORD blend)
-{
-    switch (blend) {
-    case D3DBLEND_ZERO: return GL_ZERO;
-    case D3DBLEND_ONE: return GL_ONE;
-    case D3DBLEND_SRCCOLOR: return GL_SRC_COLOR;
-    case D3DBLEND_INVSRCCOLOR: return GL_ONE_MINUS_SRC_COLOR;
-    case D3DBLEND_SRCALPHA: return GL_SRC_ALPHA;
-    case D3DBLEND_INVSRCALPHA: return GL_ONE_MINUS_SRC_ALPHA;
-    case D3DBLEND_DESTALPHA: return GL_DST_ALPHA;
-    case D3DBLEND_INVDESTALPHA: return GL_ONE_MINUS_DST_ALPHA;
-    case D3DBLEND_DESTCOLOR: return GL_DST_COLOR;
-    case D3DBLEND_INVDESTCOLOR: return GL_ONE_MINUS_DST_COLOR;
-    case D3DBLEND_SRCALPHASAT: return GL_SRC_ALPHA_SATURATE;
-    case D3DBLEND_BLENDFACTOR: return GL_CONSTANT_COLOR;
-    case D3DBLEND_INVBLENDFACTOR: return GL_ONE_MINUS_CONSTANT_COLOR;
-    default: return GL_ONE;
-    }
-}
-
-GLenum glBlendOp(DWORD op)
-{
-    switch (op) {
-    case D3DBLENDOP_SUBTRACT: return GL_FUNC_SUBTRACT;
-    case D3DBLENDOP_REVSUBTRACT: return GL_FUNC_REVERSE_SUBTRACT;
-    case D3DBLENDOP_MIN: return GL_MIN;
-    case D3DBLENDOP_MAX: return GL_MAX;
-    default: return GL_FUNC_ADD;
-    }
-}
-
-GLenum glCompare(DWORD func)
-{
-    switch (func) {
-    case D3DCMP_NEVER: return GL_NEVER;
-    case D3DCMP_LESS: return GL_LESS;
-    case D3DCMP_EQUAL: return GL_EQUAL;
-    case D3DCMP_LESSEQUAL: return GL_LEQUAL;
-    case D3DCMP_GREATER: return GL_GREATER;
-    case D3DCMP_NOTEQUAL: return GL_NOTEQUAL;
-    case D3DCMP_GREATEREQUAL: return GL_GEQUAL;
-    default: return GL_ALWAYS;
-    }
-}
-
 GLenum glStencilOperation(DWORD op)
 {
     switch (op) {
@@ -440,6 +395,54 @@ Group groupOf(unsigned state)
 }
 
 } // namespace
+
+// [SECTION] GL mappings shared with the effects' direct state target
+
+
+unsigned glBlendFactorOf(DWORD blend)
+{
+    switch (blend) {
+    case D3DBLEND_ZERO: return GL_ZERO;
+    case D3DBLEND_ONE: return GL_ONE;
+    case D3DBLEND_SRCCOLOR: return GL_SRC_COLOR;
+    case D3DBLEND_INVSRCCOLOR: return GL_ONE_MINUS_SRC_COLOR;
+    case D3DBLEND_SRCALPHA: return GL_SRC_ALPHA;
+    case D3DBLEND_INVSRCALPHA: return GL_ONE_MINUS_SRC_ALPHA;
+    case D3DBLEND_DESTALPHA: return GL_DST_ALPHA;
+    case D3DBLEND_INVDESTALPHA: return GL_ONE_MINUS_DST_ALPHA;
+    case D3DBLEND_DESTCOLOR: return GL_DST_COLOR;
+    case D3DBLEND_INVDESTCOLOR: return GL_ONE_MINUS_DST_COLOR;
+    case D3DBLEND_SRCALPHASAT: return GL_SRC_ALPHA_SATURATE;
+    case D3DBLEND_BLENDFACTOR: return GL_CONSTANT_COLOR;
+    case D3DBLEND_INVBLENDFACTOR: return GL_ONE_MINUS_CONSTANT_COLOR;
+    default: return GL_ONE;
+    }
+}
+
+unsigned glBlendEquationOf(DWORD op)
+{
+    switch (op) {
+    case D3DBLENDOP_SUBTRACT: return GL_FUNC_SUBTRACT;
+    case D3DBLENDOP_REVSUBTRACT: return GL_FUNC_REVERSE_SUBTRACT;
+    case D3DBLENDOP_MIN: return GL_MIN;
+    case D3DBLENDOP_MAX: return GL_MAX;
+    default: return GL_FUNC_ADD;
+    }
+}
+
+unsigned glCompareFunctionOf(DWORD func)
+{
+    switch (func) {
+    case D3DCMP_NEVER: return GL_NEVER;
+    case D3DCMP_LESS: return GL_LESS;
+    case D3DCMP_EQUAL: return GL_EQUAL;
+    case D3DCMP_LESSEQUAL: return GL_LEQUAL;
+    case D3DCMP_GREATER: return GL_GREATER;
+    case D3DCMP_NOTEQUAL: return GL_NOTEQUAL;
+    case D3DCMP_GREATEREQUAL: return GL_GEQUAL;
+    default: return GL_ALWAYS;
+    }
+}
 
 // [SECTION] Shader helpers
 
@@ -755,8 +758,8 @@ int RenderStateShadow::applyRenderStates(bool flipY)
         else
             glDisable(GL_BLEND);
         bool separate = r[D3DRS_SEPARATEALPHABLENDENABLE] != 0;
-        GLenum src = glBlend(r[D3DRS_SRCBLEND]);
-        GLenum dst = glBlend(r[D3DRS_DESTBLEND]);
+        GLenum src = glBlendFactorOf(r[D3DRS_SRCBLEND]);
+        GLenum dst = glBlendFactorOf(r[D3DRS_DESTBLEND]);
         // BOTHSRCALPHA and BOTHINVSRCALPHA set both factors from the source factor.
         if (r[D3DRS_SRCBLEND] == D3DBLEND_BOTHSRCALPHA) {
             src = GL_SRC_ALPHA;
@@ -765,11 +768,11 @@ int RenderStateShadow::applyRenderStates(bool flipY)
             src = GL_ONE_MINUS_SRC_ALPHA;
             dst = GL_SRC_ALPHA;
         }
-        GLenum srcAlpha = separate ? glBlend(r[D3DRS_SRCBLENDALPHA]) : src;
-        GLenum dstAlpha = separate ? glBlend(r[D3DRS_DESTBLENDALPHA]) : dst;
+        GLenum srcAlpha = separate ? glBlendFactorOf(r[D3DRS_SRCBLENDALPHA]) : src;
+        GLenum dstAlpha = separate ? glBlendFactorOf(r[D3DRS_DESTBLENDALPHA]) : dst;
         glBlendFuncSeparate(src, dst, srcAlpha, dstAlpha);
-        glBlendEquationSeparate(glBlendOp(r[D3DRS_BLENDOP]),
-                                glBlendOp(separate ? r[D3DRS_BLENDOPALPHA] : r[D3DRS_BLENDOP]));
+        glBlendEquationSeparate(glBlendEquationOf(r[D3DRS_BLENDOP]),
+                                glBlendEquationOf(separate ? r[D3DRS_BLENDOPALPHA] : r[D3DRS_BLENDOP]));
         DWORD factor = r[D3DRS_BLENDFACTOR];
         glBlendColor(float((factor >> 16) & 0xFF) / 255.0f, float((factor >> 8) & 0xFF) / 255.0f,
                      float(factor & 0xFF) / 255.0f, float(factor >> 24) / 255.0f);
@@ -781,7 +784,7 @@ int RenderStateShadow::applyRenderStates(bool flipY)
         else
             glDisable(GL_DEPTH_TEST);
         glDepthMask(r[D3DRS_ZWRITEENABLE] ? GL_TRUE : GL_FALSE);
-        glDepthFunc(glCompare(r[D3DRS_ZFUNC]));
+        glDepthFunc(glCompareFunctionOf(r[D3DRS_ZFUNC]));
         float bias = bitsFloat(r[D3DRS_DEPTHBIAS]);
         float slope = bitsFloat(r[D3DRS_SLOPESCALEDEPTHBIAS]);
         if (bias != 0.0f || slope != 0.0f) {
@@ -831,7 +834,7 @@ int RenderStateShadow::applyRenderStates(bool flipY)
         // GL clamps the reference to the buffer's bits; with 8 bits, 0xFFFFFFFF becomes 0xFF,
         // which compares the same under any 8-bit mask.
         GLint ref = GLint(r[D3DRS_STENCILREF] > 0xFFu ? 0xFFu : r[D3DRS_STENCILREF]);
-        glStencilFuncSeparate(GL_FRONT_AND_BACK, glCompare(r[D3DRS_STENCILFUNC]), ref, r[D3DRS_STENCILMASK]);
+        glStencilFuncSeparate(GL_FRONT_AND_BACK, glCompareFunctionOf(r[D3DRS_STENCILFUNC]), ref, r[D3DRS_STENCILMASK]);
         glStencilOpSeparate(GL_FRONT_AND_BACK, glStencilOperation(r[D3DRS_STENCILFAIL]),
                             glStencilOperation(r[D3DRS_STENCILZFAIL]), glStencilOperation(r[D3DRS_STENCILPASS]));
         glStencilMask(r[D3DRS_STENCILWRITEMASK]);

@@ -427,4 +427,14 @@ private:
     RECT m_scissor{};
 };
 
+// [SECTION] GL equivalents of Direct3D values (GLenum values), shared by the device's state
+// table and the effects' direct state target
+
+// The GL blend factor of a D3DBLEND value (GL_ONE for an unknown one).
+unsigned glBlendFactorOf(DWORD blend);
+// The GL blend equation of a D3DBLENDOP value (GL_FUNC_ADD for an unknown one).
+unsigned glBlendEquationOf(DWORD op);
+// The GL comparison of a D3DCMPFUNC value (GL_ALWAYS for an unknown one).
+unsigned glCompareFunctionOf(DWORD func);
+
 } // namespace Lanthorn

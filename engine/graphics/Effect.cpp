@@ -61,47 +61,6 @@ std::vector<EffectDefine> EffectMacroList::toDefines() const
 
 namespace {
 
-GLenum glBlend(DWORD value)
-{
-    switch (value) {
-    case D3DBLEND_ZERO: return GL_ZERO;
-    case D3DBLEND_SRCCOLOR: return GL_SRC_COLOR;
-    case D3DBLEND_INVSRCCOLOR: return GL_ONE_MINUS_SRC_COLOR;
-    case D3DBLEND_SRCALPHA: return GL_SRC_ALPHA;
-    case D3DBLEND_INVSRCALPHA: return GL_ONE_MINUS_SRC_ALPHA;
-    case D3DBLEND_DESTALPHA: return GL_DST_ALPHA;
-    case D3DBLEND_INVDESTALPHA: return GL_ONE_MINUS_DST_ALPHA;
-    case D3DBLEND_DESTCOLOR: return GL_DST_COLOR;
-    case D3DBLEND_INVDESTCOLOR: return GL_ONE_MINUS_DST_COLOR;
-    default: return GL_ONE;
-    }
-}
-
-GLenum glBlendOp(DWORD value)
-{
-    switch (value) {
-    case D3DBLENDOP_SUBTRACT: return GL_FUNC_SUBTRACT;
-    case D3DBLENDOP_REVSUBTRACT: return GL_FUNC_REVERSE_SUBTRACT;
-    case D3DBLENDOP_MIN: return GL_MIN;
-    case D3DBLENDOP_MAX: return GL_MAX;
-    default: return GL_FUNC_ADD;
-    }
-}
-
-GLenum glCompare(DWORD value)
-{
-    switch (value) {
-    case D3DCMP_NEVER: return GL_NEVER;
-    case D3DCMP_LESS: return GL_LESS;
-    case D3DCMP_EQUAL: return GL_EQUAL;
-    case D3DCMP_LESSEQUAL: return GL_LEQUAL;
-    case D3DCMP_GREATER: return GL_GREATER;
-    case D3DCMP_NOTEQUAL: return GL_NOTEQUAL;
-    case D3DCMP_GREATEREQUAL: return GL_GEQUAL;
-    default: return GL_ALWAYS;
-    }
-}
-
 // Sets GL at once; used while no device exists (tools, tests on a bare context).
 class DirectGLTarget : public EffectStateTarget {
 public:
@@ -132,11 +91,11 @@ public:
         switch (state) {
         case D3DRS_ALPHABLENDENABLE: value ? glEnable(GL_BLEND) : glDisable(GL_BLEND); break;
         case D3DRS_SRCBLEND:
-        case D3DRS_DESTBLEND: glBlendFunc(glBlend(r[D3DRS_SRCBLEND]), glBlend(r[D3DRS_DESTBLEND])); break;
-        case D3DRS_BLENDOP: glBlendEquation(glBlendOp(value)); break;
+        case D3DRS_DESTBLEND: glBlendFunc(glBlendFactorOf(r[D3DRS_SRCBLEND]), glBlendFactorOf(r[D3DRS_DESTBLEND])); break;
+        case D3DRS_BLENDOP: glBlendEquation(glBlendEquationOf(value)); break;
         case D3DRS_ZENABLE: value ? glEnable(GL_DEPTH_TEST) : glDisable(GL_DEPTH_TEST); break;
         case D3DRS_ZWRITEENABLE: glDepthMask(value ? GL_TRUE : GL_FALSE); break;
-        case D3DRS_ZFUNC: glDepthFunc(glCompare(value)); break;
+        case D3DRS_ZFUNC: glDepthFunc(glCompareFunctionOf(value)); break;
         case D3DRS_SCISSORTESTENABLE: value ? glEnable(GL_SCISSOR_TEST) : glDisable(GL_SCISSOR_TEST); break;
         case D3DRS_COLORWRITEENABLE: glColorMask(value & 1, (value >> 1) & 1, (value >> 2) & 1, (value >> 3) & 1); break;
         case D3DRS_CULLMODE:
