@@ -1,8 +1,9 @@
 // Tests of card sets and backgrounds: their settings, the textures picked out of a card-set
 // or background file (tiny pictures written to a temp folder and loaded on an offscreen
 // device), activation, the guarded lookups and the release of every texture reference. The
-// shipped card sets and backgrounds are checked through the packed archive when it exists.
+// shipped card sets and backgrounds are checked through the archive the build packs.
 
+#include "tests/engine/core/BuiltArchive.h"
 #include "tests/engine/graphics/TextureTestSupport.h"
 
 #include "engine/core/GOBFile.h"
@@ -342,15 +343,7 @@ TEST_F(CardFilesTest, BackgroundWithoutPicturesDrawsNothingAndReleasesAll)
 
 TEST(ShippedCardFilesTest, EveryCardSetAndBackgroundIsComplete)
 {
-#ifndef QUINDLE_BINARY_DIR
-    GTEST_SKIP() << "no build folder known to this test program";
-#else
-    const fs::path archive = fs::path(QUINDLE_BINARY_DIR) / "quindle.gob";
-    if (!fs::exists(archive))
-        GTEST_SKIP() << "no packed archive at " << archive;
-    GOBManager* manager = GOBManager::getInstance();
-    manager->addGOBFile(new GOBFile(L"BASEGOB", archive.wstring(), 0));
-    manager->sortDefaultOrder(0);
+    ASSERT_TRUE(mountBuiltArchive()) << "the build packs build/quindle.gob before the tests";
 
     for (const wchar_t* file : {L"data\\Cardsets\\Classic.kset", L"data\\Cardsets\\Contrast.kset"}) {
         const std::string label(file, file + wcslen(file));
@@ -397,6 +390,5 @@ TEST(ShippedCardFilesTest, EveryCardSetAndBackgroundIsComplete)
         BackgroundPtr background(new Background(root, file));
         EXPECT_NE(background->getTexture(), nullptr) << label;
     }
-    manager->reset();
-#endif
+    GOBManager::getInstance()->reset();
 }

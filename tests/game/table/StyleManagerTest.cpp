@@ -1,9 +1,10 @@
 // Tests of the style manager: loading a styles node with card sets and backgrounds from files
 // in a temp folder, the defaults it creates, replacement by name, card-set sets and their
 // selection, the saved choice and its round trip, card sizes and the clamped back choice.
-// The shipped "data\Styles.sty" is loaded with its card sets through the packed archive
-// when the archive exists.
+// The shipped "data\Styles.sty" is loaded with its card sets through the archive the build
+// packs.
 
+#include "tests/engine/core/BuiltArchive.h"
 #include "tests/engine/graphics/TextureTestSupport.h"
 
 #include "engine/core/GOBFile.h"
@@ -470,15 +471,7 @@ TEST_F(StyleManagerTest, StyleParamReachesTheCurrentStyle)
 
 TEST_F(StyleManagerTest, ShippedStylesFileLoadsAndEveryChoiceComesBack)
 {
-#ifndef QUINDLE_BINARY_DIR
-    GTEST_SKIP() << "no build folder known to this test program";
-#else
-    const fs::path archive = fs::path(QUINDLE_BINARY_DIR) / "quindle.gob";
-    if (!fs::exists(archive))
-        GTEST_SKIP() << "no packed archive at " << archive;
-    GOBManager* gobs = GOBManager::getInstance();
-    gobs->addGOBFile(new GOBFile(L"BASEGOB", archive.wstring(), 0));
-    gobs->sortDefaultOrder(0);
+    ASSERT_TRUE(mountBuiltArchive()) << "the build packs build/quindle.gob before the tests";
 
     XMLNode root;
     ASSERT_TRUE(readXML(root, L"data\\Styles.sty", 0));
@@ -523,8 +516,7 @@ TEST_F(StyleManagerTest, ShippedStylesFileLoadsAndEveryChoiceComesBack)
         }
     }
     EXPECT_EQ(listedNames, "DEFAULT/Classic DEFAULT/Contrast ");
-    gobs->reset();
-#endif
+    GOBManager::getInstance()->reset();
 }
 
 TEST(ShippedStylesTest, EverySoundOfEveryGameStyleIsInTheSoundList)
