@@ -1,6 +1,7 @@
 #include "platform/VideoScreen.h"
 
 #include "platform/GLContext.h"
+#include "platform/GLProgram.h"
 
 #include <epoxy/gl.h>
 
@@ -33,20 +34,6 @@ void main()
 }
 )";
 
-GLuint compile(GLenum kind, const char* source)
-{
-    GLuint shader = glCreateShader(kind);
-    glShaderSource(shader, 1, &source, nullptr);
-    glCompileShader(shader);
-    GLint ok = 0;
-    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
-    if (!ok) {
-        glDeleteShader(shader);
-        return 0;
-    }
-    return shader;
-}
-
 } // namespace
 
 struct VideoScreen::Objects {
@@ -78,21 +65,9 @@ bool VideoScreen::open(HWND window, std::string& error)
         return false;
     m_context->setSwapInterval(1);
     m_objects = std::make_unique<Objects>();
-    const GLuint vertex = compile(GL_VERTEX_SHADER, VERTEX_SHADER);
-    const GLuint fragment = compile(GL_FRAGMENT_SHADER, FRAGMENT_SHADER);
-    GLuint program = glCreateProgram();
-    glAttachShader(program, vertex);
-    glAttachShader(program, fragment);
-    glLinkProgram(program);
-    glDeleteShader(vertex);
-    glDeleteShader(fragment);
-    GLint linked = 0;
-    glGetProgramiv(program, GL_LINK_STATUS, &linked);
-    if (!vertex || !fragment || !linked) {
-        glDeleteProgram(program);
-        error = "the picture shader did not build";
+    const GLuint program = buildGLProgram(VERTEX_SHADER, FRAGMENT_SHADER, error);
+    if (!program)
         return false;
-    }
     m_objects->program = program;
     m_objects->areaLocation = glGetUniformLocation(program, "area");
     glGenVertexArrays(1, &m_objects->vertexArray);

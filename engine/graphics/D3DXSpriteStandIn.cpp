@@ -1,11 +1,13 @@
 #include "engine/graphics/D3DXSpriteStandIn.h"
 
 #include "engine/core/Logger.h"
+#include "engine/core/Text.h"
 #include "engine/devices/D3DDevice.h"
 #include "engine/devices/GLTexture.h"
 #include "engine/devices/RenderStates.h"
 #include "engine/graphics/Texture.h"
 #include "platform/GLContext.h"
+#include "platform/GLProgram.h"
 
 #include <epoxy/gl.h>
 
@@ -46,26 +48,6 @@ void main()
     o_Colour = colour;
 }
 )GLSL";
-
-GLuint compileStage(GLenum kind, const std::string& source)
-{
-    GLuint shader = glCreateShader(kind);
-    const char* text = source.c_str();
-    glShaderSource(shader, 1, &text, nullptr);
-    glCompileShader(shader);
-    GLint ok = 0;
-    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
-    if (!ok) {
-        char log[1024] = {};
-        glGetShaderInfoLog(shader, sizeof log, nullptr, log);
-        const std::string text(log);
-        logMessage(LOG_KIND_ERROR, 100,
-                   L"The sprite drawer's shader did not compile: " + std::wstring(text.begin(), text.end()));
-        glDeleteShader(shader);
-        return 0;
-    }
-    return shader;
-}
 
 D3DXMATRIX identity()
 {
@@ -113,23 +95,11 @@ bool ID3DXSprite::createObjects()
 {
     releaseObjects();
     const std::string header = "#version 330 core\n";
-    GLuint vs = compileStage(GL_VERTEX_SHADER, header + kClipFixGLSL + kVertexShader);
-    GLuint fs = compileStage(GL_FRAGMENT_SHADER, header + kAlphaTestGLSL + kFragmentShader);
-    if (!vs || !fs) {
-        glDeleteShader(vs);
-        glDeleteShader(fs);
-        return false;
-    }
-    m_program = glCreateProgram();
-    glAttachShader(m_program, vs);
-    glAttachShader(m_program, fs);
-    glLinkProgram(m_program);
-    glDeleteShader(vs);
-    glDeleteShader(fs);
-    GLint linked = 0;
-    glGetProgramiv(m_program, GL_LINK_STATUS, &linked);
-    if (!linked) {
-        logMessage(LOG_KIND_ERROR, 100, L"The sprite drawer's shader program did not link.");
+    std::string error;
+    m_program = Platform::buildGLProgram(header + kClipFixGLSL + kVertexShader,
+                                         header + kAlphaTestGLSL + kFragmentShader, error);
+    if (!m_program) {
+        logMessage(LOG_KIND_ERROR, 100, L"The sprite drawer's shaders did not build: " + fromUtf8(error));
         releaseObjects();
         return false;
     }

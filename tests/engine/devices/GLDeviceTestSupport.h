@@ -10,6 +10,7 @@
 #include "engine/devices/GLTexture.h"
 #include "platform/D3DXMath.h"
 #include "platform/GLContext.h"
+#include "platform/GLProgram.h"
 #include "platform/Window.h"
 
 #include <epoxy/gl.h>
@@ -47,22 +48,6 @@ struct Kit {
     std::string error;
 };
 
-inline GLuint compile(GLenum kind, const std::string& source, std::string& error)
-{
-    GLuint shader = glCreateShader(kind);
-    const char* text = source.c_str();
-    glShaderSource(shader, 1, &text, nullptr);
-    glCompileShader(shader);
-    GLint ok = 0;
-    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
-    if (!ok) {
-        char log[2048] = {};
-        glGetShaderInfoLog(shader, sizeof log, nullptr, log);
-        error += log;
-    }
-    return shader;
-}
-
 inline void buildProgram(Kit& kit)
 {
     std::string vertex = std::string("#version 330 core\n") + Lanthorn::kClipFixGLSL + R"GLSL(
@@ -92,14 +77,7 @@ void main()
     outColour = colour;
 }
 )GLSL";
-    GLuint vs = compile(GL_VERTEX_SHADER, vertex, kit.error);
-    GLuint fs = compile(GL_FRAGMENT_SHADER, fragment, kit.error);
-    kit.program = glCreateProgram();
-    glAttachShader(kit.program, vs);
-    glAttachShader(kit.program, fs);
-    glLinkProgram(kit.program);
-    glDeleteShader(vs);
-    glDeleteShader(fs);
+    kit.program = Platform::buildGLProgram(vertex, fragment, kit.error);
     kit.transform = glGetUniformLocation(kit.program, "uTransform");
     kit.clipFix = glGetUniformLocation(kit.program, "lan_ClipFix");
     kit.alphaTest = glGetUniformLocation(kit.program, "lan_AlphaTest");
