@@ -53,6 +53,8 @@ protected:
         std::ofstream(s_folder / "data" / "FX" / "Tiny.fx") << TINY;
         setenv("XDG_DATA_HOME", (s_folder / "home").c_str(), 1);
         ApplicationInfo::resetInstance();
+        // Cache files go under this process's own data folder, not the shared working folder.
+        ApplicationInfo::getInstance()->setSavePathBase(ApplicationInfo::BASE_USER_DATA);
         searchFolders().push_back(fromOsPath(s_folder.string()));
         searchFolders().push_back(fromOsPath(QUINDLE_SOURCE_DIR));
 

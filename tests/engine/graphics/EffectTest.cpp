@@ -92,6 +92,8 @@ protected:
         std::filesystem::create_directories(s_dataHome);
         setenv("XDG_DATA_HOME", s_dataHome.c_str(), 1);
         ApplicationInfo::resetInstance();
+        // Cache files go under this process's own data folder, not the shared working folder.
+        ApplicationInfo::getInstance()->setSavePathBase(ApplicationInfo::BASE_USER_DATA);
         std::string error;
         ASSERT_TRUE(startOffscreenVideo(error)) << error;
         s_window = Platform::Window::create(
