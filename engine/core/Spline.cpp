@@ -3,6 +3,7 @@
 #include "engine/core/File.h"
 #include "engine/core/Logger.h"
 #include "engine/core/Numbers.h"
+#include "engine/core/Text.h"
 
 #include <algorithm>
 #include <cmath>
@@ -37,19 +38,6 @@ int segmentOf(float t)
     if (t <= -1.0e9f)
         return -1000000000;
     return static_cast<int>(t);
-}
-
-// Words separated by runs of the given separator characters.
-std::vector<std::wstring> splitWords(const std::wstring& text, const wchar_t* separators)
-{
-    std::vector<std::wstring> words;
-    size_t start = text.find_first_not_of(separators);
-    while (start != std::wstring::npos) {
-        size_t end = text.find_first_of(separators, start);
-        words.push_back(text.substr(start, end == std::wstring::npos ? std::wstring::npos : end - start));
-        start = end == std::wstring::npos ? end : text.find_first_not_of(separators, end);
-    }
-    return words;
 }
 
 // Straight distance between two positions, computed in double so that huge coordinates do

@@ -224,4 +224,16 @@ bool endsWith(const std::wstring& text, const std::wstring& suffix)
         && text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
 }
 
+std::vector<std::wstring> splitWords(const std::wstring& text, const wchar_t* separators)
+{
+    std::vector<std::wstring> words;
+    size_t start = text.find_first_not_of(separators);
+    while (start != std::wstring::npos) {
+        size_t end = text.find_first_of(separators, start);
+        words.push_back(text.substr(start, end == std::wstring::npos ? std::wstring::npos : end - start));
+        start = end == std::wstring::npos ? end : text.find_first_not_of(separators, end);
+    }
+    return words;
+}
+
 } // namespace Lanthorn

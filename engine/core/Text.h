@@ -15,6 +15,7 @@
 
 #include <cstddef>
 #include <string>
+#include <vector>
 
 namespace Lanthorn {
 
@@ -66,5 +67,9 @@ std::string lowerAscii(std::string text);
 
 // True when the text ends with the suffix (an empty suffix always matches).
 bool endsWith(const std::wstring& text, const std::wstring& suffix);
+
+// The words of a text separated by runs of the given separator characters (by default the
+// blank, U+0020); empty pieces are dropped. Values holding lists are split with it.
+std::vector<std::wstring> splitWords(const std::wstring& text, const wchar_t* separators = L" ");
 
 } // namespace Lanthorn

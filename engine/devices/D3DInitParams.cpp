@@ -1,4 +1,5 @@
 #include "engine/devices/D3DInitParams.h"
+#include "engine/core/Text.h"
 
 #include "engine/core/Logger.h"
 #include "engine/core/XMLNode.h"
@@ -41,32 +42,13 @@ void readFormat(const XMLNode& node, const wchar_t* key, D3DFORMAT& field)
         field = formatFromName(attribute->getValue());
 }
 
-// The words of a value separated by blanks, empty words dropped.
-std::vector<std::wstring> splitAtBlanks(const std::wstring& value)
-{
-    std::vector<std::wstring> words;
-    std::wstring word;
-    for (wchar_t c : value) {
-        if (c == L' ') {
-            if (!word.empty())
-                words.push_back(word);
-            word.clear();
-        } else {
-            word += c;
-        }
-    }
-    if (!word.empty())
-        words.push_back(word);
-    return words;
-}
-
 void readFormatList(const XMLNode& node, const wchar_t* key, std::vector<D3DFORMAT>& list)
 {
     XMLAttribute* attribute = node.getAttribute(key);
     if (!attribute)
         return;
     list.clear();
-    for (const std::wstring& word : splitAtBlanks(attribute->getValue()))
+    for (const std::wstring& word : splitWords(attribute->getValue()))
         list.push_back(formatFromName(word));
 }
 
@@ -275,7 +257,7 @@ bool D3DInitParams::read(XMLNode& node)
         readInt(*misc, L"MAX_RES_X", maxWidth);
         readInt(*misc, L"MAX_RES_Y", maxHeight);
         if (XMLAttribute* degrade = misc->getAttribute(L"AUTO_DEGRADE")) {
-            const std::vector<std::wstring> words = splitAtBlanks(degrade->getValue());
+            const std::vector<std::wstring> words = splitWords(degrade->getValue());
             if (!words.empty()) {
                 autoDegrade = XMLProperty(words[0]).getBool();
                 autoDegradeApplyNow = autoDegrade;

@@ -1,4 +1,5 @@
 #include "engine/graphics/SpeedTerm.h"
+#include "engine/core/Text.h"
 
 // [SECTION] Nodes
 // [SECTION] Tokenising
@@ -120,20 +121,7 @@ std::vector<std::wstring> tokenizeSpeedTerm(const std::wstring& text)
     return splitAtBlanks(spaced);
 }
 
-std::vector<std::wstring> splitAtBlanks(const std::wstring& text)
-{
-    std::vector<std::wstring> words;
-    std::size_t start = 0;
-    while (start < text.size()) {
-        std::size_t blank = text.find(L' ', start);
-        if (blank == std::wstring::npos)
-            blank = text.size();
-        if (blank > start)
-            words.push_back(text.substr(start, blank - start));
-        start = blank + 1;
-    }
-    return words;
-}
+std::vector<std::wstring> splitAtBlanks(const std::wstring& text) { return splitWords(text); }
 
 // [SECTION] Building the tree
 

@@ -9,6 +9,7 @@
 // [SECTION] Resolving value rules
 
 #include "game/table/RuleWords.h"
+#include "engine/core/Text.h"
 
 #include <cmath>
 #include <cstddef>
@@ -123,31 +124,12 @@ int findCode(const WordCode (&table)[N], const std::wstring& word, int fallback)
     return fallback;
 }
 
-// The pieces of a value split at blanks; empty pieces are dropped.
-std::vector<std::wstring> splitAtBlanks(const std::wstring& text)
-{
-    std::vector<std::wstring> pieces;
-    std::wstring piece;
-    for (wchar_t c : text) {
-        if (c == L' ') {
-            if (!piece.empty())
-                pieces.push_back(std::move(piece));
-            piece.clear();
-        } else {
-            piece += c;
-        }
-    }
-    if (!piece.empty())
-        pieces.push_back(std::move(piece));
-    return pieces;
-}
-
 // The OR of the bits of every word of a blank-separated value that the table holds.
 template <size_t N>
 int bitsFromWords(const WordCode (&table)[N], const std::wstring& words)
 {
     int bits = 0;
-    for (const std::wstring& piece : splitAtBlanks(words))
+    for (const std::wstring& piece : Lanthorn::splitWords(words))
         for (const WordCode& entry : table)
             if (piece == entry.word)
                 bits |= entry.code;
@@ -241,7 +223,7 @@ std::wstring stapelTypToString(const StapelTyp& typ)
 int mischenModeFromString(const std::wstring& words)
 {
     int bits = 0;
-    for (const std::wstring& piece : splitAtBlanks(words)) {
+    for (const std::wstring& piece : Lanthorn::splitWords(words)) {
         if (piece == L"NONE")
             return 0;
         bits |= findCode(MISCHEN_MODE_WORDS, piece, 0);
@@ -303,7 +285,7 @@ void setRuleTextLookup(RuleTextLookup lookup)
 
 void WrapRange::setWrapMode(const std::wstring& words)
 {
-    const std::vector<std::wstring> pieces = splitAtBlanks(words);
+    const std::vector<std::wstring> pieces = Lanthorn::splitWords(words);
     if (pieces.empty())
         return;
     low = wrapWertFromString(pieces[0]);
