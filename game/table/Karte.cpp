@@ -13,6 +13,7 @@
 #include "game/table/Karte.h"
 
 #include "game/table/Kartenset.h"
+#include "game/table/Kartenstapel.h"
 #include "game/table/Style.h"
 #include "game/table/StyleManager.h"
 
@@ -347,6 +348,16 @@ void Karte::setReadyAfter(const float& time, const bool& ready)
     }
 }
 
+void Karte::fitToRatio(float& w, float& h, const float& ratio)
+{
+    if (w > 0.0f && h > 0.0f && ratio > 0.0f && std::isfinite(ratio)) {
+        if (w / h > ratio)
+            w = h * ratio;
+        else if (ratio > w / h)
+            h = w / ratio;
+    }
+}
+
 void Karte::getTableRect(Lanthorn::RectF& out, const bool& animated) const
 {
     const float turned = animated ? turn.current : turn.end;
@@ -362,13 +373,7 @@ void Karte::getTableRect(Lanthorn::RectF& out, const bool& animated) const
 
     float w = m_cardSize.x;
     float h = m_cardSize.y;
-    const float ratio = faceRatio();
-    if (w > 0.0f && h > 0.0f && ratio > 0.0f && std::isfinite(ratio)) {
-        if (w / h > ratio)
-            w = h * ratio;
-        else if (ratio > w / h)
-            h = w / ratio;
-    }
+    fitToRatio(w, h, faceRatio());
     out.left = centre.x - w * s * flip / 2.0f;
     out.top = centre.y - h * s / 2.0f;
     out.right = centre.x + w * s * flip / 2.0f;
@@ -497,10 +502,148 @@ void Karte::getRootKarten(std::vector<KarteDistance>& out)
     }
 }
 
+namespace {
+
+// Removes every entry equal to `karte` from a link list, and the offset stored at the same
+// place while the offsets line up with the list. Returns how many entries went.
+int eraseLink(std::vector<Karte*>& list, std::vector<D3DXVECTOR2>& offsets, Karte* karte)
+{
+    int erased = 0;
+    for (size_t i = 0; i < list.size();) {
+        if (list[i] != karte) {
+            ++i;
+            continue;
+        }
+        if (offsets.size() == list.size())
+            offsets.erase(offsets.begin() + std::ptrdiff_t(i));
+        list.erase(list.begin() + std::ptrdiff_t(i));
+        ++erased;
+    }
+    return erased;
+}
+
+bool inRun(const std::vector<Karte::KarteDistance>& run, const Karte* karte)
+{
+    for (const Karte::KarteDistance& entry : run)
+        if (entry.first == karte)
+            return true;
+    return false;
+}
+
+} // namespace
+
+void Karte::linkAbove(Karte* other)
+{
+    if (!other || other == this || m_linkGuard)
+        return;
+    if (std::find(m_kartenAbove.begin(), m_kartenAbove.end(), other) != m_kartenAbove.end())
+        return;
+    m_linkGuard = true;
+    m_kartenAbove.push_back(other);
+    other->linkBelow(this);
+    m_linkGuard = false;
+}
+
+void Karte::linkBelow(Karte* other)
+{
+    if (!other || other == this || m_linkGuard)
+        return;
+    if (std::find(m_kartenBelow.begin(), m_kartenBelow.end(), other) != m_kartenBelow.end())
+        return;
+    m_linkGuard = true;
+    m_kartenBelow.push_back(other);
+    other->linkAbove(this);
+    m_linkGuard = false;
+}
+
+void Karte::unlinkAbove(Karte* other)
+{
+    if (m_linkGuard)
+        return;
+    if (eraseLink(m_kartenAbove, m_offsetsAbove, other) == 0 || !other)
+        return;
+    m_linkGuard = true;
+    other->unlinkBelow(this);
+    m_linkGuard = false;
+}
+
+void Karte::unlinkBelow(Karte* other)
+{
+    if (m_linkGuard)
+        return;
+    if (eraseLink(m_kartenBelow, m_offsetsBelow, other) == 0 || !other)
+        return;
+    m_linkGuard = true;
+    other->unlinkAbove(this);
+    m_linkGuard = false;
+}
+
+void Karte::unlinkByRun(const std::vector<KarteDistance>& run, const bool& keepRun)
+{
+    const std::vector<Karte*> below = m_kartenBelow;
+    for (Karte* karte : below)
+        if (inRun(run, karte) != keepRun)
+            unlinkBelow(karte);
+    const std::vector<Karte*> above = m_kartenAbove;
+    for (Karte* karte : above)
+        if (inRun(run, karte) != keepRun)
+            unlinkAbove(karte);
+}
+
+void Karte::detachLinks(const bool& bridge, const bool& below, const bool& above)
+{
+    if (bridge && below && above) {
+        const std::vector<Karte*> unders = m_kartenBelow;
+        const std::vector<Karte*> overs = m_kartenAbove;
+        m_linkGuard = true;
+        for (auto it = unders.rbegin(); it != unders.rend(); ++it)
+            if (*it)
+                eraseLink((*it)->m_kartenAbove, (*it)->m_offsetsAbove, this);
+        for (auto it = overs.rbegin(); it != overs.rend(); ++it)
+            if (*it)
+                eraseLink((*it)->m_kartenBelow, (*it)->m_offsetsBelow, this);
+        m_kartenBelow.clear();
+        m_kartenAbove.clear();
+        m_linkGuard = false;
+        // The chain closes over the gap this card leaves.
+        for (Karte* under : unders)
+            for (Karte* over : overs)
+                if (under && under != over)
+                    under->linkAbove(over);
+    } else {
+        while (below && !m_kartenBelow.empty()) {
+            Karte* karte = m_kartenBelow.front();
+            unlinkBelow(karte);
+            if (!m_kartenBelow.empty() && m_kartenBelow.front() == karte)
+                m_kartenBelow.erase(m_kartenBelow.begin()); // a null entry: nothing to tell
+        }
+        while (above && !m_kartenAbove.empty()) {
+            Karte* karte = m_kartenAbove.front();
+            unlinkAbove(karte);
+            if (!m_kartenAbove.empty() && m_kartenAbove.front() == karte)
+                m_kartenAbove.erase(m_kartenAbove.begin());
+        }
+    }
+    updateLinkOffsets();
+}
+
+void Karte::updateLinkOffsets()
+{
+    const D3DXVECTOR2 own = position.end;
+    m_offsetsBelow.clear();
+    for (Karte* karte : m_kartenBelow)
+        m_offsetsBelow.push_back(karte ? karte->position.end - own : D3DXVECTOR2(0.0f, 0.0f));
+    m_offsetsAbove.clear();
+    for (Karte* karte : m_kartenAbove)
+        m_offsetsAbove.push_back(karte ? karte->position.end - own : D3DXVECTOR2(0.0f, 0.0f));
+}
+
 void Karte::rearrange(const float& speed)
 {
-    if (m_stapel)
-        return; // a card in a pile lies where its pile's layout puts it
+    if (m_stapel) {
+        m_stapel->arrange(speed); // a card in a pile lies where its pile's layout puts it
+        return;
+    }
 
     // Every card linked to this one, nearest first; each follows its neighbour's target.
     std::vector<Karte*> walk{this};
@@ -516,7 +659,7 @@ void Karte::rearrange(const float& speed)
     for (Karte* karte : walk) {
         if (karte->m_kartenBelow.size() != karte->m_offsetsBelow.size() ||
             karte->m_kartenAbove.size() != karte->m_offsetsAbove.size())
-            continue; // offsets not recorded for these links
+            karte->updateLinkOffsets(); // the links changed since the offsets were recorded
         const D3DXVECTOR2 target = karte->position.end;
         for (size_t i = 0; i < karte->m_kartenBelow.size(); ++i)
             if (karte->m_kartenBelow[i])

@@ -108,6 +108,10 @@ public:
     // position plus the selection offset, the card-set size times the scale, narrowed while
     // the card turns over, and fitted to the aspect ratio of its face picture.
     void getTableRect(Lanthorn::RectF& out, const bool& animated) const;
+    // Narrows a width or height so that w / h becomes a picture's aspect ratio (w / h); sizes
+    // that are not positive and ratios that are no positive number change nothing. Cards and
+    // piles fit their rectangles to their pictures with it.
+    static void fitToRatio(float& w, float& h, const float& ratio);
 
     // [SECTION] Highlight
     // Sets the highlight (KartenObjekt) and restarts both selection motions.
@@ -136,9 +140,36 @@ public:
     // its distance from this card; this card itself when it lies on nothing. Each card is
     // visited once, so a cycle in the links ends the walk.
     void getRootKarten(std::vector<KarteDistance>& out);
+    // The run of this card: (this card, 0) first, then the cards reached through the below
+    // and above lists while each allowance lasts (-1 unlimited), in breadth-first order, each
+    // card once with its smallest distance. `joint` walks both list kinds from one queue; else
+    // the above and below walks take turns from queues of their own.
+    std::vector<KarteDistance> getRun(const bool& joint, const unsigned& belowAllowance,
+                                      const unsigned& aboveAllowance);
+    // True when the card's lock vector (the waiting one while a lock change is parked) has a
+    // length above 0; a locked card can neither be picked up nor take a card.
+    bool isLocked() const;
+    // Lays `other` on this card: both link lists get their entry. Nothing happens for the card
+    // itself, for a card already linked this way, or while this card's link guard is set.
+    void linkAbove(Karte* other);
+    // Lays this card on `other` (the mirror image of linkAbove).
+    void linkBelow(Karte* other);
+    // `other` no longer lies on this card: every such entry goes from both lists.
+    void unlinkAbove(Karte* other);
+    // This card no longer lies on `other` (the mirror image of unlinkAbove).
+    void unlinkBelow(Karte* other);
+    // Cuts the links to cards outside the run (`keepRun`) or to cards inside it (not keepRun).
+    // A run being moved keeps its inner links and loses those to the cards it leaves behind.
+    void unlinkByRun(const std::vector<KarteDistance>& run, const bool& keepRun);
+    // Cuts the card out of the graph. With `bridge`, `below` and `above` all set, the gap is
+    // closed: every card it lay on then carries every card that lay on it. Otherwise the links
+    // below and/or above are cut. The stored offsets are refreshed afterwards.
+    void detachLinks(const bool& bridge, const bool& below, const bool& above);
+    // Recomputes the stored offsets: each linked card's target position minus this card's.
+    void updateLinkOffsets();
     // Lays the card out again at the given speed. A card on no pile takes the cards linked to
-    // it along: each moves to its neighbour's target plus its stored offset. A card in a pile
-    // is placed by its pile.
+    // it along: each moves to its neighbour's target plus its stored offset (recorded anew
+    // where the links changed since). A card in a pile has its pile laid out again.
     void rearrange(const float& speed);
 
     // [SECTION] Pile and table state

@@ -1,0 +1,495 @@
+#pragma once
+// Solitaire::Kartenmanager: the table of the running game.
+//
+// One process-wide object owns every card, pile and pile template of the current variant,
+// reads the variant's game file, holds the variant's settings, the score, the game status and
+// the input state, and tells the rest of the game what happens through fifteen signals. The
+// catalogue starts a variant with `reset` and `load`; the level start deals with `startGame`.
+// Tests bring it back to the fresh state with `reset`, or drop it with `destroyInstance`.
+//
+// [SECTION] Small types
+// [SECTION] Sounds
+// [SECTION] Kartenmanager
+
+#include "game/table/RuleWords.h"
+#include "game/table/UndoObjekt.h"
+
+#include "engine/core/RectF.h"
+#include "engine/core/Signals.h"
+#include "platform/D3DXMath.h"
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace Lanthorn {
+class XMLAttribute;
+class XMLNode;
+class Texture2D;
+} // namespace Lanthorn
+
+namespace Solitaire {
+
+class GameStyle;
+class Karte;
+class KartenObjekt;
+class Kartenset;
+class Kartenstapel;
+class SolitaireCamera;
+class SolPartikel;
+enum GameSound : int;
+
+// [SECTION] Small types
+
+// The bonus click modes the game's bonus buttons arm.
+enum ClickMode : std::int32_t {
+    CLICKMODE_NONE = 0,           // normal play
+    CLICKMODE_SHOW = 1,           // the next press turns a face-down card of SHOW_STAPEL_TYP up
+    CLICKMODE_REMOVE = 2,         // the next press moves a face-up card to REMOVE_ZIELSTAPEL_NAME
+    CLICKMODE_SHUFFLE = 3,        // shuffles the pile SHUFFLE_STAPEL_NAME at once
+    CLICKMODE_UNDO = 4            // one free undo step at once
+};
+
+// The game status: undecided, won or lost.
+enum GameStatus : std::uint8_t {
+    GAMESTATUS_OPEN = 0,
+    GAMESTATUS_WON = 1,
+    GAMESTATUS_LOST = 255
+};
+
+// One entry of "DYNAMIC_STAPEL_POSES": a pile that is placed relative to the screen (in the
+// per-frame update) or to the table bounds (in the deal) instead of at a fixed table place.
+struct StapelPos {
+    std::wstring name;                     // "NAME": the pile placed
+    D3DXVECTOR2 positionRel{0.0f, 0.0f};   // "POSITION_REL": fractions 0 to 1
+    float renderIndex = 0.5f;              // "RENDER_INDEX": drawing order of the pile
+    float scale = 1.0f;                    // "SCALE"
+    bool isEndSize = false;                // "IS_END_SIZE": scale is a fraction of the size range
+    bool drawIfLeer = true;                // "DRAW_IF_LEER": drawn while empty
+};
+
+// A card identity: suit and value (wildcards and jokers owned by the player).
+using FarbeWert = std::pair<Farbe, Wert>;
+
+// A sound the per-frame update plays once its delay (seconds) has run out.
+using ScheduledSound = std::pair<float, std::wstring>;
+
+// [SECTION] Sounds
+
+// Plays a sound of the sound list by name (nothing for an empty or unknown name, or without
+// sound output). The table plays its game style's sounds through it.
+void playSound(const std::wstring& name);
+
+// Hears every name handed to playSound (before it plays); tests record sounds with it. An
+// empty observer ends the listening.
+using SoundObserver = std::function<void(const std::wstring&)>;
+void setSoundObserver(SoundObserver observer);
+
+// [SECTION] Kartenmanager
+
+// The card manager: the process-wide table of the running game (see the file comment). The game
+// catalogue resets it and loads a variant into it, the level start deals, and the screens
+// connect to its signals. Areas beyond the variant file live in further Kartenmanager*.cpp files.
+class Kartenmanager : public UndoObjekt, public Lanthorn::has_slots {
+public:
+    // [SECTION] Signals, emitted synchronously in connection order.
+    // The game is decided or ended: won, score, TIME, extra cards found, cards remaining,
+    // progress (cards done / ANZAHL_KARTEN).
+    Lanthorn::signal6<const bool&, const float&, const float&, const unsigned long&,
+                      const unsigned long&, const float&>
+        gameEnded;
+    // The hover tooltip: text and whether to show it.
+    Lanthorn::signal2<const std::wstring&, const bool&> tooltipTextChanged;
+    // The lock levels found on the table.
+    Lanthorn::signal1<const D3DXVECTOR4&> locksFound;
+    // A card became fully unlocked: 1.0 for each lock kind lowered.
+    Lanthorn::signal1<const D3DXVECTOR4&> cardsUnlocked;
+    Lanthorn::signal1<Karte&> wildcardFound;
+    Lanthorn::signal1<Karte&> jokerFound;
+    // An extra card was collected: the card, extra cards found, ANZAHL_STERNE.
+    Lanthorn::signal3<Karte&, unsigned long, unsigned long> extraCardFound;
+    // A move put this many more cards on goal piles.
+    Lanthorn::signal1<const unsigned long&> cardsMovedToZiel;
+    Lanthorn::signal1<Karte&> karteArrivedOnZiel;
+    // A press on a card or pile ran a click action or an automatic move.
+    Lanthorn::signal2<KartenObjekt&, bool> objektClicked;
+    Lanthorn::signal1<const unsigned long&> comboChanged;
+    Lanthorn::signal0 specialStapelMissing;
+    Lanthorn::signal1<Kartenstapel&> specialStapelEmptied;
+    Lanthorn::signal1<Kartenstapel&> specialStapelFilled;
+    Lanthorn::signal1<const ClickMode&> clickModeUsed;
+
+    // [SECTION] Life and variant
+    // The process-wide manager, built (and reset) on first use.
+    static Kartenmanager* getInstance();
+    // Destroys the process-wide manager; the next `getInstance` builds a fresh one.
+    static void destroyInstance();
+
+    // A fresh manager, connected to the style manager's signals and reset.
+    Kartenmanager();
+    // Releases the table's objects and the game style and cuts every connection.
+    ~Kartenmanager() override;
+    Kartenmanager(const Kartenmanager&) = delete;
+    Kartenmanager& operator=(const Kartenmanager&) = delete;
+
+    // Clears the table (cards, piles, templates, undo history, input state) and restores every
+    // variant setting to its default. NAME, GAME_NAME, GAMESTATUS, the end flag and the player
+    // points stay as they are.
+    void reset();
+    // Reads a variant file's root node: includes, templates, piles, dynamic pile positions and
+    // the root attributes. `sourceFile` names the node's file in log lines and counts as open
+    // for the include check. May be called again to add another file's content.
+    void load(Lanthorn::XMLNode& root, const std::wstring& sourceFile = std::wstring());
+    // Reads the variant file of that name through the file layer and loads it; a file whose
+    // root cannot be read changes nothing and is logged. Returns whether the file was read.
+    bool loadFile(const std::wstring& fileName);
+    // Overrides USE_RIGHT_MOUSE (the player's option).
+    void setUseRightMouse(const bool& use) { m_useRightMouse = use; }
+
+    // [SECTION] Deck and deal
+    // A card of a run and its distance from the run's first card (as Karte::getRun gives it).
+    using RunEntry = std::pair<Karte*, int>;
+
+    // Starts a game on the loaded variant: seeds the deal with the game number `gameName`
+    // (empty: a new number from the clock, kept as GAME_NAME), creates and deals the deck, adds
+    // the player's wildcards and jokers, turns cards up at random, fits `camera` (not owned, may
+    // be null) to the dealt table and saves the first undo step. `instant` deals without
+    // flights and sounds; `points` are the player's points.
+    void startGame(SolitaireCamera* camera, const std::wstring& gameName, const bool& instant,
+                   const std::vector<FarbeWert>& wildcards, const std::vector<FarbeWert>& jokers,
+                   float points);
+    // Creates ANZAHL_KARTEN regular cards from the suits and values the variant allows, then
+    // ANZAHL_STERNE extra cards; stops early (logged) when the variant allows no card.
+    void createKarten();
+    // Deals the cards onto the piles by their deal counts, rules and layout wishes.
+    void deal(const unsigned& wildcardsOwned, const unsigned& jokersOwned, const bool& instant);
+    // Whether KARTEN_FARBE lets the deck hold cards of this suit.
+    bool farbeAllowed(const Farbe& farbe) const;
+    // Whether both KARTEN_WERT codes let the deck hold cards of this value.
+    bool wertAllowed(const Wert& wert) const;
+    // Puts the card at once where it flies in from to reach `stapel` during the deal.
+    void placeAtDealStart(Karte& karte, const Lanthorn::RectF& tableBounds, unsigned ordinal,
+                          Kartenstapel& stapel);
+
+    // Offers the run of `karte` (lying on `source`, or null) to the goal piles (and pair piles
+    // unless `goalOnly`), in pile order; the first that accepts takes it. `index` staggers the
+    // cards of an automatic finish when `delayed`; `arrange` lays out both piles. Saves no undo
+    // step and plays no sound. Returns whether the run moved.
+    bool tryAutoMove(Karte* karte, Kartenstapel* source, const std::vector<RunEntry>& run,
+                     const unsigned& index, const bool& goalOnly, bool delayed, bool arrange);
+    // The evaluation after a move: spends keys on goal piles, lowers locks, sends free
+    // wildcards and jokers to their piles and recounts the cards on goal piles (scoring the
+    // new arrivals when `countGoal`).
+    void afterMove(const bool& countGoal);
+    // A wildcard of the player's: created on the wildcard pile (null without one) and recorded.
+    Karte* addWildcard(const Farbe& farbe, const Wert& wert);
+    // A joker of the player's: created on the joker pile (null without one) and recorded.
+    Karte* addJoker(const Farbe& farbe, const Wert& wert);
+    // Watches the SPECIAL_STAPEL pile; with `notify` a change from full to empty or back is
+    // signalled.
+    void checkSpecialStapel(const bool& notify);
+    // One table snapshot: the manager's counts and card list, then every card and pile.
+    void saveUndoStep() override;
+    // The cards on goal piles and on second goal piles, as last counted.
+    unsigned getKartenOnZiel() const { return m_kartenOnZiel; }
+    unsigned getKartenOnZiel2() const { return m_kartenOnZiel2; }
+    // Whether the delayed evaluation is waiting, and its countdown (-1: the next update).
+    bool isEvaluationPending() const { return m_evaluationPending; }
+    float getEvaluationCountdown() const { return m_evaluationCountdown; }
+    // Collects an exposed star card (Farbe EXTRA) of `stapel`: it leaves the pile, flies to the
+    // extra-card display and fades out, and the count of extra cards found rises.
+    void collectExtraCard(Kartenstapel* stapel, Karte* karte);
+    // Adds points (a charge when negative) to SCORE_PLUS and the player points, neither
+    // falling below 0, and raises the "SCORE_CHANGED" achievement by them.
+    void addPoints(const float& points);
+
+    // The manager's part of a table snapshot: the player points, the four card counts and the
+    // card list (one reference held on every card in it).
+    class KartenmanagerUndoData : public UndoData {
+    public:
+        explicit KartenmanagerUndoData(Kartenmanager* manager);
+        ~KartenmanagerUndoData() override;
+        // Puts the points, the counts and the card list back into the manager.
+        void restore() override;
+
+        float playerPoints = 0.0f;
+        unsigned extraCardsFound = 0;
+        unsigned kartenOnZiel = 0;
+        unsigned kartenOnZiel2 = 0;
+        unsigned kartenDone = 0;
+        std::vector<Karte*> karten;
+    };
+
+    // [SECTION] Objects of the table
+    // Every card in creation order; a card's index here is its quick-save ID.
+    const std::vector<Karte*>& getKarten() const { return m_karten; }
+    // Every pile in file order (included files first).
+    const std::vector<Kartenstapel*>& getStapel() const { return m_stapel; }
+    // Every pile template in file order.
+    const std::vector<Kartenstapel*>& getStapelVorlagen() const { return m_vorlagen; }
+
+    // The first pile whose name equals `name` exactly, else null.
+    Kartenstapel* findStapel(const std::wstring& name) const;
+    // The first template whose name equals `name` exactly, else null.
+    Kartenstapel* findStapelVorlage(const std::wstring& name) const;
+    // Every pile of that kind, in pile order.
+    std::vector<Kartenstapel*> getStapelByTyp(const StapelTyp& typ) const;
+    // The first JOKER pile, else the first WILDCARD_JOKER pile, else null.
+    Kartenstapel* getJokerStapel() const;
+    // The first WILDCARD pile, else the first WILDCARD_JOKER pile, else null.
+    Kartenstapel* getWildcardStapel() const;
+    // For every pile in pile order the pile once per matching entry of `names` (by USERNAME),
+    // then the same for every card in card order.
+    std::vector<KartenObjekt*> findStapelByUsername(const std::vector<std::wstring>& names) const;
+    // True when no card is held and the card under the cursor lies on a pile placed by a
+    // "DYNAMIC_STAPEL_POSES" entry.
+    bool isCursorOnDynamicStapel() const;
+    // The dynamic pile entry of a pile name, else null.
+    const StapelPos* findStapelPos(const std::wstring& name) const;
+    // The rectangle around every pile's cards and places on the table, without the piles of
+    // "DYNAMIC_STAPEL_POSES" (defined with the layouts).
+    Lanthorn::RectF getTableBounds();
+
+    // [SECTION] Variant settings
+    const std::wstring& getName() const { return m_name; }
+    unsigned getAnzahlKarten() const { return m_anzahlKarten; }
+    Farbe getKartenFarbe() const { return m_kartenFarbe; }
+    // The two KARTEN_WERT codes (index 0 and 1); a dealt card's value satisfies both.
+    Wert getKartenWert(const int& which) const { return m_kartenWert[which == 0 ? 0 : 1]; }
+    bool isAlternateCardCreation() const { return m_alternateCardCreation; }
+    unsigned getAnzahlSterne() const { return m_anzahlSterne; }
+    unsigned getSterneTyp() const { return m_sterneTyp; }
+    int getAnzNotInGoal() const { return m_anzNotInGoal; }
+    float getGlobalMakeKartenVisibleVerh() const { return m_globalMakeKartenVisibleVerh; }
+    float getGlobalMakeWildcardVerh() const { return m_globalMakeWildcardVerh; }
+    float getGlobalMakeJokerVerh() const { return m_globalMakeJokerVerh; }
+    bool getUseRightMouse() const { return m_useRightMouse; }
+    bool getAutoCheckEnd() const { return m_autoCheckEnd; }
+    bool getDblClickZielOnly() const { return m_dblClickZielOnly; }
+    StapelTyp getShowStapelTyp() const { return m_showStapelTyp; }
+    StapelTyp getRemoveQuellstapelTyp() const { return m_removeQuellstapelTyp; }
+    const std::wstring& getRemoveZielstapelName() const { return m_removeZielstapelName; }
+    const std::wstring& getShuffleStapelName() const { return m_shuffleStapelName; }
+    const std::wstring& getSpecialStapelName() const { return m_specialStapel; }
+    // The margins around the table bounds: x left, y top, z right, w bottom.
+    const D3DXVECTOR4& getExtraSpace() const { return m_extraSpace; }
+    bool getNewBorderCalc() const { return m_newBorderCalc; }
+    bool isScrollAllowed() const { return m_allowScroll; }
+    bool getUpdateCamRect() const { return m_updateCamRect; }
+    const std::vector<StapelPos>& getDynamicStapelPoses() const { return m_dynamicStapelPoses; }
+
+    // [SECTION] Score and progress
+    float getScore() const { return m_scoreMinus + m_scorePlus; }
+    float getScorePlus() const { return m_scorePlus; }
+    float getScoreMinus() const { return m_scoreMinus; }
+    float getDisplayedScorePlus() const { return m_displayedScorePlus; }
+    float getDisplayedScoreMinus() const { return m_displayedScoreMinus; }
+    float getPlayerPoints() const { return m_playerPoints; }
+    float getDisplayedPlayerPoints() const { return m_displayedPlayerPoints; }
+    // Sets the player points; with `jump` the display shows them at once (no easing).
+    void setPlayerPoints(float points, bool jump);
+    float getTime() const { return m_time; }
+    unsigned getExtraCardsFound() const { return m_extraCardsFound; }
+    unsigned getKartenDone() const { return m_kartenDone; }
+    int getAutoFinishCount() const { return m_autoFinishCount; }
+    // ANZAHL_KARTEN minus the cards done (0 when more are done).
+    unsigned getRemainingKartenCount() const;
+    // Cards done / ANZAHL_KARTEN (0 without cards).
+    float getProgress() const;
+
+    // [SECTION] Game status
+    std::uint8_t getGameStatus() const { return m_gameStatus; }
+    bool isGameEndAnnounced() const { return m_endAnnounced; }
+    std::wstring getGameName() const { return m_gameName; }
+    ClickMode getClickMode() const { return m_clickMode; }
+    const std::vector<FarbeWert>& getWildcards() const { return m_wildcards; }
+    const std::vector<FarbeWert>& getJokers() const { return m_jokers; }
+    // The USERNAMEs that may be clicked (empty: all); the tutorials fill and clear them.
+    std::vector<std::wstring>& getAllowedKartenUsernames() { return m_allowedKartenUsernames; }
+    std::vector<std::wstring>& getAllowedStapelUsernames() { return m_allowedStapelUsernames; }
+    const std::vector<ScheduledSound>& getScheduledSounds() const { return m_scheduledSounds; }
+    const std::wstring& getTooltipText() const { return m_tooltipText; }
+    bool areCameraLimitsDirty() const { return m_cameraLimitsDirty; }
+    // The table camera's scroll limits: minimum x, minimum y, maximum x, maximum y.
+    const D3DXVECTOR4& getCameraLimits() const { return m_cameraLimits; }
+    SolitaireCamera* getCamera() const { return m_camera; }
+    GameStyle* getGameStyle() const { return m_gameStyle; }
+    // The current card set's star texture of number STERNETYP; null when there is none.
+    Lanthorn::Texture2D* getSterneTexture() const;
+
+    // [SECTION] Input state
+    Karte* getHeldKarte() const { return m_heldKarte; }
+    Karte* getKarteUnderCursor() const { return m_karteUnderCursor; }
+    Kartenstapel* getStapelUnderCursor() const { return m_stapelUnderCursor; }
+    // For the mouse handling and tests: the card held and the card under the cursor.
+    void setHeldKarte(Karte* karte) { m_heldKarte = karte; }
+    void setKarteUnderCursor(Karte* karte) { m_karteUnderCursor = karte; }
+
+    // [SECTION] Style reactions
+    // Follows a new game style (null allowed): moves the reference and the six combo
+    // connections from the old one to it.
+    void setGameStyle(GameStyle* style);
+    // The card set changed: camera limits must be recomputed.
+    void onKartensetChanged(Kartenset* kartenset);
+    // The card-back number changed: with the style's USE_STYLE_BACKGROUND every card shows it.
+    void onCardsBgNrChanged(int number);
+    // The game style's combo signals.
+    void onMultiplierRaised(float multiplier);
+    void onMultiplierDropped(float multiplier);
+    void onComboChanged(unsigned count);
+    void onComboStep();
+    void onComboEnded(unsigned count);
+    void onMaxComboRaised(unsigned count);
+
+    // The most include levels `load` follows before it skips a file.
+    static constexpr int MAX_INCLUDE_DEPTH = 16;
+    // The largest regular card count read ("ANZAHL_KARTEN"): eight decks.
+    static constexpr unsigned MAX_ANZAHL_KARTEN = 8 * 52;
+    // The largest extra card count read ("ANZAHL_STERNE").
+    static constexpr unsigned MAX_ANZAHL_STERNE = 8 * 52;
+
+private:
+    // [SECTION] Deck and deal: private part
+    // What the deal carries from pile to pile (defined in KartenmanagerDeal.cpp).
+    struct DealState;
+    // Appends a new card to the card list, placed at once at `position` with a random turn.
+    Karte* createKarte(const Wert& wert, const Farbe& farbe, const int& backNumber,
+                       const D3DXVECTOR2& position);
+    // One pass over the suit and value combinations the deck allows, creating cards until
+    // `target` regular cards exist; returns the cards created.
+    unsigned createKartenPass(const unsigned& target, unsigned& created, const int& backNumber,
+                              const D3DXVECTOR2& position);
+    // Deals the pile at `index` of the pile list from the remaining deck and the wishes.
+    void dealStapel(Kartenstapel* stapel, const unsigned& index, DealState& state);
+    // Gives a dealt card its wildcard or joker mark by chance.
+    void markWildcardOrJoker(Karte* karte, Kartenstapel* stapel, const float& wishChance,
+                             const bool& lastKarte, DealState& state);
+    // Turns the cards of "POST_INIT_KARTEN_AUFDECKEN" and "POST_INIT_KARTEN_VERDECKEN".
+    void turnAfterDeal(Kartenstapel* stapel, const bool& instant);
+    // Lays a dealt pile out and rebuilds its card links.
+    void arrangeDealtStapel(Kartenstapel* stapel, const bool& instant);
+    // Gives the camera the table's scroll limits and fits it to the table.
+    void fitCameraToTable();
+    // The evaluation's steps: exposed star cards collected (true when one was), keys on goal
+    // piles spent and locks lowered (true when a card unlocked), free wildcards and jokers sent to their piles (true when one moved), the
+    // arrivals on goal piles counted and scored.
+    bool collectExposedExtraCards();
+    bool spendKeysAndLowerLocks();
+    bool sendWildcardsAndJokers();
+    void countGoalArrivals(const bool& countGoal);
+    // Adds each card of a run on the first free card of `target` that takes it alone.
+    void addRunIndividually(Kartenstapel* target, const std::vector<RunEntry>& run);
+    // Moves a card from its pile to a wildcard or joker pile; false when it cannot.
+    bool sendToSpecialStapel(Karte* karte, Kartenstapel* from, Kartenstapel* to);
+    // Creates a player's wildcard or joker on `stapel` (null: only recorded).
+    Karte* addOwnedKarte(Kartenstapel* stapel, const Farbe& farbe, const Wert& wert, const bool& joker);
+
+    // [SECTION] Reading the variant file
+    void loadIncludes(Lanthorn::XMLNode& root, const wchar_t* key, const std::wstring& sourceFile);
+    void loadStapelNodes(Lanthorn::XMLNode& root, const wchar_t* key, std::vector<Kartenstapel*>& list,
+                         const std::wstring& sourceFile);
+    void loadDynamicStapelPoses(Lanthorn::XMLNode& root, const std::wstring& sourceFile);
+    void loadRootAttributes(Lanthorn::XMLNode& root, const std::wstring& sourceFile);
+    // "POSITION_REL" of a dynamic pile: x y, or x y d (both divided by d), or x y dx dy.
+    static D3DXVECTOR2 readPositionRel(const std::wstring& value, const std::wstring& pileName,
+                                       const std::wstring& sourceFile);
+    // An unsigned count, held at `limit` (logged) when larger ("-1" reads as the largest).
+    static unsigned readCount(const Lanthorn::XMLAttribute& attribute, const unsigned& limit,
+                              const std::wstring& file);
+    // A pile kind word; an unknown word reads as BASIS and is logged.
+    static StapelTyp readStapelTyp(const Lanthorn::XMLAttribute& attribute, const std::wstring& file);
+    // "EXTRA_SPACE": up to four margins and NEW_BORDER_CALC.
+    void readExtraSpace(const std::wstring& value);
+
+    // [SECTION] Helpers
+    void connectStyleManager();
+    void restoreDefaults();
+    void releaseObjects();
+    // Tells the drag particle effect it has finished and lets go of it.
+    void releaseDragPartikel();
+    // The first pile of kind `typ`, else the first of kind `fallback`, else null.
+    Kartenstapel* findFirstOfTyp(const StapelTyp& typ, const StapelTyp& fallback) const;
+    // Spawns the card set's emitter of that name at a display (from and to the same point).
+    void spawnAtDisplay(const std::wstring Kartenset::*emitter, const D3DXVECTOR2& screenPos);
+    // Plays a sound of the held game style.
+    void playGameSound(const GameSound& sound);
+
+    // Objects of the table (one reference held on each)
+    std::vector<Karte*> m_karten;
+    std::vector<Kartenstapel*> m_stapel;
+    std::vector<Kartenstapel*> m_vorlagen;
+
+    // Variant settings
+    std::wstring m_name;
+    unsigned m_anzahlKarten = 52;
+    Farbe m_kartenFarbe = FARBE_ALLES;
+    Wert m_kartenWert[2] = {WERT_ALLES, WERT_ALLES};
+    bool m_alternateCardCreation = false;
+    unsigned m_anzahlSterne = 0;
+    unsigned m_sterneTyp = 0;
+    int m_anzNotInGoal = 0;
+    float m_globalMakeKartenVisibleVerh = 0.0f;
+    float m_globalMakeWildcardVerh = 0.0f;
+    float m_globalMakeJokerVerh = 0.0f;
+    bool m_useRightMouse = true;
+    bool m_autoCheckEnd = true;
+    bool m_dblClickZielOnly = false;
+    StapelTyp m_showStapelTyp = STAPELTYP_TABLEAU;
+    StapelTyp m_removeQuellstapelTyp = STAPELTYP_TABLEAU;
+    std::wstring m_removeZielstapelName;
+    std::wstring m_shuffleStapelName;
+    std::wstring m_specialStapel;
+    D3DXVECTOR4 m_extraSpace{0.05f, 0.05f, 0.05f, 0.05f};
+    bool m_newBorderCalc = false;
+    bool m_allowScroll = true;
+    bool m_updateCamRect = true;
+    std::vector<StapelPos> m_dynamicStapelPoses;
+
+    // Score and progress
+    float m_scorePlus = 0.0f;
+    float m_displayedScorePlus = 0.0f;
+    float m_scoreMinus = 0.0f;
+    float m_displayedScoreMinus = 0.0f;
+    float m_playerPoints = 0.0f;
+    float m_displayedPlayerPoints = 0.0f;
+    float m_time = 0.0f;
+    unsigned m_extraCardsFound = 0;
+    unsigned m_kartenOnZiel = 0;
+    unsigned m_kartenOnZiel2 = 0;
+    unsigned m_kartenDone = 0;
+    int m_autoFinishCount = -1;
+
+    // Game status
+    std::uint8_t m_gameStatus = GAMESTATUS_OPEN;
+    bool m_endAnnounced = false;
+    std::wstring m_gameName;
+    ClickMode m_clickMode = CLICKMODE_NONE;
+    std::vector<FarbeWert> m_wildcards;
+    std::vector<FarbeWert> m_jokers;
+    bool m_specialStapelEmpty = false;
+    std::vector<std::wstring> m_allowedKartenUsernames;
+    std::vector<std::wstring> m_allowedStapelUsernames;
+    unsigned m_hintIndex = 0;
+    std::vector<ScheduledSound> m_scheduledSounds;
+    bool m_evaluationPending = false;
+    float m_evaluationCountdown = -1.0f;
+    bool m_cameraLimitsDirty = false;
+    D3DXVECTOR4 m_cameraLimits{0.0f, 0.0f, 0.0f, 0.0f};
+    std::wstring m_tooltipText;
+    SolitaireCamera* m_camera = nullptr; // not owned
+    GameStyle* m_gameStyle = nullptr;    // one reference held
+
+    // Input and drag state
+    Karte* m_heldKarte = nullptr;
+    std::vector<Karte*> m_heldRun;
+    Karte* m_karteUnderCursor = nullptr;
+    Kartenstapel* m_stapelUnderCursor = nullptr;
+    SolPartikel* m_dragPartikel = nullptr;
+
+    // Include guard of `load`: the files being read, outermost first.
+    std::vector<std::wstring> m_openFiles;
+};
+
+} // namespace Solitaire
