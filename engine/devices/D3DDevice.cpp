@@ -328,9 +328,14 @@ HRESULT D3DDevice::SetTexture(DWORD stage, GLTexture* texture)
         return D3DERR_INVALIDCALL;
     if (texture && texture->getGLName() == 0)
         return D3DERR_INVALIDCALL;  // system-memory textures cannot be drawn from
+    // A stage holds one texture of any kind: the old one leaves its GL target first, so a
+    // sampler of another kind never finds a stale texture on the unit.
+    GLTexture* previous = m_textures[stage];
     m_textures[stage] = texture;
     glActiveTexture(GL_TEXTURE0 + stage);
-    glBindTexture(GL_TEXTURE_2D, texture ? texture->getGLName() : 0);
+    if (previous && (!texture || previous->getGLTarget() != texture->getGLTarget()) && GLTexture::isAlive(previous))
+        glBindTexture(previous->getGLTarget(), 0);
+    glBindTexture(texture ? texture->getGLTarget() : GL_TEXTURE_2D, texture ? texture->getGLName() : 0);
     glActiveTexture(GL_TEXTURE0);
     return D3D_OK;
 }

@@ -163,29 +163,42 @@ UINT mipCount(UINT width, UINT height)
     return count;
 }
 
-// Restores the texture bound to unit 0 when it goes out of scope, so uploads do not disturb
-// the device's bindings.
+GLenum bindingQueryOf(GLenum target)
+{
+    switch (target) {
+    case GL_TEXTURE_3D: return GL_TEXTURE_BINDING_3D;
+    case GL_TEXTURE_CUBE_MAP: return GL_TEXTURE_BINDING_CUBE_MAP;
+    default: return GL_TEXTURE_BINDING_2D;
+    }
+}
+
+// Binds a texture to unit 0 and restores what was bound there when it goes out of scope, so
+// uploads do not disturb the device's bindings.
 class BindingGuard {
 public:
-    explicit BindingGuard(GLuint name)
+    explicit BindingGuard(GLuint name, GLenum target = GL_TEXTURE_2D)
+        : m_target(target)
     {
         glGetIntegerv(GL_ACTIVE_TEXTURE, &m_unit);
         glActiveTexture(GL_TEXTURE0);
-        glGetIntegerv(GL_TEXTURE_BINDING_2D, &m_previous);
-        glBindTexture(GL_TEXTURE_2D, name);
+        glGetIntegerv(bindingQueryOf(target), &m_previous);
+        glBindTexture(target, name);
     }
     ~BindingGuard()
     {
-        glBindTexture(GL_TEXTURE_2D, GLuint(m_previous));
+        glBindTexture(m_target, GLuint(m_previous));
         glActiveTexture(GLenum(m_unit));
     }
     BindingGuard(const BindingGuard&) = delete;
     BindingGuard& operator=(const BindingGuard&) = delete;
 
 private:
+    GLenum m_target;
     GLint m_unit = GL_TEXTURE0;
     GLint m_previous = 0;
 };
+
+constexpr UINT kCubeFaces = 6;
 
 std::unordered_set<const GLTexture*>& liveTextures()
 {
@@ -295,14 +308,41 @@ void GLTexture::decodeDXT(D3DFORMAT format, const BYTE* blocks, UINT width, UINT
 std::unique_ptr<GLTexture> GLTexture::create(UINT width, UINT height, UINT levels, DWORD usage, D3DFORMAT format,
                                              D3DPOOL pool, std::string* error)
 {
+    return createAny(D3DRTYPE_TEXTURE, width, height, 1, levels, usage, format, pool, error);
+}
+
+std::unique_ptr<GLTexture> GLTexture::createVolume(UINT width, UINT height, UINT depth, UINT levels, DWORD usage,
+                                                   D3DFORMAT format, D3DPOOL pool, std::string* error)
+{
+    return createAny(D3DRTYPE_VOLUMETEXTURE, width, height, depth, levels, usage, format, pool, error);
+}
+
+std::unique_ptr<GLTexture> GLTexture::createCube(UINT size, UINT levels, DWORD usage, D3DFORMAT format, D3DPOOL pool,
+                                                 std::string* error)
+{
+    return createAny(D3DRTYPE_CUBETEXTURE, size, size, 1, levels, usage, format, pool, error);
+}
+
+std::unique_ptr<GLTexture> GLTexture::createAny(D3DRESOURCETYPE type, UINT width, UINT height, UINT depth,
+                                                UINT levels, DWORD usage, D3DFORMAT format, D3DPOOL pool,
+                                                std::string* error)
+{
     const FormatInfo* info = findFormat(format);
     if (!info) {
         setError(error, "texture format " + std::to_string(unsigned(format)) + " is not supported");
         return nullptr;
     }
-    if (width == 0 || height == 0 || width > kMaxSize || height > kMaxSize ||
-        levelSizeFor(format, width, height) > kMaxLevelBytes) {
-        setError(error, "texture size " + std::to_string(width) + " x " + std::to_string(height) + " is not allowed");
+    const UINT maxEdge = type == D3DRTYPE_VOLUMETEXTURE ? kMaxVolumeSize : kMaxSize;
+    const size_t copies = type == D3DRTYPE_CUBETEXTURE ? kCubeFaces : 1;
+    if (width == 0 || height == 0 || depth == 0 || width > maxEdge || height > maxEdge || depth > maxEdge ||
+        levelSizeFor(format, width, height) > kMaxLevelBytes / depth / copies) {
+        const std::string slices = type == D3DRTYPE_VOLUMETEXTURE ? " x " + std::to_string(depth) : "";
+        setError(error, "texture size " + std::to_string(width) + " x " + std::to_string(height) + slices +
+                            " is not allowed");
+        return nullptr;
+    }
+    if ((usage & D3DUSAGE_RENDERTARGET) && type != D3DRTYPE_TEXTURE) {
+        setError(error, "volume and cube textures cannot be render targets");
         return nullptr;
     }
     if ((usage & D3DUSAGE_RENDERTARGET) && (!info->renderable || pool != D3DPOOL_DEFAULT)) {
@@ -314,18 +354,23 @@ std::unique_ptr<GLTexture> GLTexture::create(UINT width, UINT height, UINT level
         return nullptr;
     }
     std::unique_ptr<GLTexture> texture(new GLTexture());
+    texture->m_type = type;
     texture->m_format = format;
     texture->m_usage = usage;
     texture->m_pool = pool;
-    UINT fullChain = mipCount(width, height);
+    UINT fullChain = mipCount(std::max(width, depth), height);
     bool autoMips = (usage & D3DUSAGE_AUTOGENMIPMAP) != 0;
     UINT count = autoMips ? 1 : (levels == 0 ? fullChain : std::min(levels, fullChain));
-    texture->m_levels.resize(count);
-    for (UINT i = 0; i < count; ++i) {
-        Level& level = texture->m_levels[i];
-        level.width = std::max(1u, width >> i);
-        level.height = std::max(1u, height >> i);
-        level.data.assign(levelSizeFor(format, level.width, level.height), 0);
+    texture->m_levelCount = count;
+    texture->m_levels.resize(copies * count);
+    for (size_t copy = 0; copy < copies; ++copy) {
+        for (UINT i = 0; i < count; ++i) {
+            Level& level = texture->m_levels[copy * count + i];
+            level.width = std::max(1u, width >> i);
+            level.height = std::max(1u, height >> i);
+            level.depth = type == D3DRTYPE_VOLUMETEXTURE ? std::max(1u, depth >> i) : 1u;
+            level.data.assign(levelSizeFor(format, level.width, level.height) * level.depth, 0);
+        }
     }
     texture->m_glLevels = autoMips ? fullChain : count;
     if (pool == D3DPOOL_DEFAULT || pool == D3DPOOL_MANAGED) {
@@ -335,39 +380,83 @@ std::unique_ptr<GLTexture> GLTexture::create(UINT width, UINT height, UINT level
     return texture;
 }
 
+unsigned GLTexture::getGLTarget() const
+{
+    switch (m_type) {
+    case D3DRTYPE_VOLUMETEXTURE: return GL_TEXTURE_3D;
+    case D3DRTYPE_CUBETEXTURE: return GL_TEXTURE_CUBE_MAP;
+    default: return GL_TEXTURE_2D;
+    }
+}
+
+void GLTexture::allocateGLLevel(UINT glLevel)
+{
+    const FormatInfo* info = findFormat(m_format);
+    GLsizei w = GLsizei(std::max(1u, m_levels[0].width >> glLevel));
+    GLsizei h = GLsizei(std::max(1u, m_levels[0].height >> glLevel));
+    switch (m_type) {
+    case D3DRTYPE_VOLUMETEXTURE: {
+        GLsizei d = GLsizei(std::max(1u, m_levels[0].depth >> glLevel));
+        glTexImage3D(GL_TEXTURE_3D, GLint(glLevel), GLint(info->internal), w, h, d, 0, info->glFormat, info->glType,
+                     nullptr);
+        break;
+    }
+    case D3DRTYPE_CUBETEXTURE:
+        for (UINT face = 0; face < kCubeFaces; ++face)
+            glTexImage2D(GL_TEXTURE_CUBE_MAP_POSITIVE_X + face, GLint(glLevel), GLint(info->internal), w, h, 0,
+                         info->glFormat, info->glType, nullptr);
+        break;
+    default:
+        glTexImage2D(GL_TEXTURE_2D, GLint(glLevel), GLint(info->internal), w, h, 0, info->glFormat, info->glType,
+                     nullptr);
+        break;
+    }
+}
+
 bool GLTexture::allocateGL(std::string* error)
 {
     const FormatInfo* info = findFormat(m_format);
+    const GLenum target = getGLTarget();
     GLint maxSize = 0;
-    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSize);
-    if (maxSize > 0 && (m_levels[0].width > UINT(maxSize) || m_levels[0].height > UINT(maxSize))) {
+    glGetIntegerv(m_type == D3DRTYPE_VOLUMETEXTURE  ? GL_MAX_3D_TEXTURE_SIZE
+                  : m_type == D3DRTYPE_CUBETEXTURE ? GL_MAX_CUBE_MAP_TEXTURE_SIZE
+                                                   : GL_MAX_TEXTURE_SIZE,
+                  &maxSize);
+    const UINT largest = std::max({m_levels[0].width, m_levels[0].height, m_levels[0].depth});
+    if (maxSize > 0 && largest > UINT(maxSize)) {
         setError(error, "texture larger than the GL limit of " + std::to_string(maxSize));
         return false;
     }
     while (glGetError() != GL_NO_ERROR) {
     }
     glGenTextures(1, &m_name);
-    BindingGuard guard(m_name);
+    BindingGuard guard(m_name, target);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
-    for (UINT i = 0; i < m_glLevels; ++i) {
-        GLsizei w = GLsizei(std::max(1u, m_levels[0].width >> i));
-        GLsizei h = GLsizei(std::max(1u, m_levels[0].height >> i));
-        glTexImage2D(GL_TEXTURE_2D, GLint(i), GLint(info->internal), w, h, 0, info->glFormat, info->glType, nullptr);
-    }
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_BASE_LEVEL, 0);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, GLint(m_glLevels - 1));
-    glTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_RGBA, info->swizzle);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, m_glLevels > 1 ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR);
+    glPixelStorei(GL_UNPACK_IMAGE_HEIGHT, 0);
+    for (UINT i = 0; i < m_glLevels; ++i)
+        allocateGLLevel(i);
+    glTexParameteri(target, GL_TEXTURE_BASE_LEVEL, 0);
+    glTexParameteri(target, GL_TEXTURE_MAX_LEVEL, GLint(m_glLevels - 1));
+    glTexParameteriv(target, GL_TEXTURE_SWIZZLE_RGBA, info->swizzle);
+    glTexParameteri(target, GL_TEXTURE_MIN_FILTER, m_glLevels > 1 ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR);
     if (glGetError() != GL_NO_ERROR) {
         setError(error, "OpenGL refused the texture");
         return false;
     }
     // Every level starts as zeros, as the CPU copy does.
-    for (UINT i = 0; i < m_levels.size(); ++i)
-        uploadRows(i, 0, m_levels[i].height);
-    if (m_glLevels > m_levels.size())
-        glGenerateMipmap(GL_TEXTURE_2D);
+    for (UINT i = 0; i < m_levelCount; ++i) {
+        if (m_type == D3DRTYPE_VOLUMETEXTURE) {
+            uploadVolumeLevel(i);
+        } else if (m_type == D3DRTYPE_CUBETEXTURE) {
+            for (UINT face = 0; face < kCubeFaces; ++face)
+                uploadFaceRows(face, i, 0, m_levels[i].height);
+        } else {
+            uploadRows(i, 0, m_levels[i].height);
+        }
+    }
+    if (m_glLevels > m_levelCount)
+        glGenerateMipmap(target);
     return true;
 }
 
@@ -385,7 +474,7 @@ GLTexture::~GLTexture()
 
 HRESULT GLTexture::GetLevelDesc(UINT level, D3DSURFACE_DESC* desc) const
 {
-    if (level >= m_levels.size() || !desc)
+    if (level >= m_levelCount || !desc)
         return D3DERR_INVALIDCALL;
     desc->Format = m_format;
     desc->Usage = m_usage;
@@ -397,37 +486,46 @@ HRESULT GLTexture::GetLevelDesc(UINT level, D3DSURFACE_DESC* desc) const
 
 UINT GLTexture::getWidth(UINT level) const
 {
-    return level < m_levels.size() ? m_levels[level].width : 0;
+    return level < m_levelCount ? m_levels[level].width : 0;
 }
 
 UINT GLTexture::getHeight(UINT level) const
 {
-    return level < m_levels.size() ? m_levels[level].height : 0;
+    return level < m_levelCount ? m_levels[level].height : 0;
+}
+
+UINT GLTexture::getDepth(UINT level) const
+{
+    return level < m_levelCount ? m_levels[level].depth : 0;
+}
+
+UINT GLTexture::getSlicePitch(UINT level) const
+{
+    return level < m_levelCount ? UINT(levelSizeFor(m_format, m_levels[level].width, m_levels[level].height)) : 0;
 }
 
 UINT GLTexture::getPitch(UINT level) const
 {
-    return level < m_levels.size() ? pitchFor(m_format, m_levels[level].width) : 0;
+    return level < m_levelCount ? pitchFor(m_format, m_levels[level].width) : 0;
 }
 
 const std::vector<BYTE>& GLTexture::getLevelData(UINT level) const
 {
     static const std::vector<BYTE> empty;
-    return level < m_levels.size() ? m_levels[level].data : empty;
+    return level < m_levelCount ? m_levels[level].data : empty;
 }
 
 bool GLTexture::isLocked(UINT level) const
 {
-    return level < m_levels.size() && m_levels[level].locked;
+    return level < m_levelCount && m_levels[level].locked;
 }
 
 // [SECTION] Locking
 
-HRESULT GLTexture::LockRect(UINT level, D3DLOCKED_RECT* locked, const RECT* rect, DWORD flags)
+HRESULT GLTexture::lockLevel(Level& l, D3DLOCKED_RECT* locked, const RECT* rect, DWORD flags)
 {
-    if (level >= m_levels.size() || !locked || m_levels[level].locked)
+    if (!locked || l.locked)
         return D3DERR_INVALIDCALL;
-    Level& l = m_levels[level];
     RECT area = rect ? *rect : RECT{0, 0, LONG(l.width), LONG(l.height)};
     if (area.left < 0 || area.top < 0 || area.right <= area.left || area.bottom <= area.top ||
         area.right > LONG(l.width) || area.bottom > LONG(l.height))
@@ -440,9 +538,7 @@ HRESULT GLTexture::LockRect(UINT level, D3DLOCKED_RECT* locked, const RECT* rect
             (area.bottom % 4 != 0 && area.bottom != LONG(l.height)))
             return D3DERR_INVALIDCALL;
     }
-    if (isRenderTarget() && !(flags & D3DLOCK_DISCARD))
-        readBack(level);
-    UINT pitch = getPitch(level);
+    UINT pitch = pitchFor(m_format, l.width);
     size_t row = compressed ? size_t(area.top / 4) : size_t(area.top);
     size_t column = compressed ? size_t(area.left / 4) : size_t(area.left);
     locked->Pitch = int(pitch);
@@ -453,9 +549,18 @@ HRESULT GLTexture::LockRect(UINT level, D3DLOCKED_RECT* locked, const RECT* rect
     return D3D_OK;
 }
 
+HRESULT GLTexture::LockRect(UINT level, D3DLOCKED_RECT* locked, const RECT* rect, DWORD flags)
+{
+    if (m_type != D3DRTYPE_TEXTURE || level >= m_levelCount || !locked || m_levels[level].locked)
+        return D3DERR_INVALIDCALL;
+    if (isRenderTarget() && !(flags & D3DLOCK_DISCARD))
+        readBack(level);
+    return lockLevel(m_levels[level], locked, rect, flags);
+}
+
 HRESULT GLTexture::UnlockRect(UINT level)
 {
-    if (level >= m_levels.size() || !m_levels[level].locked)
+    if (m_type != D3DRTYPE_TEXTURE || level >= m_levelCount || !m_levels[level].locked)
         return D3DERR_INVALIDCALL;
     Level& l = m_levels[level];
     l.locked = false;
@@ -463,7 +568,7 @@ HRESULT GLTexture::UnlockRect(UINT level)
         UINT first = UINT(l.lockedRect.top);
         UINT count = UINT(l.lockedRect.bottom - l.lockedRect.top);
         uploadRows(level, first, count);
-        if (level == 0 && m_glLevels > m_levels.size())
+        if (level == 0 && m_glLevels > m_levelCount)
             GenerateMipSubLevels();
     }
     return D3D_OK;
@@ -471,7 +576,7 @@ HRESULT GLTexture::UnlockRect(UINT level)
 
 void GLTexture::uploadRows(UINT level, UINT firstRow, UINT rowCount)
 {
-    if (m_name == 0 || level >= m_levels.size() || rowCount == 0)
+    if (m_name == 0 || level >= m_levelCount || rowCount == 0 || m_type != D3DRTYPE_TEXTURE)
         return;
     const FormatInfo* info = findFormat(m_format);
     Level& l = m_levels[level];
@@ -499,13 +604,13 @@ void GLTexture::GenerateMipSubLevels()
 {
     if (m_name == 0 || m_glLevels <= 1)
         return;
-    BindingGuard guard(m_name);
-    glGenerateMipmap(GL_TEXTURE_2D);
+    BindingGuard guard(m_name, getGLTarget());
+    glGenerateMipmap(getGLTarget());
 }
 
 bool GLTexture::readBack(UINT level)
 {
-    if (level >= m_levels.size() || m_name == 0 || isCompressed(m_format))
+    if (level >= m_levelCount || m_name == 0 || isCompressed(m_format) || m_type != D3DRTYPE_TEXTURE)
         return false;
     const FormatInfo* info = findFormat(m_format);
     BindingGuard guard(m_name);
@@ -513,6 +618,137 @@ bool GLTexture::readBack(UINT level)
     glPixelStorei(GL_PACK_ROW_LENGTH, 0);
     glGetTexImage(GL_TEXTURE_2D, GLint(level), info->glFormat, info->glType, m_levels[level].data.data());
     return true;
+}
+
+// [SECTION] Volume textures
+
+HRESULT GLTexture::LockBox(UINT level, D3DLOCKED_BOX* locked, const D3DBOX* box, DWORD flags)
+{
+    if (m_type != D3DRTYPE_VOLUMETEXTURE || level >= m_levelCount || !locked)
+        return D3DERR_INVALIDCALL;
+    Level& l = m_levels[level];
+    D3DBOX area = box ? *box : D3DBOX{0, 0, l.width, l.height, 0, l.depth};
+    if (area.Front >= area.Back || area.Back > l.depth || area.Left > l.width || area.Top > l.height)
+        return D3DERR_INVALIDCALL;
+    // Rows and columns are checked as a rectangle of the slice.
+    RECT rect{LONG(area.Left), LONG(area.Top), LONG(std::min<UINT>(area.Right, 0x7FFFFFFF)),
+              LONG(std::min<UINT>(area.Bottom, 0x7FFFFFFF))};
+    D3DLOCKED_RECT inSlice{};
+    HRESULT result = lockLevel(l, &inSlice, &rect, flags);
+    if (FAILED(result))
+        return result;
+    const size_t slicePitch = levelSizeFor(m_format, l.width, l.height);
+    locked->RowPitch = inSlice.Pitch;
+    locked->SlicePitch = int(slicePitch);
+    locked->pBits = static_cast<BYTE*>(inSlice.pBits) + size_t(area.Front) * slicePitch;
+    return D3D_OK;
+}
+
+HRESULT GLTexture::UnlockBox(UINT level)
+{
+    if (m_type != D3DRTYPE_VOLUMETEXTURE || level >= m_levelCount || !m_levels[level].locked)
+        return D3DERR_INVALIDCALL;
+    Level& l = m_levels[level];
+    l.locked = false;
+    if (!l.readOnly && m_name != 0) {
+        uploadVolumeLevel(level);
+        if (level == 0 && m_glLevels > m_levelCount)
+            GenerateMipSubLevels();
+    }
+    return D3D_OK;
+}
+
+void GLTexture::uploadVolumeLevel(UINT level)
+{
+    if (m_name == 0 || level >= m_levelCount || m_type != D3DRTYPE_VOLUMETEXTURE)
+        return;
+    const FormatInfo* info = findFormat(m_format);
+    const Level& l = m_levels[level];
+    BindingGuard guard(m_name, GL_TEXTURE_3D);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+    glPixelStorei(GL_UNPACK_IMAGE_HEIGHT, 0);
+    if (isCompressed(m_format)) {
+        // Each slice is decoded on its own; GL takes the decoded slices one after the other.
+        const size_t slicePitch = levelSizeFor(m_format, l.width, l.height);
+        const size_t sliceTexels = size_t(l.width) * l.height;
+        std::vector<DWORD> texels(sliceTexels * l.depth);
+        for (UINT z = 0; z < l.depth; ++z)
+            decodeDXT(m_format, l.data.data() + z * slicePitch, l.width, l.height, texels.data() + z * sliceTexels);
+        glTexSubImage3D(GL_TEXTURE_3D, GLint(level), 0, 0, 0, GLsizei(l.width), GLsizei(l.height), GLsizei(l.depth),
+                        info->glFormat, info->glType, texels.data());
+        return;
+    }
+    glTexSubImage3D(GL_TEXTURE_3D, GLint(level), 0, 0, 0, GLsizei(l.width), GLsizei(l.height), GLsizei(l.depth),
+                    info->glFormat, info->glType, l.data.data());
+}
+
+// [SECTION] Cube textures
+
+GLTexture::Level* GLTexture::findLevel(UINT face, UINT level)
+{
+    const UINT faces = m_type == D3DRTYPE_CUBETEXTURE ? kCubeFaces : 1;
+    if (face >= faces || level >= m_levelCount)
+        return nullptr;
+    return &m_levels[size_t(face) * m_levelCount + level];
+}
+
+HRESULT GLTexture::LockRect(D3DCUBEMAP_FACES face, UINT level, D3DLOCKED_RECT* locked, const RECT* rect, DWORD flags)
+{
+    Level* l = m_type == D3DRTYPE_CUBETEXTURE ? findLevel(face, level) : nullptr;
+    if (!l)
+        return D3DERR_INVALIDCALL;
+    return lockLevel(*l, locked, rect, flags);
+}
+
+HRESULT GLTexture::UnlockRect(D3DCUBEMAP_FACES face, UINT level)
+{
+    Level* l = m_type == D3DRTYPE_CUBETEXTURE ? findLevel(face, level) : nullptr;
+    if (!l || !l->locked)
+        return D3DERR_INVALIDCALL;
+    l->locked = false;
+    if (!l->readOnly && m_name != 0) {
+        UINT first = UINT(l->lockedRect.top);
+        UINT count = UINT(l->lockedRect.bottom - l->lockedRect.top);
+        uploadFaceRows(face, level, first, count);
+        if (level == 0 && m_glLevels > m_levelCount)
+            GenerateMipSubLevels();
+    }
+    return D3D_OK;
+}
+
+const std::vector<BYTE>& GLTexture::getFaceLevelData(D3DCUBEMAP_FACES face, UINT level) const
+{
+    static const std::vector<BYTE> empty;
+    if (m_type != D3DRTYPE_CUBETEXTURE || face >= kCubeFaces || level >= m_levelCount)
+        return empty;
+    return m_levels[size_t(face) * m_levelCount + level].data;
+}
+
+void GLTexture::uploadFaceRows(UINT face, UINT level, UINT firstRow, UINT rowCount)
+{
+    Level* l = findLevel(face, level);
+    if (m_name == 0 || !l || rowCount == 0 || m_type != D3DRTYPE_CUBETEXTURE)
+        return;
+    const FormatInfo* info = findFormat(m_format);
+    const GLenum faceTarget = GL_TEXTURE_CUBE_MAP_POSITIVE_X + face;
+    BindingGuard guard(m_name, GL_TEXTURE_CUBE_MAP);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+    const UINT pitch = pitchFor(m_format, l->width);
+    if (isCompressed(m_format)) {
+        UINT firstBlockRow = firstRow / 4;
+        UINT lastBlockRow = (firstRow + rowCount + 3) / 4;
+        UINT texelTop = firstBlockRow * 4;
+        UINT texelRows = std::min(l->height, lastBlockRow * 4) - texelTop;
+        std::vector<DWORD> texels(size_t(l->width) * texelRows);
+        decodeDXT(m_format, l->data.data() + size_t(firstBlockRow) * pitch, l->width, texelRows, texels.data());
+        glTexSubImage2D(faceTarget, GLint(level), 0, GLint(texelTop), GLsizei(l->width), GLsizei(texelRows),
+                        info->glFormat, info->glType, texels.data());
+        return;
+    }
+    glTexSubImage2D(faceTarget, GLint(level), 0, GLint(firstRow), GLsizei(l->width), GLsizei(rowCount),
+                    info->glFormat, info->glType, l->data.data() + size_t(firstRow) * pitch);
 }
 
 } // namespace Lanthorn

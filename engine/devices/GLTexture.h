@@ -1,6 +1,6 @@
 #pragma once
-// A 2D texture on the OpenGL device, in a Direct3D format, with a CPU copy of every mip level
-// in Direct3D's byte layout.
+// A texture on the OpenGL device (2D, volume or cube), in a Direct3D format, with a CPU copy of
+// every mip level in Direct3D's byte layout.
 //
 // The texture classes of engine/graphics build on it: they create a `GLTexture` of the format,
 // size and mip levels a file or a definition asks for, fill it through `LockRect` and
@@ -15,6 +15,13 @@
 // A16B16G16R16F, R32F, G32R32F, A32B32G32R32F, and DXT1 to DXT5 (decoded on the CPU into
 // 8-bit texels for OpenGL, so they sample the same on every driver). Texels are sampled as
 // Direct3D does: X formats read alpha 1, A8 reads (0, 0, 0, a), L8 (l, l, l, 1), A8L8 (l, l, l, a).
+//
+// Volume textures (GL_TEXTURE_3D) keep each level as its slices one after the other, slice 0
+// first (w = 0), each slice in the 2D layout; they are locked by boxes. Cube textures
+// (GL_TEXTURE_CUBE_MAP) keep six faces in Direct3D's order +X, -X, +Y, -Y, +Z, -Z, each with
+// its own mip chain, and are locked by face and level. A face's row 0 goes to GL as its first
+// row: OpenGL's cube map face layout is Direct3D's, so directions sample the same texels.
+// Neither can be a render target here.
 
 #include "engine/graphics/D3DFormat.h"
 #include "platform/WinTypes.h"
@@ -54,6 +61,41 @@ struct D3DLOCKED_RECT {
     void* pBits;
 };
 
+// A locked box of a volume texture: bytes from one row to the next and from one slice to the
+// next, and the address of its first texel.
+struct D3DLOCKED_BOX {
+    int RowPitch;
+    int SlicePitch;
+    void* pBits;
+};
+
+// A box of texels in a volume texture: [Left, Right) x [Top, Bottom) x [Front, Back).
+struct D3DBOX {
+    UINT Left;
+    UINT Top;
+    UINT Right;
+    UINT Bottom;
+    UINT Front;
+    UINT Back;
+};
+
+// The faces of a cube texture, in Direct3D's order and numbers.
+enum D3DCUBEMAP_FACES : unsigned {
+    D3DCUBEMAP_FACE_POSITIVE_X = 0,
+    D3DCUBEMAP_FACE_NEGATIVE_X = 1,
+    D3DCUBEMAP_FACE_POSITIVE_Y = 2,
+    D3DCUBEMAP_FACE_NEGATIVE_Y = 3,
+    D3DCUBEMAP_FACE_POSITIVE_Z = 4,
+    D3DCUBEMAP_FACE_NEGATIVE_Z = 5,
+};
+
+// Direct3D's resource types of textures.
+enum D3DRESOURCETYPE : unsigned {
+    D3DRTYPE_TEXTURE = 3,
+    D3DRTYPE_VOLUMETEXTURE = 4,
+    D3DRTYPE_CUBETEXTURE = 5,
+};
+
 // What a mip level is: format, usage, pool and size in texels.
 struct D3DSURFACE_DESC {
     D3DFORMAT Format;
@@ -65,7 +107,7 @@ struct D3DSURFACE_DESC {
 
 namespace Lanthorn {
 
-// A 2D texture; see the file comment.
+// A 2D, volume or cube texture; see the file comment.
 class GLTexture {
 public:
     ~GLTexture();
@@ -84,20 +126,40 @@ public:
     static std::unique_ptr<GLTexture> create(UINT width, UINT height, UINT levels, DWORD usage, D3DFORMAT format,
                                              D3DPOOL pool, std::string* error = nullptr);
 
+    // The largest edge of a volume texture, and its largest level 0 in bytes.
+    static constexpr UINT kMaxVolumeSize = 2048;
+    // Creates a volume texture of `depth` slices, its texels all 0; levels, usage and pools as
+    // for `create`. Null, with the reason in `error`, for an edge of 0 or above
+    // `kMaxVolumeSize`, a level 0 of more than 256 MB, render-target usage, or as `create`.
+    static std::unique_ptr<GLTexture> createVolume(UINT width, UINT height, UINT depth, UINT levels, DWORD usage,
+                                                   D3DFORMAT format, D3DPOOL pool, std::string* error = nullptr);
+    // Creates a cube texture with square faces of `size` texels, all 0; levels, usage and pools
+    // as for `create`. Null, with the reason in `error`, for a size of 0 or above `kMaxSize`, six
+    // faces of more than 256 MB, render-target usage, or as `create`.
+    static std::unique_ptr<GLTexture> createCube(UINT size, UINT levels, DWORD usage, D3DFORMAT format, D3DPOOL pool,
+                                                 std::string* error = nullptr);
+
+    // Which kind of texture it is, and the GL target it binds to (GL_TEXTURE_2D,
+    // GL_TEXTURE_3D or GL_TEXTURE_CUBE_MAP).
+    D3DRESOURCETYPE getType() const { return m_type; }
+    unsigned getGLTarget() const;
+
     // The format, usage flags and pool it was created with.
     D3DFORMAT getFormat() const { return m_format; }
     DWORD getUsage() const { return m_usage; }
     D3DPOOL getPool() const { return m_pool; }
     // Mip levels as Direct3D counts them (1 for AUTOGENMIPMAP textures).
-    UINT GetLevelCount() const { return UINT(m_levels.size()); }
+    UINT GetLevelCount() const { return m_levelCount; }
     // Format, usage, pool and size of a level; D3DERR_INVALIDCALL past the last level.
     HRESULT GetLevelDesc(UINT level, D3DSURFACE_DESC* desc) const;
     // Edges of a level in texels (0 past the last level).
     UINT getWidth(UINT level = 0) const;
     UINT getHeight(UINT level = 0) const;
+    // Slices of a level of a volume texture (1 for the other kinds, 0 past the last level).
+    UINT getDepth(UINT level = 0) const;
 
-    // Locks a rectangle of a level (the whole level when `rect` is null) and tells where its
-    // texels are in the CPU copy. D3DERR_INVALIDCALL when the level does not exist, is locked
+    // Locks a rectangle of a level of a 2D texture (the whole level when `rect` is null) and
+    // tells where its texels are in the CPU copy. D3DERR_INVALIDCALL when the level does not exist, is locked
     // already, or the rectangle is empty, reaches outside the level, or (DXTn) does not start
     // on a 4x4 block. A render target is read back from the GPU first.
     HRESULT LockRect(UINT level, D3DLOCKED_RECT* locked, const RECT* rect, DWORD flags);
@@ -107,6 +169,22 @@ public:
     HRESULT UnlockRect(UINT level);
     // Whether a level is locked.
     bool isLocked(UINT level) const;
+
+    // Locks a box of a level of a volume texture (the whole level when `box` is null).
+    // D3DERR_INVALIDCALL for another kind of texture, a level that does not exist or is locked,
+    // or a box that is empty, reaches outside the level or (DXTn) does not start on a block.
+    HRESULT LockBox(UINT level, D3DLOCKED_BOX* locked, const D3DBOX* box, DWORD flags);
+    // Unlocks a level of a volume texture: unless the lock was read-only the level goes to the
+    // GPU (and, with AUTOGENMIPMAP, level 0 rebuilds the smaller ones).
+    HRESULT UnlockBox(UINT level);
+    // Locks a rectangle of a level of one face of a cube texture, as `LockRect` does for 2D.
+    HRESULT LockRect(D3DCUBEMAP_FACES face, UINT level, D3DLOCKED_RECT* locked, const RECT* rect, DWORD flags);
+    // Unlocks a level of one face of a cube texture, as `UnlockRect` does for 2D.
+    HRESULT UnlockRect(D3DCUBEMAP_FACES face, UINT level);
+    // The CPU copy of a level of one face of a cube texture (empty past the last face or level).
+    const std::vector<BYTE>& getFaceLevelData(D3DCUBEMAP_FACES face, UINT level) const;
+    // Bytes from one slice of a level of a volume texture to the next.
+    UINT getSlicePitch(UINT level) const;
     // Rebuilds the smaller levels from level 0 on the GPU (AUTOGENMIPMAP textures).
     void GenerateMipSubLevels();
 
@@ -158,17 +236,30 @@ public:
 
 private:
     GLTexture();
+    // One mip level (of one face, for cubes); a volume level holds `depth` slices.
     struct Level {
         UINT width = 0;
         UINT height = 0;
+        UINT depth = 1;
         std::vector<BYTE> data;
         bool locked = false;
         bool readOnly = false;
         RECT lockedRect{};
     };
+    static std::unique_ptr<GLTexture> createAny(D3DRESOURCETYPE type, UINT width, UINT height, UINT depth,
+                                                UINT levels, DWORD usage, D3DFORMAT format, D3DPOOL pool,
+                                                std::string* error);
     bool allocateGL(std::string* error);
+    void allocateGLLevel(UINT glLevel);
     void uploadRows(UINT level, UINT firstRow, UINT rowCount);
+    void uploadFaceRows(UINT face, UINT level, UINT firstRow, UINT rowCount);
+    void uploadVolumeLevel(UINT level);
+    HRESULT lockLevel(Level& level, D3DLOCKED_RECT* locked, const RECT* rect, DWORD flags);
+    // The entry of a level of a face (face 0 for 2D and volume textures).
+    Level* findLevel(UINT face, UINT level);
 
+    D3DRESOURCETYPE m_type = D3DRTYPE_TEXTURE;
+    UINT m_levelCount = 0; // levels of each face
     D3DFORMAT m_format = D3DFMT_UNKNOWN;
     DWORD m_usage = 0;
     D3DPOOL m_pool = D3DPOOL_MANAGED;

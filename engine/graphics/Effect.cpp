@@ -129,7 +129,7 @@ public:
         if (stage >= kSamplerCount)
             return;
         glActiveTexture(GL_TEXTURE0 + stage);
-        glBindTexture(GL_TEXTURE_2D, texture ? texture->getGLName() : glTexture);
+        glBindTexture(texture ? GLenum(texture->getGLTarget()) : GL_TEXTURE_2D, texture ? texture->getGLName() : glTexture);
         applySampler(stage);
         glActiveTexture(GL_TEXTURE0);
     }

@@ -6,6 +6,7 @@
 #include <stb_image.h>
 #include <stb_image_write.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstring>
 
@@ -65,7 +66,7 @@ constexpr std::uint32_t DDSCAPS2_CUBEMAP = 0x200;
 constexpr std::uint32_t DDSCAPS2_VOLUME = 0x200000;
 
 struct DdsHeader {
-    std::uint32_t width = 0, height = 0, mipCount = 0, caps2 = 0;
+    std::uint32_t width = 0, height = 0, depth = 0, mipCount = 0, caps2 = 0;
     std::uint32_t pfFlags = 0, fourCC = 0, bitCount = 0;
     std::uint32_t masks[4] = {0, 0, 0, 0}; // r, g, b, a
 };
@@ -83,6 +84,7 @@ bool readDdsHeader(const std::uint8_t* data, std::size_t size, DdsHeader& h, con
     }
     h.height = readU32(p + 8);
     h.width = readU32(p + 12);
+    h.depth = readU32(p + 20);
     h.mipCount = readU32(p + 24);
     h.pfFlags = readU32(p + 76);
     h.fourCC = readU32(p + 80);
@@ -198,6 +200,126 @@ bool ddsInfo(const std::uint8_t* data, std::size_t size, ImageInfo& info, DdsHea
     info.Depth = 1;
     info.MipLevels = h.mipCount == 0 ? 1 : h.mipCount;
     info.Format = format;
+    info.FileFormat = IMAGE_FILE_DDS;
+    return true;
+}
+
+// [SECTION] DDS volume and cube files
+
+constexpr std::uint32_t DDSCAPS2_ALL_FACES = 0xFC00; // +X, -X, +Y, -Y, +Z, -Z
+
+// Bytes of one surface (a slice or a face) of a level of that size in the file.
+std::uint64_t ddsSurfaceBytes(const DdsHeader& h, D3DFORMAT format, std::uint64_t width, std::uint64_t height)
+{
+    if (GLTexture::isCompressed(format))
+        return ((width + 3) / 4) * ((height + 3) / 4) * (format == D3DFMT_DXT1 ? 8 : 16);
+    return width * height * (h.bitCount / 8);
+}
+
+// Levels in a full mip chain down to 1 x 1 x 1.
+unsigned fullMipChain(std::uint64_t largestEdge)
+{
+    unsigned levels = 1;
+    while (largestEdge > 1) {
+        largestEdge /= 2;
+        ++levels;
+    }
+    return levels;
+}
+
+// The file's mip levels: 1 for 0, false (with a log line) for more than a full chain.
+bool ddsMipLevels(const DdsHeader& h, std::uint64_t largestEdge, unsigned& levels, const std::wstring& fileName)
+{
+    levels = h.mipCount == 0 ? 1 : h.mipCount;
+    if (levels > fullMipChain(largestEdge)) {
+        refuse(fileName, L"DDS file claims " + std::to_wstring(h.mipCount) + L" mip levels, more than its size has");
+        return false;
+    }
+    return true;
+}
+
+// Bytes of a whole mip chain of one face or of the whole volume.
+std::uint64_t ddsChainBytes(const DdsHeader& h, D3DFORMAT format, unsigned levels, std::uint64_t depth)
+{
+    std::uint64_t total = 0;
+    for (unsigned i = 0; i < levels; ++i) {
+        const std::uint64_t w = std::max<std::uint64_t>(1, h.width >> i);
+        const std::uint64_t hh = std::max<std::uint64_t>(1, h.height >> i);
+        const std::uint64_t d = std::max<std::uint64_t>(1, depth >> i);
+        total += ddsSurfaceBytes(h, format, w, hh) * d;
+    }
+    return total;
+}
+
+// Decodes one surface of level 0 (a slice or a face) that starts at `src`.
+bool decodeDdsSurface(const DdsHeader& h, D3DFORMAT format, const std::uint8_t* src, std::size_t available,
+                      DecodedImage& surface, const std::wstring& fileName)
+{
+    surface.format = format == D3DFMT_X8R8G8B8 ? D3DFMT_X8R8G8B8 : D3DFMT_A8R8G8B8;
+    if (format == D3DFMT_A8R8G8B8 || format == D3DFMT_X8R8G8B8)
+        return decodeDdsUncompressed(h, src, available, surface, fileName);
+    return decodeDdsCompressed(h, format, src, available, surface, fileName);
+}
+
+// Reads the header and pixel format of a DDS volume or cube file and checks that the whole
+// file is there; the format is the file's own.
+bool ddsVolumeOrCubeInfo(const std::uint8_t* data, std::size_t size, bool cube, ImageInfo& info, DdsHeader& h,
+                         const std::wstring& fileName)
+{
+    if (!readDdsHeader(data, size, h, fileName))
+        return false;
+    if (cube && !(h.caps2 & DDSCAPS2_CUBEMAP)) {
+        refuse(fileName, L"not a cube texture file");
+        return false;
+    }
+    if (cube && (h.caps2 & DDSCAPS2_ALL_FACES) != DDSCAPS2_ALL_FACES) {
+        refuse(fileName, L"DDS cube file without all six faces");
+        return false;
+    }
+    if (!cube && (h.caps2 & DDSCAPS2_CUBEMAP)) {
+        refuse(fileName, L"a cube texture file is no volume");
+        return false;
+    }
+    const D3DFORMAT format = ddsFormat(h);
+    if (format == D3DFMT_UNKNOWN) {
+        refuse(fileName, L"DDS pixel format not supported");
+        return false;
+    }
+    const std::uint64_t depth = cube ? 1 : h.depth;
+    if (!edgesAcceptable(h.width, h.height, fileName))
+        return false;
+    if (cube && h.width != h.height) {
+        refuse(fileName, L"DDS cube faces of " + std::to_wstring(h.width) + L" x " + std::to_wstring(h.height) +
+                             L" pixels are not square");
+        return false;
+    }
+    if (!cube && (depth == 0 || h.width > MAX_VOLUME_EDGE || h.height > MAX_VOLUME_EDGE || depth > MAX_VOLUME_EDGE)) {
+        refuse(fileName, L"DDS volume of " + std::to_wstring(h.width) + L" x " + std::to_wstring(h.height) + L" x " +
+                             std::to_wstring(depth) + L" pixels is empty or larger than " +
+                             std::to_wstring(MAX_VOLUME_EDGE) + L" a side");
+        return false;
+    }
+    const std::uint64_t decoded = std::uint64_t(h.width) * h.height * depth * 4 * (cube ? 6 : 1);
+    if (decoded > MAX_DECODED_BYTES) {
+        refuse(fileName, L"DDS " + std::wstring(cube ? L"cube" : L"volume") + L" would take " +
+                             std::to_wstring(decoded) + L" bytes decoded");
+        return false;
+    }
+    unsigned levels = 1;
+    if (!ddsMipLevels(h, std::max<std::uint64_t>({h.width, h.height, depth}), levels, fileName))
+        return false;
+    const std::uint64_t needed = ddsChainBytes(h, format, levels, depth) * (cube ? 6 : 1);
+    if (needed > size - DDS_HEADER_SIZE) {
+        refuse(fileName, cube ? L"DDS cube file truncated (a face or its mip levels missing)"
+                              : L"DDS volume file truncated (a slice or a mip level missing)");
+        return false;
+    }
+    info.Width = h.width;
+    info.Height = h.height;
+    info.Depth = unsigned(depth);
+    info.MipLevels = levels;
+    info.Format = format;
+    info.ResourceType = cube ? 5 : 4;
     info.FileFormat = IMAGE_FILE_DDS;
     return true;
 }
@@ -362,6 +484,96 @@ bool decodeImageFromMemory(const std::uint8_t* data, std::size_t size, DecodedIm
     ImageInfo found;
     if (!readImage(data, size, found, &image, fileName))
         return false;
+    if (info)
+        *info = found;
+    return true;
+}
+
+std::uint32_t DecodedVolume::at(unsigned x, unsigned y, unsigned z) const
+{
+    return readU32(&pixels[((std::size_t(z) * height + y) * width + x) * 4]);
+}
+
+std::uint32_t DecodedCube::at(unsigned face, unsigned x, unsigned y) const
+{
+    return readU32(&faces[face][(std::size_t(y) * size + x) * 4]);
+}
+
+bool decodeVolumeFromMemory(const std::uint8_t* data, std::size_t size, DecodedVolume& volume, ImageInfo* info,
+                            const std::wstring& fileName)
+{
+    volume = DecodedVolume();
+    if (!data || size == 0) {
+        refuse(fileName, L"empty file");
+        return false;
+    }
+    ImageInfo found;
+    DdsHeader h;
+    const bool isDds = detectImageFileFormat(data, size) == IMAGE_FILE_DDS;
+    if (!isDds || (size >= DDS_HEADER_SIZE && !(readU32(data + 4 + 108) & (DDSCAPS2_VOLUME | DDSCAPS2_CUBEMAP)))) {
+        // A 2D picture is a volume of one slice.
+        DecodedImage picture;
+        if (!decodeImageFromMemory(data, size, picture, &found, fileName))
+            return false;
+        found.ResourceType = 4;
+        volume.width = picture.width;
+        volume.height = picture.height;
+        volume.depth = 1;
+        volume.format = picture.format;
+        volume.pixels = std::move(picture.pixels);
+    } else {
+        if (!ddsVolumeOrCubeInfo(data, size, false, found, h, fileName))
+            return false;
+        const std::uint8_t* src = data + DDS_HEADER_SIZE;
+        const std::size_t sliceBytes = std::size_t(ddsSurfaceBytes(h, found.Format, h.width, h.height));
+        volume.pixels.reserve(std::size_t(h.width) * h.height * found.Depth * 4);
+        for (unsigned z = 0; z < found.Depth; ++z) {
+            DecodedImage slice;
+            if (!decodeDdsSurface(h, found.Format, src + z * sliceBytes, sliceBytes, slice, fileName)) {
+                volume = DecodedVolume();
+                return false;
+            }
+            volume.format = slice.format;
+            volume.pixels.insert(volume.pixels.end(), slice.pixels.begin(), slice.pixels.end());
+        }
+        volume.width = found.Width;
+        volume.height = found.Height;
+        volume.depth = found.Depth;
+    }
+    if (info)
+        *info = found;
+    return true;
+}
+
+bool decodeCubeFromMemory(const std::uint8_t* data, std::size_t size, DecodedCube& cube, ImageInfo* info,
+                          const std::wstring& fileName)
+{
+    cube = DecodedCube();
+    if (!data || size == 0) {
+        refuse(fileName, L"empty file");
+        return false;
+    }
+    if (detectImageFileFormat(data, size) != IMAGE_FILE_DDS) {
+        refuse(fileName, L"cube textures are read from DDS files only");
+        return false;
+    }
+    ImageInfo found;
+    DdsHeader h;
+    if (!ddsVolumeOrCubeInfo(data, size, true, found, h, fileName))
+        return false;
+    const std::size_t faceBytes = std::size_t(ddsChainBytes(h, found.Format, found.MipLevels, 1));
+    const std::size_t firstLevelBytes = std::size_t(ddsSurfaceBytes(h, found.Format, h.width, h.height));
+    for (unsigned face = 0; face < 6; ++face) {
+        DecodedImage surface;
+        const std::uint8_t* src = data + DDS_HEADER_SIZE + face * faceBytes;
+        if (!decodeDdsSurface(h, found.Format, src, firstLevelBytes, surface, fileName)) {
+            cube = DecodedCube();
+            return false;
+        }
+        cube.format = surface.format;
+        cube.faces[face] = std::move(surface.pixels);
+    }
+    cube.size = found.Width;
     if (info)
         *info = found;
     return true;

@@ -4,7 +4,8 @@
 // Textures (engine/graphics/Texture.h) read an image file whole through the file layer and
 // hand its bytes here. PNG, JPEG, BMP and TGA are decoded by stb_image; DDS files by a small
 // reader of our own (uncompressed RGB/ARGB of 16, 24 or 32 bits, and DXT1 to DXT5 decoded on
-// the CPU). Every result is 4 bytes a pixel, A8R8G8B8 or X8R8G8B8, that is the 32-bit value
+// the CPU), including volume and cube DDS files for volume and cube textures. Every result is
+// 4 bytes a pixel, A8R8G8B8 or X8R8G8B8, that is the 32-bit value
 // 0xAARRGGBB stored little-endian (bytes B, G, R, A). Sizes are checked before anything is
 // allocated; a truncated, oversized or unknown file is refused with a log line naming it.
 
@@ -51,6 +52,30 @@ struct DecodedImage {
     std::uint32_t at(unsigned x, unsigned y) const;
 };
 
+// A decoded volume: `depth` slices of `width` x `height` pixels one after the other, slice 0
+// first, each in DecodedImage's layout.
+struct DecodedVolume {
+    unsigned width = 0;
+    unsigned height = 0;
+    unsigned depth = 0;
+    D3DFORMAT format = D3DFMT_UNKNOWN; // D3DFMT_A8R8G8B8 or D3DFMT_X8R8G8B8
+    std::vector<std::uint8_t> pixels;
+
+    // The 32-bit value 0xAARRGGBB of a pixel of a slice (no bounds check).
+    std::uint32_t at(unsigned x, unsigned y, unsigned z) const;
+};
+
+// A decoded cube: six square faces of `size` x `size` pixels in Direct3D's order +X, -X, +Y,
+// -Y, +Z, -Z, each in DecodedImage's layout.
+struct DecodedCube {
+    unsigned size = 0;
+    D3DFORMAT format = D3DFMT_UNKNOWN; // D3DFMT_A8R8G8B8 or D3DFMT_X8R8G8B8
+    std::vector<std::uint8_t> faces[6];
+
+    // The 32-bit value 0xAARRGGBB of a pixel of a face (no bounds check).
+    std::uint32_t at(unsigned face, unsigned x, unsigned y) const;
+};
+
 // The largest edge an image may have, in pixels.
 constexpr unsigned MAX_IMAGE_EDGE = 16384;
 
@@ -66,6 +91,26 @@ bool getImageInfoFromMemory(const std::uint8_t* data, std::size_t size, ImageInf
 // `fileName`, for a file that cannot be decoded; `image` is then empty.
 bool decodeImageFromMemory(const std::uint8_t* data, std::size_t size, DecodedImage& image,
                            ImageInfo* info, const std::wstring& fileName);
+
+// The largest edge of a volume, and the most bytes a decoded volume or cube may take.
+constexpr unsigned MAX_VOLUME_EDGE = 2048;
+constexpr std::size_t MAX_DECODED_BYTES = std::size_t(256) * 1024 * 1024;
+
+// Decodes the first mip level of a volume texture file: a DDS volume (DDSCAPS2_VOLUME), or any
+// 2D picture as a volume of one slice. `info` gets the file's size, depth, mip levels and
+// format, with resource type 4. False, with a log line naming `fileName`, for a cube file, a
+// file that is truncated (a slice or a smaller level missing), larger than MAX_VOLUME_EDGE a
+// side or MAX_DECODED_BYTES decoded, or that cannot be decoded; `volume` is then empty.
+bool decodeVolumeFromMemory(const std::uint8_t* data, std::size_t size, DecodedVolume& volume, ImageInfo* info,
+                            const std::wstring& fileName);
+
+// Decodes the first mip level of each face of a DDS cube file (DDSCAPS2_CUBEMAP with all six
+// faces, each face followed by its mip chain). `info` gets the face size, mip levels and
+// format, with resource type 5. False, with a log line naming `fileName`, for anything else:
+// a 2D or volume file, missing faces, faces that are not square, a truncated face, more than
+// MAX_DECODED_BYTES decoded; `cube` is then empty.
+bool decodeCubeFromMemory(const std::uint8_t* data, std::size_t size, DecodedCube& cube, ImageInfo* info,
+                          const std::wstring& fileName);
 
 // Writes 4-byte A8R8G8B8 pixels (rows from the top, pitch = width * 4) as a PNG file in
 // memory; false for an empty picture or when the encoder fails. Used to save textures.

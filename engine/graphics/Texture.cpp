@@ -80,7 +80,9 @@ DeviceTexture2D* DeviceTexture2D::create(unsigned width, unsigned height, unsign
     return result;
 }
 
-unsigned DeviceTexture2D::Release()
+DeviceBaseTexture::~DeviceBaseTexture() = default;
+
+unsigned DeviceBaseTexture::Release()
 {
     if (--m_refCount == 0) {
         delete this;
@@ -328,6 +330,57 @@ void BaseTexture::readFilterPolicy(const XMLNode& node)
             m_noFilter.push_back(skip->getProperty(i)->getValue());
 }
 
+namespace {
+
+// Reads an opened file whole into `bytes`; false when it is not open or cannot be read.
+bool readWhole(File& file, std::vector<std::uint8_t>& bytes)
+{
+    unsigned char* raw = nullptr;
+    unsigned size = 0;
+    if (!file.isOpen() || !file.readAll(raw, size))
+        return false;
+    std::unique_ptr<unsigned char[]> owned(raw);
+    bytes.assign(owned.get(), owned.get() + size);
+    return true;
+}
+
+} // namespace
+
+bool BaseTexture::readSourceFile(const std::wstring& fileName, const wchar_t* what, std::vector<std::uint8_t>& bytes)
+{
+    File file(fileName);
+    if (!file.open(fileName, GOBManager::getInstance()->getOrder(L"DEFAULT"))) {
+        logDataError(fileName, 0, std::wstring(what) + L": file missing");
+        return false;
+    }
+    m_sourceFileName = file.getFileName();
+    XMLNode nameNode; // the name follows the file without the rename signal
+    nameNode.addAttribute(new XMLAttribute(L"NAME", file.getFileName()));
+    NamedObject::load(nameNode);
+    if (!readWhole(file, bytes)) {
+        logDataError(m_sourceFileName, 0, std::wstring(what) + L": file unreadable");
+        return false;
+    }
+    return true;
+}
+
+bool BaseTexture::readDefinitionFile(const XMLNode& node, const wchar_t* what, std::vector<std::uint8_t>& bytes)
+{
+    XMLNode* fileNode = node.getChild(L"FILE");
+    if (!fileNode) {
+        logMessage(LOG_KIND_WARNING, 100, L"texture list: " + std::wstring(what) + L" \"" + getName() + L"\" names no FILE");
+        return false;
+    }
+    File file(*fileNode);
+    XMLAttribute* fileName = fileNode->getAttribute(L"FILENAME");
+    m_sourceFileName = file.isOpen() ? file.getFileName() : (fileName ? fileName->getValue() : std::wstring());
+    if (!readWhole(file, bytes)) {
+        logDataError(m_sourceFileName, 0, std::wstring(what) + L" \"" + getName() + L"\": file missing or unreadable");
+        return false;
+    }
+    return true;
+}
+
 void BaseTexture::connectDeviceSignals()
 {
     D3DInterface* device = D3DInterface::getInstance();
@@ -381,9 +434,10 @@ Texture2D::~Texture2D()
         m_parent->release();
 }
 
-BaseTexture* Texture2D::clone(DeviceTexture2D* replacement)
+BaseTexture* Texture2D::clone(DeviceBaseTexture* replacementOfAnyKind)
 {
     auto* copy = new Texture2D(*this);
+    auto* replacement = dynamic_cast<DeviceTexture2D*>(replacementOfAnyKind);
     if (replacement) {
         if (copy->m_texture)
             copy->m_texture->Release();
@@ -705,6 +759,78 @@ void Texture2D::onResetDevice()
     rebuildFromSource();
     m_resuming = false;
     onReset.emit(this);
+}
+
+// [SECTION] Texel pictures
+
+ArgbPicture resizeArgbNearest(const ArgbPicture& source, unsigned width, unsigned height, unsigned depth)
+{
+    if (width == source.width && height == source.height && depth == source.depth)
+        return source;
+    ArgbPicture result;
+    result.width = width;
+    result.height = height;
+    result.depth = depth;
+    result.texels.resize(std::size_t(width) * height * depth);
+    std::size_t at = 0;
+    for (unsigned z = 0; z < depth; ++z) {
+        const std::size_t sz = std::size_t(std::uint64_t(z) * source.depth / depth);
+        for (unsigned y = 0; y < height; ++y) {
+            const std::size_t sy = std::size_t(std::uint64_t(y) * source.height / height);
+            for (unsigned x = 0; x < width; ++x) {
+                const std::size_t sx = std::size_t(std::uint64_t(x) * source.width / width);
+                result.texels[at++] = source.texels[(sz * source.height + sy) * source.width + sx];
+            }
+        }
+    }
+    return result;
+}
+
+ArgbPicture halveArgb(const ArgbPicture& source)
+{
+    ArgbPicture result;
+    result.width = std::max(1u, source.width / 2);
+    result.height = std::max(1u, source.height / 2);
+    result.depth = std::max(1u, source.depth / 2);
+    result.texels.resize(std::size_t(result.width) * result.height * result.depth);
+    const unsigned fx = source.width > 1 ? 2 : 1, fy = source.height > 1 ? 2 : 1, fz = source.depth > 1 ? 2 : 1;
+    std::size_t at = 0;
+    for (unsigned z = 0; z < result.depth; ++z) {
+        for (unsigned y = 0; y < result.height; ++y) {
+            for (unsigned x = 0; x < result.width; ++x) {
+                unsigned sum[4] = {0, 0, 0, 0};
+                for (unsigned dz = 0; dz < fz; ++dz)
+                    for (unsigned dy = 0; dy < fy; ++dy)
+                        for (unsigned dx = 0; dx < fx; ++dx) {
+                            const std::size_t sx = std::size_t(x) * fx + dx, sy = std::size_t(y) * fy + dy,
+                                              sz = std::size_t(z) * fz + dz;
+                            const std::uint32_t t = source.texels[(sz * source.height + sy) * source.width + sx];
+                            for (int c = 0; c < 4; ++c)
+                                sum[c] += (t >> (8 * c)) & 0xFF;
+                        }
+                const unsigned count = fx * fy * fz;
+                std::uint32_t value = 0;
+                for (int c = 0; c < 4; ++c)
+                    value |= std::uint32_t((sum[c] + count / 2) / count) << (8 * c);
+                result.texels[at++] = value;
+            }
+        }
+    }
+    return result;
+}
+
+bool writeArgbSlice(const ArgbPicture& picture, unsigned z, D3DFORMAT format, std::uint8_t* bits, unsigned pitch)
+{
+    const unsigned size = bytesPerPixel(format);
+    if (size == 0 || z >= picture.depth)
+        return false;
+    const std::uint32_t* slice = picture.texels.data() + std::size_t(z) * picture.width * picture.height;
+    for (unsigned y = 0; y < picture.height; ++y) {
+        std::uint8_t* row = bits + std::size_t(y) * pitch;
+        for (unsigned x = 0; x < picture.width; ++x)
+            writePixelValue(format, row + std::size_t(x) * size, D3DXCOLOR(DWORD(slice[std::size_t(y) * picture.width + x])));
+    }
+    return true;
 }
 
 } // namespace Lanthorn

@@ -8,7 +8,9 @@
 // share their parent's device texture and differ only in this rectangle. Sprites, fonts,
 // animations, the GUI and the card table draw with them; the texture manager
 // (TextureManager.h) registers them by name. Pixel access is in TexturePixels.cpp, the
-// texture-list loaders (`loadFromXML`, `loadPart`) in TextureList.cpp.
+// texture-list loaders (`loadFromXML`, `loadPart`) in TextureList.cpp. Volume and cube
+// textures, the other two kinds of `BaseTexture`, are in Texture3D.h and TextureCube.h; the
+// device textures of all three kinds (`DeviceBaseTexture` and its classes) are declared here.
 
 #include "engine/core/NamedObject.h"
 #include "engine/core/Signals.h"
@@ -31,22 +33,45 @@ constexpr DWORD D3DX_FILTER_NONE = 1;
 
 namespace Lanthorn {
 
-// [SECTION] Device texture
+// [SECTION] Device textures
 
 // One device texture (a GLTexture: GL texture and CPU copy in the Direct3D byte layout) with
 // a reference count, as Direct3D textures have: a texture's clones and the atlas parts cut
-// from it share it, and the last Release deletes it. Every Texture2D owns or shares one.
-class DeviceTexture2D {
+// from it share it, and the last Release deletes it. The base of the three kinds below; every
+// texture object owns or shares one of its kind.
+class DeviceBaseTexture {
+public:
+    virtual ~DeviceBaseTexture();
+    DeviceBaseTexture(const DeviceBaseTexture&) = delete;
+    DeviceBaseTexture& operator=(const DeviceBaseTexture&) = delete;
+
+    void AddRef() { ++m_refCount; }
+    // Drops one reference and deletes the texture with the last; returns what is left.
+    unsigned Release();
+
+    // The kind: D3DRTYPE_TEXTURE, D3DRTYPE_VOLUMETEXTURE or D3DRTYPE_CUBETEXTURE.
+    D3DRESOURCETYPE GetType() const { return m_texture->getType(); }
+    D3DFORMAT getFormat() const { return m_texture->getFormat(); }
+    // Mip levels (of each face, for cubes).
+    UINT GetLevelCount() const { return m_texture->GetLevelCount(); }
+    // The device texture, for binding it to draw.
+    GLTexture* getGLTexture() const { return m_texture.get(); }
+
+protected:
+    DeviceBaseTexture() = default;
+
+    unsigned m_refCount = 1;
+    std::unique_ptr<GLTexture> m_texture;
+};
+
+// A 2D device texture. Every Texture2D owns or shares one.
+class DeviceTexture2D : public DeviceBaseTexture {
 public:
     // A texture of that size and format, its pixels all 0; null (with a log line) when the
     // device refuses it: unknown format, empty size, an edge above MAX_IMAGE_EDGE, or no GL
     // context for the DEFAULT and MANAGED pools.
     static DeviceTexture2D* create(unsigned width, unsigned height, unsigned levels, DWORD usage,
                                    D3DFORMAT format, D3DPOOL pool);
-
-    void AddRef() { ++m_refCount; }
-    // Drops one reference and deletes the texture with the last; returns what is left.
-    unsigned Release();
 
     // Locks a rectangle of a level (null: the whole level); see GLTexture::LockRect. Only the
     // locked rectangle is written back on unlock: nothing else is discarded.
@@ -56,15 +81,49 @@ public:
 
     unsigned getWidth() const { return m_texture->getWidth(0); }
     unsigned getHeight() const { return m_texture->getHeight(0); }
-    D3DFORMAT getFormat() const { return m_texture->getFormat(); }
-    // The device texture, for binding it to draw.
-    GLTexture* getGLTexture() const { return m_texture.get(); }
 
 private:
     DeviceTexture2D() = default;
+};
 
-    unsigned m_refCount = 1;
-    std::unique_ptr<GLTexture> m_texture;
+// A volume device texture (slices of 2D pictures). Every Texture3D owns or shares one.
+class DeviceVolumeTexture : public DeviceBaseTexture {
+public:
+    // A volume of that size and format, its pixels all 0; null (with a log line) when the
+    // device refuses it (see GLTexture::createVolume).
+    static DeviceVolumeTexture* create(unsigned width, unsigned height, unsigned depth, unsigned levels, DWORD usage,
+                                       D3DFORMAT format, D3DPOOL pool);
+
+    // Locks a box of a level (null: the whole level); see GLTexture::LockBox.
+    HRESULT LockBox(UINT level, D3DLOCKED_BOX* locked, const D3DBOX* box, DWORD flags);
+    // Ends the lock and uploads the level.
+    HRESULT UnlockBox(UINT level);
+
+    unsigned getWidth() const { return m_texture->getWidth(0); }
+    unsigned getHeight() const { return m_texture->getHeight(0); }
+    unsigned getDepth() const { return m_texture->getDepth(0); }
+
+private:
+    DeviceVolumeTexture() = default;
+};
+
+// A cube device texture (six square faces). Every TextureCube owns or shares one.
+class DeviceCubeTexture : public DeviceBaseTexture {
+public:
+    // A cube with faces of that size, its pixels all 0; null (with a log line) when the device
+    // refuses it (see GLTexture::createCube).
+    static DeviceCubeTexture* create(unsigned size, unsigned levels, DWORD usage, D3DFORMAT format, D3DPOOL pool);
+
+    // Locks a rectangle of a level of a face (null: the whole level).
+    HRESULT LockRect(D3DCUBEMAP_FACES face, UINT level, D3DLOCKED_RECT* locked, const RECT* rect, DWORD flags);
+    // Ends the lock and uploads what was written.
+    HRESULT UnlockRect(D3DCUBEMAP_FACES face, UINT level);
+
+    // The edge of a face.
+    unsigned getSize() const { return m_texture->getWidth(0); }
+
+private:
+    DeviceCubeTexture() = default;
 };
 
 // The smallest power of two at least as large as the value (1 for 0).
@@ -140,10 +199,19 @@ public:
     // texture check when automatic suspension is on.
     void load(XMLNode& node) override;
 
-    // A copy sharing the device texture; with `replacement`, that texture instead.
-    virtual BaseTexture* clone(DeviceTexture2D* replacement = nullptr) = 0;
+    // A copy sharing the device texture; with `replacement` of the texture's own kind, that
+    // texture instead (a replacement of another kind is ignored). The caller owns the copy.
+    virtual BaseTexture* clone(DeviceBaseTexture* replacement = nullptr) = 0;
+    // The device loss and reset slots (connected for default-pool textures).
     virtual void onLostDevice() {}
     virtual void onResetDevice() {}
+    // The device texture of any kind, or null.
+    virtual DeviceBaseTexture* getBaseTexture() = 0;
+    // The device texture when this is a cube texture, else null.
+    virtual DeviceCubeTexture* getCubeTexture() = 0;
+    // The device texture when this is a volume texture, else null.
+    virtual DeviceVolumeTexture* getVolumeTexture() = 0;
+    // The device texture when this is a 2D texture, else null.
     virtual DeviceTexture2D* get2DTexture() = 0;
     virtual void suspendResource() {}
     virtual void resumeResource() {}
@@ -176,6 +244,13 @@ public:
     bool getFilterDefault() const { return m_filterDefault; }
 
 protected:
+    // Reads a whole image file through the archive order "DEFAULT"; the file's name becomes
+    // the source file name and the texture's name (without the rename signal). False, with a
+    // log line naming the file and `what` (the kind of texture), when it cannot be read.
+    bool readSourceFile(const std::wstring& fileName, const wchar_t* what, std::vector<std::uint8_t>& bytes);
+    // Reads the image file named by a definition's "FILE" child; the file's name becomes the
+    // source file name. False, with a log line, without "FILE" or when the file cannot be read.
+    bool readDefinitionFile(const XMLNode& node, const wchar_t* what, std::vector<std::uint8_t>& bytes);
     // Connects onLostDevice and onResetDevice to the device interface's signals, once.
     void connectDeviceSignals();
     void disconnectDeviceSignals();
@@ -265,9 +340,12 @@ public:
     void pixelIndexToXY(unsigned index, unsigned& x, unsigned& y) const;
 
     // BaseTexture
-    BaseTexture* clone(DeviceTexture2D* replacement = nullptr) override;
+    BaseTexture* clone(DeviceBaseTexture* replacement = nullptr) override;
     void onLostDevice() override;
     void onResetDevice() override;
+    DeviceBaseTexture* getBaseTexture() override { return getTextureRef(); }
+    DeviceCubeTexture* getCubeTexture() override { return nullptr; }
+    DeviceVolumeTexture* getVolumeTexture() override { return nullptr; }
     DeviceTexture2D* get2DTexture() override { return getTextureRef(); }
     void suspendResource() override;
     void resumeResource() override;
@@ -312,6 +390,26 @@ private:
 bool readPixelValue(D3DFORMAT format, const std::uint8_t* bits, D3DXCOLOR& out);
 // Writes a colour as one pixel of a format at `bits`; false for a format not supported.
 bool writePixelValue(D3DFORMAT format, std::uint8_t* bits, const D3DXCOLOR& colour);
+// [SECTION] Texel pictures (Texture3D.cpp and TextureCube.cpp fill their levels with these)
+
+// A picture of 0xAARRGGBB texels: `depth` slices of `width` x `height`, rows from the top,
+// slices one after the other (depth 1 for a 2D picture or a cube face).
+struct ArgbPicture {
+    unsigned width = 0;
+    unsigned height = 0;
+    unsigned depth = 1;
+    std::vector<std::uint32_t> texels;
+};
+
+// The picture at another size, each texel taken from the nearest source texel.
+ArgbPicture resizeArgbNearest(const ArgbPicture& source, unsigned width, unsigned height, unsigned depth);
+// The next smaller mip level: every edge above 1 halved, each texel the average of the up to
+// 2 x 2 x 2 texels it covers.
+ArgbPicture halveArgb(const ArgbPicture& source);
+// Writes slice `z` of the picture into locked texels of a format (rows `pitch` bytes apart);
+// false for a format that pixels cannot be written in.
+bool writeArgbSlice(const ArgbPicture& picture, unsigned z, D3DFORMAT format, std::uint8_t* bits, unsigned pitch);
+
 // IEEE half float conversions: writing truncates the mantissa, reading is exact.
 std::uint16_t floatToHalf(float value);
 float halfToFloat(std::uint16_t half);

@@ -1,7 +1,8 @@
 #pragma once
 // Texture lists (".tex" files): property files whose "TEXTUR2D" elements define 2D textures
 // by name, image file and creation parameters, with "TEX_PART" children cutting named parts
-// out of them (atlases).
+// out of them (atlases); "TEXTUR3D" and "TEXTURCUBE" elements define volume and cube
+// textures (loaded by Texture3D and TextureCube).
 //
 // The element loaders are members of Texture2D (`loadFromXML`, `loadPart`, in
 // TextureList.cpp), because a suspended or lost texture loads itself again from its copy of

@@ -3,6 +3,8 @@
 #include "engine/core/Logger.h"
 #include "engine/core/XMLNode.h"
 #include "engine/graphics/Texture.h"
+#include "engine/graphics/Texture3D.h"
+#include "engine/graphics/TextureCube.h"
 #include "engine/graphics/TextureInitParams.h"
 
 namespace Lanthorn {
@@ -12,23 +14,75 @@ TextureManager::~TextureManager()
     releaseAll();
 }
 
+namespace {
+
+// The first texture of the list whose name is exactly `name`, or null.
+template <class T>
+T* firstNamed(const std::vector<T*>& list, const std::wstring& name)
+{
+    for (T* texture : list)
+        if (texture->getName() == name)
+            return texture;
+    return nullptr;
+}
+
+template <class T>
+void releaseList(std::vector<T*>& list)
+{
+    std::vector<T*> textures;
+    textures.swap(list);
+    for (T* texture : textures)
+        texture->release();
+}
+
+} // namespace
+
+// [SECTION] Lists and lookups
+
 bool TextureManager::addTexture(BaseTexture* texture, bool adopt)
 {
-    auto* texture2D = dynamic_cast<Texture2D*>(texture);
-    if (!texture2D)
+    if (auto* texture2D = dynamic_cast<Texture2D*>(texture))
+        m_textures2D.push_back(texture2D);
+    else if (auto* volume = dynamic_cast<Texture3D*>(texture))
+        m_textures3D.push_back(volume);
+    else if (auto* cube = dynamic_cast<TextureCube*>(texture))
+        m_texturesCube.push_back(cube);
+    else
         return false;
     if (!adopt)
-        texture2D->addRef();
-    m_textures2D.push_back(texture2D);
+        texture->addRef();
     return true;
 }
 
 Texture2D* TextureManager::getTexture2D(const std::wstring& name) const
 {
-    for (Texture2D* texture : m_textures2D)
-        if (texture->getName() == name)
-            return texture;
-    return nullptr;
+    return firstNamed(m_textures2D, name);
+}
+
+Texture3D* TextureManager::getTexture3D(const std::wstring& name) const
+{
+    return firstNamed(m_textures3D, name);
+}
+
+TextureCube* TextureManager::getTextureCube(const std::wstring& name) const
+{
+    return firstNamed(m_texturesCube, name);
+}
+
+bool TextureManager::findTexture3D(const std::wstring& name, Texture3D*& out) const
+{
+    Texture3D* found = getTexture3D(name);
+    if (found)
+        out = found;
+    return found != nullptr;
+}
+
+bool TextureManager::findTextureCube(const std::wstring& name, TextureCube*& out) const
+{
+    TextureCube* found = getTextureCube(name);
+    if (found)
+        out = found;
+    return found != nullptr;
 }
 
 bool TextureManager::findTexture2D(const std::wstring& name, Texture2D*& out) const
@@ -41,7 +95,11 @@ bool TextureManager::findTexture2D(const std::wstring& name, Texture2D*& out) co
 
 BaseTexture* TextureManager::getTexture(const std::wstring& name) const
 {
-    return getTexture2D(name);
+    if (BaseTexture* found = getTexture2D(name))
+        return found;
+    if (BaseTexture* found = getTexture3D(name))
+        return found;
+    return getTextureCube(name);
 }
 
 std::vector<Texture2D*> TextureManager::getTextures2DContaining(const std::wstring& text) const
@@ -53,18 +111,45 @@ std::vector<Texture2D*> TextureManager::getTextures2DContaining(const std::wstri
     return found;
 }
 
+// [SECTION] Texture lists
+
 void TextureManager::loadTextures(const XMLNode& node, const TextureSizeLimits& limits)
+{
+    loadTextures2D(node, limits);
+    loadVolumeAndCubeTextures(node);
+}
+
+void TextureManager::loadVolumeAndCubeTextures(const XMLNode& node)
+{
+    for (const XMLNode* element : node.children()) {
+        if (element->getName() != L"TEXTUR3D")
+            continue;
+        XMLAttribute* name = element->getAttribute(L"NAME");
+        if (getTexture3D(name ? name->getValue() : std::wstring()))
+            continue; // the first definition of a name wins
+        auto* texture = new Texture3D();
+        if (texture->loadFromXML(*element))
+            addTexture(texture);
+        texture->release();
+    }
+    for (const XMLNode* element : node.children()) {
+        if (element->getName() != L"TEXTURCUBE")
+            continue;
+        XMLAttribute* name = element->getAttribute(L"NAME");
+        if (getTextureCube(name ? name->getValue() : std::wstring()))
+            continue;
+        auto* texture = new TextureCube();
+        if (texture->loadFromXML(*element))
+            addTexture(texture);
+        texture->release();
+    }
+}
+
+void TextureManager::loadTextures2D(const XMLNode& node, const TextureSizeLimits& limits)
 {
     const bool suspendOnLoad = TextureSystemSettings::get().suspendOnLoad;
     for (const XMLNode* element : node.children()) {
-        const std::wstring& kind = element->getName();
-        if (kind == L"TEXTUR3D" || kind == L"TEXTURCUBE") {
-            XMLAttribute* name = element->getAttribute(L"NAME");
-            logMessage(LOG_KIND_WARNING, 100, L"texture list: " + kind + L" \"" + (name ? name->getValue() : L"") +
-                                                  L"\" skipped (volume and cube textures are not supported)");
-            continue;
-        }
-        if (kind != L"TEXTUR2D")
+        if (element->getName() != L"TEXTUR2D")
             continue;
         XMLAttribute* name = element->getAttribute(L"NAME");
         if (getTexture2D(name ? name->getValue() : std::wstring()))
@@ -94,10 +179,9 @@ void TextureManager::loadTextures(const XMLNode& node, const TextureSizeLimits& 
 
 void TextureManager::releaseAll()
 {
-    std::vector<Texture2D*> textures;
-    textures.swap(m_textures2D);
-    for (Texture2D* texture : textures)
-        texture->release();
+    releaseList(m_textures2D);
+    releaseList(m_textures3D);
+    releaseList(m_texturesCube);
 }
 
 } // namespace Lanthorn

@@ -1,7 +1,10 @@
 // Tests of image decoding: PNG, JPEG and DDS pictures made here, in the Direct3D byte layout,
-// and the refusal of truncated, oversized and unknown files.
+// volume and cube DDS files with their mip chains, and the refusal of truncated, oversized and
+// unknown files.
 
 #include "engine/graphics/ImageFile.h"
+#include "tests/engine/core/LogCapture.h"
+#include "tests/engine/graphics/DdsTestFiles.h"
 
 #include <gtest/gtest.h>
 #include <stb_image_write.h>
@@ -218,4 +221,148 @@ TEST(ImageFile, RefusesBrokenAndHostileFiles)
     ImageInfo info;
     EXPECT_FALSE(getImageInfoFromMemory(nullptr, 0, info, L"empty"));
     EXPECT_FALSE(getImageInfoFromMemory(widePng.data(), widePng.size(), info, L"wide.png"));
+}
+
+// [SECTION] Volume and cube DDS files
+
+namespace {
+
+// Texel of a test volume: every level, slice, row and column different.
+std::uint32_t volumeTexel(unsigned level, unsigned x, unsigned y, unsigned z)
+{
+    return 0xFF000000u | (level * 0x40 + x) << 16 | y << 8 | z * 16;
+}
+
+// Texel of a test cube: every face, level, row and column different.
+std::uint32_t cubeTexel(unsigned face, unsigned level, unsigned x, unsigned y)
+{
+    return 0x80000000u | face << 16 | (level * 0x40 + y) << 8 | x;
+}
+
+} // namespace
+
+TEST(ImageFile, DdsVolumeDecodesEverySlice)
+{
+    const Bytes file = DdsTestFiles::volumeDds(3, 2, 4, 2, volumeTexel);
+    DecodedVolume volume;
+    ImageInfo info;
+    ASSERT_TRUE(decodeVolumeFromMemory(file.data(), file.size(), volume, &info, L"v.dds"));
+    EXPECT_EQ(info.Width, 3u);
+    EXPECT_EQ(info.Height, 2u);
+    EXPECT_EQ(info.Depth, 4u);
+    EXPECT_EQ(info.MipLevels, 2u);
+    EXPECT_EQ(info.ResourceType, 4u);
+    EXPECT_EQ(info.Format, D3DFMT_A8R8G8B8);
+    ASSERT_EQ(volume.depth, 4u);
+    for (unsigned z = 0; z < 4; ++z)
+        for (unsigned y = 0; y < 2; ++y)
+            for (unsigned x = 0; x < 3; ++x)
+                EXPECT_EQ(volume.at(x, y, z), volumeTexel(0, x, y, z)) << x << "," << y << "," << z;
+
+    // A 2D picture is a volume of one slice.
+    const Bytes png = makePng();
+    ASSERT_TRUE(decodeVolumeFromMemory(png.data(), png.size(), volume, &info, L"flat.png"));
+    EXPECT_EQ(volume.depth, 1u);
+    EXPECT_EQ(info.ResourceType, 4u);
+    EXPECT_EQ(volume.width, 3u);
+}
+
+TEST(ImageFile, DdsCubeDecodesFacesInOrderPastTheirMipChains)
+{
+    const Bytes file = DdsTestFiles::cubeDds(4, 3, cubeTexel);
+    DecodedCube cube;
+    ImageInfo info;
+    ASSERT_TRUE(decodeCubeFromMemory(file.data(), file.size(), cube, &info, L"c.dds"));
+    EXPECT_EQ(cube.size, 4u);
+    EXPECT_EQ(info.MipLevels, 3u);
+    EXPECT_EQ(info.ResourceType, 5u);
+    for (unsigned face = 0; face < 6; ++face)
+        for (unsigned y = 0; y < 4; ++y)
+            for (unsigned x = 0; x < 4; ++x)
+                EXPECT_EQ(cube.at(face, x, y), cubeTexel(face, 0, x, y)) << face << ":" << x << "," << y;
+
+    // Compressed faces with mip chains: each face is found after the chains before it.
+    const std::uint16_t colours[6] = {0xF800, 0x07E0, 0x001F, 0xFFE0, 0xF81F, 0x07FF};
+    const std::uint32_t expected[6] = {0xFFFF0000u, 0xFF00FF00u, 0xFF0000FFu, 0xFFFFFF00u, 0xFFFF00FFu, 0xFF00FFFFu};
+    const Bytes dxt = DdsTestFiles::solidDxt1CubeDds(8, 4, colours);
+    ASSERT_TRUE(decodeCubeFromMemory(dxt.data(), dxt.size(), cube, &info, L"dxt.dds"));
+    EXPECT_EQ(info.Format, D3DFMT_DXT1);
+    for (unsigned face = 0; face < 6; ++face) {
+        EXPECT_EQ(cube.at(face, 0, 0), expected[face]) << face;
+        EXPECT_EQ(cube.at(face, 7, 7), expected[face]) << face;
+    }
+}
+
+TEST(ImageFile, RefusesBrokenVolumeAndCubeFiles)
+{
+    using DdsTestFiles::header;
+    using DdsTestFiles::kCaps2AllFaces;
+    using DdsTestFiles::kCaps2Cube;
+    using DdsTestFiles::kCaps2Volume;
+    const Bytes volume = DdsTestFiles::volumeDds(4, 4, 4, 3, volumeTexel);
+    const Bytes cube = DdsTestFiles::cubeDds(4, 2, cubeTexel);
+
+    const Bytes volumeLastByteMissing(volume.begin(), volume.end() - 1);
+    const Bytes volumeSliceMissing(volume.begin(), volume.begin() + 128 + 3 * 64);
+    const Bytes cubeLastFaceMissing(cube.begin(), cube.end() - 20 * 4);
+    Bytes fiveFaces = cube;
+    put32(fiveFaces, 112, kCaps2Cube | 0x7C00);
+    Bytes notSquare = cube;
+    put32(notSquare, 12, 2);
+    Bytes depthZero = volume;
+    put32(depthZero, 24, 0);
+    Bytes tooDeep = volume;
+    put32(tooDeep, 24, 4096);
+    Bytes endlessMips = cube;
+    put32(endlessMips, 28, 0xFFFFFFFFu);
+    Bytes tooManyMips = volume;
+    put32(tooManyMips, 28, 4); // a 4 x 4 x 4 volume has 3 levels
+    // Sizes whose byte counts overflow 32 bits; the file holds a few bytes only.
+    Bytes overflowVolume = header(2048, 2048, 2048, 1, kCaps2Volume);
+    overflowVolume.resize(overflowVolume.size() + 64);
+    Bytes overflowCube = header(16384, 16384, 0, 1, kCaps2Cube | kCaps2AllFaces);
+    overflowCube.resize(overflowCube.size() + 64);
+    const Bytes png = makePng();
+
+    struct Case {
+        const char* what;
+        const Bytes* bytes;
+        bool asCube;
+    };
+    const Case cases[] = {
+        {"volume without its last byte", &volumeLastByteMissing, false},
+        {"volume without its last slice", &volumeSliceMissing, false},
+        {"cube without its last face", &cubeLastFaceMissing, true},
+        {"cube with five faces", &fiveFaces, true},
+        {"cube with faces not square", &notSquare, true},
+        {"volume of depth 0", &depthZero, false},
+        {"volume deeper than the limit", &tooDeep, false},
+        {"mip count 0xFFFFFFFF", &endlessMips, true},
+        {"more mips than the size has", &tooManyMips, false},
+        {"volume whose size overflows", &overflowVolume, false},
+        {"cube whose size overflows", &overflowCube, true},
+        {"cube file as a volume", &cube, false},
+        {"volume file as a cube", &volume, true},
+        {"2D picture as a cube", &png, true},
+    };
+    for (const Case& c : cases) {
+        LogCapture log;
+        bool ok;
+        if (c.asCube) {
+            DecodedCube decoded;
+            ok = decodeCubeFromMemory(c.bytes->data(), c.bytes->size(), decoded, nullptr, L"hostile.dds");
+            EXPECT_EQ(decoded.size, 0u) << c.what;
+            EXPECT_TRUE(decoded.faces[0].empty()) << c.what;
+        } else {
+            DecodedVolume decoded;
+            ok = decodeVolumeFromMemory(c.bytes->data(), c.bytes->size(), decoded, nullptr, L"hostile.dds");
+            EXPECT_EQ(decoded.depth, 0u) << c.what;
+            EXPECT_TRUE(decoded.pixels.empty()) << c.what;
+        }
+        EXPECT_FALSE(ok) << c.what;
+        EXPECT_NE(log.text.find("hostile.dds"), std::string::npos) << c.what << ": " << log.text;
+    }
+    // The 2D reader still refuses volume and cube files.
+    DecodedImage image;
+    EXPECT_FALSE(decodeImageFromMemory(volume.data(), volume.size(), image, nullptr, L"v.dds"));
 }

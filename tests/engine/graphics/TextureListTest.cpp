@@ -1,7 +1,11 @@
 // Tests of texture lists: a small ".tex" file with an atlas and its parts written to a temp
-// folder, duplicate names, suspension on load, "CLEAR_RGB", part rectangles, and broken lists.
+// folder, duplicate names, suspension on load, "CLEAR_RGB", part rectangles, broken lists, and
+// volume and cube entries with their lookups in the manager.
 
 #include "tests/engine/graphics/TextureTestSupport.h"
+
+#include "tests/engine/core/LogCapture.h"
+#include "tests/engine/graphics/DdsTestFiles.h"
 
 #include "engine/core/XMLFile.h"
 #include "engine/core/XMLNode.h"
@@ -9,6 +13,8 @@
 #include "engine/devices/D3DInterface.h"
 #include "engine/graphics/ImageFile.h"
 #include "engine/graphics/Texture.h"
+#include "engine/graphics/Texture3D.h"
+#include "engine/graphics/TextureCube.h"
 #include "engine/graphics/TextureInitParams.h"
 #include "engine/graphics/TextureList.h"
 #include "engine/graphics/TextureManager.h"
@@ -246,4 +252,69 @@ TEST_F(TextureListTest, ManagerAddsAndReleases)
     EXPECT_EQ(texture->getRefCount(), 1);
     EXPECT_TRUE(manager.addTexture(texture, true)); // adopts the caller's reference
     EXPECT_EQ(texture->getRefCount(), 1);
+}
+
+TEST_F(TextureListTest, VolumeAndCubeEntries)
+{
+    auto white = [](unsigned, unsigned, unsigned, unsigned) { return 0xFFFFFFFFu; };
+    const fs::path volume = m_folder / "fog.dds";
+    const fs::path cube = m_folder / "sky.dds";
+    const fs::path broken = m_folder / "broken-sky.dds";
+    DdsTestFiles::writeFile(volume, DdsTestFiles::volumeDds(2, 2, 2, 1, white));
+    const DdsTestFiles::Bytes cubeBytes = DdsTestFiles::cubeDds(2, 1, white);
+    DdsTestFiles::writeFile(cube, cubeBytes);
+    DdsTestFiles::writeFile(broken, DdsTestFiles::Bytes(cubeBytes.begin(), cubeBytes.end() - 1));
+    auto file = [](const fs::path& path) { return "<FILE FILENAME=\"" + path.string() + "\"/>"; };
+    // Each kind keeps its own names: "same" and "sky" name textures of two kinds each.
+    const std::wstring list = writeList(
+        "<TEXTURCUBE NAME=\"same\">" + file(cube) + "</TEXTURCUBE>\n"
+        "<TEXTURCUBE NAME=\"sky\"><FILE_INFO Size=\"4\"/>" + file(cube) + "</TEXTURCUBE>\n"
+        "<TEXTURCUBE NAME=\"sky\"><FILE FILENAME=\"first-sky-wins.dds\"/></TEXTURCUBE>\n"
+        "<TEXTURCUBE NAME=\"broken\">" + file(broken) + "</TEXTURCUBE>\n"
+        "<TEXTUR3D NAME=\"fog\"><FILE_INFO DEpth=\"4\"/>" + file(volume) + "</TEXTUR3D>\n"
+        "<TEXTUR3D NAME=\"fog\"><FILE FILENAME=\"first-fog-wins.dds\"/></TEXTUR3D>\n"
+        "<TEXTUR3D NAME=\"sky\">" + file(volume) + "</TEXTUR3D>\n"
+        "<TEXTUR3D NAME=\"nofile\"/>\n"
+        "<TEXTUR2D NAME=\"same\">" + fileNode() + "</TEXTUR2D>\n");
+    TextureSystemSettings::get().suspendOnLoad = true; // holds for 2D textures only
+    TextureManager manager;
+    LogCapture log;
+    ASSERT_TRUE(loadTextureListFile(manager, list, TextureSizeLimits()));
+
+    Texture3D* fog = nullptr;
+    ASSERT_TRUE(manager.findTexture3D(L"fog", fog));
+    ASSERT_NE(fog, nullptr);
+    EXPECT_FALSE(fog->isSuspended());
+    ASSERT_NE(fog->getVolumeTexture(), nullptr);
+    EXPECT_EQ(fog->getVolumeTexture()->getDepth(), 4u);
+    Texture3D* untouched = fog;
+    EXPECT_FALSE(manager.findTexture3D(L"nofile", untouched));
+    EXPECT_EQ(untouched, fog); // written only when found
+
+    TextureCube* sky = manager.getTextureCube(L"sky");
+    ASSERT_NE(sky, nullptr);
+    EXPECT_EQ(sky->getCubeTexture()->getSize(), 4u);
+    TextureCube* found = nullptr;
+    EXPECT_TRUE(manager.findTextureCube(L"same", found));
+    EXPECT_EQ(manager.getTextureCube(L"broken"), nullptr);
+    EXPECT_EQ(manager.getTextureCube(L"fog"), nullptr);
+
+    // The duplicates were skipped without opening their files; the broken cube was refused.
+    EXPECT_EQ(log.text.find("first-sky-wins.dds"), std::string::npos) << log.text;
+    EXPECT_EQ(log.text.find("first-fog-wins.dds"), std::string::npos) << log.text;
+    EXPECT_NE(log.text.find("broken-sky.dds"), std::string::npos) << log.text;
+
+    // getTexture looks through the 2D, then the volume, then the cube list.
+    EXPECT_EQ(manager.getTexture(L"same"), manager.getTexture2D(L"same"));
+    EXPECT_NE(dynamic_cast<Texture3D*>(manager.getTexture(L"sky")), nullptr);
+    EXPECT_EQ(manager.getTexture(L"fog"), fog);
+
+    // The manager holds a reference on each; releaseAll lets go of all kinds.
+    fog->addRef();
+    EXPECT_EQ(fog->getRefCount(), 2);
+    manager.releaseAll();
+    EXPECT_EQ(fog->getRefCount(), 1);
+    EXPECT_EQ(manager.getTexture(L"same"), nullptr);
+    EXPECT_EQ(manager.getTextureCube(L"sky"), nullptr);
+    fog->release();
 }
