@@ -61,6 +61,25 @@ std::vector<EffectDefine> EffectMacroList::toDefines() const
 
 namespace {
 
+// The GL target a texture parameter's sampler reads, and the kind of texture it takes.
+unsigned glTargetOf(EffectParamType type)
+{
+    switch (type) {
+    case EffectParamType::Texture3D: return GL_TEXTURE_3D;
+    case EffectParamType::TextureCube: return GL_TEXTURE_CUBE_MAP;
+    default: return GL_TEXTURE_2D;
+    }
+}
+
+D3DRESOURCETYPE resourceTypeOf(EffectParamType type)
+{
+    switch (type) {
+    case EffectParamType::Texture3D: return D3DRTYPE_VOLUMETEXTURE;
+    case EffectParamType::TextureCube: return D3DRTYPE_CUBETEXTURE;
+    default: return D3DRTYPE_TEXTURE;
+    }
+}
+
 // Sets GL at once; used while no device exists (tools, tests on a bare context).
 class DirectGLTarget : public EffectStateTarget {
 public:
@@ -124,12 +143,12 @@ public:
         return stage < kSamplerCount && type < kSamplerStateCount ? m_sampler[stage][type] : 0;
     }
 
-    void bindTexture(DWORD stage, GLTexture* texture, unsigned glTexture) override
+    void bindTexture(DWORD stage, GLTexture* texture, unsigned glTexture, unsigned glTarget) override
     {
         if (stage >= kSamplerCount)
             return;
         glActiveTexture(GL_TEXTURE0 + stage);
-        glBindTexture(texture ? GLenum(texture->getGLTarget()) : GL_TEXTURE_2D, texture ? texture->getGLName() : glTexture);
+        glBindTexture(texture ? GLenum(texture->getGLTarget()) : GLenum(glTarget), texture ? texture->getGLName() : glTexture);
         applySampler(stage);
         glActiveTexture(GL_TEXTURE0);
     }
@@ -169,6 +188,7 @@ private:
         GLuint sampler = m_samplers[stage];
         glSamplerParameteri(sampler, GL_TEXTURE_WRAP_S, address(s[D3DSAMP_ADDRESSU]));
         glSamplerParameteri(sampler, GL_TEXTURE_WRAP_T, address(s[D3DSAMP_ADDRESSV]));
+        glSamplerParameteri(sampler, GL_TEXTURE_WRAP_R, address(s[D3DSAMP_ADDRESSW]));
         glSamplerParameteri(sampler, GL_TEXTURE_MAG_FILTER, s[D3DSAMP_MAGFILTER] >= D3DTEXF_LINEAR ? GL_LINEAR : GL_NEAREST);
         glSamplerParameteri(sampler, GL_TEXTURE_MIN_FILTER, s[D3DSAMP_MINFILTER] >= D3DTEXF_LINEAR ? GL_LINEAR : GL_NEAREST);
         glBindSampler(stage, sampler);
@@ -214,14 +234,14 @@ public:
             value = m_direct.getSamplerState(stage, type);
         return value;
     }
-    void bindTexture(DWORD stage, GLTexture* texture, unsigned glTexture) override
+    void bindTexture(DWORD stage, GLTexture* texture, unsigned glTexture, unsigned glTarget) override
     {
         D3DDevice* d = device();
         if (d && (texture || glTexture == 0)) {
             d->SetTexture(stage, texture);
             return;
         }
-        m_direct.bindTexture(stage, texture, glTexture); // a plain GL name bypasses the device
+        m_direct.bindTexture(stage, texture, glTexture, glTarget); // a plain GL name bypasses the device
     }
     void prepareDraw() override
     {
@@ -819,7 +839,7 @@ bool Effect::buildPrograms(const std::wstring& fileName, std::string& failedStep
                 GLint location = glGetUniformLocation(pass.program, parameter->decl.name.c_str());
                 pass.locations.push_back(location);
                 GLint textureUnit = -1;
-                if (parameter->decl.type == EffectParamType::Texture && location >= 0 && unit < GLint(kSamplerCount)) {
+                if (isTextureType(parameter->decl.type) && location >= 0 && unit < GLint(kSamplerCount)) {
                     textureUnit = unit++;
                     glUniform1i(location, textureUnit);
                 }
@@ -988,9 +1008,17 @@ void Effect::uploadParameters(Pass& pass)
         // Direct3D's row-major layout; shaders write v * M as mul(v, M).
         case EffectParamType::Float4x4: glUniformMatrix4fv(location, count, GL_TRUE, numbers.data()); break;
         case EffectParamType::Texture:
-            if (pass.units[parameter->index] >= 0)
-                target.bindTexture(DWORD(pass.units[parameter->index]), parameter->value->textureObject,
-                                   parameter->value->texture);
+        case EffectParamType::Texture3D:
+        case EffectParamType::TextureCube:
+            if (pass.units[parameter->index] >= 0) {
+                // A pool may share the name with a parameter of another texture kind; a texture
+                // of the wrong kind is not bound.
+                GLTexture* object = parameter->value->textureObject;
+                if (object && object->getType() != resourceTypeOf(decl.type))
+                    object = nullptr;
+                target.bindTexture(DWORD(pass.units[parameter->index]), object, object ? 0 : parameter->value->texture,
+                                   glTargetOf(decl.type));
+            }
             break;
         }
     }
@@ -1016,7 +1044,7 @@ void Effect::uploadParameters(Pass& pass)
 bool Effect::setFloatArray(EffectHandle handle, const float* values, unsigned count)
 {
     Parameter* parameter = parameterOf(handle);
-    if (!parameter || parameter->decl.type == EffectParamType::Texture || (!values && count))
+    if (!parameter || isTextureType(parameter->decl.type) || (!values && count))
         return false;
     std::vector<float>& numbers = parameter->value->numbers;
     unsigned n = std::min<unsigned>(count, unsigned(numbers.size()));
@@ -1064,8 +1092,10 @@ bool Effect::setValue(EffectHandle parameter, const void* data, unsigned bytes)
 bool Effect::setTexture(EffectHandle handle, GLTexture* texture)
 {
     Parameter* parameter = parameterOf(handle);
-    if (!parameter || parameter->decl.type != EffectParamType::Texture)
+    if (!parameter || !isTextureType(parameter->decl.type))
         return false;
+    if (texture && texture->getType() != resourceTypeOf(parameter->decl.type))
+        return false; // the sampler would read another GL target and see no texels
     parameter->value->textureObject = texture;
     parameter->value->texture = 0;
     return true;
@@ -1074,7 +1104,7 @@ bool Effect::setTexture(EffectHandle handle, GLTexture* texture)
 bool Effect::setGLTexture(EffectHandle handle, unsigned glTexture)
 {
     Parameter* parameter = parameterOf(handle);
-    if (!parameter || parameter->decl.type != EffectParamType::Texture)
+    if (!parameter || !isTextureType(parameter->decl.type))
         return false;
     parameter->value->textureObject = nullptr;
     parameter->value->texture = glTexture;

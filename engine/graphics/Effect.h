@@ -70,8 +70,9 @@ public:
     virtual void setSamplerState(DWORD stage, D3DSAMPLERSTATETYPE type, DWORD value) = 0;
     virtual DWORD getSamplerState(DWORD stage, D3DSAMPLERSTATETYPE type) = 0;
     // Binds a texture to a stage with that stage's sampler states: the texture object when
-    // given, else the plain GL texture name (0 for none).
-    virtual void bindTexture(DWORD stage, GLTexture* texture, unsigned glTexture) = 0;
+    // given, else the plain GL texture name (0 for none) on `glTarget`, the GL target the
+    // parameter's sampler reads (GL_TEXTURE_2D, GL_TEXTURE_3D or GL_TEXTURE_CUBE_MAP).
+    virtual void bindTexture(DWORD stage, GLTexture* texture, unsigned glTexture, unsigned glTarget) = 0;
     // Called right before the effect uploads its uniforms for a draw; the target may give GL
     // its pending states here.
     virtual void prepareDraw() {}
@@ -184,9 +185,11 @@ public:
     // Sets `bytes` bytes of float data (D3DX SetValue); a size that is no float multiple fails.
     bool setValue(EffectHandle parameter, const void* data, unsigned bytes);
     // Sets a texture object (null for none) on a texture parameter; it is bound through the
-    // device's SetTexture.
+    // device's SetTexture. False when the texture's kind does not fit the parameter's type
+    // (a 2D texture for "texture", a volume for "texture3D", a cube for "textureCUBE").
     bool setTexture(EffectHandle parameter, GLTexture* texture);
-    // Sets a plain GL texture name (0 for none) on a texture parameter, bound directly.
+    // Sets a plain GL texture name (0 for none) on a texture parameter, bound directly to the
+    // GL target of the parameter's type.
     bool setGLTexture(EffectHandle parameter, unsigned glTexture);
     // Reads back a parameter's numbers (into `count` floats); false for an unknown handle.
     bool getFloatArray(EffectHandle parameter, float* values, unsigned count) const;

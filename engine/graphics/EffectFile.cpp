@@ -18,9 +18,17 @@ unsigned effectParamComponents(EffectParamType type)
     case EffectParamType::Float3: return 3;
     case EffectParamType::Float4: return 4;
     case EffectParamType::Float4x4: return 16;
-    case EffectParamType::Texture: return 0;
+    case EffectParamType::Texture:
+    case EffectParamType::Texture3D:
+    case EffectParamType::TextureCube: return 0;
     }
     return 0;
+}
+
+bool isTextureType(EffectParamType type)
+{
+    return type == EffectParamType::Texture || type == EffectParamType::Texture3D ||
+           type == EffectParamType::TextureCube;
 }
 
 namespace {
@@ -34,6 +42,8 @@ const TypeName TYPE_NAMES[] = {
     {"float", "float", EffectParamType::Float},     {"float2", "vec2", EffectParamType::Float2},
     {"float3", "vec3", EffectParamType::Float3},    {"float4", "vec4", EffectParamType::Float4},
     {"float4x4", "mat4", EffectParamType::Float4x4}, {"texture", "sampler2D", EffectParamType::Texture},
+    {"texture3D", "sampler3D", EffectParamType::Texture3D},
+    {"textureCUBE", "samplerCube", EffectParamType::TextureCube},
 };
 } // namespace
 
@@ -415,7 +425,7 @@ bool Parser::parseParam(const std::vector<std::string>& w, bool shared, const st
         return fail(file, number, "parameter names must not start with \"lan_\" or \"gl_\"");
     if (m_out.findParam(name))
         return fail(file, number, "parameter \"" + name + "\" declared twice");
-    if (param.type == EffectParamType::Texture && param.arraySize)
+    if (isTextureType(param.type) && param.arraySize)
         return fail(file, number, "texture arrays are not supported");
     param.name = name;
     if (i < w.size() && w[i] == ":") {
@@ -428,7 +438,7 @@ bool Parser::parseParam(const std::vector<std::string>& w, bool shared, const st
     if (i < w.size()) {
         if (w[i] != "=")
             return fail(file, number, "expected \"=\" or \":\" after the name");
-        if (param.type == EffectParamType::Texture)
+        if (isTextureType(param.type))
             return fail(file, number, "a texture has no default");
         ++i;
         if (i >= w.size())
@@ -501,7 +511,7 @@ bool Parser::parseState(const std::vector<std::string>& w, const std::string& fi
         if (w.size() != 5)
             return fail(file, number, "sampler state reads \"sampler PARAM NAME = VALUE\"");
         const EffectParamDecl* param = m_out.findParam(w[1]);
-        if (!param || param->type != EffectParamType::Texture)
+        if (!param || !isTextureType(param->type))
             return fail(file, number, "\"" + w[1].substr(0, 64) + "\" is no texture parameter");
         state.sampler = w[1];
         i = 2;

@@ -19,6 +19,7 @@
 //     param float g_Weights[3] = 0.25 0.5 0.25
 //     param int g_Mode = 2
 //     param texture g_Textur0 : TEXTURE0
+//     param textureCUBE g_Umgebung      // a cube texture; "texture3D" declares a volume
 //     code VS                           // a named GLSL block, up to "end" alone on a line
 //       layout(location = 0) in vec4 a_Position;
 //       void main() { gl_Position = a_Position * g_View; }
@@ -39,12 +40,13 @@
 //       end
 //     end
 //
-// Types: int, bool, float, float2, float3, float4, float4x4 (row-major, 16 values), texture;
-// "name[N]" makes an array of N. Defaults are blank-separated numbers (TRUE/FALSE allowed);
-// fewer than needed are padded with zeros. Annotation types: int, bool, float, string.
-// Every parameter becomes a GLSL uniform of the same name in every stage (texture: sampler2D,
-// float4x4: mat4 uploaded in Direct3D's row-major layout, so GLSL writes `v * M` as HLSL's
-// mul(v, M); arrays as GLSL arrays). The stages also get "#version 330 core", the macros as
+// Types: int, bool, float, float2, float3, float4, float4x4 (row-major, 16 values), texture,
+// texture3D (a volume), textureCUBE; "name[N]" makes an array of N (not of textures). Defaults
+// are blank-separated numbers (TRUE/FALSE allowed); fewer than needed are padded with zeros.
+// Annotation types: int, bool, float, string. Every parameter becomes a GLSL uniform of the
+// same name in every stage (texture: sampler2D, texture3D: sampler3D, textureCUBE:
+// samplerCube, float4x4: mat4 uploaded in Direct3D's row-major layout, so GLSL writes `v * M`
+// as HLSL's mul(v, M); arrays as GLSL arrays). The stages also get "#version 330 core", the macros as
 // #defines, the clip-space helper `lan_d3dClip`, the viewport size `lan_ViewportSize` and, in
 // fragment stages, the alpha-test helper `lan_alphaTest(alpha)` (discards what the device's
 // alpha test refuses).
@@ -65,9 +67,13 @@ namespace Lanthorn {
 // [SECTION] Parsed data
 
 // The value types of parameters.
-enum class EffectParamType { Int, Bool, Float, Float2, Float3, Float4, Float4x4, Texture };
+enum class EffectParamType { Int, Bool, Float, Float2, Float3, Float4, Float4x4, Texture, Texture3D, TextureCube };
 
-// Number of floats (or ints) one element of the type holds; 0 for textures.
+// Whether parameters of the type hold a texture (2D, volume or cube) rather than numbers: they
+// take sampler states and `Effect::setTexture`, and have no defaults.
+bool isTextureType(EffectParamType type);
+
+// Number of floats (or ints) one element of the type holds; 0 for texture types.
 unsigned effectParamComponents(EffectParamType type);
 
 // One annotation: a typed, named value on a parameter, technique or pass.

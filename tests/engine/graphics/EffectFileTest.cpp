@@ -115,6 +115,59 @@ TEST(EffectFileTest, ReadsTheDocumentedExample)
     EXPECT_EQ(pass.states[2].sampler, "g_Textur0");
 }
 
+// Volume and cube textures are texture parameters like "texture": they take semantics and
+// sampler states, and each becomes the GLSL sampler of its kind.
+TEST(EffectFileTest, ReadsVolumeAndCubeTextureParameters)
+{
+    const char* text = R"(param texture3D g_Volumen : VOLUME
+param textureCUBE g_Umgebung : ENVIRONMENT
+param texture g_Flach
+code A
+end
+technique T
+  pass
+    vertex A
+    fragment A
+    sampler g_Volumen ADDRESSW = CLAMP
+    sampler g_Umgebung MAGFILTER = LINEAR
+  end
+end
+)";
+    EffectFileData data;
+    std::string error;
+    ASSERT_TRUE(parse(text, data, error)) << error;
+
+    struct Expected {
+        const char* name;
+        EffectParamType type;
+        const char* typeName;
+        const char* glsl;
+        const char* semantic;
+    } expected[] = {
+        {"g_Volumen", EffectParamType::Texture3D, "texture3D", "sampler3D", "VOLUME"},
+        {"g_Umgebung", EffectParamType::TextureCube, "textureCUBE", "samplerCube", "ENVIRONMENT"},
+        {"g_Flach", EffectParamType::Texture, "texture", "sampler2D", ""},
+    };
+    for (const Expected& e : expected) {
+        const EffectParamDecl* param = data.findParam(e.name);
+        ASSERT_TRUE(param) << e.name;
+        EXPECT_EQ(param->type, e.type) << e.name;
+        EXPECT_TRUE(isTextureType(param->type)) << e.name;
+        EXPECT_STREQ(effectTypeName(param->type), e.typeName);
+        EXPECT_STREQ(effectGlslType(param->type), e.glsl);
+        EXPECT_EQ(param->semantic, e.semantic);
+        EXPECT_TRUE(param->defaults.empty()) << e.name;
+    }
+    EXPECT_FALSE(isTextureType(EffectParamType::Float4x4));
+
+    const std::vector<EffectStateDecl>& states = data.techniques[0].passes[0].states;
+    ASSERT_EQ(states.size(), 2u);
+    EXPECT_EQ(states[0].sampler, "g_Volumen");
+    EXPECT_EQ(states[0].name, "ADDRESSW");
+    EXPECT_EQ(states[1].sampler, "g_Umgebung");
+    EXPECT_EQ(states[1].value, "LINEAR");
+}
+
 TEST(EffectFileTest, CallerMacrosWinOverTheFilesDefines)
 {
     EffectFileData data;
@@ -141,6 +194,10 @@ TEST(EffectFileTest, ErrorsNameFileAndLine)
         {"param float x\nparam float x\n" + pass, "T.fx(2): parameter \"x\" declared twice"},
         {"param float lan_x\n" + pass, "T.fx(1): parameter names must not"},
         {"param float x = abc\n" + pass, "T.fx(1): bad number"},
+        {"param texture3D v[2]\n" + pass, "T.fx(1): texture arrays are not supported"},
+        {"param textureCUBE c = 1\n" + pass, "T.fx(1): a texture has no default"},
+        {"param float x\ncode A\nend\ntechnique T\npass\nvertex A\nfragment A\nsampler x ADDRESSW = CLAMP\n",
+         "T.fx(8): \"x\" is no texture"},
         {"code A\nvoid main() {}\n", "T.fx(1): code block not closed"},
         {"code A\nend\ntechnique T\npass\nvertex A\nend\nend\n", "T.fx(6): pass \"P0\" needs a vertex and a fragment"},
         {"code A\nend\ntechnique T\npass\nvertex B\n", "T.fx(5): unknown code block \"B\""},

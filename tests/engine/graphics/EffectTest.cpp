@@ -1,6 +1,7 @@
 // Tests of effects on a real GL context (SDL's offscreen driver): programs drawn into an
 // offscreen target and read back, parameters by name and semantic, pass states, the alpha
-// test, pools, annotations and renames, the "Fehler!" report and the compiled-effect cache.
+// test, pools, annotations and renames, the "Fehler!" report and the compiled-effect cache,
+// and 2D, volume and cube textures sampled by one program.
 
 #include "engine/core/ApplicationInfo.h"
 #include "engine/core/File.h"
@@ -9,6 +10,7 @@
 #include "platform/FileSystem.h"
 #include "platform/GLContext.h"
 #include "platform/Window.h"
+#include "tests/engine/graphics/EffectTextureKinds.h"
 
 #define QUINDLE_TEST_COMPILES_SHADERS
 #include "tests/platform/OffscreenTestSupport.h"
@@ -264,6 +266,124 @@ TEST_F(EffectTest, TexturesAreSampledWithThePassSamplerStates)
     EXPECT_EQ(pixel(0, 7), (std::array<int, 4>{0, 0, 255, 255}));
     EXPECT_EQ(pixel(7, 7), (std::array<int, 4>{255, 255, 255, 255}));
     glDeleteTextures(1, &texture);
+}
+
+// An effect with a 2D, a volume (shared through a pool) and a cube texture in one program.
+// g_Kind picks what the pass shows: 0 the 2D texture at the pixel, 1 the volume at the pixel
+// and depth g_W, 2 the cube along g_Dir.
+const char* const VOLUME_CUBE_SOURCE = R"(
+param texture g_Flat
+shared texture3D g_Volume : VOLUME
+param textureCUBE g_Cube : ENVIRONMENT
+param int g_Kind = 0
+param float g_W = 0
+param float3 g_Dir = 1 0 0
+code VS
+const vec2 corners[6] = vec2[6](vec2(-1,-1), vec2(1,-1), vec2(1,1), vec2(-1,-1), vec2(1,1), vec2(-1,1));
+void main() { gl_Position = vec4(corners[gl_VertexID], 0.0, 1.0); }
+end
+code PS
+out vec4 o_Colour;
+void main()
+{
+    vec2 uv = gl_FragCoord.xy / 8.0;
+    if (g_Kind == 0)
+        o_Colour = texture(g_Flat, uv);
+    else if (g_Kind == 1)
+        o_Colour = texture(g_Volume, vec3(uv, g_W));
+    else
+        o_Colour = texture(g_Cube, g_Dir);
+}
+end
+technique T
+  pass
+    vertex VS
+    fragment PS
+    sampler g_Volume ADDRESSW = CLAMP
+    sampler g_Cube MAGFILTER = POINT
+  end
+end
+)";
+
+// A texel value 0xAARRGGBB as the RGBA bytes read back.
+std::array<int, 4> rgba(DWORD argb)
+{
+    return {int(argb >> 16 & 0xFF), int(argb >> 8 & 0xFF), int(argb & 0xFF), int(argb >> 24)};
+}
+
+TEST_F(EffectTest, VolumeAndCubeTexturesAreSampledThroughTheirParameters)
+{
+    using namespace EffectTextureKinds;
+    EffectPool pool;
+    Effect writer, effect;
+    ASSERT_TRUE(writer.loadFromSource(VOLUME_CUBE_SOURCE, L"data\\FX\\VolumeCubeA.fx", &pool));
+    ASSERT_TRUE(effect.loadFromSource(VOLUME_CUBE_SOURCE, L"data\\FX\\VolumeCubeB.fx", &pool));
+    ASSERT_TRUE(effect.setTechnique(L"T"));
+
+    auto volume = makeVolume();
+    auto cube = makeCube();
+    auto flat = makeFlat();
+    ASSERT_TRUE(volume && cube && flat);
+
+    // Each parameter takes only a texture of its own kind; none is always allowed.
+    EXPECT_FALSE(effect.setTexture("g_Cube", volume.get()));
+    EXPECT_FALSE(effect.setTexture("g_Flat", cube.get()));
+    EXPECT_FALSE(effect.setTexture("VOLUME", flat.get()));
+    EXPECT_FALSE(effect.setFloat("g_Volume", 1.f)); // no numbers either
+    EXPECT_TRUE(effect.setTexture("g_Cube", nullptr));
+    // Set by name, by semantic, and the volume through the other effect of the pool.
+    ASSERT_TRUE(effect.setTexture("g_Flat", flat.get()));
+    ASSERT_TRUE(effect.setTexture("ENVIRONMENT", cube.get()));
+    ASSERT_TRUE(writer.setTexture("g_Volume", volume.get()));
+
+    effect.setInt("g_Kind", 0);
+    clear(0, 0, 0);
+    draw(effect);
+    EXPECT_EQ(pixel(5, 2), rgba(FLAT_COLOUR));
+
+    // Each quarter of the target shows one texel of a slice; the pass clamps w, so a depth
+    // past 1 stays on the last slice.
+    effect.setInt("g_Kind", 1);
+    struct VolumeCase {
+        float w;
+        unsigned slice;
+    } volumeCases[] = {{0.25f, 0}, {0.75f, 1}, {1.25f, 1}};
+    for (const VolumeCase& c : volumeCases) {
+        effect.setFloat("g_W", c.w);
+        clear(0, 0, 0);
+        draw(effect);
+        EXPECT_EQ(pixel(0, 0), rgba(volumeTexel(0, 0, c.slice))) << "w " << c.w;
+        EXPECT_EQ(pixel(7, 0), rgba(volumeTexel(1, 0, c.slice))) << "w " << c.w;
+        EXPECT_EQ(pixel(0, 7), rgba(volumeTexel(0, 1, c.slice))) << "w " << c.w;
+        EXPECT_EQ(pixel(7, 7), rgba(volumeTexel(1, 1, c.slice))) << "w " << c.w;
+    }
+
+    // Along each axis the cube shows that face: +X, -X, +Y, -Y, +Z, -Z.
+    effect.setInt("g_Kind", 2);
+    for (unsigned face = 0; face < 6; ++face) {
+        effect.setVector("g_Dir", D3DXVECTOR4(AXES[face][0], AXES[face][1], AXES[face][2], 0.f));
+        clear(0, 0, 0);
+        draw(effect);
+        EXPECT_EQ(pixel(3, 3), rgba(FACE_COLOURS[face])) << "face " << face;
+    }
+
+    // A plain GL name on a volume parameter binds as a volume, replacing the volume object
+    // bound before on that unit.
+    const unsigned char plainTexel[4] = {9, 99, 199, 255};
+    GLuint plain = 0;
+    glGenTextures(1, &plain);
+    glBindTexture(GL_TEXTURE_3D, plain);
+    glTexImage3D(GL_TEXTURE_3D, 0, GL_RGBA8, 1, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, plainTexel);
+    glTexParameteri(GL_TEXTURE_3D, GL_TEXTURE_MAX_LEVEL, 0);
+    glBindTexture(GL_TEXTURE_3D, 0);
+    ASSERT_TRUE(effect.setGLTexture("g_Volume", plain));
+    effect.setInt("g_Kind", 1);
+    clear(0, 0, 0);
+    draw(effect);
+    EXPECT_EQ(pixel(2, 5), (std::array<int, 4>{9, 99, 199, 255}));
+    EXPECT_TRUE(effect.setGLTexture("g_Volume", 0));
+    draw(effect); // leaves no dangling name bound
+    glDeleteTextures(1, &plain);
 }
 
 TEST_F(EffectTest, TablesAnnotationsAndRenames)
@@ -527,7 +647,7 @@ public:
         log.push_back("sampler " + std::to_string(stage) + "." + std::to_string(type) + "=" + std::to_string(value));
     }
     DWORD getSamplerState(DWORD, D3DSAMPLERSTATETYPE) override { return 0; }
-    void bindTexture(DWORD stage, GLTexture*, unsigned) override { log.push_back("texture " + std::to_string(stage)); }
+    void bindTexture(DWORD stage, GLTexture*, unsigned, unsigned) override { log.push_back("texture " + std::to_string(stage)); }
     void prepareDraw() override { log.push_back("prepare"); }
     AlphaTestValues getAlphaTest() override { return alpha; }
     void getClipFix(float out[4]) override
