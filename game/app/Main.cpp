@@ -24,6 +24,7 @@
 #include "engine/devices/D3DDevice.h"
 #include "engine/devices/TastaturLayout.h"
 #include "engine/graphics/FontManager.h"
+#include "game/table/Kartenmanager.h"
 #include "platform/FileSystem.h"
 
 #include <cstdio>
@@ -86,13 +87,14 @@ std::wstring prepareUserFolder(ApplicationInfo* info)
 }
 
 // The data the game's loading reads before the table shows: keyboard layouts (the console
-// types through them), fonts and the texts. A file that cannot be read is logged by its
-// reader and the program goes on without it.
+// types through them), fonts and the texts, which the table's tooltips and rule words read.
+// A file that cannot be read is logged by its reader and the program goes on without it.
 void loadGameData(LanthornEngine* engine)
 {
     TastaturLayoutManager::getInstance()->loadFile(L"data\\tastaturlayout.lay");
     FontManager::getInstance()->loadFile(L"data\\font.fnt");
     engine->getLanguageManager()->loadFile(L"data\\texte.lng");
+    Solitaire::useLanguageForTooltips(engine->getLanguageManager());
 }
 
 // [SECTION] The application object
@@ -195,6 +197,7 @@ int main(int argc, char** argv)
         Application application(engine);
         exitCode = engine->run();
     }
+    Solitaire::useLanguageForTooltips(nullptr);
     saveSettings();
     return exitCode;
 }

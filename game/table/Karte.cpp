@@ -700,46 +700,6 @@ void Karte::onStyleChanged(Style* style)
 
 // [SECTION] Render object, tooltip and quick save
 
-void Karte::addToRenderList(RenderContext&, RenderList& list)
-{
-    if (alpha.current == 0.0f)
-        return;
-    list.add(this, getRenderDepth());
-}
-
-void Karte::render(RenderContext&) {}
-
-Lanthorn::SpriteDrawParams Karte::getBoundingRect()
-{
-    Lanthorn::RectF rect;
-    getTableRect(rect, true);
-    Lanthorn::SpriteDrawParams placement;
-    placement.x = std::trunc(rect.left);
-    placement.y = std::trunc(rect.top);
-    placement.width = std::trunc(rect.right) - placement.x;
-    placement.height = std::trunc(rect.bottom) - placement.y;
-    placement.centreX = 0.5f;
-    placement.centreY = 0.5f;
-    placement.rotation = rotation.current + selectRotation.current;
-    placement.flags = Lanthorn::SpriteDrawParams::CENTRE_RELATIVE;
-    return placement;
-}
-
-Lanthorn::Texture2D* Karte::getTexture()
-{
-    if (!m_kartenset)
-        return nullptr;
-    if (m_farbe == FARBE_EXTRA)
-        return m_kartenset->getExtra(m_wert);
-    return m_kartenset->shape;
-}
-
-std::wstring Karte::getTooltipText(const bool&, const bool&, bool&)
-{
-    m_tooltipOutdated = false;
-    return std::wstring();
-}
-
 void Karte::saveState(Lanthorn::XMLNode&) {}
 
 void Karte::loadState(Lanthorn::XMLNode&) {}

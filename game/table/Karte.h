@@ -205,10 +205,21 @@ public:
     void onStyleChanged(Style* style);
 
     // [SECTION] Render object
-    // Appends the card unless its alpha is exactly 0.
+    // Appends the card with its depth for the list's stamp, unless its alpha is exactly 0.
     void addToRenderList(RenderContext& context, RenderList& list) override;
-    // Drawing belongs to the table renderer; the card draws nothing by itself yet.
+    // Draws the card through the context's sprite renderer: shadow, face or back, marks,
+    // lock and key pictures and highlight (KarteRender.cpp).
     void render(RenderContext& context) override;
+    // The card's rectangle as getTableRect above; with a camera its scale is multiplied by
+    // the camera's zoom and the camera's position is added to its centre.
+    void getTableRect(Lanthorn::RectF& out, SolitaireCamera* camera, const bool& animated) const;
+    // The card's sort depth, computed at most once per stamp: above the cards it lies on,
+    // lifted while it moves and by 1000 while it is held. Kept while the wait timer runs.
+    float computeRenderDepth(const int& stamp);
+    // 0 for no hit; 1 when a precise area's point lies on the card (on an opaque texel when
+    // the card set asks for the texture check); for an area the squared width of its overlap
+    // with the card. A card that is not ready is never hit.
+    float hitTest(const PickArea& area);
     // The card's rectangle (whole numbers), rotation and centre.
     Lanthorn::SpriteDrawParams getBoundingRect() override;
     // The card set's star texture for a star card, else its SHAPE texture; null without a set.

@@ -1,6 +1,7 @@
 // Render lists and the parts of cards and piles that they share: highlight, ready flag, index.
 //
 // [SECTION] Render list
+// [SECTION] Rectangle overlap
 // [SECTION] RenderObjekt
 // [SECTION] KartenObjekt
 
@@ -65,6 +66,23 @@ void RenderList::sortByDepth()
 {
     std::stable_sort(m_entries.begin(), m_entries.end(),
                      [](const RenderListEntry& a, const RenderListEntry& b) { return a.getDepth() < b.getDepth(); });
+}
+
+// [SECTION] Rectangle overlap
+
+bool intersectRects(Lanthorn::RectF& out, const Lanthorn::RectF& a, const Lanthorn::RectF& b)
+{
+    const float aMinX = std::min(a.left, a.right), aMaxX = std::max(a.left, a.right);
+    const float aMinY = std::min(a.top, a.bottom), aMaxY = std::max(a.top, a.bottom);
+    const float bMinX = std::min(b.left, b.right), bMaxX = std::max(b.left, b.right);
+    const float bMinY = std::min(b.top, b.bottom), bMaxY = std::max(b.top, b.bottom);
+    if (bMinX > aMaxX || aMinX > bMaxX || bMinY > aMaxY || aMinY > bMaxY)
+        return false;
+    out.left = std::max(aMinX, bMinX);
+    out.right = std::min(aMaxX, bMaxX);
+    out.top = std::max(aMinY, bMinY);
+    out.bottom = std::min(aMaxY, bMaxY);
+    return true;
 }
 
 // [SECTION] RenderObjekt

@@ -8,7 +8,7 @@
 // undo history of their own (UndoObjekt.h).
 //
 // [SECTION] Select states
-// [SECTION] Render context and render list
+// [SECTION] Render context, pick area and render list
 // [SECTION] RenderObjekt
 // [SECTION] KartenObjekt
 
@@ -55,11 +55,12 @@ constexpr float SELECT_TIME_UNLIMITED = -10.0f;
 // The select time of an object without a running highlight.
 constexpr float SELECT_TIME_OFF = -11.0f;
 
-// [SECTION] Render context and render list
+// [SECTION] Render context, pick area and render list
 
 // What objects receive when they add themselves to a render list and when they draw: the
-// sprite renderer (null when picking), the table camera (may be null), the target rectangle,
-// which kinds of objects to collect and the layer. Made by the table renderer and by picking.
+// sprite renderer (null when picking), the table camera (may be null), the drawing area,
+// which kinds of objects to collect, the particle layer and the overlay offset. Made by the
+// table renderer for each pass and by the card manager's hit tests.
 struct RenderContext {
     // Flag bits: which kinds of objects a collection takes.
     static constexpr int FLAG_KARTEN = 1;
@@ -67,18 +68,50 @@ struct RenderContext {
     static constexpr int FLAG_STAPEL = 4;
     static constexpr int FLAG_BACKGROUND = 8;
     static constexpr int FLAG_ALL = -1;
+    // Particle layers: -1 every layer, 0 the table layer, 1 the overlay layer.
+    static constexpr short LAYER_ALL = -1;
 
-    // A context drawing with the sprite renderer (or none) through the camera (or none);
-    // every flag set, an empty rectangle, layer 0.
+    // A context drawing with the sprite renderer (or none) through the camera (or none) into
+    // the 1024 x 768 area; every kind and every layer selected, no offset.
     RenderContext(Lanthorn::BaseSprite* sprite = nullptr, SolitaireCamera* camera_ = nullptr)
         : spriteRenderer(sprite), camera(camera_) {}
+    // The same drawing into the given area.
+    RenderContext(Lanthorn::BaseSprite* sprite, SolitaireCamera* camera_, const Lanthorn::RectF& rect)
+        : spriteRenderer(sprite), camera(camera_), targetRect(rect) {}
 
     Lanthorn::BaseSprite* spriteRenderer = nullptr;
     SolitaireCamera* camera = nullptr;
-    Lanthorn::RectF targetRect;
+    Lanthorn::RectF targetRect{0.0f, 0.0f, 1024.0f, 768.0f};
     int flags = FLAG_ALL;
-    int layer = 0;
+    short layer = LAYER_ALL;
+    D3DXVECTOR2 offset{0.0f, 0.0f}; // added to particles that are not on the table layer
 };
+
+// The point (or rectangle) a hit test asks about, in the coordinates the camera maps the table
+// into. A click makes a 1 x 1 area at the cursor with `precise` set; the drop search makes
+// areas from the held cards' rectangles with `precise` cleared.
+struct PickArea {
+    // A 1 x 1 area at the position, precise.
+    PickArea(SolitaireCamera* camera_, const D3DXVECTOR2& position)
+        : camera(camera_), area(position.x, position.y, position.x + 1.0f, position.y + 1.0f) {}
+    // An area covering the rectangle; precise as given.
+    PickArea(SolitaireCamera* camera_, const Lanthorn::RectF& rect, const bool& precise_)
+        : camera(camera_), area(rect), precise(precise_) {}
+
+    // The middle of the area: the point a precise test checks.
+    D3DXVECTOR2 centre() const
+    {
+        return D3DXVECTOR2((area.left + area.right) * 0.5f, (area.top + area.bottom) * 0.5f);
+    }
+
+    SolitaireCamera* camera = nullptr;
+    Lanthorn::RectF area;
+    bool precise = true;
+};
+
+// Whether two rectangles meet (touching edges count); when they do, `out` is their overlap.
+// Each rectangle's edges may come in either order.
+bool intersectRects(Lanthorn::RectF& out, const Lanthorn::RectF& a, const Lanthorn::RectF& b);
 
 // One entry of a render list: an object and the depth it sorts by. The entry holds one
 // reference on the object and releases it when it goes.
@@ -93,7 +126,9 @@ public:
     // Releases the reference.
     ~RenderListEntry();
 
+    // The object (null when the entry was moved from).
     RenderObjekt* getObjekt() const { return m_objekt; }
+    // The depth the entry sorts by.
     float getDepth() const { return m_depth; }
 
 private:
@@ -116,8 +151,11 @@ public:
     // Releases every object and empties the list.
     void clear() { m_entries.clear(); }
 
+    // The entries in their present order (collection order, or depth order once sorted).
     const std::vector<RenderListEntry>& getEntries() const { return m_entries; }
+    // The number of entries.
     size_t size() const { return m_entries.size(); }
+    // The tag given at construction.
     int getLayer() const { return m_layer; }
 
     int stamp = 0; // the collection's stamp (the card manager's tick count)

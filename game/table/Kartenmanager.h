@@ -10,6 +10,7 @@
 // [SECTION] Small types
 // [SECTION] Sounds
 // [SECTION] Kartenmanager
+// [SECTION] Tooltips
 
 #include "game/table/RuleWords.h"
 #include "game/table/UndoObjekt.h"
@@ -25,6 +26,7 @@
 #include <vector>
 
 namespace Lanthorn {
+class LanguageManager;
 class XMLAttribute;
 class XMLNode;
 class Texture2D;
@@ -39,7 +41,11 @@ class Kartenset;
 class Kartenstapel;
 class SolitaireCamera;
 class SolPartikel;
+class RenderList;
+struct PickArea;
+struct RenderContext;
 enum GameSound : int;
+enum TooltipType : int;
 
 // [SECTION] Small types
 
@@ -222,6 +228,29 @@ public:
         std::vector<Karte*> karten;
     };
 
+    // [SECTION] Drawing and picking
+    // (KartenmanagerRender.cpp; the render records are declared in KartenObjekt.h.)
+    // Stamps the list with a fresh tick count and appends the shown piles (flag 4), every card
+    // (flag 1) and the current background (flag 8). A pile of "DYNAMIC_STAPEL_POSES" with
+    // DRAW_IF_LEER off is left out while it holds no card and has no CLICK_ON_LEER action.
+    void addToRenderList(RenderContext& context, RenderList& list);
+    // The topmost card (outside `excluded`) under the area, else the topmost pile. Returns 0
+    // for nothing, 1 a card on no pile, 2 a pile, 3 a card and its pile.
+    int pickAt(const PickArea& area, Karte*& karte, Kartenstapel*& stapel,
+               const std::vector<std::pair<Karte*, int>>& excluded);
+    // Where a held run would land: what lies under the area, else the card or pile that the
+    // held cards' rectangles overlap most widely (at equal widths the upper one). Same codes.
+    int pickForDrop(const PickArea& area, Karte*& karte, Kartenstapel*& stapel,
+                    const std::vector<std::pair<Karte*, int>>& held);
+    // The stamp of the last collection.
+    int getRenderStamp() const { return m_renderStamp; }
+
+private:
+    // Takes the tick count as the next collection's stamp (never the previous one again).
+    int nextRenderStamp();
+    int m_renderStamp = 0;
+
+public:
     // [SECTION] Objects of the table
     // Every card in creation order; a card's index here is its quick-save ID.
     const std::vector<Karte*>& getKarten() const { return m_karten; }
@@ -491,5 +520,24 @@ private:
     // Include guard of `load`: the files being read, outermost first.
     std::vector<std::wstring> m_openFiles;
 };
+
+// [SECTION] Tooltips
+// The tooltips of cards and piles (Karte::getTooltipText, Kartenstapel::getTooltipText) read
+// their texts from the language manager set here and join their lines with the separator.
+
+// The text between the lines of a tooltip: " | " for tooltips in the top window, "\n" for
+// tooltips at the cursor (also the value before the game first sets it), " " when tooltips
+// are off. The game keeps it in step with the style manager's tooltip placement.
+extern std::wstring tooltipSeparator;
+
+// The separator that belongs to a tooltip placement; the game assigns it to tooltipSeparator
+// at start-up and whenever the placement changes.
+std::wstring tooltipSeparatorFor(const TooltipType& type);
+
+// Makes the tooltips and the rule words (farbeToText, wertToText) read their texts from the
+// current language of `languages` (not owned; it must outlive its use here, or be replaced by
+// null first). The game calls it once after loading the language file. Null: every text is
+// empty.
+void useLanguageForTooltips(Lanthorn::LanguageManager* languages);
 
 } // namespace Solitaire

@@ -723,27 +723,6 @@ void Kartenstapel::getTableRect(Lanthorn::RectF& out, SolitaireCamera* camera) c
     out.bottom = centre.y + h * m_scale * zoom / 2.0f;
 }
 
-void Kartenstapel::addToRenderList(RenderContext&, RenderList& list)
-{
-    if (m_drawStapel)
-        list.add(this, m_renderIndex);
-}
-
-void Kartenstapel::render(RenderContext&) {}
-
-Lanthorn::SpriteDrawParams Kartenstapel::getBoundingRect()
-{
-    Lanthorn::RectF rect;
-    getTableRect(rect, nullptr);
-    return Lanthorn::SpriteDrawParams(rect, 0.0f, D3DXVECTOR2(0.5f, 0.5f),
-                                      Lanthorn::SpriteDrawParams::CENTRE_RELATIVE);
-}
-
-Lanthorn::Texture2D* Kartenstapel::getTexture()
-{
-    return m_kartenset ? m_kartenset->shape : nullptr;
-}
-
 void Kartenstapel::setSelectState(const int& state, const float& time)
 {
     KartenObjekt::setSelectState(state, time);
@@ -770,13 +749,6 @@ std::wstring Kartenstapel::describe() const
 }
 
 // [SECTION] Tooltip, quick save and undo
-
-std::wstring Kartenstapel::getTooltipText(const bool&, const bool&, bool& acceptsMore)
-{
-    m_tooltipOutdated = false;
-    acceptsMore = hasRoomFor(1);
-    return std::wstring();
-}
 
 void Kartenstapel::saveState(XMLNode&) {}
 

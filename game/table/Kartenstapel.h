@@ -309,16 +309,20 @@ public:
     void getTableRect(Lanthorn::RectF& out, SolitaireCamera* camera) const;
     // Appends the pile with its RENDER_INDEX unless "DRAW_STAPEL" is off.
     void addToRenderList(RenderContext& context, RenderList& list) override;
-    // Drawing belongs to the table renderer; the pile draws nothing by itself yet.
+    // Draws the pile's picture, the rule icons of an empty pile and the highlight through the
+    // context's sprite renderer (KartenstapelRender.cpp).
     void render(RenderContext& context) override;
+    // 0 for no hit; 1 when a precise area's point lies within the pile's rectangle (edges
+    // included); for an area the squared width of its overlap with the pile.
+    float hitTest(const PickArea& area);
     // The pile's rectangle without camera, rotation 0, centre in the middle.
     Lanthorn::SpriteDrawParams getBoundingRect() override;
     // The card set's SHAPE texture, or null without a card set.
     Lanthorn::Texture2D* getTexture() override;
     // Passes the highlight to the pile and every card it holds.
     void setSelectState(const int& state, const float& time) override;
-    // The tooltip belongs to the tooltip code; for now an empty text, and acceptsMore tells
-    // whether the pile has room for another card.
+    // The pile's tooltip (Tooltips.cpp): its kind, card count, room and, with withRules, what
+    // it takes when empty; acceptsMore tells whether the pile has room for another card.
     std::wstring getTooltipText(const bool& withPile, const bool& withRules, bool& acceptsMore) override;
     // The quick save belongs to the quick-save code; nothing is written or read yet.
     void saveState(Lanthorn::XMLNode& node) override;
