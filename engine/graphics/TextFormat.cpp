@@ -1,6 +1,6 @@
 // The typed text formatter; see TextFormat.h.
 //
-// [SECTION] Conversion specifications
+// [SECTION] Conversions
 // [SECTION] Fields
 // [SECTION] Formatting
 // [SECTION] Checking format texts
@@ -19,7 +19,7 @@ namespace Lanthorn {
 
 namespace {
 
-// [SECTION] Conversion specifications
+// [SECTION] Conversions
 
 // One conversion of a format text as read by readConversion.
 struct Conversion {

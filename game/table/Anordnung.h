@@ -133,10 +133,10 @@ public:
 
     // [SECTION] Wishes
 
-    // Appends one specification per allowed card for every wish of this node (none for a wish
+    // Appends one card request per allowed card for every wish of this node (none for a wish
     // beyond the maximum); relational wishes resolve against the card already in the node.
     void getWishCandidates(std::vector<WunschKarte>& out);
-    // The specifications for the slot that the next card of this branch goes to: 0 to 3
+    // The card requests for the slot that the next card of this branch goes to: 0 to 3
     // records filled (0 when no wish is for that slot or the wish allows nothing).
     unsigned getNextWish(WunschKarte& out1, WunschKarte& out2, WunschKarte& out3);
     const std::vector<Wunsch>& getWishes() const { return m_wishes; }
@@ -211,7 +211,7 @@ private:
                         std::vector<const Anordnung*>& visited);
     void relinkGuarded(std::vector<const Anordnung*>& visited);
     D3DXVECTOR3 getSplineOffset(const unsigned& index, const unsigned& total) const;
-    // Resolves one wish against a reference card into up to three specifications.
+    // Resolves one wish against a reference card into up to three card requests.
     unsigned resolveWish(const Wunsch& wunsch, Karte* reference, WunschKarte out[3]) const;
 
     Lanthorn::Spline* m_spline = nullptr; // one reference held

@@ -332,21 +332,21 @@ void Kartenmanager::dealStapel(Kartenstapel* stapel, const unsigned& index, Deal
     unsigned dealtUp = 0;
     Kartenstapel::Anordnung* root = stapel->getRootAnordnung();
     while (dealtDown + dealtUp < total && (!state.deck.empty() || !state.wishes.empty())) {
-        WunschKarte specs[3];
-        const unsigned n = root ? std::min(root->getNextWish(specs[0], specs[1], specs[2]), 3u) : 0u;
+        WunschKarte wanted[3];
+        const unsigned n = root ? std::min(root->getNextWish(wanted[0], wanted[1], wanted[2]), 3u) : 0u;
 
         // The cards reserved for this slot's wish, else every deck card that fits the slot.
         std::vector<Karte*> candidates;
         if (n > 0) {
             for (size_t w = 0; w < state.wishes.size();) {
-                if (state.wishes[w].wishId != specs[0].wishId) {
+                if (state.wishes[w].wishId != wanted[0].wishId) {
                     ++w;
                     continue;
                 }
                 // A relational wish reserved its card before the card below was known; a
                 // reserved card that does not fit the slot goes back to the deck instead.
                 Karte* reserved = state.wishes[w].karte;
-                if (matchesAnyWish(specs, n, reserved->getFarbe(), reserved->getWert())) {
+                if (matchesAnyWish(wanted, n, reserved->getFarbe(), reserved->getWert())) {
                     reserved->setUserName(state.wishes[w].userName);
                     candidates.push_back(reserved);
                 } else {
@@ -364,12 +364,12 @@ void Kartenmanager::dealStapel(Kartenstapel* stapel, const unsigned& index, Deal
                 if (n == 0)
                     qualifies = !extra && fitsRule;
                 else
-                    qualifies = (extra || fitsRule) && matchesAnyWish(specs, n, karte->getFarbe(), karte->getWert());
+                    qualifies = (extra || fitsRule) && matchesAnyWish(wanted, n, karte->getFarbe(), karte->getWert());
                 if (!qualifies) {
                     rest.push_back(karte);
                     continue;
                 }
-                karte->setUserName(n > 0 ? specs[0].userName : std::wstring());
+                karte->setUserName(n > 0 ? wanted[0].userName : std::wstring());
                 candidates.push_back(karte);
             }
             state.deck.swap(rest);
@@ -407,13 +407,13 @@ void Kartenmanager::dealStapel(Kartenstapel* stapel, const unsigned& index, Deal
             ++dealtUp;
         }
         if (n > 0) {
-            if (specs[0].visible > 0)
+            if (wanted[0].visible > 0)
                 karte->setVisible(true, 0.0f, 0.0f);
-            karte->setLock(specs[0].lock, 0.0f, 0.0f);
-            karte->setKey(specs[0].key, 0.0f, 0.0f);
+            karte->setLock(wanted[0].lock, 0.0f, 0.0f);
+            karte->setKey(wanted[0].key, 0.0f, 0.0f);
         }
         if (karte->getFarbe() != FARBE_EXTRA)
-            markWildcardOrJoker(karte, stapel, n > 0 ? specs[0].wildcardProp : -1.0f,
+            markWildcardOrJoker(karte, stapel, n > 0 ? wanted[0].wildcardProp : -1.0f,
                                 dealtDown + dealtUp == total, state);
         if (stapel->getAutoMoveDealedCardsToGoal())
             tryAutoMove(karte, stapel, karte->getRun(false, 0, stapel->getMoveLimit()), 0, false, false, true);

@@ -1,5 +1,5 @@
-// Layout wishes: reading "WUNSCH" elements, the specifications made from them, and the test
-// whether a card fits a specification.
+// Layout wishes: reading "WUNSCH" elements, the card requests made from them, and the test
+// whether a card fits a card request.
 //
 // [SECTION] Wunsch
 // [SECTION] WunschKarte
@@ -140,13 +140,13 @@ std::wstring WunschKarte::toString() const
 
 namespace {
 
-bool matchesFarbe(const Farbe& spec, const Farbe& f)
+bool matchesFarbe(const Farbe& want, const Farbe& f)
 {
     if (f == FARBE_EXTRA)
-        return spec == FARBE_EXTRA; // a star card fits only a star wish
-    if (spec >= FARBE_KREUZ && spec <= FARBE_EXTRA)
-        return f == spec;
-    switch (spec) {
+        return want == FARBE_EXTRA; // a star card fits only a star wish
+    if (want >= FARBE_KREUZ && want <= FARBE_EXTRA)
+        return f == want;
+    switch (want) {
     case FARBE_ROT:
         return f == FARBE_KARO || f == FARBE_HERZ;
     case FARBE_SCHWARZ:
@@ -158,15 +158,15 @@ bool matchesFarbe(const Farbe& spec, const Farbe& f)
     }
 }
 
-bool matchesWert(const Wert& spec, const Wert& v)
+bool matchesWert(const Wert& want, const Wert& v)
 {
-    if (spec >= WERT_ASS && spec <= WERT_KOENIG)
-        return v == spec;
-    if (spec >= WERT_K_FIRST && spec < WERT_K_FIRST + 13)
-        return v <= spec - WERT_K_FIRST;
-    if (spec >= WERT_G_FIRST && spec < WERT_G_FIRST + 13)
-        return v >= spec - WERT_G_FIRST;
-    switch (spec) {
+    if (want >= WERT_ASS && want <= WERT_KOENIG)
+        return v == want;
+    if (want >= WERT_K_FIRST && want < WERT_K_FIRST + 13)
+        return v <= want - WERT_K_FIRST;
+    if (want >= WERT_G_FIRST && want < WERT_G_FIRST + 13)
+        return v >= want - WERT_G_FIRST;
+    switch (want) {
     case WERT_ZAHLEN:
         return v >= 1 && v <= 9; // 2 to 10; the ace is no number here
     case WERT_FIGUREN:
@@ -180,17 +180,17 @@ bool matchesWert(const Wert& spec, const Wert& v)
 
 } // namespace
 
-bool matchesWish(const WunschKarte& spec, const Wert& wertSpec, const Farbe& cardFarbe, const Wert& cardWert)
+bool matchesWish(const WunschKarte& want, const Wert& wertWanted, const Farbe& cardFarbe, const Wert& cardWert)
 {
-    return matchesFarbe(spec.farbe, cardFarbe) && matchesWert(wertSpec, cardWert);
+    return matchesFarbe(want.farbe, cardFarbe) && matchesWert(wertWanted, cardWert);
 }
 
-bool matchesAnyWish(const WunschKarte* specs, const unsigned& count, const Farbe& cardFarbe, const Wert& cardWert)
+bool matchesAnyWish(const WunschKarte* wanted, const unsigned& count, const Farbe& cardFarbe, const Wert& cardWert)
 {
-    if (!specs)
+    if (!wanted)
         return false;
     for (unsigned i = 0; i < count; ++i)
-        if (matchesWish(specs[i], specs[i].wert, cardFarbe, cardWert))
+        if (matchesWish(wanted[i], wanted[i].wert, cardFarbe, cardWert))
             return true;
     return false;
 }

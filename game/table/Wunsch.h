@@ -5,7 +5,7 @@
 // the first card of a row, a card one higher than the card below it, a card that starts face
 // up, locked and with a user name. Such a request is a wish, read from a "WUNSCH" element
 // inside the "WUENSCHE" child of a layout node. The layout turns its wishes into concrete card
-// specifications (`WunschKarte`, see Anordnung.h: getWishCandidates, getNextWish), and the
+// card requests (`WunschKarte`, see Anordnung.h: getWishCandidates, getNextWish), and the
 // deal reserves and places the deck cards that fit them. Matching never moves a card.
 //
 // [SECTION] Wunsch
@@ -73,7 +73,7 @@ void readWishes(Lanthorn::XMLNode& layoutNode, std::vector<Wunsch>& out);
 
 // [SECTION] WunschKarte
 
-// A concrete card specification made from a wish for one slot: a suit (or suit class) and a
+// A concrete card request made from a wish for one slot: a suit (or suit class) and a
 // value (or value class) that a deck card must fit, what the dealt card takes along, and the
 // deck card the deal reserved for it (none until then). Copied field by field.
 struct WunschKarte {
@@ -88,7 +88,7 @@ struct WunschKarte {
     Karte* karte = nullptr; // the reserved card; never owned
     std::wstring userName;
 
-    // An empty specification (any card, no wish).
+    // An empty card request (any card, no wish).
     WunschKarte() = default;
     // The wish's suit and value rules as they stand and everything the card takes along;
     // no reserved card.
@@ -100,15 +100,15 @@ struct WunschKarte {
 
 // [SECTION] Matching
 
-// Whether a card of suit `cardFarbe` and value `cardWert` fits the specification's suit and
-// the value specification `wertSpec` (normally the specification's own value). A star card
+// Whether a card of suit `cardFarbe` and value `cardWert` fits the card request's suit and
+// the wanted value `wertWanted` (normally the card request's own value). A star card
 // (EXTRA) fits only an EXTRA suit; ZAHLEN are 2 to 10 and FIGUREN the face cards and the ace
 // here; "kX" means at most X and "gX" at least X; NICHTS fits nothing; other classes any card.
-bool matchesWish(const WunschKarte& spec, const Wert& wertSpec, const Farbe& cardFarbe, const Wert& cardWert);
+bool matchesWish(const WunschKarte& want, const Wert& wertWanted, const Farbe& cardFarbe, const Wert& cardWert);
 
-// Whether the card fits at least one of the `count` specifications (each against its own
+// Whether the card fits at least one of the `count` card requests (each against its own
 // value). A relational wish can allow up to three values for one slot (one above or one below
 // the card under it): any of them will do. False for count 0.
-bool matchesAnyWish(const WunschKarte* specs, const unsigned& count, const Farbe& cardFarbe, const Wert& cardWert);
+bool matchesAnyWish(const WunschKarte* wanted, const unsigned& count, const Farbe& cardFarbe, const Wert& cardWert);
 
 } // namespace Solitaire

@@ -195,13 +195,13 @@ std::vector<std::wstring> unknownWords(const XMLNode& root)
 // A card written as value and suit letter, "v" appended for face down: "TS" the ten of spades
 // face up, "5Dv" the five of diamonds face down. Values A 2-9 T J Q K, suits C(lubs) D(iamonds)
 // S(pades) H(earts).
-struct CardSpec {
+struct CardText {
     Farbe farbe;
     Wert wert;
     bool faceUp;
 };
 
-bool parseCard(const std::wstring& token, CardSpec& out)
+bool parseCard(const std::wstring& token, CardText& out)
 {
     static const std::wstring VALUES = L"A23456789TJQK";
     static const std::wstring SUITS = L"CDSH"; // KREUZ, KARO, PIK, HERZ
@@ -211,7 +211,7 @@ bool parseCard(const std::wstring& token, CardSpec& out)
     const size_t farbe = SUITS.find(token[1]);
     if (wert == std::wstring::npos || farbe == std::wstring::npos)
         return false;
-    out = CardSpec{Farbe(farbe), Wert(wert), token.size() == 2};
+    out = CardText{Farbe(farbe), Wert(wert), token.size() == 2};
     return true;
 }
 
@@ -299,14 +299,14 @@ protected:
                 return false;
             }
             for (const std::wstring& token : splitBlanks(segment.substr(colon + 1))) {
-                CardSpec spec{};
-                if (!parseCard(token, spec)) {
+                CardText want{};
+                if (!parseCard(token, want)) {
                     ADD_FAILURE() << "bad card \"" << narrow(token) << "\"";
                     return false;
                 }
-                auto* karte = new Karte(spec.wert, spec.farbe, 0, unsigned(m_karten.size()));
+                auto* karte = new Karte(want.wert, want.farbe, 0, unsigned(m_karten.size()));
                 m_karten.push_back(karte);
-                karte->setVisible(spec.faceUp, 0.0f, 0.0f);
+                karte->setVisible(want.faceUp, 0.0f, 0.0f);
                 if (!stapel->addKarte(karte, nullptr, true, true)) {
                     ADD_FAILURE() << narrow(stapel->getName()) << " has no room for " << narrow(token);
                     return false;

@@ -1,6 +1,6 @@
-// Layout wishes: reading "WUNSCH" elements, turning them into card specifications for the
+// Layout wishes: reading "WUNSCH" elements, turning them into card requests for the
 // deal (all candidates, and the wish of the next slot resolved against the card below), and
-// the test whether a deck card fits a specification, relational wishes with several allowed
+// the test whether a deck card fits a card request, relational wishes with several allowed
 // values included.
 
 #include "game/table/Anordnung.h"
@@ -128,8 +128,8 @@ TEST_F(WunschTest, ReadsEveryKeyAndKeepsDefaults)
 TEST_F(WunschTest, CardFitsSuitThenValue)
 {
     struct Case {
-        Farbe specFarbe;
-        Wert specWert;
+        Farbe wantedFarbe;
+        Wert wantedWert;
         Farbe farbe;
         Wert wert;
         bool fits;
@@ -161,10 +161,10 @@ TEST_F(WunschTest, CardFitsSuitThenValue)
         {FARBE_ALLES, WERT_VORHERIGE_PLUS, FARBE_KREUZ, 3, true, "an unresolved rule: any value"},
     };
     for (const Case& c : cases) {
-        WunschKarte spec;
-        spec.farbe = c.specFarbe;
-        spec.wert = c.specWert;
-        EXPECT_EQ(matchesWish(spec, spec.wert, c.farbe, c.wert), c.fits) << c.why;
+        WunschKarte want;
+        want.farbe = c.wantedFarbe;
+        want.wert = c.wantedWert;
+        EXPECT_EQ(matchesWish(want, want.wert, c.farbe, c.wert), c.fits) << c.why;
     }
 }
 
@@ -255,18 +255,18 @@ TEST_F(WunschTest, RelationalWishFitsAnyOfItsValues)
     Kartenstapel* stapel = makeStapel(L"<STAPEL NAME=\"P\"><ANORDNUNG NAME=\"A\"><WUENSCHE>"
                                       L"<WUNSCH WERT=\"PLUS_MINUS\" POSITION=\"1\"/></WUENSCHE></ANORDNUNG></STAPEL>");
     add(stapel, SIEBEN);
-    WunschKarte specs[3];
-    const unsigned n = stapel->getRootAnordnung()->getNextWish(specs[0], specs[1], specs[2]);
+    WunschKarte wanted[3];
+    const unsigned n = stapel->getRootAnordnung()->getNextWish(wanted[0], wanted[1], wanted[2]);
     ASSERT_EQ(n, 2u);
-    EXPECT_EQ(specs[0].wert, SIEBEN - 1);
-    EXPECT_EQ(specs[1].wert, SIEBEN + 1);
-    for (const WunschKarte& spec : specs)
-        EXPECT_EQ(spec.wishId, stapel->getRootAnordnung()->getWishes()[0].wishId);
+    EXPECT_EQ(wanted[0].wert, SIEBEN - 1);
+    EXPECT_EQ(wanted[1].wert, SIEBEN + 1);
+    for (const WunschKarte& want : wanted)
+        EXPECT_EQ(want.wishId, stapel->getRootAnordnung()->getWishes()[0].wishId);
     // No card fits both values; a deck card fitting either one is a valid choice.
-    EXPECT_TRUE(matchesAnyWish(specs, n, FARBE_HERZ, SIEBEN - 1));
-    EXPECT_TRUE(matchesAnyWish(specs, n, FARBE_HERZ, SIEBEN + 1));
-    EXPECT_FALSE(matchesAnyWish(specs, n, FARBE_HERZ, SIEBEN));
-    EXPECT_FALSE(matchesAnyWish(specs, 0, FARBE_HERZ, SIEBEN - 1));
+    EXPECT_TRUE(matchesAnyWish(wanted, n, FARBE_HERZ, SIEBEN - 1));
+    EXPECT_TRUE(matchesAnyWish(wanted, n, FARBE_HERZ, SIEBEN + 1));
+    EXPECT_FALSE(matchesAnyWish(wanted, n, FARBE_HERZ, SIEBEN));
+    EXPECT_FALSE(matchesAnyWish(wanted, 0, FARBE_HERZ, SIEBEN - 1));
 }
 
 TEST_F(WunschTest, RelationalWishBeyondTheRangeFitsNoCard)
