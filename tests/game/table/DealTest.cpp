@@ -22,6 +22,8 @@
 #include "engine/core/XMLNode.h"
 #include "tests/engine/core/LogCapture.h"
 
+#include "tests/game/table/TableTestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -150,19 +152,9 @@ class DealTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        Kartenmanager::destroyInstance();
-        StyleManager::destroyInstance();
-        Lanthorn::XMLNode styles = parse(L"<STYLES><STYLE NAME=\"S\"/><GAMESTYLE NAME=\"G\"/></STYLES>");
-        StyleManager::getInstance()->load(styles);
-        Lanthorn::XMLNode set = parse(L"<KARTENSET NAME=\"K\" DEFAULT_SIZE=\"88 128\"/>");
-        auto* kartenset = new Kartenset(set);
-        StyleManager::getInstance()->addKartenset(kartenset);
-        StyleManager::getInstance()->selectKartenset(kartenset);
-        kartenset->release();
+        startCleanTable(L"<STYLES><STYLE NAME=\"S\"/><GAMESTYLE NAME=\"G\"/></STYLES>",
+                        L"<KARTENSET NAME=\"K\" DEFAULT_SIZE=\"88 128\"/>");
         ASSERT_NE(StyleManager::getInstance()->getKartenset(), nullptr);
-        PartikelManager::getInstance()->reset();
-        StatistikManager::getInstance()->reset();
-        AchivementManager::getInstance()->clear();
         setSoundObserver([this](const std::wstring& name) { m_sounds.push_back(name); });
     }
 
@@ -173,12 +165,7 @@ protected:
         StyleManager::destroyInstance();
     }
 
-    static Lanthorn::XMLNode parse(const std::wstring& text)
-    {
-        Lanthorn::XMLNode root;
-        EXPECT_TRUE(Lanthorn::readXML(root, text, 1)) << "fixture text does not parse";
-        return root;
-    }
+    static Lanthorn::XMLNode parse(const std::wstring& text) { return parseTableText(text); }
 
     static Kartenmanager* km() { return Kartenmanager::getInstance(); }
 

@@ -21,6 +21,8 @@
 #include "engine/core/XMLNode.h"
 #include "tests/engine/core/LogCapture.h"
 
+#include "tests/game/table/TableTestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <cwchar>
@@ -45,18 +47,8 @@ class KartenmanagerTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        Kartenmanager::destroyInstance();
-        StyleManager::destroyInstance();
-        Lanthorn::XMLNode styles = parse(L"<STYLES><STYLE NAME=\"S\"/>"
-                                         L"<GAMESTYLE NAME=\"G1\"/><GAMESTYLE NAME=\"G2\"/></STYLES>");
-        StyleManager::getInstance()->load(styles);
-        Lanthorn::XMLNode kartensetNode = parse(L"<KARTENSET NAME=\"K\" DEFAULT_SIZE=\"88 128\"/>");
-        auto* kartenset = new Kartenset(kartensetNode);
-        StyleManager::getInstance()->addKartenset(kartenset);
-        StyleManager::getInstance()->selectKartenset(kartenset);
-        kartenset->release();
-        PartikelManager::getInstance()->reset();
-        StatistikManager::getInstance()->reset();
+        startCleanTable(L"<STYLES><STYLE NAME=\"S\"/><GAMESTYLE NAME=\"G1\"/><GAMESTYLE NAME=\"G2\"/></STYLES>",
+                        L"<KARTENSET NAME=\"K\" DEFAULT_SIZE=\"88 128\"/>");
         resetDisplayPositions();
         setSoundObserver([this](const std::wstring& name) { m_sounds.push_back(name); });
 
@@ -78,12 +70,7 @@ protected:
         std::filesystem::remove_all(m_folder);
     }
 
-    static Lanthorn::XMLNode parse(const std::wstring& text)
-    {
-        Lanthorn::XMLNode root;
-        EXPECT_TRUE(Lanthorn::readXML(root, text, 1)) << "fixture text does not parse";
-        return root;
-    }
+    static Lanthorn::XMLNode parse(const std::wstring& text) { return parseTableText(text); }
 
     static Kartenmanager* km() { return Kartenmanager::getInstance(); }
 

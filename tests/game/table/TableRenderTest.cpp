@@ -30,6 +30,8 @@
 #include "engine/graphics/Texture.h"
 #include "platform/Display.h"
 
+#include "tests/game/table/TableTestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -142,19 +144,9 @@ class TableRenderTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        Kartenmanager::destroyInstance();
-        StyleManager::destroyInstance();
-        Lanthorn::XMLNode styles = parse(L"<STYLES><STYLE NAME=\"S\"><STAPEL VERSCHIEBUNG=\"1 1\"/></STYLE>"
-                                         L"<GAMESTYLE NAME=\"G\"/></STYLES>");
-        StyleManager::getInstance()->load(styles);
-        Lanthorn::XMLNode set = parse(L"<KARTENSET NAME=\"K\" DEFAULT_SIZE=\"88 128\"/>");
-        auto* kartenset = new Kartenset(set);
-        StyleManager::getInstance()->addKartenset(kartenset);
-        StyleManager::getInstance()->selectKartenset(kartenset);
-        kartenset->release();
-        PartikelManager::getInstance()->reset();
-        StatistikManager::getInstance()->reset();
-        AchivementManager::getInstance()->clear();
+        startCleanTable(L"<STYLES><STYLE NAME=\"S\"><STAPEL VERSCHIEBUNG=\"1 1\"/></STYLE>"
+                        L"<GAMESTYLE NAME=\"G\"/></STYLES>",
+                        L"<KARTENSET NAME=\"K\" DEFAULT_SIZE=\"88 128\"/>");
     }
 
     void TearDown() override
@@ -163,12 +155,7 @@ protected:
         StyleManager::destroyInstance();
     }
 
-    static Lanthorn::XMLNode parse(const std::wstring& text)
-    {
-        Lanthorn::XMLNode root;
-        EXPECT_TRUE(Lanthorn::readXML(root, text, 1)) << "fixture text does not parse";
-        return root;
-    }
+    static Lanthorn::XMLNode parse(const std::wstring& text) { return parseTableText(text); }
 
     static Kartenmanager* km() { return Kartenmanager::getInstance(); }
 

@@ -21,6 +21,8 @@
 #include "engine/core/XMLNode.h"
 #include "engine/graphics/LanguageManager.h"
 
+#include "tests/game/table/TableTestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -49,15 +51,8 @@ class TooltipTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        Kartenmanager::destroyInstance();
-        StyleManager::destroyInstance();
-        XMLNode styles = parse(L"<STYLES><STYLE NAME=\"CLASSIC\"/><GAMESTYLE NAME=\"CLASSIC\"/></STYLES>");
-        StyleManager::getInstance()->load(styles);
-        XMLNode set = parse(L"<KARTENSET NAME=\"TEST\" DEFAULT_SIZE=\"88 128\"/>");
-        auto* kartenset = new Kartenset(set);
-        StyleManager::getInstance()->addKartenset(kartenset);
-        StyleManager::getInstance()->selectKartenset(kartenset);
-        kartenset->release();
+        startCleanTable(L"<STYLES><STYLE NAME=\"CLASSIC\"/><GAMESTYLE NAME=\"CLASSIC\"/></STYLES>",
+                        L"<KARTENSET NAME=\"TEST\" DEFAULT_SIZE=\"88 128\"/>");
 
         XMLNode texts;
         ASSERT_TRUE(Lanthorn::readXML(texts, Lanthorn::fromOsPath((SOURCE_DIR / "data" / "texte.lng").string()), 0));
@@ -78,12 +73,7 @@ protected:
         StyleManager::destroyInstance();
     }
 
-    static XMLNode parse(const std::wstring& text)
-    {
-        XMLNode root;
-        EXPECT_TRUE(Lanthorn::readXML(root, text, 1)) << "fixture text does not parse";
-        return root;
-    }
+    static XMLNode parse(const std::wstring& text) { return parseTableText(text); }
 
     static Kartenmanager* km() { return Kartenmanager::getInstance(); }
 
