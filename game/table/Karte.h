@@ -184,6 +184,8 @@ public:
     void setSlotNumber(const int& slot) { m_slotNumber = slot; }
     int getHeldLevel() const { return m_heldLevel; }
     void setHeldLevel(const int& level) { m_heldLevel = level; }
+    // Sets the pile; the pile name follows a pile given, and the tooltip becomes outdated.
+    void setStapel(Kartenstapel* stapel);
     bool isWildcard() const { return m_wildcard; }
     void setWildcard(const bool& wildcard) { m_wildcard = wildcard; }
     bool isJoker() const { return m_joker; }
@@ -226,6 +228,50 @@ public:
     Lanthorn::Texture2D* getTexture() override;
     // The sort depth last computed for the card.
     float getRenderDepth() override { return m_depth; }
+
+    // [SECTION] Dragging (KarteDrag.cpp)
+    // Moves the cards of the run that are linked to each other to their stored offsets from
+    // the cards they are linked to, nearest first.
+    void dragRun(const float& speed, const std::vector<KarteDistance>& run);
+    // Sets the held level; with `spread` every card linked above and below gets the level 1 +
+    // its distance from this card (0 when `level` is 0).
+    void setHeldLevel(const int& level, const bool& spread);
+    // Sets the held level of this card and of every card of `run` (1 + distance from this card,
+    // or 0).
+    void setRunHeldLevel(const int& level, const std::vector<KarteDistance>& run);
+
+    // [SECTION] Undo (KarteUndo.cpp)
+    // A snapshot of the card for the table's undo: its links, where its motions end, identity,
+    // pile, face, marks and evaluation flags.
+    class KartenUndoData : public UndoData {
+    public:
+        explicit KartenUndoData(Karte* karte);
+        // Puts the card back: links at once, motions at the style's undo speeds.
+        void restore() override;
+
+        Karte* karte = nullptr;
+        std::vector<Karte*> kartenBelow;
+        std::vector<Karte*> kartenAbove;
+        D3DXVECTOR2 position{0.0f, 0.0f};
+        float rotation = 0.0f;
+        Farbe farbe = FARBE_ALLES;
+        Wert wert = WERT_ALLES;
+        int slotNumber = 0;
+        Kartenstapel* stapel = nullptr;
+        bool faceUp = false;
+        std::wstring stapelName;
+        float alpha = 1.0f;
+        float scale = 1.0f;
+        bool ready = true;
+        bool wildcard = false;
+        bool joker = false;
+        D3DXVECTOR4 key{0.0f, 0.0f, 0.0f, 0.0f};
+        D3DXVECTOR4 lock{0.0f, 0.0f, 0.0f, 0.0f};
+        bool movable = false;
+        unsigned lastGoalKind = 0;
+    };
+    // Records the card's snapshot.
+    void saveUndoStep() override;
 
     // [SECTION] Tooltip and quick save (built with the tooltip and quick-save code)
     std::wstring getTooltipText(const bool& withPile, const bool& withRules, bool& acceptsMore) override;
@@ -299,7 +345,7 @@ private:
     int m_slotNumber = 0;
     float m_waitTimer = -1.0f;
     int m_heldLevel = 0;
-    bool m_holdGuard = false;
+    bool m_holdGuard = false; // set while a held level spreads through the card's run
     bool m_linkGuard = false;
     bool m_wildcard = false;
     bool m_joker = false;

@@ -138,6 +138,15 @@ void Kartenmanager::reset()
     m_karteUnderCursor = nullptr;
     m_stapelUnderCursor = nullptr;
     releaseDragPartikel();
+    m_lastPressedKarte = nullptr;
+    m_dropHighlightObjekt = nullptr;
+    m_dragSourceStapel = nullptr;
+    m_dropHighlightStapel = nullptr;
+    m_leftMark = 0;
+    m_rightMark = 0;
+    m_hoveredKarte = nullptr;
+    m_tooltipObjekt = nullptr;
+    m_moveCandidates.clear();
 
     m_scheduledSounds.clear();
     m_hintIndex = 0;

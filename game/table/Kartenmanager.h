@@ -10,8 +10,10 @@
 // [SECTION] Small types
 // [SECTION] Sounds
 // [SECTION] Kartenmanager
+// [SECTION] Input time
 // [SECTION] Tooltips
 
+#include "game/table/MoveCandidate.h"
 #include "game/table/RuleWords.h"
 #include "game/table/UndoObjekt.h"
 
@@ -27,6 +29,9 @@
 
 namespace Lanthorn {
 class LanguageManager;
+class MouseState;
+enum LanthornMouseButton : int;
+enum LanthornAchse : int;
 class XMLAttribute;
 class XMLNode;
 class Texture2D;
@@ -196,8 +201,6 @@ public:
     // Watches the SPECIAL_STAPEL pile; with `notify` a change from full to empty or back is
     // signalled.
     void checkSpecialStapel(const bool& notify);
-    // One table snapshot: the manager's counts and card list, then every card and pile.
-    void saveUndoStep() override;
     // The cards on goal piles and on second goal piles, as last counted.
     unsigned getKartenOnZiel() const { return m_kartenOnZiel; }
     unsigned getKartenOnZiel2() const { return m_kartenOnZiel2; }
@@ -210,6 +213,64 @@ public:
     // Adds points (a charge when negative) to SCORE_PLUS and the player points, neither
     // falling below 0, and raises the "SCORE_CHANGED" achievement by them.
     void addPoints(const float& points);
+
+    // [SECTION] Moves and scoring (KartenmanagerMoves.cpp)
+    // `tryAutoMove` without the goal restriction and without delay: every pile but the source
+    // (unless it may take its own cards) is a candidate, in pile order.
+    bool moveRunToAnyPile(Karte* karte, Kartenstapel* source, const std::vector<RunEntry>& run, bool arrange);
+    // Sends the free face-up cards of `only` (null: of every pile but the wildcard and joker
+    // piles) to the goal piles, one move per pass, staggered, with an undo step after each.
+    // Returns whether at least one card moved.
+    bool autoMoveToZiel(Kartenstapel* only);
+    // Schedules the evaluation after a change (run by the per-frame update when its countdown
+    // has passed; at once by the next press).
+    void refreshStates();
+    // Carries out an accepted drop: the held `run` (first entry `heldKarte`) leaves `source`
+    // (may be null) and lands on `target`, on the card `onto` when given. A move whose cards
+    // find no place goes back to its source. Saves the undo step, raises "KARTEN_MOVED" and
+    // plays "MOVE". Returns whether the run landed on the target.
+    bool dropRun(Kartenstapel* source, Kartenstapel* target, const std::vector<RunEntry>& run, Karte* heldKarte,
+                 Karte* onto);
+
+    // [SECTION] End of game (KartenmanagerEnd.cpp)
+    // Decides a win (once); returns whether the game is decided afterwards.
+    bool checkWin();
+    // Decides a win, else a loss when no move candidate is left; returns whether decided.
+    bool checkGameEnd();
+    // Announces the end of the game now (the game's give-up and leave actions).
+    void endGame();
+    // Appends the jokers still owned: the joker pile's jokers, or every recorded joker
+    // without a joker pile.
+    void getJokers(std::vector<FarbeWert>& out) const;
+    // Appends the wildcards still owned, as getJokers.
+    void getWildcards(std::vector<FarbeWert>& out) const;
+    // Emits locksFound with the largest lock of each kind when some card is locked.
+    void announceLocks();
+
+    // [SECTION] Per-frame update (KartenmanagerUpdate.cpp)
+    // The table's clock: scheduled sounds, piles and cards, score easing and time charge,
+    // hover and drag feedback, camera limits, the delayed evaluation and the pinned piles.
+    // `gameStep` is game time, `frameStep` animation time (seconds), `cursor` in table view
+    // screen coordinates. Does nothing without a table camera.
+    void update(const double& gameStep, const double& frameStep, const D3DXVECTOR2& cursor);
+    // The hover highlight of a movable card: 2, 16 with a legal move, 32 with a move towards
+    // a goal pile.
+    int getCardHighlight(Karte* karte) const;
+    // Lets the camera's scroll limits grow around the table (they never shrink here).
+    void growCameraLimits();
+    // Places and scales the piles pinned to the screen by "DYNAMIC_STAPEL_POSES".
+    void placeDynamicStapel();
+    // Plays `name` once `delay` seconds of frame time have passed.
+    void scheduleSound(const float& delay, const std::wstring& name);
+
+    // [SECTION] Undo (KartenmanagerUndo.cpp)
+    // One table snapshot: re-evaluates, updates with zero time, checks the special pile, then
+    // records the manager's counts and card list and every card and pile.
+    void saveUndoStep() override;
+    // Steps every history by `delta` (negative undo, positive redo), charging the undo penalty
+    // unless `free` (or when `charge`). Returns the manager's own cursor change; 0 when the
+    // game is decided or the score cannot pay.
+    int undo(const int& delta, const bool& free, const bool& charge);
 
     // The manager's part of a table snapshot: the player points, the four card counts and the
     // card list (one reference held on every card in it).
@@ -227,6 +288,48 @@ public:
         unsigned kartenDone = 0;
         std::vector<Karte*> karten;
     };
+
+    // [SECTION] Move candidates and hints (KartenmanagerHints.cpp)
+    // Rebuilds the move candidate list from every pile (but wildcard and joker piles), sorted
+    // by weight, and sets the hint cursor to 0.
+    void findMoveCandidates();
+    // The candidates of the last rebuild, best first.
+    const std::vector<MoveCandidate>& getMoveCandidates() const { return m_moveCandidates; }
+    // Shows one hint: with `best` the first candidate towards a goal pile (free), else the next
+    // candidate of the cycle (counted and charged).
+    void showTipp(const bool& best);
+
+    // [SECTION] Shuffle and click actions (KartenmanagerShuffle.cpp)
+    // The shuffle command: the cards every pile offers by "MISCHEN_MODE" trade places at random;
+    // charged, one undo step.
+    void shuffleKarten();
+    // Every pile whose name equals `name` exactly, in pile order.
+    std::vector<Kartenstapel*> findAllStapel(const std::wstring& name) const;
+
+    // [SECTION] Mouse input (KartenmanagerMouse.cpp)
+    // A button press at `cursor` (table view screen coordinates): picking up, automatic moves
+    // of double and single clicks, right-click moves to the goal piles, click actions and the
+    // armed bonus click modes.
+    void onMousePress(Lanthorn::MouseState& mouse, const Lanthorn::LanthornMouseButton& button,
+                      const D3DXVECTOR2& cursor);
+    // A double click: the press that follows counts as the second click.
+    void onMouseDoubleClick(Lanthorn::MouseState& mouse, const Lanthorn::LanthornMouseButton& button,
+                            const D3DXVECTOR2& cursor);
+    // A movement: the held run follows the cursor.
+    void onMouseMove(Lanthorn::MouseState& mouse, const Lanthorn::LanthornAchse& axis, const D3DXVECTOR2& cursor);
+    // A release: the held run is dropped where it is and accepted or sent back.
+    void onMouseRelease(Lanthorn::MouseState& mouse, const Lanthorn::LanthornMouseButton& button,
+                        const D3DXVECTOR2& cursor);
+    // Arms a bonus click mode (1, 2), or carries mode 3 (shuffle one pile) or 4 (free undo)
+    // out at once. Returns whether the mode could be used.
+    bool setClickMode(const ClickMode& mode);
+    // Whether the tutorial lets the card (the pile) be clicked: always with an empty list.
+    bool isKarteAllowed(Karte* karte) const;
+    bool isStapelAllowed(Kartenstapel* stapel) const;
+    // Takes the accept/reject highlight off the drop-highlight card and pile.
+    void clearDropHighlights();
+
+    // [SECTION] Quick save (KartenmanagerQuickSave.cpp)
 
     // [SECTION] Drawing and picking
     // (KartenmanagerRender.cpp; the render records are declared in KartenObjekt.h.)
@@ -517,9 +620,43 @@ private:
     Kartenstapel* m_stapelUnderCursor = nullptr;
     SolPartikel* m_dragPartikel = nullptr;
 
+    // [SECTION] Moves and scoring: private part
+
+    // [SECTION] End of game: private part
+
+    // [SECTION] Per-frame update: private part
+    KartenObjekt* m_tooltipObjekt = nullptr;
+    Karte* m_hoveredKarte = nullptr;
+
+    // [SECTION] Undo: private part
+
+    // [SECTION] Move candidates and hints: private part
+    std::vector<MoveCandidate> m_moveCandidates;
+
+    // [SECTION] Shuffle and click actions: private part
+
+    // [SECTION] Mouse input: private part
+    Karte* m_lastPressedKarte = nullptr;
+    KartenObjekt* m_dropHighlightObjekt = nullptr;
+    Kartenstapel* m_dragSourceStapel = nullptr;
+    Kartenstapel* m_dropHighlightStapel = nullptr;
+    D3DXVECTOR2 m_heldStartPosition{0.0f, 0.0f};
+    D3DXVECTOR2 m_pressCursor{0.0f, 0.0f};
+    D3DXVECTOR2 m_pressCameraPosition{0.0f, 0.0f};
+    std::uint64_t m_leftMark = 0;
+    std::uint64_t m_rightMark = 0;
+
+    // [SECTION] Quick save: private part
+
     // Include guard of `load`: the files being read, outermost first.
     std::vector<std::wstring> m_openFiles;
 };
+
+// [SECTION] Input time
+// The tick count (milliseconds, Platform::tickCountMs) of the last handled press or release
+// and of the last hover examination; the per-frame update holds its hover handling back for
+// 100 ms after it.
+extern std::uint64_t lastInputTime;
 
 // [SECTION] Tooltips
 // The tooltips of cards and piles (Karte::getTooltipText, Kartenstapel::getTooltipText) read

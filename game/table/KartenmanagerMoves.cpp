@@ -8,7 +8,7 @@
 // [SECTION] The evaluation after a move
 // [SECTION] Points
 // [SECTION] Wildcards, jokers and the special pile
-// [SECTION] Table snapshot
+// [SECTION] Moves of the player and the automatic finish
 
 #include "game/table/Kartenmanager.h"
 
@@ -406,54 +406,28 @@ void Kartenmanager::checkSpecialStapel(const bool& notify)
     m_specialStapelEmpty = empty;
 }
 
-// [SECTION] Table snapshot
+// [SECTION] Moves of the player and the automatic finish
 
-Kartenmanager::KartenmanagerUndoData::KartenmanagerUndoData(Kartenmanager* manager)
-    : UndoData(manager)
-    , playerPoints(manager->m_playerPoints)
-    , extraCardsFound(manager->m_extraCardsFound)
-    , kartenOnZiel(manager->m_kartenOnZiel)
-    , kartenOnZiel2(manager->m_kartenOnZiel2)
-    , kartenDone(manager->m_kartenDone)
-    , karten(manager->m_karten)
+bool Kartenmanager::moveRunToAnyPile(Karte*, Kartenstapel*, const std::vector<RunEntry>&, bool)
 {
-    for (Karte* karte : karten)
-        karte->addRef();
+    return false;
 }
 
-Kartenmanager::KartenmanagerUndoData::~KartenmanagerUndoData()
+bool Kartenmanager::autoMoveToZiel(Kartenstapel*)
 {
-    for (Karte* karte : karten)
-        karte->release();
+    return false;
 }
 
-void Kartenmanager::KartenmanagerUndoData::restore()
+void Kartenmanager::refreshStates() {}
+
+bool Kartenmanager::dropRun(Kartenstapel*, Kartenstapel*, const std::vector<RunEntry>&, Karte*, Karte*)
 {
-    auto* manager = static_cast<Kartenmanager*>(m_owner);
-    if (!manager)
-        return;
-    manager->m_playerPoints = playerPoints;
-    manager->m_extraCardsFound = extraCardsFound;
-    manager->m_kartenOnZiel = kartenOnZiel;
-    manager->m_kartenOnZiel2 = kartenOnZiel2;
-    manager->m_kartenDone = kartenDone;
-    // The manager holds one reference on every card of its list.
-    for (Karte* karte : karten)
-        karte->addRef();
-    for (Karte* karte : manager->m_karten)
-        karte->release();
-    manager->m_karten = karten;
+    return false;
 }
 
-void Kartenmanager::saveUndoStep()
+bool Kartenstapel::findExtraCards(bool)
 {
-    checkSpecialStapel(true);
-    UndoObjekt::saveUndoStep();
-    appendUndoData(new KartenmanagerUndoData(this));
-    for (Karte* karte : m_karten)
-        karte->saveUndoStep();
-    for (Kartenstapel* stapel : m_stapel)
-        stapel->saveUndoStep();
+    return false;
 }
 
 } // namespace Solitaire

@@ -16,6 +16,7 @@
 //   [SECTION] Move rules (MoveRules.cpp)
 //   [SECTION] Layout of the cards (Anordnung.cpp)
 //   [SECTION] Deal (KartenmanagerDeal.cpp)
+//   [SECTION] Per-frame update, extra cards, move candidates, click actions
 //   [SECTION] Settings
 //   [SECTION] Style manager slots
 //   [SECTION] Render object, tooltip, quick save and undo
@@ -40,6 +41,8 @@ namespace Solitaire {
 
 class Kartenset;
 class SolitaireCamera;
+struct MoveCandidate;
+struct MoveCandidateWeights;
 class Style;
 
 // [SECTION] Kartenstapel
@@ -146,6 +149,48 @@ public:
     // the variant's global factor).
     void revealRandomly(const float& globalFactor);
 
+    // [SECTION] Per-frame update (KartenstapelUpdate.cpp)
+
+    // The pile's per-frame step: its highlight time, turning uncovered cards up
+    // ("DECKE_TOPKARTE_AUF", "TOPKARTE_IMMER_AUFGEDECKT") and refilling "AUTO_FILL" piles.
+    void update(const float& dt);
+    // Moves the pile; its cards travel with it rigidly (running moves keep their course).
+    void setPosition(const D3DXVECTOR2& position);
+    // Sets "SCALE"; every card of the pile takes the new scale at once.
+    void setScale(const float& scale);
+
+    // [SECTION] Extra cards (KartenmanagerMoves.cpp)
+
+    // Whether a free card of the pile is an extra card (Farbe EXTRA); with `collect` each such
+    // card is collected by the card manager.
+    bool findExtraCards(bool collect);
+
+    // [SECTION] Move candidates (KartenstapelCandidates.cpp)
+
+    // Appends this pile's move candidates (clicks on face-down cards, moves onto the piles of
+    // `stapel`, accordion pairs, a click on the empty pile) to `out`. Returns 1 for clicks on
+    // face-down cards, the number of moves plus 2 when there are any, 2 for the empty-pile
+    // click, 0 for nothing.
+    unsigned collectMoveCandidates(const std::vector<Kartenstapel*>& stapel, std::vector<MoveCandidate>& out,
+                                   const MoveCandidateWeights& weights);
+
+    // [SECTION] Shuffle and click actions (KartenstapelClicks.cpp)
+
+    // Fills `out` (emptied first) with the cards the shuffle takes from this pile by
+    // "MISCHEN_MODE", and returns it.
+    std::vector<Karte*>& getMischenKarten(std::vector<Karte*>& out) const;
+    // Whether `karte` lies in order under the pile's accept rules: its run up to the top, or
+    // for a top card the card it lies on.
+    bool liesInOrder(Karte* karte) const;
+    // The layout whose own card list holds `karte`, else null.
+    Anordnung* findAnordnungOfKarte(Karte* karte) const;
+    // The click on the empty pile ("CLICK_ON_LEER"): fetches the cards of the linked piles.
+    // Returns whether an action ran.
+    bool runClickOnLeer();
+    // The click on a face-down card ("CLICK_ON_VERDECKT"): turns it up or deals cards onto the
+    // linked piles. Returns whether an action ran.
+    bool runClickOnVerdeckt(Karte* karte);
+
     // [SECTION] Settings
     // Each getter reads the setting of the key named beside it; setters are for the code that
     // changes a setting in play (fetch counts, goal kinds) and for tests.
@@ -171,7 +216,6 @@ public:
     // The current card set's card size (0, 0 before any card set).
     const D3DXVECTOR2& getCardSize() const { return m_cardSize; }
     float getScale() const { return m_scale; }                                  // "SCALE"
-    void setScale(const float& scale) { m_scale = scale; }
 
     unsigned getInitKartenSichtbar() const { return m_initKartenSichtbar; }     // "INIT_KARTEN_SICHTBAR"
     void setInitKartenSichtbar(const unsigned& n) { m_initKartenSichtbar = n; }
@@ -337,6 +381,7 @@ public:
 
         D3DXVECTOR2 relativePosition{0.0f, 0.0f};
         float scale = 1.0f;
+        unsigned restCountHolen = UNLIMITED; // the redeals left
     };
     // Records the pile's snapshot, then one of each layout.
     void saveUndoStep() override;
@@ -436,5 +481,15 @@ private:
     std::vector<int> m_postInitKartenAufdecken;
     std::vector<int> m_postInitKartenVerdecken;
 };
+
+// [SECTION] Trading places (KartenstapelClicks.cpp)
+
+// Lets `a` (in layout `la`) and `b` (in layout `lb`) trade places in their layouts' card lists
+// and relinks both layouts; the cards do not move on the table until the piles are arranged.
+// False, with nothing changed, when a card is missing from its layout or may not trade.
+bool tradeKarten(Karte* a, Kartenstapel::Anordnung* la, Karte* b, Kartenstapel::Anordnung* lb);
+// Exchanges the place-bound state of two cards (offsets, slot, pile, face, KEY, LOCK, goal
+// marker, scale motion). False for extra cards, wildcards and jokers.
+bool swapKartenState(Karte* a, Karte* b);
 
 } // namespace Solitaire
