@@ -700,8 +700,4 @@ void Karte::onStyleChanged(Style* style)
 
 // [SECTION] Render object, tooltip and quick save
 
-void Karte::saveState(Lanthorn::XMLNode&) {}
-
-void Karte::loadState(Lanthorn::XMLNode&) {}
-
 } // namespace Solitaire

@@ -330,6 +330,13 @@ public:
     void clearDropHighlights();
 
     // [SECTION] Quick save (KartenmanagerQuickSave.cpp)
+    // Writes the running game into `node`: score, time, status, game number, then every card
+    // and pile.
+    void saveQuickSave(Lanthorn::XMLNode& node);
+    // Restores a game written by saveQuickSave into the freshly dealt table of the same
+    // variant. A node that would lose or duplicate a card is refused (logged) and the table
+    // stays as it is. Returns whether the node was restored.
+    bool loadQuickSave(Lanthorn::XMLNode& node);
 
     // [SECTION] Drawing and picking
     // (KartenmanagerRender.cpp; the render records are declared in KartenObjekt.h.)

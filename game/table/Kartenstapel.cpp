@@ -750,10 +750,6 @@ std::wstring Kartenstapel::describe() const
 
 // [SECTION] Tooltip, quick save and undo
 
-void Kartenstapel::saveState(XMLNode&) {}
-
-void Kartenstapel::loadState(XMLNode&) {}
-
 Kartenstapel::KartenstapelUndoData::KartenstapelUndoData(Kartenstapel* stapel)
     : UndoData(stapel), relativePosition(stapel->m_relativePosition), scale(stapel->m_scale)
 {
