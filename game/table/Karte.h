@@ -29,6 +29,7 @@ namespace Solitaire {
 class Kartenset;
 class Kartenstapel;
 class Style;
+struct KartenFlug;
 
 // [SECTION] Delay bits
 
@@ -127,6 +128,16 @@ public:
     float getReadyTimer() const { return m_readyTimer; }
     float getWaitTimer() const { return m_waitTimer; }
     void setWaitTimer(const float& time) { m_waitTimer = time; }
+
+    // [SECTION] Click actions (KartenstapelClicks.cpp)
+    // The ready value the card takes when its ready timer runs out; a staggered deal sets it
+    // without touching a timer that is already running.
+    bool getPendingReady() const { return m_pendingReady; }
+    void setPendingReady(const bool& ready) { m_pendingReady = ready; }
+    // Whether the ready timer is counting down.
+    bool isReadyTimerRunning() const { return m_readyTimer > 0.0f; }
+    // Starts the ready timer alone (seconds); the pending value is left as it is.
+    void setReadyTimer(const float& time) { m_readyTimer = time; }
 
     // [SECTION] Card graph
     // The cards this card lies on, and their offsets from it (one per card, for cards placed
@@ -240,6 +251,16 @@ public:
     // or 0).
     void setRunHeldLevel(const int& level, const std::vector<KarteDistance>& run);
 
+    // [SECTION] Flight (KarteFlight.cpp)
+    // Gives the card a flight along a fly spline (the card owns it; a previous flight is
+    // deleted); the flight starts from the card's current position, rotation and scale.
+    void setFlight(KartenFlug* flight);
+    // The running flight, or null.
+    KartenFlug* getFlight() const { return m_flight; }
+    // Advances the running flight by `dt` seconds (the first step of update); the flight ends
+    // when it reaches the end of its path.
+    void advanceFlight(const float& dt);
+
     // [SECTION] Undo (KarteUndo.cpp)
     // A snapshot of the card for the table's undo: its links, where its motions end, identity,
     // pile, face, marks and evaluation flags.
@@ -345,6 +366,7 @@ private:
     int m_slotNumber = 0;
     float m_waitTimer = -1.0f;
     int m_heldLevel = 0;
+    KartenFlug* m_flight = nullptr; // owned
     bool m_holdGuard = false; // set while a held level spreads through the card's run
     bool m_linkGuard = false;
     bool m_wildcard = false;

@@ -239,6 +239,9 @@ public:
     bool checkGameEnd();
     // Announces the end of the game now (the game's give-up and leave actions).
     void endGame();
+    // Sends every card on the table flying along the fly spline of that name (KarteFlight.cpp);
+    // returns how long the show lasts in seconds, 0 when no fly spline has the name.
+    float flyKarten(const std::wstring& name);
     // Appends the jokers still owned: the joker pile's jokers, or every recorded joker
     // without a joker pile.
     void getJokers(std::vector<FarbeWert>& out) const;
@@ -652,6 +655,24 @@ private:
     D3DXVECTOR2 m_pressCameraPosition{0.0f, 0.0f};
     std::uint64_t m_leftMark = 0;
     std::uint64_t m_rightMark = 0;
+    // The held run with each card's distance from the held card (the held card first); read
+    // only while a card is held.
+    std::vector<RunEntry> m_heldRunEntries;
+    // The steps of a press (KartenmanagerMouse.cpp).
+    void flushPendingEvaluation(const D3DXVECTOR2& cursor);
+    void pressRight(const std::uint64_t& now, const D3DXVECTOR2& cursor);
+    // Returns whether the press was handled (false: the tutorial refused it).
+    bool pressLeft(const std::uint64_t& now, const D3DXVECTOR2& cursor);
+    bool pressKarte(Karte* karte, Kartenstapel* stapel, const std::uint64_t& now, const D3DXVECTOR2& cursor);
+    bool autoMoveOnClick(Karte* karte, Kartenstapel* stapel, const std::vector<RunEntry>& run, const bool& single);
+    void startDrag(Karte* karte, Kartenstapel* stapel, const std::vector<RunEntry>& run, const D3DXVECTOR2& cursor);
+    void pressArmed(const D3DXVECTOR2& cursor);
+    bool showCoveredKarte(Karte* karte, Kartenstapel* stapel);
+    bool removeToZielstapel(Karte* karte, Kartenstapel* stapel);
+    bool shuffleCoveredKarten();
+    // Whether the tutorial lets a release or an armed click act on this card and pile: a name
+    // list binds only while it is not empty.
+    bool isTargetAllowed(Karte* karte, Kartenstapel* stapel) const;
 
     // [SECTION] Quick save: private part
 
