@@ -123,6 +123,7 @@ Karte::Karte(const Wert& wert, const Farbe& farbe, const std::uint8_t& backNumbe
 
 Karte::~Karte()
 {
+    setFlight(nullptr);
     if (m_kartenset)
         m_kartenset->release();
     if (m_style)
@@ -307,6 +308,7 @@ void Karte::update(const float& dt)
 {
     if (!(dt >= 0.0f))
         return;
+    advanceFlight(dt);
     position.update(dt);
     rotation.update(dt);
     turn.update(dt);

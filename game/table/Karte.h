@@ -82,6 +82,9 @@ public:
     // into -90 to 90 degrees. A speed of 0 or below jumps. Angles that are no finite number are
     // ignored.
     void rotateTo(const float& angle, const float& speed, const float& delay, const bool& normalise);
+    // Shifts the card by `delta` at once: the start, end and current value of its position
+    // motion and its parked target, so a running move keeps its course.
+    void shiftPosition(const D3DXVECTOR2& delta);
     // Turns the card face up or face down; nothing happens when it already lies that way.
     void setVisible(const bool& faceUp, const float& speed, const float& delay);
     // Scales the card.
@@ -223,8 +226,8 @@ public:
     // Draws the card through the context's sprite renderer: shadow, face or back, marks,
     // lock and key pictures and highlight (KarteRender.cpp).
     void render(RenderContext& context) override;
-    // The card's rectangle as getTableRect above; with a camera its scale is multiplied by
-    // the camera's zoom and the camera's position is added to its centre.
+    // The card's rectangle as getTableRect above; with a camera in screen units, as the
+    // camera's tableToScreen maps it (centre times the zoom plus the camera's position).
     void getTableRect(Lanthorn::RectF& out, SolitaireCamera* camera, const bool& animated) const;
     // The card's sort depth, computed at most once per stamp: above the cards it lies on,
     // lifted while it moves and by 1000 while it is held. Kept while the wait timer runs.

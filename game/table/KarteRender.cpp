@@ -102,9 +102,10 @@ void Karte::getTableRect(Lanthorn::RectF& out, SolitaireCamera* camera, const bo
     getTableRect(out, animated);
     if (!camera)
         return;
+    // The same mapping as the camera's tableToScreen: screen = camera position + table x zoom.
     const float zoom = camera->getZoom();
-    const D3DXVECTOR2 centre = D3DXVECTOR2((out.left + out.right) * 0.5f, (out.top + out.bottom) * 0.5f) +
-                               camera->getPosition();
+    const D3DXVECTOR2 centre = camera->getPosition() +
+                               D3DXVECTOR2((out.left + out.right) * 0.5f, (out.top + out.bottom) * 0.5f) * zoom;
     const float halfW = (out.right - out.left) * 0.5f * zoom;
     const float halfH = (out.bottom - out.top) * 0.5f * zoom;
     out = Lanthorn::RectF(centre.x - halfW, centre.y - halfH, centre.x + halfW, centre.y + halfH);

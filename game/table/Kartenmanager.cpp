@@ -618,6 +618,7 @@ void Kartenmanager::setGameStyle(GameStyle* style)
 void Kartenmanager::onKartensetChanged(Kartenset* kartenset)
 {
     m_cameraLimitsDirty = true;
+    placeDynamicStapel();
 }
 
 void Kartenmanager::onCardsBgNrChanged(int number)

@@ -275,8 +275,10 @@ public:
     // game is decided or the score cannot pay.
     int undo(const int& delta, const bool& free, const bool& charge);
 
-    // The manager's part of a table snapshot: the player points, the four card counts and the
-    // card list (one reference held on every card in it).
+    // The manager's part of a table snapshot: the player points, the four card counts, the
+    // card list (one reference held on every card in it), ANZAHL_KARTEN and the lists of the
+    // wildcards and jokers added, so that stepping back past a bought joker takes back its
+    // count too.
     class KartenmanagerUndoData : public UndoData {
     public:
         explicit KartenmanagerUndoData(Kartenmanager* manager);
@@ -290,6 +292,9 @@ public:
         unsigned kartenOnZiel2 = 0;
         unsigned kartenDone = 0;
         std::vector<Karte*> karten;
+        unsigned anzahlKarten = 0;
+        std::vector<FarbeWert> wildcards;
+        std::vector<FarbeWert> jokers;
     };
 
     // [SECTION] Move candidates and hints (KartenmanagerHints.cpp)
@@ -463,6 +468,8 @@ public:
 
     // [SECTION] Input state
     Karte* getHeldKarte() const { return m_heldKarte; }
+    // The held run: the held card first, each card with its distance from it.
+    const std::vector<RunEntry>& getHeldRun() const { return m_heldRun; }
     Karte* getKarteUnderCursor() const { return m_karteUnderCursor; }
     Kartenstapel* getStapelUnderCursor() const { return m_stapelUnderCursor; }
     // For the mouse handling and tests: the card held and the card under the cursor.
@@ -625,20 +632,59 @@ private:
 
     // Input and drag state
     Karte* m_heldKarte = nullptr;
-    std::vector<Karte*> m_heldRun;
+    std::vector<RunEntry> m_heldRun; // the held card first, each card with its distance from it
     Karte* m_karteUnderCursor = nullptr;
     Kartenstapel* m_stapelUnderCursor = nullptr;
     SolPartikel* m_dragPartikel = nullptr;
 
     // [SECTION] Moves and scoring: private part
+    // Which piles an automatic move offers its run to: goal and pair piles, goal piles alone,
+    // or every pile.
+    enum class AutoTargets { GOAL_AND_PAIR, GOAL_ONLY, ANY };
+    // The automatic move behind tryAutoMove and moveRunToAnyPile: the first pile of `targets`
+    // (in pile order) that accepts the run and really takes every card of it gets it.
+    bool autoMoveRun(Karte* karte, Kartenstapel* source, const std::vector<RunEntry>& run, const unsigned& index,
+                     const AutoTargets& targets, bool delayed, bool arrange);
+    // Takes the run from `source` (may be null) and puts it on `target` (card by card with
+    // ADD_CARDS_INDUVIDUALLY, else as a whole on `onto` or anywhere). When some card finds no
+    // place, every card goes back to where it lay and the result is false. Nothing is laid out.
+    bool placeRun(Kartenstapel* source, Kartenstapel* target, const std::vector<RunEntry>& run, Karte* onto,
+                  const bool& individually);
+    // Spawns a card-set effect that follows `objekt`.
+    void spawnFollowing(const std::wstring Kartenset::*emitter, KartenObjekt* objekt);
+    // Set while afterMove runs: a nested call (through the update with zero time) returns at once.
+    bool m_inAfterMove = false;
 
     // [SECTION] End of game: private part
 
     // [SECTION] Per-frame update: private part
     KartenObjekt* m_tooltipObjekt = nullptr;
     Karte* m_hoveredKarte = nullptr;
+    // The steps of update, in the order it runs them (KartenmanagerUpdate.cpp).
+    void playScheduledSounds(const double& frameStep);
+    void easeDisplayedValues(const double& frameStep);
+    void chargeTime(const double& gameStep);
+    void recomputeCameraLimits();
+    void runPendingEvaluation(const double& gameStep);
+    // The hover handling: highlight and tooltip of what lies under the cursor, or during a
+    // drag whether the pile under the cursor would take the held run.
+    void handleHover(const D3DXVECTOR2& cursor);
+    void hoverWithoutDrag(const D3DXVECTOR2& cursor);
+    void hoverDuringDrag(const D3DXVECTOR2& cursor);
+    void setHoveredKarte(Karte* karte, Kartenstapel* stapel);
+    // Announces the object's tooltip (followed by `suffix`) unless it is already shown.
+    void announceTooltip(KartenObjekt* objekt, const std::wstring& suffix);
+    // Takes the tooltip down when one is shown.
+    void clearTooltip();
+    // The held run as (card, distance) entries, the held card first.
+    std::vector<RunEntry> heldRunEntries() const;
+    // The table bounds, widened by EXTRA_SPACE.
+    D3DXVECTOR4 widenedTableBounds();
 
     // [SECTION] Undo: private part
+    // Lets go of every held, hovered, pressed, highlighted or candidate pointer to a card of
+    // `dropped` (cards that a step back took off the table, which may be gone afterwards).
+    void forgetDroppedKarten(const std::vector<Karte*>& dropped);
 
     // [SECTION] Move candidates and hints: private part
     std::vector<MoveCandidate> m_moveCandidates;
@@ -655,9 +701,6 @@ private:
     D3DXVECTOR2 m_pressCameraPosition{0.0f, 0.0f};
     std::uint64_t m_leftMark = 0;
     std::uint64_t m_rightMark = 0;
-    // The held run with each card's distance from the held card (the held card first); read
-    // only while a card is held.
-    std::vector<RunEntry> m_heldRunEntries;
     // The steps of a press (KartenmanagerMouse.cpp).
     void flushPendingEvaluation(const D3DXVECTOR2& cursor);
     void pressRight(const std::uint64_t& now, const D3DXVECTOR2& cursor);
@@ -666,6 +709,9 @@ private:
     bool pressKarte(Karte* karte, Kartenstapel* stapel, const std::uint64_t& now, const D3DXVECTOR2& cursor);
     bool autoMoveOnClick(Karte* karte, Kartenstapel* stapel, const std::vector<RunEntry>& run, const bool& single);
     void startDrag(Karte* karte, Kartenstapel* stapel, const std::vector<RunEntry>& run, const D3DXVECTOR2& cursor);
+    // Ends a drag: `rearrange` (may be null) is laid out again, the held cards come down and
+    // the drag effect ends.
+    void endDrag(Kartenstapel* rearrange);
     void pressArmed(const D3DXVECTOR2& cursor);
     bool showCoveredKarte(Karte* karte, Kartenstapel* stapel);
     bool removeToZielstapel(Karte* karte, Kartenstapel* stapel);
@@ -704,5 +750,9 @@ std::wstring tooltipSeparatorFor(const TooltipType& type);
 // null first). The game calls it once after loading the language file. Null: every text is
 // empty.
 void useLanguageForTooltips(Lanthorn::LanguageManager* languages);
+
+// The current tooltip language's text of a key; empty when the key is missing or no language
+// is set.
+std::wstring tooltipString(const std::wstring& key);
 
 } // namespace Solitaire

@@ -169,6 +169,7 @@ void Kartenmanager::startGame(SolitaireCamera* camera, const std::wstring& gameN
     m_evaluationCountdown = -1.0f;
     saveUndoStep();
     m_cameraLimitsDirty = true;
+    placeDynamicStapel();
 }
 
 void Kartenmanager::fitCameraToTable()

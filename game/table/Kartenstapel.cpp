@@ -710,8 +710,9 @@ void Kartenstapel::getTableRect(Lanthorn::RectF& out, SolitaireCamera* camera) c
     D3DXVECTOR2 centre = m_position;
     float zoom = 1.0f;
     if (camera) {
+        // The same mapping as the camera's tableToScreen: screen = camera position + table x zoom.
         zoom = camera->getZoom();
-        centre += camera->getPosition();
+        centre = camera->getPosition() + centre * zoom;
     }
     float w = m_cardSize.x;
     float h = m_cardSize.y;
@@ -751,7 +752,10 @@ std::wstring Kartenstapel::describe() const
 // [SECTION] Tooltip, quick save and undo
 
 Kartenstapel::KartenstapelUndoData::KartenstapelUndoData(Kartenstapel* stapel)
-    : UndoData(stapel), relativePosition(stapel->m_relativePosition), scale(stapel->m_scale)
+    : UndoData(stapel)
+    , relativePosition(stapel->m_relativePosition)
+    , scale(stapel->m_scale)
+    , restCountHolen(stapel->m_restCountHolen)
 {
 }
 
@@ -760,9 +764,14 @@ void Kartenstapel::KartenstapelUndoData::restore()
     auto* stapel = static_cast<Kartenstapel*>(m_owner);
     if (!stapel)
         return;
+    // A pile placed in table units before any card size was known keeps that placement until
+    // a card set arrives; only a real change of the relative position moves it.
     if (stapel->m_relativePosition != relativePosition)
         stapel->setRelativePosition(relativePosition);
     stapel->m_scale = scale;
+    // The redeals left come back with the step, so undoing a recycle returns its redeal.
+    stapel->m_restCountHolen = restCountHolen;
+    stapel->setTooltipOutdated();
 }
 
 void Kartenstapel::saveUndoStep()

@@ -349,7 +349,7 @@ public:
     // [SECTION] Render object, tooltip, quick save and undo
 
     // The pile's rectangle on the table: centred on its position, the card size times SCALE
-    // (and the camera's zoom, offset by the camera's position, when a camera is given).
+    // (with a camera in screen units, as the camera's tableToScreen maps it).
     void getTableRect(Lanthorn::RectF& out, SolitaireCamera* camera) const;
     // Appends the pile with its RENDER_INDEX unless "DRAW_STAPEL" is off.
     void addToRenderList(RenderContext& context, RenderList& list) override;
@@ -368,11 +368,14 @@ public:
     // The pile's tooltip (Tooltips.cpp): its kind, card count, room and, with withRules, what
     // it takes when empty; acceptsMore tells whether the pile has room for another card.
     std::wstring getTooltipText(const bool& withPile, const bool& withRules, bool& acceptsMore) override;
-    // The quick save belongs to the quick-save code; nothing is written or read yet.
+    // Quick save (KartenmanagerQuickSave.cpp): writes the redeals left and one "ANNORDNUNG"
+    // child per layout with its cards' indexes; reading refills the layouts the node names,
+    // gives their cards this pile and its SCALE, and takes the redeals left when present.
     void saveState(Lanthorn::XMLNode& node) override;
     void loadState(Lanthorn::XMLNode& node) override;
 
-    // A snapshot of the pile for the table's undo: its relative position and scale.
+    // A snapshot of the pile for the table's undo: its relative position, scale and the
+    // redeals left.
     class KartenstapelUndoData : public UndoData {
     public:
         explicit KartenstapelUndoData(Kartenstapel* stapel);
@@ -491,5 +494,9 @@ bool tradeKarten(Karte* a, Kartenstapel::Anordnung* la, Karte* b, Kartenstapel::
 // Exchanges the place-bound state of two cards (offsets, slot, pile, face, KEY, LOCK, goal
 // marker, scale motion). False for extra cards, wildcards and jokers.
 bool swapKartenState(Karte* a, Karte* b);
+// Lets `a` and `b` trade places in their layouts when each lies in a layout of its pile; on
+// success each takes the other's former pile and pile name. Returns whether they traded.
+// The shuffle command and the click mode that shuffles one pile trade through it.
+bool tradePlaces(Karte* a, Karte* b);
 
 } // namespace Solitaire

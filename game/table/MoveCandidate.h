@@ -9,6 +9,7 @@
 
 #include "game/table/Karte.h"
 
+#include <string>
 #include <vector>
 
 namespace Solitaire {
@@ -22,7 +23,8 @@ struct MoveCandidateWeights {
     float toZiel = 100.0f;         // move from a pile that is not a goal pile onto a goal pile
     float fromZiel = 5.0f;         // move from a goal pile onto a pile that is not one
     float zielToZiel = 10.0f;      // move from a goal pile onto another goal pile
-    float other = 50.0f;           // any other move (1 when the card already lies in order)
+    float other = 50.0f;           // any other move
+    float otherInOrder = 1.0f;     // any other move of a card that already lies in order
     float pair = 1.0f;             // accordion pair
     float clickLeer = 10.0f;       // click on an empty pile
 };
@@ -44,6 +46,10 @@ struct MoveCandidate {
     // Marks the candidate's cards and piles with the hint highlight and starts the hint
     // particles (the style's "TIP" time, the card set's "TIP_EMITTER").
     void show() const;
+
+    // One readable line for tests and logs, for example "move T1 [HERZ 7 ^] -> T3 [PIK 8 ^] 50",
+    // "move T2 [PIK 9 ^] -> T5 (empty) 50", "click STOCK [KREUZ 5 v] 25", "click empty STOCK 10".
+    std::wstring describe() const;
 };
 
 } // namespace Solitaire

@@ -38,7 +38,7 @@ Lanthorn::LanguageManager* g_tooltipLanguages = nullptr;
 constexpr unsigned MAX_ROOM_SHOWN = 13;
 
 // The current language's text of a key; empty when the key is missing.
-std::wstring tooltipString(const wchar_t* key)
+std::wstring tooltipStringOf(const wchar_t* key)
 {
     return g_tooltipLanguages ? g_tooltipLanguages->getString(key) : std::wstring();
 }
@@ -96,6 +96,11 @@ int chainDepth(Karte& karte)
 
 } // namespace
 
+std::wstring tooltipString(const std::wstring& key)
+{
+    return tooltipStringOf(key.c_str());
+}
+
 void useLanguageForTooltips(Lanthorn::LanguageManager* languages)
 {
     g_tooltipLanguages = languages;
@@ -125,7 +130,7 @@ std::wstring Kartenstapel::getTooltipText(const bool&, const bool& withRules, bo
     m_tooltipOutdated = false;
     const std::wstring& sep = tooltipSeparator;
 
-    std::wstring text = tooltipString(stapelTypToString(m_stapelTyp).c_str()) + sep;
+    std::wstring text = tooltipStringOf(stapelTypToString(m_stapelTyp).c_str()) + sep;
 
     std::vector<Karte*> karten;
     getKarten(karten, true, true);
@@ -138,12 +143,12 @@ std::wstring Kartenstapel::getTooltipText(const bool&, const bool& withRules, bo
 
     if (withRules) {
         if (room == 0) {
-            text += tooltipString(L"AKZEPTIERT") + wertToText(WERT_NICHTS) + sep;
+            text += tooltipStringOf(L"AKZEPTIERT") + wertToText(WERT_NICHTS) + sep;
         } else {
             const Farbe f = m_acceptKartenFarbeLeer;
             const Wert w = m_acceptKartenWertLeer;
             if (f != FARBE_NICHTS && w != WERT_NICHTS)
-                text += tooltipString(L"AKZEPTIERT");
+                text += tooltipStringOf(L"AKZEPTIERT");
             if (f == FARBE_ALLES && w == WERT_ALLES)
                 text += farbeToText(f) + sep;
             else if (f == FARBE_ALLES)
@@ -176,10 +181,10 @@ bool isAccordionPairing(const Kartenstapel& stapel)
 // The accordion line: "takes <suit> or <value> ( side by side or three cards apart )".
 std::wstring accordionLine(const Karte& karte)
 {
-    const std::wstring oder = tooltipString(L"ODER");
-    return tooltipString(L"AKZEPTIERT") + L" " + farbeToText(karte.getFarbe()) + L" " + oder + L" " +
-           wertToText(karte.getWert()) + L" ( " + tooltipString(L"BENACHBART") + L" " + oder + L" " +
-           tooltipString(L"3_KARTEN_ENTFERNT") + L" )";
+    const std::wstring oder = tooltipStringOf(L"ODER");
+    return tooltipStringOf(L"AKZEPTIERT") + L" " + farbeToText(karte.getFarbe()) + L" " + oder + L" " +
+           wertToText(karte.getWert()) + L" ( " + tooltipStringOf(L"BENACHBART") + L" " + oder + L" " +
+           tooltipStringOf(L"3_KARTEN_ENTFERNT") + L" )";
 }
 
 // The accept line of the top card of a pile with room: what its pile's rules allow on it.
@@ -201,7 +206,7 @@ std::wstring acceptLine(Karte& karte, const Kartenstapel& stapel)
 
     if (farben[0] == FARBE_NICHTS || werte[0] == WERT_NICHTS)
         return std::wstring();
-    std::wstring line = tooltipString(L"AKZEPTIERT");
+    std::wstring line = tooltipStringOf(L"AKZEPTIERT");
     if (farben[0] == FARBE_ALLES && werte[0] == WERT_ALLES)
         line += joinFarben(farben, farbenCount);
     else if (farben[0] == FARBE_ALLES)
@@ -236,12 +241,12 @@ std::wstring Karte::getTooltipText(const bool& withPile, const bool& withRules, 
     text += farbeToText(m_farbe) + L" " + wertToText(m_wert);
 
     if (stapel) {
-        text += sep + tooltipString(stapel->canPickUp(this) ? L"VERSCHIEBBAR" : L"NICHT_VERSCHIEBBAR");
+        text += sep + tooltipStringOf(stapel->canPickUp(this) ? L"VERSCHIEBBAR" : L"NICHT_VERSCHIEBBAR");
         if (isAccordionPairing(*stapel)) {
             text += sep + L"\n" + accordionLine(*this);
         } else if (m_kartenAbove.empty() && withRules && acceptsMore) {
             if (!acceptFlag) {
-                text += sep + tooltipString(L"AKZEPTIERT") + wertToText(WERT_NICHTS);
+                text += sep + tooltipStringOf(L"AKZEPTIERT") + wertToText(WERT_NICHTS);
             } else {
                 const std::wstring line = acceptLine(*this, *stapel);
                 if (!line.empty())
