@@ -24,6 +24,7 @@
 #include "engine/devices/D3DDevice.h"
 #include "engine/devices/TastaturLayout.h"
 #include "engine/graphics/FontManager.h"
+#include "game/table/FlySpline.h"
 #include "game/table/Kartenmanager.h"
 #include "platform/FileSystem.h"
 
@@ -94,6 +95,7 @@ void loadGameData(LanthornEngine* engine)
     TastaturLayoutManager::getInstance()->loadFile(L"data\\tastaturlayout.lay");
     FontManager::getInstance()->loadFile(L"data\\font.fnt");
     engine->getLanguageManager()->loadFile(L"data\\texte.lng");
+    Solitaire::loadFlySplinesFile(L"data\\FlySplines.fsp");
     Solitaire::useLanguageForTooltips(engine->getLanguageManager());
 }
 
