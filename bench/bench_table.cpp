@@ -2,15 +2,20 @@
 // it into the card manager and dealing it at once, for Klondike (52 cards, 13 piles) and
 // four-suit Spider (104 cards, 19 piles); the goal is under 2 ms each. Then the 104-card
 // two-deck table of four-suit Spider: built from its parsed variant and dealt, and laid out
-// again pile by pile on a dealt table; the goal is under 1 ms.
+// again pile by pile on a dealt table; the goal is under 1 ms. Last, play on the dealt Spider
+// table: one per-frame update at 60 frames a second (goal under 100 us), one rebuild of the
+// move candidates (under 500 us) and one render-list build with its depth sort (under 100 us).
 
 #include "engine/core/File.h"
 #include "engine/core/XMLFile.h"
 #include "engine/core/XMLNode.h"
+#include "game/progress/SolitaireCamera.h"
+#include "game/table/KartenObjekt.h"
 #include "game/table/Kartenmanager.h"
 #include "game/table/Kartenset.h"
 #include "game/table/Kartenstapel.h"
 #include "game/table/StyleManager.h"
+#include "platform/Clock.h"
 
 #include <benchmark/benchmark.h>
 
@@ -128,5 +133,96 @@ void BM_LayOutTable104(benchmark::State& state)
     state.counters["cards"] = double(manager->getKarten().size());
 }
 BENCHMARK(BM_LayOutTable104)->Unit(benchmark::kMicrosecond);
+
+// Play on a dealt four-suit Spider table (104 cards, a table camera, a fake clock), after the
+// evaluation of the deal has run.
+class SpiderInPlay {
+public:
+    SpiderInPlay() : m_clock(1000000)
+    {
+        m_ready = manager()->loadFile(variantPath("SpiderFourSuits.sol"));
+        if (!m_ready)
+            return;
+        manager()->startGame(&m_camera, L"12345", true, {}, {}, 0.0f);
+        m_clock.advance(200);
+        manager()->update(0.1, 0.1, D3DXVECTOR2(0.0f, 0.0f));
+    }
+    bool ready() const { return m_ready; }
+    static Kartenmanager* manager() { return Kartenmanager::getInstance(); }
+    SolitaireCamera& camera() { return m_camera; }
+    Platform::ManualTickSource& clock() { return m_clock; }
+    // A point over the middle of the table: the hover examines the cards there.
+    D3DXVECTOR2 cursor()
+    {
+        const Lanthorn::RectF bounds = manager()->getTableBounds();
+        D3DXVECTOR2 point;
+        m_camera.tableToScreen(point, D3DXVECTOR2((bounds.left + bounds.right) * 0.5f, bounds.top + 200.0f), false);
+        return point;
+    }
+
+private:
+    // The managers go first when the table goes, while the camera they point to still lives.
+    SolitaireCamera m_camera;
+    Platform::ManualTickSource m_clock;
+    Table m_table;
+    bool m_ready = false;
+};
+
+// One frame of 1/60 s with the cursor over the cards: the clock moves on 16 ms a frame, so the
+// hover handling runs in about every seventh frame, as in play.
+void BM_UpdateSpider(benchmark::State& state)
+{
+    SpiderInPlay table;
+    if (!table.ready()) {
+        state.SkipWithError("the variant file cannot be read");
+        return;
+    }
+    const D3DXVECTOR2 cursor = table.cursor();
+    for (auto _ : state) {
+        table.clock().advance(16);
+        SpiderInPlay::manager()->update(1.0 / 60.0, 1.0 / 60.0, cursor);
+        benchmark::ClobberMemory();
+    }
+    state.counters["cards"] = double(SpiderInPlay::manager()->getKarten().size());
+}
+BENCHMARK(BM_UpdateSpider)->Unit(benchmark::kMicrosecond);
+
+// The evaluation's rebuild of the move candidates (every pickable card against every free
+// card of every pile).
+void BM_FindMoveCandidatesSpider(benchmark::State& state)
+{
+    SpiderInPlay table;
+    if (!table.ready()) {
+        state.SkipWithError("the variant file cannot be read");
+        return;
+    }
+    for (auto _ : state) {
+        SpiderInPlay::manager()->findMoveCandidates();
+        benchmark::DoNotOptimize(SpiderInPlay::manager()->getMoveCandidates().data());
+    }
+    state.counters["candidates"] = double(SpiderInPlay::manager()->getMoveCandidates().size());
+}
+BENCHMARK(BM_FindMoveCandidatesSpider)->Unit(benchmark::kMicrosecond);
+
+// Collecting the table for drawing through the camera and sorting it by depth.
+void BM_RenderListSpider(benchmark::State& state)
+{
+    SpiderInPlay table;
+    if (!table.ready()) {
+        state.SkipWithError("the variant file cannot be read");
+        return;
+    }
+    size_t entries = 0;
+    for (auto _ : state) {
+        RenderContext context(nullptr, &table.camera());
+        RenderList list;
+        SpiderInPlay::manager()->addToRenderList(context, list);
+        list.sortByDepth();
+        entries = list.getEntries().size();
+        benchmark::DoNotOptimize(entries);
+    }
+    state.counters["entries"] = double(entries);
+}
+BENCHMARK(BM_RenderListSpider)->Unit(benchmark::kMicrosecond);
 
 } // namespace

@@ -1,0 +1,162 @@
+// Random play on every shipped variant: with fixed seeds, many random drags, clicks, double
+// and right clicks, shuffles and undos through the mouse path of the headless player. After
+// each step every card must lie on exactly one pile, the table must come to rest, and a game
+// may end at most once. A decided game is dealt again under the next game number.
+
+#include "tools/tablesolver/TablePlayer.h"
+
+#include "engine/core/Text.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <filesystem>
+#include <random>
+#include <string>
+#include <vector>
+
+using namespace Solitaire;
+
+namespace {
+
+// The steps played on each variant.
+constexpr int STEPS = 3000;
+
+// The variant file names of data/Level (without ".sol"), sorted: a new variant is played as
+// soon as it is added.
+std::vector<std::string> variantNames()
+{
+    std::vector<std::string> names;
+    const std::filesystem::path folder = std::filesystem::path(QUINDLE_SOURCE_DIR) / "data" / "Level";
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        if (entry.path().extension() == ".sol")
+            names.push_back(entry.path().stem().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// Plays random actions; the generator is the standard Mersenne twister, reduced by modulo so
+// that a seed plays the same game everywhere.
+class RandomPlayer {
+public:
+    explicit RandomPlayer(const std::uint32_t& seed) : m_random(seed) {}
+
+    unsigned below(const unsigned& n) { return n == 0 ? 0 : unsigned(m_random() % n); }
+
+    // One random action, in the player's words (empty when the table offers nothing to it).
+    std::wstring nextAction()
+    {
+        const unsigned roll = below(100);
+        if (roll < 35)
+            return randomDrag();
+        if (roll < 45)
+            return L"click " + randomStapel()->getName();
+        if (roll < 55)
+            return randomKarte(false, L"click ");
+        if (roll < 63)
+            return randomKarte(true, L"double ");
+        if (roll < 68)
+            return L"right " + randomStapel()->getName();
+        if (roll < 70)
+            return L"right double";
+        if (roll < 78)
+            return L"undo";
+        if (roll < 81)
+            return L"free undo";
+        if (roll < 84)
+            return L"shuffle";
+        if (roll < 87)
+            return L"shuffle pile";
+        return candidateAction();
+    }
+
+private:
+    Kartenstapel* randomStapel()
+    {
+        const std::vector<Kartenstapel*>& stapel = TablePlayer::km()->getStapel();
+        return stapel[below(unsigned(stapel.size()))];
+    }
+
+    // The cards lying on piles, face-up ones only when asked.
+    static std::vector<Karte*> kartenOnStapel(const bool& faceUpOnly)
+    {
+        std::vector<Karte*> karten;
+        for (Karte* karte : TablePlayer::km()->getKarten())
+            if (karte->getStapel() && (!faceUpOnly || karte->isVisible()))
+                karten.push_back(karte);
+        return karten;
+    }
+
+    std::wstring randomKarte(const bool& faceUpOnly, const std::wstring& verb)
+    {
+        const std::vector<Karte*> karten = kartenOnStapel(faceUpOnly);
+        if (karten.empty())
+            return std::wstring();
+        return verb + TablePlayer::karteReference(karten[below(unsigned(karten.size()))]);
+    }
+
+    std::wstring randomDrag()
+    {
+        const std::vector<Karte*> karten = kartenOnStapel(true);
+        if (karten.empty())
+            return std::wstring();
+        Karte* karte = karten[below(unsigned(karten.size()))];
+        return TablePlayer::karteReference(karte) + L" > " + randomStapel()->getName();
+    }
+
+    // One of the table's own move candidates, so that games also make progress.
+    std::wstring candidateAction()
+    {
+        const std::vector<MoveCandidate>& candidates = TablePlayer::km()->getMoveCandidates();
+        if (candidates.empty())
+            return std::wstring();
+        return TablePlayer::describe(candidates[below(unsigned(candidates.size()))]);
+    }
+
+    std::mt19937 m_random;
+};
+
+class RandomPlayTest : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(RandomPlayTest, EveryCardStaysOnExactlyOnePile)
+{
+    const std::string variant = GetParam();
+    TablePlayer player;
+    unsigned gameNumber = 1;
+    ASSERT_TRUE(player.startShipped(QUINDLE_SOURCE_DIR, variant, std::to_wstring(gameNumber)))
+        << Lanthorn::toUtf8(player.lastError());
+    RandomPlayer random(20261214u + unsigned(variant.size()));
+    std::vector<std::wstring> played;
+    for (int step = 0; step < STEPS; ++step) {
+        if (TablePlayer::km()->getGameStatus() != GAMESTATUS_OPEN) {
+            EXPECT_EQ(player.gameEndedCount(), 1) << variant << " game " << gameNumber << ": the end is told once";
+            ++gameNumber;
+            played.clear();
+            ASSERT_TRUE(player.startShipped(QUINDLE_SOURCE_DIR, variant, std::to_wstring(gameNumber)));
+        }
+        const std::wstring action = random.nextAction();
+        if (action.empty())
+            continue;
+        played.push_back(action);
+        player.perform(action); // a refused or unreachable action is part of random play
+        const std::wstring misplaced = TablePlayer::misplacedKarten();
+        const bool atRest = player.isAtRest();
+        if (!misplaced.empty() || !atRest || player.gameEndedCount() > 1) {
+            std::string history;
+            for (size_t i = played.size() > 12 ? played.size() - 12 : 0; i < played.size(); ++i)
+                history += "\n  " + Lanthorn::toUtf8(played[i]);
+            FAIL() << variant << " game " << gameNumber << ", step " << step << " \"" << Lanthorn::toUtf8(action)
+                   << "\": " << Lanthorn::toUtf8(misplaced) << (atRest ? "" : " the table does not come to rest")
+                   << (player.gameEndedCount() > 1 ? " the end was told twice" : "") << "\nlast actions:" << history
+                   << "\ntable:\n"
+                   << Lanthorn::toUtf8(dumpTable(*TablePlayer::km()));
+        }
+    }
+    EXPECT_GT(TablePlayer::counter(L"KARTEN_MOVED"), 0.0f) << variant << ": random play never moved a card";
+}
+
+INSTANTIATE_TEST_SUITE_P(ShippedVariants, RandomPlayTest, ::testing::ValuesIn(variantNames()),
+                         [](const ::testing::TestParamInfo<std::string>& info) { return info.param; });
+
+} // namespace

@@ -1,0 +1,242 @@
+// A snapshot of a dealt Klondike table: drawn with the shipped "Classic" card set through the
+// batched sprite renderer into an offscreen 1024 x 768 target, saved as a PNG beside the build
+// (klondike-table-snapshot.png in the build folder) for people to look at, and checked in its
+// pixels: every pile's top card shows where the layout puts it, the face-up and face-down
+// cards look different, and the table stays clear where no pile lies.
+
+#define QUINDLE_TEST_COMPILES_SHADERS
+#include "tests/platform/OffscreenTestSupport.h"
+#include "tests/engine/core/BuiltArchive.h"
+#include "tests/engine/devices/DeviceInterfaceTestSupport.h"
+
+#include "tools/tablesolver/TablePlayer.h"
+
+#include "engine/devices/D3DDevice.h"
+#include "engine/devices/D3DInterface.h"
+#include "engine/devices/GLRenderTarget.h"
+#include "engine/graphics/Effect.h"
+#include "engine/graphics/EffectCache.h"
+#include "engine/graphics/ImageFile.h"
+#include "engine/graphics/SpritePair.h"
+#include "engine/graphics/Texture.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
+
+using namespace Solitaire;
+
+namespace {
+
+constexpr int kWidth = 1024;
+constexpr int kHeight = 768;
+constexpr DWORD kFelt = 0xFF1E5A32; // the colour the target is cleared to
+
+struct TextureRelease {
+    void operator()(Lanthorn::DeviceTexture2D* texture) const
+    {
+        if (texture)
+            texture->Release();
+    }
+};
+
+class TableSnapshotTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        static Lanthorn::Effect* effect = startDevice();
+        s_effect = effect;
+    }
+
+    static Lanthorn::Effect* startDevice()
+    {
+        Lanthorn::setEffectCacheEnabled(false);
+        if (!startDeviceInterface(kWidth, kHeight, kWidth, kHeight, {{kWidth, kHeight, 60, 22}}))
+            return nullptr;
+        if (!mountBuiltArchive())
+            return nullptr;
+        std::ifstream in(std::string(QUINDLE_SOURCE_DIR) + "/data/FX/Sprite.fx", std::ios::binary);
+        const std::string source((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        auto* effect = new Lanthorn::Effect();
+        if (!effect->loadFromSource(source, L"data\\FX\\Sprite.fx"))
+            return nullptr;
+        return effect;
+    }
+
+    void SetUp() override
+    {
+        ASSERT_NE(s_effect, nullptr) << "no device, archive or sprite effect";
+        m_player = std::make_unique<TablePlayer>();
+        // The shipped card set, with its pictures, replaces the player's plain one.
+        Lanthorn::XMLNode root;
+        const std::wstring file = L"data\\Cardsets\\Classic.kset";
+        ASSERT_TRUE(Lanthorn::readXML(root, file, 0)) << "the card set is not in the archive";
+        auto* kartenset = new Kartenset(root, file);
+        kartenset->setActive(true);
+        StyleManager::getInstance()->addKartenset(kartenset);
+        StyleManager::getInstance()->selectKartenset(kartenset);
+        kartenset->release();
+        ASSERT_TRUE(m_player->startShipped(QUINDLE_SOURCE_DIR, "KlondikeDrawOne", L"12345"))
+            << narrow(m_player->lastError());
+        // The deal lets the table cover the screen (the player scrolls); the snapshot shows the
+        // whole table instead.
+        const Lanthorn::RectF bounds = TablePlayer::km()->getTableBounds();
+        m_player->camera().setClampToLimits(false);
+        m_player->camera().fitToRect(D3DXVECTOR2(bounds.left, bounds.top), D3DXVECTOR2(bounds.right, bounds.bottom),
+                                     false, 0.0f);
+
+        m_targetTexture.reset(Lanthorn::DeviceTexture2D::create(kWidth, kHeight, 1, D3DUSAGE_RENDERTARGET,
+                                                                D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT));
+        ASSERT_TRUE(m_targetTexture);
+        m_target = Lanthorn::GLRenderTarget::create(*m_targetTexture->getGLTexture(), false);
+        ASSERT_TRUE(m_target);
+        ASSERT_EQ(device()->SetRenderTarget(m_target.get()), D3D_OK);
+        sprite().setEffect(s_effect);
+    }
+
+    void TearDown() override
+    {
+        if (sprite().isInBatch())
+            sprite().End();
+        device()->SetRenderTarget(nullptr);
+        m_target.reset();
+        m_targetTexture.reset();
+        m_player.reset();
+    }
+
+    static Lanthorn::D3DDevice* device() { return Lanthorn::D3DInterface::getInstance()->getDevice(); }
+    static Lanthorn::Sprite& sprite() { return *Lanthorn::D3DInterface::getInstance()->getSpritePair()->getSprite(); }
+    static std::string narrow(const std::wstring& text) { return Lanthorn::toUtf8(text); }
+
+    // Collects the table through the player's camera, sorts it and draws it in one batch,
+    // then reads the target back.
+    void drawTable()
+    {
+        device()->clear(D3DCLEAR_TARGET, kFelt, 1.0f, 0);
+        RenderContext context(&sprite(), &m_player->camera(),
+                              Lanthorn::RectF(0.0f, 0.0f, float(kWidth), float(kHeight)));
+        RenderList list;
+        TablePlayer::km()->addToRenderList(context, list);
+        list.sortByDepth();
+        ASSERT_TRUE(sprite().Begin(Lanthorn::SPRITE_ALPHABLEND));
+        for (const RenderListEntry& entry : list.getEntries())
+            entry.getObjekt()->render(context);
+        sprite().End();
+        UINT width = 0;
+        UINT height = 0;
+        ASSERT_TRUE(device()->readPixels(m_pixels, width, height));
+        ASSERT_EQ(width, UINT(kWidth));
+        ASSERT_EQ(height, UINT(kHeight));
+    }
+
+    // Writes the pixels read back as a PNG; returns the path written, empty on failure.
+    std::string savePng(const std::string& name) const
+    {
+        std::vector<std::uint8_t> bytes;
+        const auto* pixels = reinterpret_cast<const std::uint8_t*>(m_pixels.data());
+        if (!Lanthorn::encodePngToMemory(pixels, kWidth, kHeight, bytes))
+            return std::string();
+        const std::string path = std::string(QUINDLE_BINARY_DIR) + "/" + name;
+        std::ofstream out(path, std::ios::binary | std::ios::trunc);
+        out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+        return out.good() ? path : std::string();
+    }
+
+    DWORD at(const D3DXVECTOR2& point) const
+    {
+        return m_pixels.at(std::size_t(int(point.y)) * kWidth + std::size_t(int(point.x))) | 0xFF000000u;
+    }
+
+    // The mean colour of the 9 x 9 pixels around a point, as three channel means.
+    std::vector<int> meanAround(const D3DXVECTOR2& point) const
+    {
+        int sums[3] = {0, 0, 0};
+        for (int dy = -4; dy <= 4; ++dy)
+            for (int dx = -4; dx <= 4; ++dx) {
+                const DWORD pixel = at(D3DXVECTOR2(point.x + float(dx), point.y + float(dy)));
+                for (int c = 0; c < 3; ++c)
+                    sums[c] += int((pixel >> (8 * c)) & 0xFF);
+            }
+        return {sums[0] / 81, sums[1] / 81, sums[2] / 81};
+    }
+
+    static std::string hex(DWORD value)
+    {
+        char text[16];
+        std::snprintf(text, sizeof text, "0x%08X", unsigned(value));
+        return text;
+    }
+
+    // Where the camera shows the middle of the card.
+    D3DXVECTOR2 screenPointOf(Karte* karte)
+    {
+        D3DXVECTOR2 place;
+        D3DXVECTOR2 point;
+        karte->getPosition(place, true);
+        m_player->camera().tableToScreen(point, place, false);
+        return point;
+    }
+
+    Karte* topKarte(const std::wstring& stapelName)
+    {
+        std::vector<Karte*> karten;
+        Kartenstapel* stapel = TablePlayer::findStapel(stapelName);
+        if (stapel)
+            stapel->getKarten(karten, true, true);
+        return karten.empty() ? nullptr : karten.back();
+    }
+
+    static inline Lanthorn::Effect* s_effect = nullptr;
+    std::unique_ptr<TablePlayer> m_player;
+    std::unique_ptr<Lanthorn::DeviceTexture2D, TextureRelease> m_targetTexture;
+    std::unique_ptr<Lanthorn::GLRenderTarget> m_target;
+    std::vector<DWORD> m_pixels;
+};
+
+TEST_F(TableSnapshotTest, DealtKlondikeShowsEveryPileWhereTheLayoutPutsIt)
+{
+    drawTable();
+    const std::string path = savePng("klondike-table-snapshot.png");
+    EXPECT_FALSE(path.empty()) << "the snapshot could not be written";
+
+    // The top card of every pile that holds cards is drawn where the camera shows its place
+    // on the table.
+    int checked = 0;
+    for (Kartenstapel* stapel : TablePlayer::km()->getStapel()) {
+        Karte* top = topKarte(stapel->getName());
+        if (!top)
+            continue;
+        const D3DXVECTOR2 point = screenPointOf(top);
+        ASSERT_TRUE(point.x >= 0.0f && point.x < float(kWidth) && point.y >= 0.0f && point.y < float(kHeight))
+            << narrow(stapel->getName()) << " at " << point.x << ", " << point.y << ": the camera fits the table";
+        EXPECT_NE(hex(at(point)), hex(kFelt))
+            << narrow(stapel->getName()) << " shows its top card at " << point.x << ", " << point.y;
+        ++checked;
+    }
+    EXPECT_GE(checked, 8) << "the stock and seven columns hold cards";
+
+    // Face-up cards and the face-down stock differ in the middle of the card.
+    Karte* faceUp = topKarte(L"T1");
+    Karte* faceDown = topKarte(L"STOCK");
+    ASSERT_TRUE(faceUp && faceDown);
+    ASSERT_TRUE(faceUp->isVisible());
+    ASSERT_FALSE(faceDown->isVisible());
+    EXPECT_NE(meanAround(screenPointOf(faceUp)), meanAround(screenPointOf(faceDown))) << "a face and a back look alike";
+
+    // Halfway between the waste and the first foundation the top row holds no pile: the felt
+    // shows there.
+    D3DXVECTOR2 waste;
+    D3DXVECTOR2 foundation;
+    TablePlayer::findStapel(L"WASTE")->getPosition(waste);
+    TablePlayer::findStapel(L"F1")->getPosition(foundation);
+    D3DXVECTOR2 gap;
+    m_player->camera().tableToScreen(gap, (waste + foundation) * 0.5f, false);
+    EXPECT_EQ(hex(at(gap)), hex(kFelt)) << "nothing is drawn where no pile lies";
+}
+
+} // namespace
