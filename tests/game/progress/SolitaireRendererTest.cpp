@@ -1,0 +1,448 @@
+// The table renderer in render-to-texture mode, on a real (offscreen) device with the shipped
+// "Classic" card set: switching the mode makes and deletes one target, a frame fills the
+// target with the table (cards where the layout puts them, transparent elsewhere), a renderer
+// without a sprite renderer leaves the target alone, and a rebuilt target is filled again at
+// once; particles are drawn only when asked for and while the style shows them. Last,
+// Klondike, Spider and Pyramid are played a few moves in and their tables written as PNG
+// pictures to test-output/ in the build folder, for people to look at.
+
+#define QUINDLE_TEST_COMPILES_SHADERS
+#include "tests/platform/OffscreenTestSupport.h"
+#include "tests/engine/core/BuiltArchive.h"
+#include "tests/engine/devices/DeviceInterfaceTestSupport.h"
+
+#include "tools/tablesolver/TablePlayer.h"
+
+#include "game/progress/PartikelManager.h"
+#include "game/progress/SolitaireRenderer.h"
+
+#include "engine/devices/D3DDevice.h"
+#include "engine/devices/D3DInterface.h"
+#include "engine/graphics/Effect.h"
+#include "engine/graphics/EffectCache.h"
+#include "engine/graphics/ImageFile.h"
+#include "engine/graphics/RenderToTexture.h"
+#include "engine/graphics/SpritePair.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
+
+using namespace Solitaire;
+
+namespace {
+
+constexpr int kWidth = 1024;
+constexpr int kHeight = 768;
+constexpr DWORD kTransparent = 0x00000000u;
+
+// [SECTION] Fixture
+
+// A dealt Klondike table (game 12345) with the shipped card set, its camera fitted to the
+// whole table, and a renderer drawing through the batched sprite renderer.
+class SolitaireRendererTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        static Lanthorn::Effect* effect = startDevice();
+        s_effect = effect;
+    }
+
+    static Lanthorn::Effect* startDevice()
+    {
+        Lanthorn::setEffectCacheEnabled(false);
+        if (!startDeviceInterface(kWidth, kHeight, kWidth, kHeight, {{kWidth, kHeight, 60, 22}}))
+            return nullptr;
+        if (!mountBuiltArchive())
+            return nullptr;
+        std::ifstream in(std::string(QUINDLE_SOURCE_DIR) + "/data/FX/Sprite.fx", std::ios::binary);
+        const std::string source((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        auto* effect = new Lanthorn::Effect();
+        if (!effect->loadFromSource(source, L"data\\FX\\Sprite.fx"))
+            return nullptr;
+        return effect;
+    }
+
+    void SetUp() override
+    {
+        ASSERT_NE(s_effect, nullptr) << "no device, archive or sprite effect";
+        sprite().setEffect(s_effect);
+        deal("KlondikeDrawOne");
+    }
+
+    void TearDown() override
+    {
+        if (sprite().isInBatch())
+            sprite().End();
+        m_renderer.reset();
+        m_player.reset();
+    }
+
+    // A fresh player on the variant with the shipped card set, and a fresh renderer.
+    void deal(const std::string& variant)
+    {
+        m_renderer.reset();
+        m_player = std::make_unique<TablePlayer>();
+        Lanthorn::XMLNode root;
+        const std::wstring file = L"data\\Cardsets\\Classic.kset";
+        ASSERT_TRUE(Lanthorn::readXML(root, file, 0)) << "the card set is not in the archive";
+        auto* kartenset = new Kartenset(root, file);
+        kartenset->setActive(true);
+        StyleManager::getInstance()->addKartenset(kartenset);
+        StyleManager::getInstance()->selectKartenset(kartenset);
+        kartenset->release();
+        ASSERT_TRUE(m_player->startShipped(QUINDLE_SOURCE_DIR, variant, L"12345"))
+            << Lanthorn::toUtf8(m_player->lastError());
+        fitCamera();
+        m_renderer = std::make_unique<SolitaireRenderer>(&sprite(), &m_player->camera());
+    }
+
+    // Lets the camera show the whole table (the deal may let it reach past the screen).
+    void fitCamera()
+    {
+        const Lanthorn::RectF bounds = TablePlayer::km()->getTableBounds();
+        m_player->camera().setClampToLimits(false);
+        m_player->camera().fitToRect(D3DXVECTOR2(bounds.left, bounds.top), D3DXVECTOR2(bounds.right, bounds.bottom),
+                                     false, 0.0f);
+    }
+
+    static Lanthorn::Sprite& sprite() { return *Lanthorn::D3DInterface::getInstance()->getSpritePair()->getSprite(); }
+    static Lanthorn::D3DDevice* device() { return Lanthorn::D3DInterface::getInstance()->getDevice(); }
+
+    // The target's pixels (0xAARRGGBB, rows from the top); empty when there is no target.
+    std::vector<DWORD> targetPixels()
+    {
+        std::vector<DWORD> pixels;
+        Lanthorn::RenderToTexture* target = m_renderer->getRenderTarget();
+        if (!target || !target->begin())
+            return pixels;
+        UINT width = 0;
+        UINT height = 0;
+        const bool read = device()->readPixels(pixels, width, height);
+        target->end();
+        EXPECT_TRUE(read);
+        EXPECT_EQ(width, target->getWidth());
+        EXPECT_EQ(height, target->getHeight());
+        return pixels;
+    }
+
+    static DWORD at(const std::vector<DWORD>& pixels, const D3DXVECTOR2& point)
+    {
+        return pixels.at(std::size_t(int(point.y)) * kWidth + std::size_t(int(point.x)));
+    }
+
+    static std::string hex(DWORD value)
+    {
+        char text[16];
+        std::snprintf(text, sizeof text, "0x%08X", unsigned(value));
+        return text;
+    }
+
+    // Where the camera shows the middle of the card.
+    D3DXVECTOR2 screenPointOf(Karte* karte)
+    {
+        D3DXVECTOR2 place;
+        D3DXVECTOR2 point;
+        karte->getPosition(place, true);
+        m_player->camera().tableToScreen(point, place, false);
+        return point;
+    }
+
+    // The top card of every pile that holds one.
+    static std::vector<Karte*> topKarten()
+    {
+        std::vector<Karte*> tops;
+        for (Kartenstapel* stapel : TablePlayer::km()->getStapel()) {
+            std::vector<Karte*> karten;
+            stapel->getKarten(karten, true, true);
+            if (!karten.empty())
+                tops.push_back(karten.back());
+        }
+        return tops;
+    }
+
+    // The screen point halfway between two piles of the top row of Klondike, where no pile lies.
+    D3DXVECTOR2 gapBetweenWasteAndFoundation()
+    {
+        D3DXVECTOR2 waste;
+        D3DXVECTOR2 foundation;
+        TablePlayer::findStapel(L"WASTE")->getPosition(waste);
+        TablePlayer::findStapel(L"F1")->getPosition(foundation);
+        D3DXVECTOR2 gap;
+        m_player->camera().tableToScreen(gap, (waste + foundation) * 0.5f, false);
+        return gap;
+    }
+
+    // Every pile's top card shows in the pixels where the camera puts it.
+    void expectTopKartenShown(const std::vector<DWORD>& pixels)
+    {
+        const std::vector<Karte*> tops = topKarten();
+        ASSERT_FALSE(tops.empty());
+        for (Karte* top : tops) {
+            const D3DXVECTOR2 point = screenPointOf(top);
+            ASSERT_TRUE(point.x >= 0.0f && point.x < float(kWidth) && point.y >= 0.0f && point.y < float(kHeight))
+                << "the camera fits the table";
+            EXPECT_NE(at(pixels, point) >> 24, 0u)
+                << Lanthorn::toUtf8(TablePlayer::karteReference(top)) << " is not drawn at " << point.x << ", "
+                << point.y;
+        }
+    }
+
+    // Writes the pixels as a PNG into test-output/ of the build folder; the path, or empty.
+    static std::string savePng(const std::vector<DWORD>& pixels, const std::string& name)
+    {
+        std::vector<std::uint8_t> bytes;
+        const auto* data = reinterpret_cast<const std::uint8_t*>(pixels.data());
+        if (!Lanthorn::encodePngToMemory(data, kWidth, kHeight, bytes))
+            return std::string();
+        const std::filesystem::path folder = std::filesystem::path(QUINDLE_BINARY_DIR) / "test-output";
+        std::error_code error;
+        std::filesystem::create_directories(folder, error);
+        const std::filesystem::path path = folder / name;
+        std::ofstream out(path, std::ios::binary | std::ios::trunc);
+        out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+        return out.good() ? path.string() : std::string();
+    }
+
+    static inline Lanthorn::Effect* s_effect = nullptr;
+    std::unique_ptr<TablePlayer> m_player;
+    std::unique_ptr<SolitaireRenderer> m_renderer;
+};
+
+// [SECTION] Render-to-texture mode
+
+TEST_F(SolitaireRendererTest, SwitchingOnTwiceKeepsOneTargetAndSwitchingOffDeletesIt)
+{
+    EXPECT_FALSE(m_renderer->isRenderToTexture());
+    EXPECT_EQ(m_renderer->getRenderTarget(), nullptr);
+
+    m_renderer->setRenderToTexture(true);
+    ASSERT_TRUE(m_renderer->isRenderToTexture());
+    Lanthorn::RenderToTexture* target = m_renderer->getRenderTarget();
+    ASSERT_NE(target, nullptr);
+    ASSERT_TRUE(target->isCreated());
+    EXPECT_EQ(target->getWidth(), unsigned(kWidth));
+    EXPECT_EQ(target->getHeight(), unsigned(kHeight));
+    EXPECT_EQ(target->getBuiltFormat(), D3DFMT_A8R8G8B8);
+    m_renderer->render(unsigned(-1));
+    const std::vector<DWORD> drawn = targetPixels();
+
+    // A second switch keeps the filled target: a new one would start empty.
+    m_renderer->setRenderToTexture(true);
+    EXPECT_EQ(m_renderer->getRenderTarget(), target);
+    EXPECT_EQ(targetPixels(), drawn);
+
+    m_renderer->setRenderToTexture(false);
+    EXPECT_FALSE(m_renderer->isRenderToTexture());
+    EXPECT_EQ(m_renderer->getRenderTarget(), nullptr);
+    m_renderer->render(unsigned(-1)); // direct mode: only the flags are kept
+    EXPECT_EQ(m_renderer->getDrawFlags(), -1);
+}
+
+TEST_F(SolitaireRendererTest, NewDrawingAreaGivesATargetOfItsSizeAndAnEmptyOneIsRefused)
+{
+    struct Case {
+        RECT rect;
+        bool on;
+        bool expectTarget;
+        unsigned width;
+        unsigned height;
+        const char* why;
+    };
+    const Case cases[] = {
+        {{0, 0, 640, 480}, true, true, 640, 480, "the target takes the area's size"},
+        {{100, 50, 900, 650}, true, true, 800, 600, "a resized area rebuilds the running target"},
+        {{100, 50, 900, 650}, false, false, 0, 0, "switched off with the area"},
+        {{0, 0, 0, 768}, true, false, 0, 0, "no width: no target, direct drawing"},
+        {{0, 768, 1024, 0}, true, false, 0, 0, "edges the wrong way round"},
+        {{0, 0, 1000000, 1000000}, true, false, 0, 0, "an area too large for any device"},
+        {{0, 0, 320, 200}, true, true, 320, 200, "a sound area after a refused one"},
+    };
+    for (const Case& c : cases) {
+        m_renderer->setRect(c.rect, c.on);
+        EXPECT_EQ(m_renderer->isRenderToTexture(), c.expectTarget) << c.why;
+        Lanthorn::RenderToTexture* target = m_renderer->getRenderTarget();
+        ASSERT_EQ(target != nullptr, c.expectTarget) << c.why;
+        if (target) {
+            EXPECT_EQ(target->getWidth(), c.width) << c.why;
+            EXPECT_EQ(target->getHeight(), c.height) << c.why;
+        }
+        EXPECT_EQ(m_renderer->getScreenRect(), Lanthorn::RectF(float(c.rect.left), float(c.rect.top),
+                                                               float(c.rect.right), float(c.rect.bottom)))
+            << c.why;
+    }
+}
+
+// [SECTION] Filling the target
+
+TEST_F(SolitaireRendererTest, RenderFillsTheTargetWithTheTableAndLeavesTheRestTransparent)
+{
+    m_renderer->setRect(RECT{0, 0, kWidth, kHeight}, true);
+    EXPECT_EQ(targetPixels().size(), std::size_t(kWidth) * kHeight);
+    m_renderer->render(unsigned(-1));
+    const std::vector<DWORD> pixels = targetPixels();
+    ASSERT_EQ(pixels.size(), std::size_t(kWidth) * kHeight);
+    expectTopKartenShown(pixels);
+    EXPECT_EQ(hex(at(pixels, gapBetweenWasteAndFoundation())), hex(kTransparent)) << "nothing lies between the piles";
+    EXPECT_EQ(hex(at(pixels, D3DXVECTOR2(2.0f, float(kHeight) - 2.0f))), hex(kTransparent)) << "a corner of the table";
+
+    // Flags without cards and piles draw nothing of them.
+    m_renderer->render(unsigned(RenderContext::FLAG_PARTIKEL));
+    const std::vector<DWORD> without = targetPixels();
+    for (Karte* top : topKarten())
+        EXPECT_EQ(hex(at(without, screenPointOf(top))), hex(kTransparent));
+}
+
+TEST_F(SolitaireRendererTest, WithoutASpriteRendererTheTargetKeepsItsContent)
+{
+    m_renderer->setRect(RECT{0, 0, kWidth, kHeight}, true);
+    m_renderer->render(unsigned(-1));
+    const std::vector<DWORD> drawn = targetPixels();
+    m_renderer->setSpriteRenderer(nullptr);
+    m_renderer->render(unsigned(RenderContext::FLAG_PARTIKEL)); // would clear the cards away if it drew
+    EXPECT_EQ(targetPixels(), drawn) << "the target was cleared or drawn without a sprite renderer";
+    m_renderer->drawPartikel(1, D3DXVECTOR2(0.0f, 0.0f)); // nothing to draw with: no crash
+}
+
+TEST_F(SolitaireRendererTest, RebuiltTargetIsFilledAtOnceWithEverything)
+{
+    m_renderer->setRect(RECT{0, 0, kWidth, kHeight}, true);
+    m_renderer->render(0u); // a frame that drew nothing: an empty target
+    for (Karte* top : topKarten())
+        ASSERT_EQ(hex(at(targetPixels(), screenPointOf(top))), hex(kTransparent));
+
+    // As after a lost device: the target rebuilds itself and announces it.
+    m_renderer->getRenderTarget()->recreate();
+    EXPECT_EQ(m_renderer->getDrawFlags(), -1);
+    expectTopKartenShown(targetPixels());
+
+    // The created signal of a target the renderer does not own changes nothing.
+    Lanthorn::RenderToTexture other(RECT{0, 0, 8, 8}, D3DFMT_A8R8G8B8, D3DFMT_D24S8, false);
+    m_renderer->render(0u);
+    m_renderer->onRenderTargetCreated(other);
+    EXPECT_EQ(m_renderer->getDrawFlags(), 0);
+}
+
+// [SECTION] Particles
+
+// A live particle that notes the layer and offset of every drawing it receives.
+class RecordingPartikel : public SolPartikel {
+public:
+    RecordingPartikel() : SolPartikel(L"RECORDING") {}
+    void render(RenderContext& context) override { drawn.push_back({context.layer, context.offset}); }
+
+    struct Drawing {
+        short layer;
+        D3DXVECTOR2 offset;
+    };
+    std::vector<Drawing> drawn;
+};
+
+TEST_F(SolitaireRendererTest, ParticlesAreDrawnOnlyWhenAskedForAndWhileTheStyleShowsThem)
+{
+    auto* partikel = new RecordingPartikel();
+    partikel->addRef(); // the manager takes one reference, the test keeps one
+    PartikelManager::getInstance()->addPartikel(partikel);
+    m_renderer->setRect(RECT{0, 0, kWidth, kHeight}, true);
+
+    struct Case {
+        float spawnMult;
+        unsigned flags;
+        bool drawn;
+        const char* why;
+    };
+    const Case cases[] = {
+        {1.0f, unsigned(-1), true, "every kind: the table pass draws the particles on layer 0"},
+        {1.0f, unsigned(RenderContext::FLAG_KARTEN | RenderContext::FLAG_STAPEL), false, "flags without particles"},
+        {0.0f, unsigned(-1), false, "a spawn multiplier of 0 switches particles off"},
+        {-1.0f, unsigned(-1), false, "so does a negative one"},
+    };
+    for (const Case& c : cases) {
+        StyleManager::getInstance()->setPartikelSpawnMult(c.spawnMult);
+        partikel->drawn.clear();
+        m_renderer->render(c.flags);
+        ASSERT_EQ(partikel->drawn.size(), c.drawn ? 1u : 0u) << c.why;
+        if (c.drawn) {
+            EXPECT_EQ(partikel->drawn[0].layer, 0) << c.why;
+        }
+    }
+
+    // One layer at once, with the caller's offset; nothing while the style hides particles.
+    StyleManager::getInstance()->setPartikelSpawnMult(1.0f);
+    partikel->drawn.clear();
+    m_renderer->drawPartikel(1, D3DXVECTOR2(30.0f, -4.0f));
+    ASSERT_EQ(partikel->drawn.size(), 1u);
+    EXPECT_EQ(partikel->drawn[0].layer, 1);
+    EXPECT_EQ(partikel->drawn[0].offset, D3DXVECTOR2(30.0f, -4.0f));
+    StyleManager::getInstance()->setPartikelSpawnMult(0.0f);
+    m_renderer->drawPartikel(1, D3DXVECTOR2(0.0f, 0.0f));
+    EXPECT_EQ(partikel->drawn.size(), 1u);
+
+    PartikelManager::getInstance()->clear();
+    partikel->release();
+}
+
+// [SECTION] Pictures of games under way
+
+struct PictureCase {
+    const char* variant;
+    const char* file;
+};
+
+class SolitaireRendererPictureTest : public SolitaireRendererTest,
+                                     public ::testing::WithParamInterface<PictureCase> {
+protected:
+    void SetUp() override
+    {
+        ASSERT_NE(s_effect, nullptr) << "no device, archive or sprite effect";
+        sprite().setEffect(s_effect);
+        deal(GetParam().variant);
+    }
+};
+
+TEST_P(SolitaireRendererPictureTest, GameUnderWayIsDrawnAndSaved)
+{
+    // A few of the table's own moves, so that the picture shows a game under way.
+    int made = 0;
+    for (int step = 0; step < 6; ++step) {
+        const std::vector<MoveCandidate>& candidates = TablePlayer::km()->getMoveCandidates();
+        std::wstring action;
+        for (const MoveCandidate& candidate : candidates) {
+            action = TablePlayer::describe(candidate);
+            if (!action.empty())
+                break;
+        }
+        if (action.empty())
+            break;
+        ASSERT_TRUE(m_player->perform(action)) << Lanthorn::toUtf8(action) << ": "
+                                               << Lanthorn::toUtf8(m_player->lastError());
+        ++made;
+    }
+    EXPECT_GT(made, 0) << "the deal offered no move";
+    fitCamera();
+
+    m_renderer->setRect(RECT{0, 0, kWidth, kHeight}, true);
+    m_renderer->render(unsigned(-1));
+    const std::vector<DWORD> pixels = targetPixels();
+    ASSERT_EQ(pixels.size(), std::size_t(kWidth) * kHeight);
+    expectTopKartenShown(pixels);
+    const std::string path = savePng(pixels, GetParam().file);
+    EXPECT_FALSE(path.empty()) << "the picture could not be written";
+    std::printf("picture: %s\n", path.c_str());
+}
+
+INSTANTIATE_TEST_SUITE_P(ShippedVariants, SolitaireRendererPictureTest,
+                         ::testing::Values(PictureCase{"KlondikeDrawOne", "klondike-midgame.png"},
+                                           PictureCase{"SpiderTwoSuits", "spider-midgame.png"},
+                                           PictureCase{"Pyramid", "pyramid-midgame.png"}),
+                         [](const ::testing::TestParamInfo<PictureCase>& info) {
+                             return std::string(info.param.variant);
+                         });
+
+} // namespace
