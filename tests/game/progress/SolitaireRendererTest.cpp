@@ -9,7 +9,7 @@
 #define QUINDLE_TEST_COMPILES_SHADERS
 #include "tests/platform/OffscreenTestSupport.h"
 #include "tests/engine/core/BuiltArchive.h"
-#include "tests/engine/devices/DeviceInterfaceTestSupport.h"
+#include "tests/engine/graphics/SpriteTestSupport.h"
 
 #include "tools/tablesolver/TablePlayer.h"
 
@@ -19,7 +19,6 @@
 #include "engine/devices/D3DDevice.h"
 #include "engine/devices/D3DInterface.h"
 #include "engine/graphics/Effect.h"
-#include "engine/graphics/EffectCache.h"
 #include "engine/graphics/ImageFile.h"
 #include "engine/graphics/RenderToTexture.h"
 #include "engine/graphics/SpritePair.h"
@@ -29,7 +28,6 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -54,19 +52,11 @@ protected:
         s_effect = effect;
     }
 
+    // The device and sprite effect, with the built archive mounted; nullptr when any is missing.
     static Lanthorn::Effect* startDevice()
     {
-        Lanthorn::setEffectCacheEnabled(false);
-        if (!startDeviceInterface(kWidth, kHeight, kWidth, kHeight, {{kWidth, kHeight, 60, 22}}))
-            return nullptr;
-        if (!mountBuiltArchive())
-            return nullptr;
-        std::ifstream in(std::string(QUINDLE_SOURCE_DIR) + "/data/FX/Sprite.fx", std::ios::binary);
-        const std::string source((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        auto* effect = new Lanthorn::Effect();
-        if (!effect->loadFromSource(source, L"data\\FX\\Sprite.fx"))
-            return nullptr;
-        return effect;
+        Lanthorn::Effect* effect = startSpriteDevice(kWidth, kHeight, kWidth, kHeight, {{kWidth, kHeight, 60, 22}});
+        return effect && mountBuiltArchive() ? effect : nullptr;
     }
 
     void SetUp() override

@@ -24,13 +24,6 @@ using namespace Solitaire;
 
 namespace {
 
-// A card to lay on a pile: suit, value and whether it shows its face.
-struct KarteSpec {
-    Farbe farbe;
-    Wert wert;
-    bool faceUp;
-};
-
 // A pile with one layout of `maxCards` cards (-1: no limit), the given attributes and the
 // linked pile names.
 std::wstring pile(const std::wstring& name, const std::wstring& attributes,
@@ -51,23 +44,8 @@ std::wstring pile(const std::wstring& name, const std::wstring& attributes,
 
 // A clean table of 52 cards that deals nothing: the tests lay the cards they need by hand.
 // Every sound handed to playSound is recorded; the game style's "MOVE" sound is "move".
-class ClickActionsTest : public ::testing::Test {
+class ClickActionsTest : public SoundTableTest {
 protected:
-    void SetUp() override
-    {
-        startCleanTable(L"<STYLES><STYLE NAME=\"S\"/><GAMESTYLE NAME=\"G\"/></STYLES>",
-                        L"<KARTENSET NAME=\"K\" DEFAULT_SIZE=\"88 128\"/>");
-        setSoundObserver([this](const std::wstring& name) { m_sounds.push_back(name); });
-    }
-
-    void TearDown() override
-    {
-        setSoundObserver(nullptr);
-        Kartenmanager::destroyInstance();
-        StyleManager::destroyInstance();
-    }
-
-    static Kartenmanager* km() { return Kartenmanager::getInstance(); }
     static Style* style() { return StyleManager::getInstance()->getStyle(); }
 
     // Loads the piles and starts a game in which every card still lies on no pile.
@@ -84,46 +62,13 @@ protected:
 
     static Kartenstapel* stapel(const std::wstring& name) { return km()->findStapel(name); }
 
-    // The first card of that suit and value that lies on no pile.
-    static Karte* loose(const Farbe& farbe, const Wert& wert)
-    {
-        for (Karte* karte : km()->getKarten())
-            if (!karte->getStapel() && karte->getFarbe() == farbe && karte->getWert() == wert)
-                return karte;
-        ADD_FAILURE() << "no loose card " << int(farbe) << " " << int(wert);
-        return nullptr;
-    }
-
-    // Lays the cards on the pile, bottom first, each at once with its face as given.
-    static std::vector<Karte*> lay(const std::wstring& name, const std::vector<KarteSpec>& specs)
-    {
-        std::vector<Karte*> laid;
-        for (const KarteSpec& spec : specs) {
-            Karte* karte = loose(spec.farbe, spec.wert);
-            if (!karte)
-                continue;
-            EXPECT_TRUE(stapel(name)->addKarte(karte, nullptr, true, true));
-            karte->setVisible(spec.faceUp, 0.0f, 0.0f);
-            laid.push_back(karte);
-        }
-        stapel(name)->arrange(0.0f);
-        return laid;
-    }
-
     // `count` face-down clubs from the ace up laid on the pile.
     static std::vector<Karte*> layFaceDown(const std::wstring& name, const unsigned& count)
     {
-        std::vector<KarteSpec> specs;
+        std::vector<LaidKarte> clubs;
         for (unsigned i = 0; i < count; ++i)
-            specs.push_back({FARBE_KREUZ, Wert(i), false});
-        return lay(name, specs);
-    }
-
-    static std::vector<Karte*> kartenOf(const std::wstring& name)
-    {
-        std::vector<Karte*> karten;
-        stapel(name)->getKarten(karten, true, true);
-        return karten;
+            clubs.push_back({FARBE_KREUZ, Wert(i), false});
+        return lay(name, clubs);
     }
 
     // The pile's cards bottom first: "[KREUZ ASS v] [KREUZ 2 ^]".
@@ -149,8 +94,6 @@ protected:
         for (const auto& [karte, count] : seen)
             EXPECT_EQ(count, 1) << "card " << karte->getIndex() << " lies in more than one layout";
     }
-
-    std::vector<std::wstring> m_sounds;
 };
 
 // [SECTION] Click on a face-down card

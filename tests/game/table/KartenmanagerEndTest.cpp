@@ -52,24 +52,8 @@ struct EndLog : public Lanthorn::has_slots {
     void onMissing() { special.push_back(L"missing"); }
 };
 
-class EndTest : public ::testing::Test {
+class EndTest : public SoundTableTest {
 protected:
-    void SetUp() override
-    {
-        startCleanTable(L"<STYLES><STYLE NAME=\"S\"/><GAMESTYLE NAME=\"G\"/></STYLES>",
-                        L"<KARTENSET NAME=\"K\" DEFAULT_SIZE=\"88 128\"/>");
-        setSoundObserver([this](const std::wstring& name) { m_sounds.push_back(name); });
-    }
-
-    void TearDown() override
-    {
-        setSoundObserver(nullptr);
-        Kartenmanager::destroyInstance();
-        StyleManager::destroyInstance();
-    }
-
-    static Kartenmanager* km() { return Kartenmanager::getInstance(); }
-
     // Loads a variant of `cards` clubs dealt face up onto DECK, then `piles`; deals it and
     // starts listening to the end signals.
     void start(const std::wstring& piles, const std::wstring& attributes = L"", const unsigned& cards = 8)
@@ -127,7 +111,6 @@ protected:
     }
 
     EndLog m_log;
-    std::vector<std::wstring> m_sounds;
 };
 
 // [SECTION] Win and loss

@@ -61,26 +61,15 @@ struct SignalLog : public Lanthorn::has_slots {
     }
 };
 
-class MovesTest : public ::testing::Test {
+class MovesTest : public SoundTableTest {
 protected:
     void SetUp() override
     {
-        startCleanTable(L"<STYLES><STYLE NAME=\"S\"/><GAMESTYLE NAME=\"G\"/></STYLES>",
-                        L"<KARTENSET NAME=\"K\" DEFAULT_SIZE=\"88 128\"/>");
+        SoundTableTest::SetUp();
         resetDisplayPositions();
         for (const wchar_t* name : {L"KARTEN_MOVED", L"SCORE_CHANGED", L"KARTEN_MOVE_TO_ZIEL"})
             AchivementManager::getInstance()->addAchivement(new Achivement(name, 1e9f, 1e9f, 1e9f, true));
-        setSoundObserver([this](const std::wstring& name) { m_sounds.push_back(name); });
     }
-
-    void TearDown() override
-    {
-        setSoundObserver(nullptr);
-        Kartenmanager::destroyInstance();
-        StyleManager::destroyInstance();
-    }
-
-    static Kartenmanager* km() { return Kartenmanager::getInstance(); }
     static GameStyle* gameStyle() { return km()->getGameStyle(); }
 
     // Loads a variant of the deck pile and `piles`, deals it at once and forgets what the
@@ -201,8 +190,6 @@ protected:
         const std::wstring& name = gameStyle()->getSound(sound);
         return std::find(m_sounds.begin(), m_sounds.end(), name) != m_sounds.end();
     }
-
-    std::vector<std::wstring> m_sounds;
 };
 
 // [SECTION] The dropped run

@@ -53,12 +53,6 @@ const std::filesystem::path SOURCE_DIR = QUINDLE_SOURCE_DIR;
 const std::wstring kLists = L"<QUELLSTAPEL>\"|F|\" \"|T1|\" \"|T2|\" \"|T3|\" \"|T4|\"</QUELLSTAPEL>"
                             L"<ZIELSTAPEL>\"|F|\" \"|T1|\" \"|T2|\" \"|T3|\" \"|T4|\"</ZIELSTAPEL>";
 
-std::wstring wish(const int& position, const std::wstring& farbe, const std::wstring& wert)
-{
-    return L"<WUNSCH POSITION=\"" + std::to_wstring(position) + L"\" FARBE=\"" + farbe + L"\" WERT=\"" + wert +
-           L"\"/>";
-}
-
 // A tableau column (down in alternating colours, a king on the empty column) at `x` card widths.
 std::wstring tableau(const std::wstring& name, const std::wstring& x, const std::wstring& attributes,
                      const std::wstring& wishes)
@@ -118,12 +112,7 @@ protected:
     {
         startCleanTable(L"<STYLES><STYLE NAME=\"S\"/><GAMESTYLE NAME=\"G\" SCORE_DOWN_MULTIPLIER=\"2\"/></STYLES>",
                         L"<KARTENSET NAME=\"K\" DEFAULT_SIZE=\"88 128\"/>");
-        Style* style = StyleManager::getInstance()->getStyle();
-        ASSERT_NE(style, nullptr);
-        style->anordnenSpeed = style->anordnenSpeedAufdecken = style->anordnenSpeedMove = 0.0f;
-        style->anordnenSpeedAuto = style->anordnenSpeedUndo = 0.0f;
-        style->makeVisibleSpeed = style->makeInvisibleSpeed = 0.0f;
-        style->aufdeckenWaitTimer = 0.0f;
+        ASSERT_NO_FATAL_FAILURE(makeCardsInstant());
 
         Lanthorn::XMLNode texts;
         ASSERT_TRUE(Lanthorn::readXML(texts, Lanthorn::fromOsPath((SOURCE_DIR / "data" / "texte.lng").string()), 0));

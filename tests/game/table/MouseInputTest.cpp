@@ -52,12 +52,6 @@ std::wstring tableau(const std::wstring& name, const std::wstring& x, const std:
            wishes + L"</WUENSCHE></ANORDNUNG>" + kLists + L"</STAPEL>";
 }
 
-std::wstring wish(const int& position, const std::wstring& farbe, const std::wstring& wert)
-{
-    return L"<WUNSCH POSITION=\"" + std::to_wstring(position) + L"\" FARBE=\"" + farbe + L"\" WERT=\"" + wert +
-           L"\"/>";
-}
-
 // The table every test deals (cards bottom first, ^ face up, v face down):
 //   F  goal pile, empty (an ace, then the same suit upwards)
 //   T1 [PIK 9 v][HERZ ASS ^]      at 2 card widths
@@ -108,12 +102,7 @@ protected:
     {
         startCleanTable(L"<STYLES><STYLE NAME=\"S\"/><GAMESTYLE NAME=\"G\"/></STYLES>",
                         L"<KARTENSET NAME=\"K\" DEFAULT_SIZE=\"88 128\"/>");
-        Style* style = StyleManager::getInstance()->getStyle();
-        ASSERT_NE(style, nullptr);
-        style->anordnenSpeed = style->anordnenSpeedAufdecken = style->anordnenSpeedMove = 0.0f;
-        style->anordnenSpeedAuto = style->anordnenSpeedUndo = 0.0f;
-        style->makeVisibleSpeed = style->makeInvisibleSpeed = 0.0f;
-        style->aufdeckenWaitTimer = 0.0f;
+        ASSERT_NO_FATAL_FAILURE(makeCardsInstant());
         for (const wchar_t* name : {L"KARTEN_MOVED", L"KARTEN_MOVE_ERROR"})
             AchivementManager::getInstance()->addAchivement(new Achivement(name, 1e6f, 1e6f, 1e6f, true));
         PartikelManager::getInstance()->addTemplate(new SolPartikel(L"MOVE_EMITTER"));

@@ -25,12 +25,6 @@ using namespace Solitaire;
 
 namespace {
 
-struct KarteSpec {
-    Farbe farbe;
-    Wert wert; // the value code: 0 for the ace, 12 for the king
-    bool faceUp;
-};
-
 // A pile with one layout without limit and the given attributes.
 std::wstring pile(const std::wstring& name, const std::wstring& attributes)
 {
@@ -80,46 +74,14 @@ protected:
 
     static Kartenstapel* stapel(const std::wstring& name) { return km()->findStapel(name); }
 
-    static Karte* loose(const Farbe& farbe, const Wert& wert)
-    {
-        for (Karte* karte : km()->getKarten())
-            if (!karte->getStapel() && karte->getFarbe() == farbe && karte->getWert() == wert)
-                return karte;
-        ADD_FAILURE() << "no loose card " << farbe << " " << wert;
-        return nullptr;
-    }
-
-    // Lays the cards on the pile, bottom first, each at once with its face as given.
-    static std::vector<Karte*> lay(const std::wstring& name, const std::vector<KarteSpec>& specs)
-    {
-        std::vector<Karte*> laid;
-        for (const KarteSpec& spec : specs) {
-            Karte* karte = loose(spec.farbe, spec.wert);
-            if (!karte)
-                continue;
-            EXPECT_TRUE(stapel(name)->addKarte(karte, nullptr, true, true));
-            karte->setVisible(spec.faceUp, 0.0f, 0.0f);
-            laid.push_back(karte);
-        }
-        stapel(name)->arrange(0.0f);
-        return laid;
-    }
-
     // `count` cards of one suit from the ace up, all face up or all face down.
     static std::vector<Karte*> laySuit(const std::wstring& name, const Farbe& farbe, const unsigned& count,
                                        const bool& faceUp)
     {
-        std::vector<KarteSpec> specs;
+        std::vector<LaidKarte> suit;
         for (unsigned i = 0; i < count; ++i)
-            specs.push_back({farbe, Wert(i), faceUp});
-        return lay(name, specs);
-    }
-
-    static std::vector<Karte*> kartenOf(const std::wstring& name)
-    {
-        std::vector<Karte*> karten;
-        stapel(name)->getKarten(karten, true, true);
-        return karten;
+            suit.push_back({farbe, Wert(i), faceUp});
+        return lay(name, suit);
     }
 
     // Every pile's cards in pile order.

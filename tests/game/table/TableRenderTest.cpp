@@ -4,7 +4,7 @@
 
 #define QUINDLE_TEST_COMPILES_SHADERS
 #include "tests/platform/OffscreenTestSupport.h"
-#include "tests/engine/devices/DeviceInterfaceTestSupport.h"
+#include "tests/engine/graphics/SpriteTestSupport.h"
 
 #include "game/progress/AchivementManager.h"
 #include "game/progress/PartikelManager.h"
@@ -24,7 +24,6 @@
 #include "engine/devices/D3DInterface.h"
 #include "engine/devices/GLRenderTarget.h"
 #include "engine/graphics/Effect.h"
-#include "engine/graphics/EffectCache.h"
 #include "engine/graphics/SpriteDrawParams.h"
 #include "engine/graphics/SpritePair.h"
 #include "engine/graphics/Texture.h"
@@ -36,8 +35,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <fstream>
-#include <iterator>
 #include <memory>
 
 #include <string>
@@ -482,15 +479,7 @@ protected:
 
     static Lanthorn::Effect* startDevice()
     {
-        Lanthorn::setEffectCacheEnabled(false);
-        if (!startDeviceInterface(640, 480, 1024, 768, {{640, 480, 60, 22}, {1024, 768, 60, 22}}))
-            return nullptr;
-        std::ifstream in(std::string(QUINDLE_SOURCE_DIR) + "/data/FX/Sprite.fx", std::ios::binary);
-        const std::string source((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        auto* effect = new Lanthorn::Effect();
-        if (!effect->loadFromSource(source, L"data\\FX\\Sprite.fx"))
-            return nullptr;
-        return effect;
+        return startSpriteDevice(640, 480, 1024, 768, {{640, 480, 60, 22}, {1024, 768, 60, 22}});
     }
 
     void SetUp() override

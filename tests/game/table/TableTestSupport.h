@@ -1,20 +1,25 @@
 #pragma once
 // The clean table the card-table tests start from: fresh card and style managers, a style
 // list and one selected card set read from text, and empty particle, statistics and
-// achievement records.
+// achievement records. Also the small helpers many table tests share: a fixture base that
+// records sounds, a style whose cards jump, and laying loose cards on piles by hand.
 
 #include "engine/core/XMLFile.h"
 #include "engine/core/XMLNode.h"
 #include "game/progress/AchivementManager.h"
 #include "game/progress/PartikelManager.h"
 #include "game/progress/StatistikManager.h"
+#include "game/table/Karte.h"
 #include "game/table/Kartenmanager.h"
 #include "game/table/Kartenset.h"
+#include "game/table/Kartenstapel.h"
+#include "game/table/Style.h"
 #include "game/table/StyleManager.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace Solitaire {
 
@@ -42,6 +47,99 @@ inline void startCleanTable(const std::wstring& stylesText, const std::wstring& 
     PartikelManager::getInstance()->reset();
     StatistikManager::getInstance()->reset();
     AchivementManager::getInstance()->clear();
+}
+
+// A wish of a pile's layout: the card of that suit and value ("PIK", "9") goes to `position`
+// when the pile is dealt.
+inline std::wstring wish(const int& position, const std::wstring& farbe, const std::wstring& wert)
+{
+    return L"<WUNSCH POSITION=\"" + std::to_wstring(position) + L"\" FARBE=\"" + farbe + L"\" WERT=\"" + wert +
+           L"\"/>";
+}
+
+// [SECTION] Fixture base
+
+// The plain clean table: style "S", game style "G" and card set "K" of 88 x 128, with every
+// sound handed to playSound recorded in `m_sounds`. Both managers are dropped after each test.
+class SoundTableTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        startCleanTable(L"<STYLES><STYLE NAME=\"S\"/><GAMESTYLE NAME=\"G\"/></STYLES>",
+                        L"<KARTENSET NAME=\"K\" DEFAULT_SIZE=\"88 128\"/>");
+        setSoundObserver([this](const std::wstring& name) { m_sounds.push_back(name); });
+    }
+
+    void TearDown() override
+    {
+        setSoundObserver(nullptr);
+        Kartenmanager::destroyInstance();
+        StyleManager::destroyInstance();
+    }
+
+    static Kartenmanager* km() { return Kartenmanager::getInstance(); }
+
+    std::vector<std::wstring> m_sounds;
+};
+
+// [SECTION] Instant cards
+
+// Makes the selected style's cards jump: arranging, turning and their waits take no time.
+// Call inside ASSERT_NO_FATAL_FAILURE: it fails when no style is selected.
+inline void makeCardsInstant()
+{
+    Style* style = StyleManager::getInstance()->getStyle();
+    ASSERT_NE(style, nullptr);
+    style->anordnenSpeed = style->anordnenSpeedAufdecken = style->anordnenSpeedMove = 0.0f;
+    style->anordnenSpeedAuto = style->anordnenSpeedUndo = 0.0f;
+    style->makeVisibleSpeed = style->makeInvisibleSpeed = 0.0f;
+    style->aufdeckenWaitTimer = 0.0f;
+}
+
+// [SECTION] Laying cards by hand
+
+// A card to lay on a pile: suit, value (0 for the ace, 12 for the king) and whether it shows
+// its face.
+struct LaidKarte {
+    Farbe farbe;
+    Wert wert;
+    bool faceUp;
+};
+
+// The first card of that suit and value that lies on no pile; the test fails when there is none.
+inline Karte* loose(const Farbe& farbe, const Wert& wert)
+{
+    for (Karte* karte : Kartenmanager::getInstance()->getKarten())
+        if (!karte->getStapel() && karte->getFarbe() == farbe && karte->getWert() == wert)
+            return karte;
+    ADD_FAILURE() << "no loose card " << int(farbe) << " " << int(wert);
+    return nullptr;
+}
+
+// Lays loose cards on the named pile, bottom first, each at once with its face as given; the
+// cards laid, in that order.
+inline std::vector<Karte*> lay(const std::wstring& name, const std::vector<LaidKarte>& cards)
+{
+    Kartenstapel* stapel = Kartenmanager::getInstance()->findStapel(name);
+    std::vector<Karte*> laid;
+    for (const LaidKarte& card : cards) {
+        Karte* karte = loose(card.farbe, card.wert);
+        if (!karte)
+            continue;
+        EXPECT_TRUE(stapel->addKarte(karte, nullptr, true, true));
+        karte->setVisible(card.faceUp, 0.0f, 0.0f);
+        laid.push_back(karte);
+    }
+    stapel->arrange(0.0f);
+    return laid;
+}
+
+// The named pile's cards, bottom first.
+inline std::vector<Karte*> kartenOf(const std::wstring& name)
+{
+    std::vector<Karte*> karten;
+    Kartenmanager::getInstance()->findStapel(name)->getKarten(karten, true, true);
+    return karten;
 }
 
 } // namespace Solitaire
