@@ -5,6 +5,8 @@
 // again pile by pile on a dealt table; the goal is under 1 ms. Last, play on the dealt Spider
 // table: one per-frame update at 60 frames a second (goal under 100 us), one rebuild of the
 // move candidates (under 500 us) and one render-list build with its depth sort (under 100 us).
+// Last, the quick save of the dealt Spider table: writing it into a fresh node and restoring
+// a node saved from the same table; the goal is under 1 ms each.
 
 #include "engine/core/File.h"
 #include "engine/core/XMLFile.h"
@@ -224,5 +226,48 @@ void BM_RenderListSpider(benchmark::State& state)
     state.counters["entries"] = double(entries);
 }
 BENCHMARK(BM_RenderListSpider)->Unit(benchmark::kMicrosecond);
+
+// Writing the quick save of the dealt two-deck table into a fresh node: 104 cards, 19 piles
+// with their layouts.
+void BM_QuickSaveSpider(benchmark::State& state)
+{
+    SpiderInPlay table;
+    if (!table.ready()) {
+        state.SkipWithError("the variant file cannot be read");
+        return;
+    }
+    size_t entries = 0;
+    for (auto _ : state) {
+        Lanthorn::XMLNode node(L"QUICK_SAVE");
+        SpiderInPlay::manager()->saveQuickSave(node);
+        entries = node.getChildCount(L"");
+        benchmark::DoNotOptimize(entries);
+    }
+    state.counters["entries"] = double(entries);
+}
+BENCHMARK(BM_QuickSaveSpider)->Unit(benchmark::kMicrosecond);
+
+// Restoring a quick save of the dealt two-deck table into that same table, again and again:
+// the node is checked against the table, every card and pile takes its state back, the piles
+// are laid out again and the histories start afresh.
+void BM_QuickRestoreSpider(benchmark::State& state)
+{
+    SpiderInPlay table;
+    if (!table.ready()) {
+        state.SkipWithError("the variant file cannot be read");
+        return;
+    }
+    Lanthorn::XMLNode node(L"QUICK_SAVE");
+    SpiderInPlay::manager()->saveQuickSave(node);
+    for (auto _ : state) {
+        if (!SpiderInPlay::manager()->loadQuickSave(node)) {
+            state.SkipWithError("the quick save was refused");
+            return;
+        }
+        benchmark::ClobberMemory();
+    }
+    state.counters["cards"] = double(SpiderInPlay::manager()->getKarten().size());
+}
+BENCHMARK(BM_QuickRestoreSpider)->Unit(benchmark::kMicrosecond);
 
 } // namespace

@@ -170,4 +170,68 @@ INSTANTIATE_TEST_SUITE_P(PinnedGames, PlayThroughTest, ::testing::ValuesIn(PINNE
                              return std::string(info.param.variant);
                          });
 
+// Undo and redo across sixty moves of the pinned FreeCell game: each step back puts the table
+// and the player's points back as they were before that move, each step forward as they were
+// after it, and the score changes only by the undo penalty (0 here; the score is no part of
+// the snapshots). A penalty that the score cannot pay refuses the undo and changes nothing.
+TEST(UndoAcrossAGameTest, SixtyMovesBackAndForth)
+{
+    const PinnedGame& game = PINNED_GAMES[1];
+    ASSERT_STREQ(game.variant, "FreeCell");
+    std::wstring unpayable = PLAYER_CLASSIC_RULES;
+    const std::wstring freeUndo = L"UNDO_PENALTY=\"0\"";
+    unpayable.replace(unpayable.find(freeUndo), freeUndo.size(), L"UNDO_PENALTY=\"-1000000\"");
+    struct Case {
+        const char* why;
+        std::wstring rules;
+        bool refused;
+    };
+    const Case cases[] = {
+        {"no undo penalty", PLAYER_CLASSIC_RULES, false},
+        {"a penalty the score cannot pay", unpayable, true},
+    };
+    struct Step {
+        std::wstring table;
+        float playerPoints;
+        int undoPosition;
+    };
+
+    for (const Case& c : cases) {
+        TablePlayer player(playerStylesText(false, c.rules));
+        ASSERT_TRUE(player.startShipped(QUINDLE_SOURCE_DIR, game.variant, game.gameName)) << c.why;
+        Kartenmanager* km = TablePlayer::km();
+        std::vector<Step> steps = {{dumpTable(*km), km->getPlayerPoints(), km->getUndoPosition()}};
+        for (size_t i = 0; i < 60; ++i) {
+            ASSERT_TRUE(player.perform(game.actions[i])) << c.why << ": action " << i;
+            steps.push_back({dumpTable(*km), km->getPlayerPoints(), km->getUndoPosition()});
+        }
+        ASSERT_GT(km->getPlayerPoints(), 0.0f) << "some cards reached the goal piles";
+        const float score = km->getScore();
+
+        if (c.refused) {
+            EXPECT_EQ(km->undo(-1, false, false), 0) << c.why;
+            ASSERT_TRUE(player.settle());
+            EXPECT_EQ(dumpTable(*km), steps.back().table) << c.why;
+            EXPECT_FLOAT_EQ(km->getScore(), score) << c.why;
+            continue;
+        }
+        for (size_t i = steps.size() - 1; i > 0; --i) {
+            const int delta = steps[i - 1].undoPosition - km->getUndoPosition();
+            ASSERT_EQ(km->undo(delta, false, false), delta) << "undo of action " << i - 1;
+            ASSERT_TRUE(player.settle());
+            ASSERT_EQ(dumpTable(*km), steps[i - 1].table) << "back before action " << i - 1;
+            EXPECT_FLOAT_EQ(km->getPlayerPoints(), steps[i - 1].playerPoints) << "before action " << i - 1;
+            EXPECT_FLOAT_EQ(km->getScore(), score) << "before action " << i - 1;
+        }
+        for (size_t i = 1; i < steps.size(); ++i) {
+            const int delta = steps[i].undoPosition - km->getUndoPosition();
+            ASSERT_EQ(km->undo(delta, false, false), delta) << "redo of action " << i - 1;
+            ASSERT_TRUE(player.settle());
+            ASSERT_EQ(dumpTable(*km), steps[i].table) << "after action " << i - 1;
+            EXPECT_FLOAT_EQ(km->getPlayerPoints(), steps[i].playerPoints) << "after action " << i - 1;
+            EXPECT_FLOAT_EQ(km->getScore(), score) << "after action " << i - 1;
+        }
+    }
+}
+
 } // namespace

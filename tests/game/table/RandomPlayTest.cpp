@@ -1,17 +1,21 @@
 // Random play on every shipped variant: with fixed seeds, many random drags, clicks, double
 // and right clicks, shuffles and undos through the mouse path of the headless player. After
 // each step every card must lie on exactly one pile, the table must come to rest, and a game
-// may end at most once. A decided game is dealt again under the next game number.
+// may end at most once. A decided game is dealt again under the next game number. Now and
+// then the running game is quick-saved; now and then its game is dealt afresh and the last
+// save restored into it, which must give back the table as it was saved, and play goes on.
 
 #include "tools/tablesolver/TablePlayer.h"
 
 #include "engine/core/Text.h"
+#include "engine/core/XMLNode.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -22,6 +26,10 @@ namespace {
 
 // The steps played on each variant.
 constexpr int STEPS = 3000;
+// Of every 1000 steps, about this many first quick-save the running game, and about this many
+// first restore the last save into a fresh deal of its game.
+constexpr unsigned SAVES_PER_1000 = 15;
+constexpr unsigned RESTORES_PER_1000 = 8;
 
 // The variant file names of data/Level (without ".sol"), sorted: a new variant is played as
 // soon as it is added.
@@ -41,6 +49,9 @@ std::vector<std::string> variantNames()
 class RandomPlayer {
 public:
     explicit RandomPlayer(const std::uint32_t& seed) : m_random(seed) {}
+
+    // True in about `perThousand` of 1000 calls.
+    bool chance(const unsigned& perThousand) { return below(1000) < perThousand; }
 
     unsigned below(const unsigned& n) { return n == 0 ? 0 : unsigned(m_random() % n); }
 
@@ -128,6 +139,9 @@ TEST_P(RandomPlayTest, EveryCardStaysOnExactlyOnePile)
         << Lanthorn::toUtf8(player.lastError());
     RandomPlayer random(20261214u + unsigned(variant.size()));
     std::vector<std::wstring> played;
+    std::unique_ptr<Lanthorn::XMLNode> saved; // the last quick save, of game savedGameNumber
+    std::wstring savedDump;                   // the table when it was saved
+    unsigned savedGameNumber = 0;
     for (int step = 0; step < STEPS; ++step) {
         if (TablePlayer::km()->getGameStatus() != GAMESTATUS_OPEN) {
             EXPECT_EQ(player.gameEndedCount(), 1) << variant << " game " << gameNumber << ": the end is told once";
@@ -135,11 +149,31 @@ TEST_P(RandomPlayTest, EveryCardStaysOnExactlyOnePile)
             played.clear();
             ASSERT_TRUE(player.startShipped(QUINDLE_SOURCE_DIR, variant, std::to_wstring(gameNumber)));
         }
-        const std::wstring action = random.nextAction();
-        if (action.empty())
-            continue;
+        std::wstring action;
+        if (random.chance(SAVES_PER_1000)) {
+            saved = std::make_unique<Lanthorn::XMLNode>(L"QUICK_SAVE");
+            TablePlayer::km()->saveQuickSave(*saved);
+            savedDump = dumpTable(*TablePlayer::km());
+            savedGameNumber = gameNumber;
+            action = L"(quick save)";
+        } else if (saved && random.chance(RESTORES_PER_1000)) {
+            // The saved game dealt afresh, then the save restored into it; play goes on from there.
+            gameNumber = savedGameNumber;
+            played.clear();
+            ASSERT_TRUE(player.startShipped(QUINDLE_SOURCE_DIR, variant, std::to_wstring(gameNumber)));
+            ASSERT_TRUE(TablePlayer::km()->loadQuickSave(*saved))
+                << variant << " game " << gameNumber << ", step " << step << ": the quick save was refused";
+            EXPECT_EQ(Lanthorn::toUtf8(dumpTable(*TablePlayer::km())), Lanthorn::toUtf8(savedDump))
+                << variant << " game " << gameNumber << ", step " << step << ": the restored table differs";
+            player.settle();
+            action = L"(quick restore)";
+        } else {
+            action = random.nextAction();
+            if (action.empty())
+                continue;
+            player.perform(action); // a refused or unreachable action is part of random play
+        }
         played.push_back(action);
-        player.perform(action); // a refused or unreachable action is part of random play
         const std::wstring misplaced = TablePlayer::misplacedKarten();
         const bool atRest = player.isAtRest();
         if (!misplaced.empty() || !atRest || player.gameEndedCount() > 1) {
