@@ -8,7 +8,7 @@
 // into a test as a table. A developer tool: it is never run by the test suite.
 //
 //   tablesolver VARIANT [--first N] [--count K] [--nodes B] [--replay] [--source DIR]
-//               [--depth-weight W] [--verbose]
+//               [--depth-weight W] [--verbose] [--branch-ziel]
 //   tablesolver VARIANT --show [--first N] < actions
 //
 // VARIANT is a file name of data/Level without ".sol" (e.g. KlondikeDrawOne). The search
@@ -20,7 +20,8 @@
 //
 // To keep the tree small: when a card can go to a goal pile, that move is the only child;
 // cards are never taken off goal piles; and of several empty piles of one kind only the
-// first is tried.
+// first is tried. With --branch-ziel a move to a goal pile is only one child among the others:
+// for variants where every move goes to a goal pile (Golf) the rule would leave one way only.
 //
 // [SECTION] Search tree
 // [SECTION] Search
@@ -67,6 +68,7 @@ struct Options {
     bool show = false;         // print the dealt table and its candidates, then stop
     bool verbose = false;      // print the best position of a search that failed
     double depthWeight = -0.1; // worth of one more action: above 0 the search dives deep first
+    bool branchZiel = false;   // a move to a goal pile is one child among all (Golf, TriPeaks)
 };
 
 // What one search found and spent.
@@ -265,6 +267,20 @@ private:
         return false;
     }
 
+    // The action for a candidate. A click on the top card of a pile is written as a click on
+    // the pile: with two decks the stock may hold both cards of a name face down, and the card
+    // reference then names neither.
+    static std::wstring actionFor(const MoveCandidate& candidate)
+    {
+        if (candidate.clickOnVerdeckt && candidate.karte && candidate.karte->getStapel()) {
+            std::vector<Karte*> free;
+            candidate.karte->getStapel()->getFreeKarten(free);
+            if (!free.empty() && free.back() == candidate.karte)
+                return L"click " + candidate.karte->getStapel()->getName();
+        }
+        return TablePlayer::describe(candidate);
+    }
+
     // Tries every candidate of the position; new positions join the queue.
     void expand(const int& node)
     {
@@ -272,7 +288,7 @@ private:
         std::vector<std::pair<Karte*, Kartenstapel*>> emptyTargets;
         const std::vector<MoveCandidate>& candidates = TablePlayer::km()->getMoveCandidates();
         // A card that can go to a goal pile goes there: the only child then.
-        const bool toZiel = std::any_of(candidates.begin(), candidates.end(),
+        const bool toZiel = !m_options.branchZiel && std::any_of(candidates.begin(), candidates.end(),
                                         [](const MoveCandidate& c) { return c.move && c.direction > 0; });
         for (const MoveCandidate& candidate : candidates) {
             if (candidate.direction < 0)
@@ -292,7 +308,7 @@ private:
                     continue;
                 emptyTargets.push_back({candidate.karte, candidate.target});
             }
-            const std::wstring action = TablePlayer::describe(candidate);
+            const std::wstring action = actionFor(candidate);
             if (!action.empty() && std::find(actions.begin(), actions.end(), action) == actions.end())
                 actions.push_back(action);
         }
@@ -362,6 +378,8 @@ bool parseOptions(int argc, char** argv, Options& options)
             options.show = true;
         else if (arg == "--verbose")
             options.verbose = true;
+        else if (arg == "--branch-ziel")
+            options.branchZiel = true;
         else if (arg == "--depth-weight" && hasValue)
             options.depthWeight = std::atof(argv[++i]);
         else if (arg.rfind("--", 0) != 0 && options.variant.empty())
@@ -407,7 +425,7 @@ int main(int argc, char** argv)
     Options options;
     if (!parseOptions(argc, argv, options)) {
         std::fprintf(stderr, "usage: tablesolver VARIANT [--first N] [--count K] [--nodes B] [--replay] [--source DIR] "
-                             "[--depth-weight W] [--verbose] [--show]\n");
+                             "[--depth-weight W] [--verbose] [--branch-ziel] [--show]\n");
         return 2;
     }
     if (options.show)
