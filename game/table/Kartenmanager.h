@@ -638,6 +638,9 @@ private:
     SolPartikel* m_dragPartikel = nullptr;
 
     // [SECTION] Moves and scoring: private part
+    // Takes a charge (negative points) off the score when it is not 0, and sends the card
+    // set's points-off effect from the points display.
+    void chargePoints(const float& cost);
     // Which piles an automatic move offers its run to: goal and pair piles, goal piles alone,
     // or every pile.
     enum class AutoTargets { GOAL_AND_PAIR, GOAL_ONLY, ANY };

@@ -166,10 +166,7 @@ void Kartenmanager::showTipp(const bool& best)
     const float cost = m_gameStyle->tippPenalty;
     if (m_gameStyle->autoMultiplier)
         m_gameStyle->endCombo();
-    if (cost != 0.0f) {
-        addPoints(cost);
-        spawnAtDisplay(&Kartenset::removePointsEmitter, pointsDisplayPos);
-    }
+    chargePoints(cost);
 }
 
 } // namespace Solitaire

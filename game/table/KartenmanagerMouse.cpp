@@ -275,11 +275,7 @@ bool Kartenmanager::autoMoveOnClick(Karte* karte, Kartenstapel* stapel, const st
     playGameSound(SOUND_ERROR_MOVE);
     if (!single) {
         StatistikManager::getInstance()->incFailDblClick();
-        const float penalty = m_gameStyle ? m_gameStyle->getWrongDblPenalty() : 0.0f;
-        if (penalty != 0.0f) {
-            addPoints(penalty);
-            spawnAtDisplay(&Kartenset::removePointsEmitter, pointsDisplayPos);
-        }
+        chargePoints(m_gameStyle ? m_gameStyle->getWrongDblPenalty() : 0.0f);
     }
     return false;
 }

@@ -564,11 +564,7 @@ void Kartenmanager::countGoalArrivals(const bool& countGoal)
         } else {
             if (m_gameStyle->autoMultiplier)
                 m_gameStyle->endCombo();
-            const float points = float(prev - c1) * m_gameStyle->moveFromZielPenalty;
-            if (points != 0.0f) {
-                addPoints(points);
-                spawnAtDisplay(&Kartenset::removePointsEmitter, pointsDisplayPos);
-            }
+            chargePoints(float(prev - c1) * m_gameStyle->moveFromZielPenalty);
         }
     }
     m_kartenOnZiel = c1;
@@ -583,6 +579,14 @@ void Kartenmanager::addPoints(const float& points)
     m_scorePlus = std::max(0.0f, m_scorePlus + points);
     m_playerPoints = std::max(0.0f, m_playerPoints + points);
     raiseAchivement(L"SCORE_CHANGED", points);
+}
+
+void Kartenmanager::chargePoints(const float& cost)
+{
+    if (cost == 0.0f)
+        return;
+    addPoints(cost);
+    spawnAtDisplay(&Kartenset::removePointsEmitter, pointsDisplayPos);
 }
 
 // [SECTION] Extra cards

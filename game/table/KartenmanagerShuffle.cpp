@@ -57,10 +57,7 @@ void Kartenmanager::shuffleKarten()
         const float cost = m_gameStyle->mischenPenalty;
         if (m_gameStyle->autoMultiplier)
             m_gameStyle->endCombo();
-        if (cost != 0.0f) {
-            addPoints(cost);
-            spawnAtDisplay(&Kartenset::removePointsEmitter, pointsDisplayPos);
-        }
+        chargePoints(cost);
     }
 
     refreshStates();

@@ -154,11 +154,7 @@ int Kartenmanager::undo(const int& delta, const bool& free, const bool& charge)
     if (!free || charge) {
         StatistikManager::getInstance()->addUndos(b);
         if (r < 0 && m_gameStyle) {
-            const float cost = float(-r) * m_gameStyle->getUndoPenalty(true);
-            if (cost != 0.0f) {
-                addPoints(cost);
-                spawnAtDisplay(&Kartenset::removePointsEmitter, pointsDisplayPos);
-            }
+            chargePoints(float(-r) * m_gameStyle->getUndoPenalty(true));
         }
     }
 
