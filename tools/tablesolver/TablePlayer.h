@@ -351,6 +351,21 @@ public:
         return karte->getName();
     }
 
+    // How a click names the card: as karteReference does, but by its pile when that does not
+    // tell the card apart (two decks can put both face-down cards of a name on one stock) and
+    // the card is the pile's top card, which a press on the pile meets.
+    static std::wstring clickReference(Karte* karte)
+    {
+        const std::wstring reference = karteReference(karte);
+        if (findKarte(reference) == karte || !karte->getStapel())
+            return reference;
+        std::vector<Karte*> free;
+        karte->getStapel()->getFreeKarten(free);
+        if (!free.empty() && free.back() == karte)
+            return karte->getStapel()->getName();
+        return reference;
+    }
+
     // A screen point where the card shows (nothing of `excluded` counted): the visible point
     // nearest the card's middle. False when the card is wholly covered or off the table.
     bool pointOnKarte(Karte* karte, const Kartenstapel::Run& excluded, D3DXVECTOR2& out)
@@ -455,7 +470,7 @@ public:
         if (candidate.clickOnLeer && candidate.source)
             return L"click " + candidate.source->getName();
         if (candidate.clickOnVerdeckt && candidate.karte)
-            return L"click " + karteReference(candidate.karte);
+            return L"click " + clickReference(candidate.karte);
         if (!candidate.move || !candidate.karte || !candidate.target)
             return std::wstring();
         std::vector<Karte*> free;
