@@ -127,6 +127,18 @@ const PinnedEnd PINNED_ENDS[] = {
         L"HERZ KÖNIG > F4",
      },
      true},
+    // tablesolver Golf --model --first 4 --count 1: 51 actions.
+    {"Golf", L"4",
+     {
+        L"KARO KÖNIG > F", L"click STOCK", L"HERZ 4 > F", L"click STOCK", L"click STOCK", L"HERZ 7 > F", L"PIK 6 > F", L"click STOCK",
+        L"PIK DAME > F", L"PIK KÖNIG > F", L"click STOCK", L"KARO 9 > F", L"PIK 10 > F", L"KREUZ 9 > F", L"click STOCK", L"KARO 4 > F",
+        L"KARO 5 > F", L"click STOCK", L"KREUZ 3 > F", L"click STOCK", L"click STOCK", L"PIK 9 > F", L"HERZ 10 > F", L"PIK BUBE > F",
+        L"HERZ DAME > F", L"HERZ KÖNIG > F", L"click STOCK", L"KARO BUBE > F", L"click STOCK", L"KREUZ 5 > F", L"KREUZ 4 > F", L"PIK 3 > F",
+        L"PIK 2 > F", L"PIK ASS > F", L"KREUZ 2 > F", L"KARO ASS > F", L"click STOCK", L"PIK 7 > F", L"click STOCK", L"click STOCK",
+        L"HERZ 9 > F", L"PIK 8 > F", L"KARO 7 > F", L"HERZ 6 > F", L"PIK 5 > F", L"click STOCK", L"KREUZ DAME > F", L"KREUZ KÖNIG > F",
+        L"click STOCK", L"KREUZ ASS > F", L"HERZ 2 > F",
+     },
+     true},
     // Golf 1, playing the first move candidate each time until none is left: a loss.
     {"Golf", L"1",
      {
