@@ -8,8 +8,7 @@
 
 #define QUINDLE_TEST_COMPILES_SHADERS
 #include "tests/platform/OffscreenTestSupport.h"
-#include "tests/engine/core/BuiltArchive.h"
-#include "tests/engine/graphics/SpriteTestSupport.h"
+#include "tests/game/table/TablePictureSupport.h"
 
 #include "tools/tablesolver/TablePlayer.h"
 
@@ -48,15 +47,8 @@ class SolitaireRendererTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        static Lanthorn::Effect* effect = startDevice();
+        static Lanthorn::Effect* effect = startTablePictureDevice(kWidth, kHeight);
         s_effect = effect;
-    }
-
-    // The device and sprite effect, with the built archive mounted; nullptr when any is missing.
-    static Lanthorn::Effect* startDevice()
-    {
-        Lanthorn::Effect* effect = startSpriteDevice(kWidth, kHeight, kWidth, kHeight, {{kWidth, kHeight, 60, 22}});
-        return effect && mountBuiltArchive() ? effect : nullptr;
     }
 
     void SetUp() override
@@ -79,14 +71,7 @@ protected:
     {
         m_renderer.reset();
         m_player = std::make_unique<TablePlayer>();
-        Lanthorn::XMLNode root;
-        const std::wstring file = L"data\\Cardsets\\Classic.kset";
-        ASSERT_TRUE(Lanthorn::readXML(root, file, 0)) << "the card set is not in the archive";
-        auto* kartenset = new Kartenset(root, file);
-        kartenset->setActive(true);
-        StyleManager::getInstance()->addKartenset(kartenset);
-        StyleManager::getInstance()->selectKartenset(kartenset);
-        kartenset->release();
+        ASSERT_TRUE(selectShippedKartenset()) << "the card set is not in the archive";
         ASSERT_TRUE(m_player->startShipped(QUINDLE_SOURCE_DIR, variant, L"12345"))
             << Lanthorn::toUtf8(m_player->lastError());
         fitCamera();
@@ -94,13 +79,7 @@ protected:
     }
 
     // Lets the camera show the whole table (the deal may let it reach past the screen).
-    void fitCamera()
-    {
-        const Lanthorn::RectF bounds = TablePlayer::km()->getTableBounds();
-        m_player->camera().setClampToLimits(false);
-        m_player->camera().fitToRect(D3DXVECTOR2(bounds.left, bounds.top), D3DXVECTOR2(bounds.right, bounds.bottom),
-                                     false, 0.0f);
-    }
+    void fitCamera() { fitCameraToTable(m_player->camera()); }
 
     static Lanthorn::Sprite& sprite() { return *Lanthorn::D3DInterface::getInstance()->getSpritePair()->getSprite(); }
     static Lanthorn::D3DDevice* device() { return Lanthorn::D3DInterface::getInstance()->getDevice(); }
@@ -187,17 +166,7 @@ protected:
     // Writes the pixels as a PNG into test-output/ of the build folder; the path, or empty.
     static std::string savePng(const std::vector<DWORD>& pixels, const std::string& name)
     {
-        std::vector<std::uint8_t> bytes;
-        const auto* data = reinterpret_cast<const std::uint8_t*>(pixels.data());
-        if (!Lanthorn::encodePngToMemory(data, kWidth, kHeight, bytes))
-            return std::string();
-        const std::filesystem::path folder = std::filesystem::path(QUINDLE_BINARY_DIR) / "test-output";
-        std::error_code error;
-        std::filesystem::create_directories(folder, error);
-        const std::filesystem::path path = folder / name;
-        std::ofstream out(path, std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-        return out.good() ? path.string() : std::string();
+        return writeTablePng(pixels, kWidth, kHeight, std::filesystem::path(QUINDLE_BINARY_DIR) / "test-output" / name);
     }
 
     static inline Lanthorn::Effect* s_effect = nullptr;

@@ -29,6 +29,7 @@
 #include "engine/graphics/Texture.h"
 #include "platform/Display.h"
 
+#include "tests/game/table/TablePictureSupport.h"
 #include "tests/game/table/TableTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -573,13 +574,7 @@ protected:
     void drawTable()
     {
         RenderContext context(&sprite(), &m_camera, Lanthorn::RectF(0.0f, 0.0f, float(kSize), float(kSize)));
-        RenderList list;
-        km()->addToRenderList(context, list);
-        list.sortByDepth();
-        ASSERT_TRUE(sprite().Begin(Lanthorn::SPRITE_ALPHABLEND));
-        for (const RenderListEntry& entry : list.getEntries())
-            entry.getObjekt()->render(context);
-        sprite().End();
+        ASSERT_TRUE(drawTableBatch(context, sprite()));
         UINT width = 0;
         UINT height = 0;
         ASSERT_TRUE(device()->readPixels(m_pixels, width, height));

@@ -6,8 +6,7 @@
 
 #define QUINDLE_TEST_COMPILES_SHADERS
 #include "tests/platform/OffscreenTestSupport.h"
-#include "tests/engine/core/BuiltArchive.h"
-#include "tests/engine/graphics/SpriteTestSupport.h"
+#include "tests/game/table/TablePictureSupport.h"
 
 #include "tools/tablesolver/TablePlayer.h"
 
@@ -47,15 +46,8 @@ class TableSnapshotTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        static Lanthorn::Effect* effect = startDevice();
+        static Lanthorn::Effect* effect = startTablePictureDevice(kWidth, kHeight);
         s_effect = effect;
-    }
-
-    // The device and sprite effect, with the built archive mounted; nullptr when any is missing.
-    static Lanthorn::Effect* startDevice()
-    {
-        Lanthorn::Effect* effect = startSpriteDevice(kWidth, kHeight, kWidth, kHeight, {{kWidth, kHeight, 60, 22}});
-        return effect && mountBuiltArchive() ? effect : nullptr;
     }
 
     void SetUp() override
@@ -63,22 +55,12 @@ protected:
         ASSERT_NE(s_effect, nullptr) << "no device, archive or sprite effect";
         m_player = std::make_unique<TablePlayer>();
         // The shipped card set, with its pictures, replaces the player's plain one.
-        Lanthorn::XMLNode root;
-        const std::wstring file = L"data\\Cardsets\\Classic.kset";
-        ASSERT_TRUE(Lanthorn::readXML(root, file, 0)) << "the card set is not in the archive";
-        auto* kartenset = new Kartenset(root, file);
-        kartenset->setActive(true);
-        StyleManager::getInstance()->addKartenset(kartenset);
-        StyleManager::getInstance()->selectKartenset(kartenset);
-        kartenset->release();
+        ASSERT_TRUE(selectShippedKartenset()) << "the card set is not in the archive";
         ASSERT_TRUE(m_player->startShipped(QUINDLE_SOURCE_DIR, "KlondikeDrawOne", L"12345"))
             << narrow(m_player->lastError());
         // The deal lets the table cover the screen (the player scrolls); the snapshot shows the
         // whole table instead.
-        const Lanthorn::RectF bounds = TablePlayer::km()->getTableBounds();
-        m_player->camera().setClampToLimits(false);
-        m_player->camera().fitToRect(D3DXVECTOR2(bounds.left, bounds.top), D3DXVECTOR2(bounds.right, bounds.bottom),
-                                     false, 0.0f);
+        fitCameraToTable(m_player->camera());
 
         m_targetTexture.reset(Lanthorn::DeviceTexture2D::create(kWidth, kHeight, 1, D3DUSAGE_RENDERTARGET,
                                                                 D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT));
@@ -110,13 +92,7 @@ protected:
         device()->clear(D3DCLEAR_TARGET, kFelt, 1.0f, 0);
         RenderContext context(&sprite(), &m_player->camera(),
                               Lanthorn::RectF(0.0f, 0.0f, float(kWidth), float(kHeight)));
-        RenderList list;
-        TablePlayer::km()->addToRenderList(context, list);
-        list.sortByDepth();
-        ASSERT_TRUE(sprite().Begin(Lanthorn::SPRITE_ALPHABLEND));
-        for (const RenderListEntry& entry : list.getEntries())
-            entry.getObjekt()->render(context);
-        sprite().End();
+        ASSERT_TRUE(drawTableBatch(context, sprite()));
         UINT width = 0;
         UINT height = 0;
         ASSERT_TRUE(device()->readPixels(m_pixels, width, height));
@@ -124,17 +100,10 @@ protected:
         ASSERT_EQ(height, UINT(kHeight));
     }
 
-    // Writes the pixels read back as a PNG; returns the path written, empty on failure.
+    // Writes the pixels read back as a PNG into the build folder; the path written, or empty.
     std::string savePng(const std::string& name) const
     {
-        std::vector<std::uint8_t> bytes;
-        const auto* pixels = reinterpret_cast<const std::uint8_t*>(m_pixels.data());
-        if (!Lanthorn::encodePngToMemory(pixels, kWidth, kHeight, bytes))
-            return std::string();
-        const std::string path = std::string(QUINDLE_BINARY_DIR) + "/" + name;
-        std::ofstream out(path, std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-        return out.good() ? path : std::string();
+        return writeTablePng(m_pixels, kWidth, kHeight, std::filesystem::path(QUINDLE_BINARY_DIR) / name);
     }
 
     DWORD at(const D3DXVECTOR2& point) const
