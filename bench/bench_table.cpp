@@ -149,7 +149,13 @@ public:
         m_clock.advance(200);
         manager()->update(0.1, 0.1, D3DXVECTOR2(0.0f, 0.0f));
     }
-    bool ready() const { return m_ready; }
+    // True when the table is dealt; otherwise marks the benchmark as failed.
+    bool readyFor(benchmark::State& state) const
+    {
+        if (!m_ready)
+            state.SkipWithError("the variant file cannot be read");
+        return m_ready;
+    }
     static Kartenmanager* manager() { return Kartenmanager::getInstance(); }
     SolitaireCamera& camera() { return m_camera; }
     Platform::ManualTickSource& clock() { return m_clock; }
@@ -175,10 +181,8 @@ private:
 void BM_UpdateSpider(benchmark::State& state)
 {
     SpiderInPlay table;
-    if (!table.ready()) {
-        state.SkipWithError("the variant file cannot be read");
+    if (!table.readyFor(state))
         return;
-    }
     const D3DXVECTOR2 cursor = table.cursor();
     for (auto _ : state) {
         table.clock().advance(16);
@@ -194,10 +198,8 @@ BENCHMARK(BM_UpdateSpider)->Unit(benchmark::kMicrosecond);
 void BM_FindMoveCandidatesSpider(benchmark::State& state)
 {
     SpiderInPlay table;
-    if (!table.ready()) {
-        state.SkipWithError("the variant file cannot be read");
+    if (!table.readyFor(state))
         return;
-    }
     for (auto _ : state) {
         SpiderInPlay::manager()->findMoveCandidates();
         benchmark::DoNotOptimize(SpiderInPlay::manager()->getMoveCandidates().data());
@@ -210,10 +212,8 @@ BENCHMARK(BM_FindMoveCandidatesSpider)->Unit(benchmark::kMicrosecond);
 void BM_RenderListSpider(benchmark::State& state)
 {
     SpiderInPlay table;
-    if (!table.ready()) {
-        state.SkipWithError("the variant file cannot be read");
+    if (!table.readyFor(state))
         return;
-    }
     size_t entries = 0;
     for (auto _ : state) {
         RenderContext context(nullptr, &table.camera());
@@ -232,10 +232,8 @@ BENCHMARK(BM_RenderListSpider)->Unit(benchmark::kMicrosecond);
 void BM_QuickSaveSpider(benchmark::State& state)
 {
     SpiderInPlay table;
-    if (!table.ready()) {
-        state.SkipWithError("the variant file cannot be read");
+    if (!table.readyFor(state))
         return;
-    }
     size_t entries = 0;
     for (auto _ : state) {
         Lanthorn::XMLNode node(L"QUICK_SAVE");
@@ -253,10 +251,8 @@ BENCHMARK(BM_QuickSaveSpider)->Unit(benchmark::kMicrosecond);
 void BM_QuickRestoreSpider(benchmark::State& state)
 {
     SpiderInPlay table;
-    if (!table.ready()) {
-        state.SkipWithError("the variant file cannot be read");
+    if (!table.readyFor(state))
         return;
-    }
     Lanthorn::XMLNode node(L"QUICK_SAVE");
     SpiderInPlay::manager()->saveQuickSave(node);
     for (auto _ : state) {
