@@ -101,6 +101,23 @@ inline std::wstring playerStylesText(const bool& animated = false, const std::ws
            rules + L">" + PLAYER_SOUNDS + L"</GAMESTYLE></STYLES>";
 }
 
+// Drops the card and style managers and starts them again: the styles read from `styles`
+// ("<STYLES>...") and the card set read from `kartensetNode` ("<KARTENSET .../>"), listed and
+// selected; empty particle, statistics and achievement records.
+inline void startCleanManagers(Lanthorn::XMLNode& styles, Lanthorn::XMLNode& kartensetNode)
+{
+    Kartenmanager::destroyInstance();
+    StyleManager::destroyInstance();
+    StyleManager::getInstance()->load(styles);
+    auto* kartenset = new Kartenset(kartensetNode);
+    StyleManager::getInstance()->addKartenset(kartenset);
+    StyleManager::getInstance()->selectKartenset(kartenset);
+    kartenset->release();
+    PartikelManager::getInstance()->reset();
+    StatistikManager::getInstance()->reset();
+    AchivementManager::getInstance()->clear();
+}
+
 // [SECTION] TablePlayer
 
 // The headless player (see the file comment). One lives at a time: it builds fresh card and
@@ -118,20 +135,11 @@ public:
     // pictures; the counters "KARTEN_MOVED" and "KARTEN_MOVE_ERROR" are recorded.
     explicit TablePlayer(const std::wstring& stylesText = playerStylesText()) : m_clock(1000000)
     {
-        Kartenmanager::destroyInstance();
-        StyleManager::destroyInstance();
         Lanthorn::XMLNode styles;
         Lanthorn::readXML(styles, stylesText, 1);
-        StyleManager::getInstance()->load(styles);
         Lanthorn::XMLNode set;
         Lanthorn::readXML(set, L"<KARTENSET NAME=\"PLAYER\" DEFAULT_SIZE=\"88 128\"/>", 1);
-        auto* kartenset = new Kartenset(set);
-        StyleManager::getInstance()->addKartenset(kartenset);
-        StyleManager::getInstance()->selectKartenset(kartenset);
-        kartenset->release();
-        PartikelManager::getInstance()->reset();
-        StatistikManager::getInstance()->reset();
-        AchivementManager::getInstance()->clear();
+        startCleanManagers(styles, set);
         for (const wchar_t* name : {L"KARTEN_MOVED", L"KARTEN_MOVE_ERROR"})
             AchivementManager::getInstance()->addAchivement(new Achivement(name, 1e9f, 1e9f, 1e9f, true));
         km()->gameEnded.connect(this, &TablePlayer::onGameEnded);

@@ -15,6 +15,7 @@
 #include "game/table/Kartenstapel.h"
 #include "game/table/Style.h"
 #include "game/table/StyleManager.h"
+#include "tools/tablesolver/TablePlayer.h"
 
 #include <gtest/gtest.h>
 
@@ -31,22 +32,13 @@ inline Lanthorn::XMLNode parseTableText(const std::wstring& text)
     return root;
 }
 
-// Drops both managers and starts them again: the styles of `stylesText` ("<STYLES>...") and the
+// Drops both managers and starts them again (see startCleanManagers): the styles of `stylesText` ("<STYLES>...") and the
 // card set of `kartensetText` ("<KARTENSET .../>"), listed and selected; empty progress records.
 inline void startCleanTable(const std::wstring& stylesText, const std::wstring& kartensetText)
 {
-    Kartenmanager::destroyInstance();
-    StyleManager::destroyInstance();
     Lanthorn::XMLNode styles = parseTableText(stylesText);
-    StyleManager::getInstance()->load(styles);
     Lanthorn::XMLNode set = parseTableText(kartensetText);
-    auto* kartenset = new Kartenset(set);
-    StyleManager::getInstance()->addKartenset(kartenset);
-    StyleManager::getInstance()->selectKartenset(kartenset);
-    kartenset->release();
-    PartikelManager::getInstance()->reset();
-    StatistikManager::getInstance()->reset();
-    AchivementManager::getInstance()->clear();
+    startCleanManagers(styles, set);
 }
 
 // A wish of a pile's layout: the card of that suit and value ("PIK", "9") goes to `position`
