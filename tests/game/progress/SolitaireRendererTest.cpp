@@ -106,22 +106,10 @@ protected:
         return pixels.at(std::size_t(int(point.y)) * kWidth + std::size_t(int(point.x)));
     }
 
-    static std::string hex(DWORD value)
-    {
-        char text[16];
-        std::snprintf(text, sizeof text, "0x%08X", unsigned(value));
-        return text;
-    }
+    static std::string hex(DWORD value) { return hexColour(value); }
 
     // Where the camera shows the middle of the card.
-    D3DXVECTOR2 screenPointOf(Karte* karte)
-    {
-        D3DXVECTOR2 place;
-        D3DXVECTOR2 point;
-        karte->getPosition(place, true);
-        m_player->camera().tableToScreen(point, place, false);
-        return point;
-    }
+    D3DXVECTOR2 screenPointOf(Karte* karte) { return Solitaire::screenPointOf(m_player->camera(), karte); }
 
     // The top card of every pile that holds one.
     static std::vector<Karte*> topKarten()

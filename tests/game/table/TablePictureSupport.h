@@ -8,6 +8,7 @@
 #include "tests/engine/graphics/SpriteTestSupport.h"
 
 #include "game/progress/SolitaireCamera.h"
+#include "game/table/Karte.h"
 #include "game/table/Kartenmanager.h"
 #include "game/table/Kartenset.h"
 #include "game/table/KartenObjekt.h"
@@ -20,6 +21,7 @@
 #include "engine/graphics/Sprite.h"
 
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -73,6 +75,24 @@ inline bool drawTableBatch(RenderContext& context, Lanthorn::Sprite& sprite)
         entry.getObjekt()->render(context);
     sprite.End();
     return true;
+}
+
+// A colour as "0xAARRGGBB", for failure messages.
+inline std::string hexColour(const DWORD& value)
+{
+    char text[16];
+    std::snprintf(text, sizeof text, "0x%08X", unsigned(value));
+    return text;
+}
+
+// Where the camera shows the middle of the card.
+inline D3DXVECTOR2 screenPointOf(const SolitaireCamera& camera, Karte* karte)
+{
+    D3DXVECTOR2 place;
+    D3DXVECTOR2 point;
+    karte->getPosition(place, true);
+    camera.tableToScreen(point, place, false);
+    return point;
 }
 
 // Writes pixels (0xAARRGGBB, rows from the top) as a PNG file, making its folder; the path

@@ -124,22 +124,10 @@ protected:
         return {sums[0] / 81, sums[1] / 81, sums[2] / 81};
     }
 
-    static std::string hex(DWORD value)
-    {
-        char text[16];
-        std::snprintf(text, sizeof text, "0x%08X", unsigned(value));
-        return text;
-    }
+    static std::string hex(DWORD value) { return hexColour(value); }
 
     // Where the camera shows the middle of the card.
-    D3DXVECTOR2 screenPointOf(Karte* karte)
-    {
-        D3DXVECTOR2 place;
-        D3DXVECTOR2 point;
-        karte->getPosition(place, true);
-        m_player->camera().tableToScreen(point, place, false);
-        return point;
-    }
+    D3DXVECTOR2 screenPointOf(Karte* karte) { return Solitaire::screenPointOf(m_player->camera(), karte); }
 
     Karte* topKarte(const std::wstring& stapelName)
     {
