@@ -3,7 +3,11 @@
 // read the card sets and backgrounds the way the game does: the files through the engine's
 // texture-list loader, the pictures through its image decoder. Every texture a card set looks
 // up must be there at the card size, the backgrounds must be table-sized, the archive must
-// hold what the generator wrote, and a second run must give the same bytes.
+// hold what the generator wrote, and a second run must give the same bytes. The pictures are
+// looked at as a player would: each court card has its own figure, the pip cards are laid out
+// evenly and keep clear of the corner indices, the four backs of a family are one design, the
+// quiet backs have a pattern too, and the contact sheet of every face and back is written into
+// test-output/ of the build folder.
 
 #include "engine/core/File.h"
 #include "engine/core/GOBFile.h"
@@ -18,11 +22,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <sys/wait.h>
@@ -97,6 +106,51 @@ std::map<std::string, std::string> filesBelow(const fs::path& folder)
 
 const fs::path GENERATED = fs::path(QUINDLE_BINARY_DIR) / "generated-data";
 
+std::wstring wide(const std::string& text)
+{
+    return std::wstring(text.begin(), text.end());
+}
+
+// The size of every card picture, in pixels.
+constexpr unsigned CARD_W = 200;
+constexpr unsigned CARD_H = 290;
+
+const wchar_t* const SUIT_WORDS[] = {L"KREUZ", L"KARO", L"PIK", L"HERZ"};
+const wchar_t* const VALUE_WORDS[] = {L"ASS", L"2", L"3", L"4", L"5", L"6", L"7",
+                                      L"8", L"9", L"10", L"BUBE", L"DAME", L"KOENIG"};
+
+int channel(std::uint32_t colour, int shift)
+{
+    return int((colour >> shift) & 0xFF);
+}
+
+// How far apart two colours are: the sum of the red, green and blue differences.
+int colourDistance(std::uint32_t a, std::uint32_t b)
+{
+    return std::abs(channel(a, 16) - channel(b, 16)) + std::abs(channel(a, 8) - channel(b, 8)) +
+           std::abs(channel(a, 0) - channel(b, 0));
+}
+
+int luminance(std::uint32_t colour)
+{
+    return (channel(colour, 16) * 30 + channel(colour, 8) * 59 + channel(colour, 0) * 11) / 100;
+}
+
+// A patch of ink on a card: its bounding box, right and bottom exclusive.
+struct Blob {
+    int left, top, right, bottom;
+    double centreX() const { return (left + right) / 2.0; }
+    double centreY() const { return (top + bottom) / 2.0; }
+};
+
+// The gap between two boxes (0 when they overlap).
+double gapBetween(const Blob& a, const Blob& b)
+{
+    const double dx = std::max({0, b.left - a.right, a.left - b.right});
+    const double dy = std::max({0, b.top - a.bottom, a.top - b.bottom});
+    return std::sqrt(dx * dx + dy * dy);
+}
+
 // Mounts the game's archive before the disk, as the game does, and loads card-set and
 // background files from it with suspension on load, so only sizes are read and no graphics
 // device is needed.
@@ -142,14 +196,35 @@ protected:
         return bytes;
     }
 
+    // Loads the card set's file and decodes its atlas, for `pixel`.
+    void loadSet(const char* set)
+    {
+        m_root = XMLNode();
+        m_manager = std::make_unique<TextureManager>();
+        load(L"data\\Cardsets\\" + wide(set) + L".kset", m_root, *m_manager);
+        const std::string png = packed(L"data\\Cardsets\\" + wide(set) + L"\\cards.png");
+        ASSERT_TRUE(decodeImageFromMemory(reinterpret_cast<const std::uint8_t*>(png.data()), png.size(), m_atlas,
+                                          nullptr, L"cards.png"));
+    }
+
+    // The pixel (0xAARRGGBB) at (x, y) of the loaded set's picture of that name.
+    std::uint32_t pixel(const std::wstring& name, unsigned x, unsigned y)
+    {
+        Texture2D* texture = m_manager->getTexture2D(name);
+        if (!texture) {
+            ADD_FAILURE() << "no picture " << std::string(name.begin(), name.end());
+            return 0;
+        }
+        const RECT r = texture->getRect();
+        return m_atlas.at(unsigned(r.left) + x, unsigned(r.top) + y);
+    }
+
     bool m_savedSuspend = false;
     GOBFile* m_archive = nullptr;
+    XMLNode m_root;
+    std::unique_ptr<TextureManager> m_manager;
+    DecodedImage m_atlas;
 };
-
-std::wstring wide(const std::string& text)
-{
-    return std::wstring(text.begin(), text.end());
-}
 
 } // namespace
 
@@ -296,4 +371,168 @@ TEST_F(CardartTest, BadArgumentsAndAnUnwritableFolderAreRefused)
     std::ofstream(blocked) << "a file";
     EXPECT_EQ(runCardart({blocked.string()}), 1);
     fs::remove(blocked);
+}
+
+// [SECTION] Looking at the pictures
+
+TEST_F(CardartTest, EveryCourtCardHasItsOwnFigure)
+{
+    // Printed decks give each jack, queen and king its own figure: no two court cards of a set
+    // may share their picture, not even two of the same colour (the jacks of clubs and spades,
+    // the red kings). The middle of the card, where the figure stands, must differ in a good
+    // part of its pixels.
+    for (const char* set : CARD_SETS) {
+        SCOPED_TRACE(set);
+        loadSet(set);
+        std::vector<std::wstring> courts;
+        for (const wchar_t* suit : SUIT_WORDS)
+            for (int value = 10; value < 13; ++value)
+                courts.push_back(std::wstring(suit) + L"_" + VALUE_WORDS[value]);
+        for (std::size_t i = 0; i < courts.size(); ++i)
+            for (std::size_t j = i + 1; j < courts.size(); ++j) {
+                int differing = 0, total = 0;
+                for (unsigned y = CARD_H / 10; y < CARD_H * 9 / 10; y += 2)
+                    for (unsigned x = CARD_W * 3 / 10; x < CARD_W * 7 / 10; x += 2) {
+                        differing += colourDistance(pixel(courts[i], x, y), pixel(courts[j], x, y)) > 60;
+                        ++total;
+                    }
+                EXPECT_GT(differing, total / 4) << std::string(courts[i].begin(), courts[i].end()) << " and "
+                                                << std::string(courts[j].begin(), courts[j].end())
+                                                << " look alike";
+            }
+    }
+}
+
+TEST_F(CardartTest, PipCardsAreLaidOutEvenlyAndClearOfTheIndices)
+{
+    // The pips of every card from 2 to 10 look the same turned upside down (a 7 with its
+    // middle pip high leaves a hole above its bottom pair), there is one patch of ink per pip,
+    // and the corner indices keep a clear margin from the nearest pip.
+    for (const char* set : CARD_SETS) {
+        SCOPED_TRACE(set);
+        loadSet(set);
+        for (const wchar_t* suit : SUIT_WORDS)
+            for (int value = 1; value < 10; ++value) {
+                const std::wstring name = std::wstring(suit) + L"_" + VALUE_WORDS[value];
+                SCOPED_TRACE(std::string(name.begin(), name.end()));
+                // Ink: opaque pixels much darker than the paper, away from the card's outline.
+                const int margin = 4;
+                std::vector<int> label(CARD_W * CARD_H, -1);
+                std::vector<Blob> blobs;
+                for (int y = margin; y < int(CARD_H) - margin; ++y)
+                    for (int x = margin; x < int(CARD_W) - margin; ++x) {
+                        auto ink = [&](int px, int py) {
+                            const std::uint32_t colour = pixel(name, unsigned(px), unsigned(py));
+                            return (colour >> 24) == 0xFF && luminance(colour) < 170;
+                        };
+                        if (label[y * CARD_W + x] >= 0 || !ink(x, y))
+                            continue;
+                        // Flood the patch from here.
+                        Blob blob{x, y, x + 1, y + 1};
+                        std::vector<std::pair<int, int>> open{{x, y}};
+                        label[y * CARD_W + x] = int(blobs.size());
+                        while (!open.empty()) {
+                            const auto [cx, cy] = open.back();
+                            open.pop_back();
+                            blob = Blob{std::min(blob.left, cx), std::min(blob.top, cy), std::max(blob.right, cx + 1),
+                                        std::max(blob.bottom, cy + 1)};
+                            const int next[4][2] = {{cx + 1, cy}, {cx - 1, cy}, {cx, cy + 1}, {cx, cy - 1}};
+                            for (const auto& n : next) {
+                                if (n[0] < margin || n[1] < margin || n[0] >= int(CARD_W) - margin ||
+                                    n[1] >= int(CARD_H) - margin || label[n[1] * CARD_W + n[0]] >= 0 ||
+                                    !ink(n[0], n[1]))
+                                    continue;
+                                label[n[1] * CARD_W + n[0]] = int(blobs.size());
+                                open.push_back({n[0], n[1]});
+                            }
+                        }
+                        blobs.push_back(blob);
+                    }
+                // The indices stand in the outer columns; the pips between them.
+                std::vector<Blob> pips, indices;
+                for (const Blob& blob : blobs)
+                    (blob.centreX() > CARD_W * 0.22 && blob.centreX() < CARD_W * 0.78 ? pips : indices).push_back(blob);
+                EXPECT_EQ(pips.size(), std::size_t(value + 1));
+                for (const Blob& pip : pips) {
+                    const bool mirrored = std::any_of(pips.begin(), pips.end(), [&](const Blob& other) {
+                        return std::fabs(other.centreX() - (CARD_W - pip.centreX())) <= 2.5 &&
+                               std::fabs(other.centreY() - (CARD_H - pip.centreY())) <= 2.5;
+                    });
+                    EXPECT_TRUE(mirrored) << "the pip at " << pip.centreX() << ", " << pip.centreY()
+                                          << " has no partner turned about the middle";
+                }
+                double closest = CARD_W;
+                for (const Blob& index : indices)
+                    for (const Blob& pip : pips)
+                        closest = std::min(closest, gapBetween(index, pip));
+                EXPECT_GE(closest, 14.0) << "an index crowds a pip";
+            }
+    }
+}
+
+TEST_F(CardartTest, TheFourBacksOfAFamilyAreOneDesign)
+{
+    // The deal gives neighbouring cards different back numbers, and a column of face-down
+    // cards shows the top strip of each: the strips of the four backs of a family (patterned
+    // or quiet) must look the same; only the middle may tell them apart.
+    for (const char* set : CARD_SETS) {
+        SCOPED_TRACE(set);
+        loadSet(set);
+        for (const std::wstring family : {L"BACK_", L"BACK_FLAT_"})
+            for (int number = 2; number <= 4; ++number) {
+                const std::wstring first = family + L"1", other = family + std::to_wstring(number);
+                long difference = 0, total = 0;
+                for (unsigned y = 0; y < CARD_H / 4; ++y)
+                    for (unsigned x = 0; x < CARD_W; ++x) {
+                        difference += colourDistance(pixel(first, x, y), pixel(other, x, y));
+                        ++total;
+                    }
+                EXPECT_LT(double(difference) / double(total), 3.0)
+                    << std::string(other.begin(), other.end()) << " is not a variation of "
+                    << std::string(first.begin(), first.end());
+            }
+    }
+}
+
+TEST_F(CardartTest, TheQuietBacksArePatternedToo)
+{
+    // The quiet backs are the default: a field of one flat colour looks unfinished, so their
+    // field carries a fine pattern (the brightness varies across it).
+    for (const char* set : CARD_SETS) {
+        SCOPED_TRACE(set);
+        loadSet(set);
+        for (int number = 1; number <= 4; ++number) {
+            const std::wstring name = L"BACK_FLAT_" + std::to_wstring(number);
+            double sum = 0, squares = 0, count = 0;
+            for (unsigned y = CARD_H * 15 / 100; y < CARD_H * 30 / 100; ++y)
+                for (unsigned x = CARD_W * 20 / 100; x < CARD_W * 80 / 100; ++x) {
+                    const double value = luminance(pixel(name, x, y));
+                    sum += value;
+                    squares += value * value;
+                    ++count;
+                }
+            const double mean = sum / count;
+            EXPECT_GT(std::sqrt(squares / count - mean * mean), 4.0) << std::string(name.begin(), name.end());
+        }
+    }
+}
+
+TEST_F(CardartTest, TheContactSheetShowsEveryFaceAndBackOfEachSet)
+{
+    // The sheet is for people to look at after changing a drawing: written into test-output/
+    // with the faces and backs of both sets at half size, so it is wider than 13 half cards and
+    // taller than two sets of six rows.
+    const fs::path folder = fs::temp_directory_path() / ("quindle-cardart-sheet-" + std::to_string(::getpid()));
+    const fs::path sheet = fs::path(QUINDLE_BINARY_DIR) / "test-output" / "cardart-contact-sheet.png";
+    fs::create_directories(sheet.parent_path());
+    fs::remove(sheet);
+    ASSERT_EQ(runCardart({folder.string(), "--contact-sheet", sheet.string()}), 0);
+    fs::remove_all(folder);
+    const std::string png = readBytes(sheet);
+    DecodedImage image;
+    ASSERT_TRUE(decodeImageFromMemory(reinterpret_cast<const std::uint8_t*>(png.data()), png.size(), image, nullptr,
+                                      L"cardart-contact-sheet.png"));
+    EXPECT_GE(image.width, 13 * CARD_W / 2);
+    EXPECT_GE(image.height, 2 * 6 * CARD_H / 2);
+    std::printf("contact sheet: %s\n", sheet.string().c_str());
 }

@@ -107,34 +107,66 @@ void rings(cairo_t* cr, const BackDesign& back)
     }
 }
 
-void medallion(cairo_t* cr, const BackDesign& back)
+// The suit each of the four backs of a set shows in its middle: the one thing that tells
+// them apart, so a pile of mixed backs still looks like one deck.
+const int BACK_SUITS[4] = {SPADES, HEARTS, CLUBS, DIAMONDS};
+
+void medallion(cairo_t* cr, const BackDesign& back, int index)
 {
     const double cx = CARD_W / 2.0, cy = CARD_H / 2.0;
-    cairo_save(cr);
-    cairo_translate(cr, cx, cy);
-    cairo_scale(cr, 44, 58);
-    cairo_arc(cr, 0, 0, 1, 0, 2 * M_PI);
-    cairo_restore(cr);
+    ellipsePath(cr, cx, cy, 42, 54);
     setColour(cr, back.base);
     cairo_fill_preserve(cr);
     setColour(cr, back.accent);
     cairo_set_line_width(cr, 2.5);
     cairo_stroke(cr);
-    cairo_save(cr);
-    cairo_translate(cr, cx, cy);
-    cairo_scale(cr, 38, 52);
-    cairo_arc(cr, 0, 0, 1, 0, 2 * M_PI);
-    cairo_restore(cr);
+    ellipsePath(cr, cx, cy, 36.5, 48.5);
     cairo_set_line_width(cr, 1.0);
     cairo_stroke(cr);
-    const double at[4][2] = {{0, -24}, {24, 0}, {0, 24}, {-24, 0}};
-    const int suits[4] = {SPADES, HEARTS, CLUBS, DIAMONDS};
-    for (int i = 0; i < 4; ++i) {
-        suitPath(cr, suits[i], cx + at[i][0], cy + at[i][1], 19);
+    // A ring of beads between the two rims.
+    for (int i = 0; i < 28; ++i) {
+        const double a = i * 2 * M_PI / 28;
+        cairo_arc(cr, cx + std::cos(a) * 39.3, cy + std::sin(a) * 51.3, 1.1, 0, 2 * M_PI);
         cairo_fill(cr);
     }
-    starPath(cr, cx, cy, 6);
+    suitPath(cr, BACK_SUITS[index], cx, cy, 40);
     cairo_fill(cr);
+}
+
+// The quiet back's emblem: the suit in a small ring.
+void smallEmblem(cairo_t* cr, const BackDesign& back, int index)
+{
+    const double cx = CARD_W / 2.0, cy = CARD_H / 2.0;
+    cairo_arc(cr, cx, cy, 19, 0, 2 * M_PI);
+    setColour(cr, back.base);
+    cairo_fill_preserve(cr);
+    setColour(cr, back.accent, 0.7);
+    cairo_set_line_width(cr, 1.5);
+    cairo_stroke(cr);
+    suitPath(cr, BACK_SUITS[index], cx, cy, 18);
+    cairo_fill(cr);
+}
+
+// Small ornaments in the corners of the frame.
+void cornerOrnaments(cairo_t* cr, const BackDesign& back)
+{
+    const double inset = FIELD_INSET + 12;
+    const double corners[4][2] = {{inset, inset}, {CARD_W - inset, inset}, {inset, CARD_H - inset},
+                                  {CARD_W - inset, CARD_H - inset}};
+    for (const auto& c : corners) {
+        cairo_save(cr);
+        cairo_translate(cr, c[0], c[1]);
+        cairo_rotate(cr, M_PI / 4);
+        cairo_rectangle(cr, -5, -5, 10, 10);
+        cairo_restore(cr);
+        setColour(cr, back.base);
+        cairo_fill_preserve(cr);
+        setColour(cr, back.accent);
+        cairo_set_line_width(cr, 1.4);
+        cairo_stroke(cr);
+        cairo_arc(cr, c[0], c[1], 1.8, 0, 2 * M_PI);
+        cairo_fill(cr);
+    }
 }
 
 // [SECTION] Pile emblems
@@ -171,7 +203,7 @@ void smallCard(cairo_t* cr, double cx, double cy, double angle)
 
 void drawBack(cairo_t* cr, const Theme& theme, int index, bool flat)
 {
-    const BackDesign& back = theme.backs[index];
+    const BackDesign& back = flat ? theme.flatBack : theme.back;
     cairo_save(cr);
     drawPaper(cr, theme);
     fieldPath(cr, FIELD_INSET);
@@ -180,20 +212,20 @@ void drawBack(cairo_t* cr, const Theme& theme, int index, bool flat)
     cairo_save(cr);
     fieldPath(cr, FIELD_INSET);
     cairo_clip(cr);
+    switch (back.pattern) {
+    case BACK_LATTICE: lattice(cr, back); break;
+    case BACK_ROSETTE: rosette(cr, back); break;
+    case BACK_DECO: deco(cr, back); break;
+    case BACK_DOTS: dots(cr, back); break;
+    case BACK_CHEVRON: chevron(cr, back); break;
+    case BACK_RINGS: rings(cr, back); break;
+    }
     if (!flat) {
         // A soft light in the middle of the field.
         cairo_pattern_t* light = cairo_pattern_create_radial(CARD_W / 2.0, CARD_H / 2.0, 0, CARD_W / 2.0,
                                                              CARD_H / 2.0, CARD_H * 0.6);
         cairo_pattern_add_color_stop_rgba(light, 0, 1, 1, 1, 0.12);
         cairo_pattern_add_color_stop_rgba(light, 1, 0, 0, 0, 0.18);
-        switch (back.pattern) {
-        case BACK_LATTICE: lattice(cr, back); break;
-        case BACK_ROSETTE: rosette(cr, back); break;
-        case BACK_DECO: deco(cr, back); break;
-        case BACK_DOTS: dots(cr, back); break;
-        case BACK_CHEVRON: chevron(cr, back); break;
-        case BACK_RINGS: rings(cr, back); break;
-        }
         cairo_set_source(cr, light);
         cairo_paint(cr);
         cairo_pattern_destroy(light);
@@ -205,12 +237,14 @@ void drawBack(cairo_t* cr, const Theme& theme, int index, bool flat)
     cairo_set_line_width(cr, flat ? 1.5 : 2.0);
     cairo_stroke(cr);
     if (flat) {
-        setColour(cr, back.accent, 0.55);
-        const double cx = CARD_W / 2.0, cy = CARD_H / 2.0;
-        starPath(cr, cx, cy, 14);
-        cairo_fill(cr);
+        smallEmblem(cr, back, index);
     } else {
-        medallion(cr, back);
+        fieldPath(cr, FIELD_INSET + 8.5);
+        setColour(cr, back.accent, 0.8);
+        cairo_set_line_width(cr, 0.8);
+        cairo_stroke(cr);
+        cornerOrnaments(cr, back);
+        medallion(cr, back, index);
     }
     cairo_restore(cr);
 }

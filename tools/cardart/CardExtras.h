@@ -10,8 +10,9 @@
 
 namespace Cardart {
 
-// Back `index` (0 to 3) of the theme; `flat` gives its plain variant (one colour, a frame
-// and a small emblem) for players who want a quiet table.
+// Back `index` (0 to 3) of the theme; `flat` gives the quiet family (a fine pattern in one
+// colour, a frame and a small emblem). The four backs of a family are one design that differs
+// only in the suit in its middle: the deal gives neighbouring cards different numbers.
 void drawBack(cairo_t* cr, const Theme& theme, int index, bool flat);
 
 // The card's outline, opaque white inside the rounded corners.

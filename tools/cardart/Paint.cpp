@@ -35,6 +35,25 @@ void roundedRect(cairo_t* cr, double x, double y, double w, double h, double r)
     cairo_close_path(cr);
 }
 
+void ellipsePath(cairo_t* cr, double x, double y, double rx, double ry)
+{
+    cairo_save(cr);
+    cairo_translate(cr, x, y);
+    cairo_scale(cr, rx, ry);
+    cairo_new_sub_path(cr);
+    cairo_arc(cr, 0, 0, 1, 0, 2 * M_PI);
+    cairo_restore(cr);
+}
+
+void fillAndStroke(cairo_t* cr, const Rgb& fill, const Rgb& line, double width)
+{
+    setColour(cr, fill);
+    cairo_fill_preserve(cr);
+    setColour(cr, line);
+    cairo_set_line_width(cr, width);
+    cairo_stroke(cr);
+}
+
 void strokeDiagonalLattice(cairo_t* cr, double w, double h, double step)
 {
     for (double d = -h; d < w + h; d += step) {

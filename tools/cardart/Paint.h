@@ -28,6 +28,11 @@ Rgb mix(const Rgb& a, const Rgb& b, double t);
 void setColour(cairo_t* cr, const Rgb& colour, double alpha = 1.0);
 // Adds a rectangle with rounded corners of radius r to the current path.
 void roundedRect(cairo_t* cr, double x, double y, double w, double h, double r);
+// Adds an ellipse centred on (x, y) with radii rx and ry to the current path.
+void ellipsePath(cairo_t* cr, double x, double y, double rx, double ry);
+// Fills the current path with `fill`, then strokes it with `line` at the width; the path is
+// used up.
+void fillAndStroke(cairo_t* cr, const Rgb& fill, const Rgb& line, double width);
 // Strokes lines at 45 degrees both ways, `step` apart, over the box (0, 0, w, h) in the
 // current source and line width: the lattice of card backs and court-card panels.
 void strokeDiagonalLattice(cairo_t* cr, double w, double h, double step);

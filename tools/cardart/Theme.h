@@ -21,7 +21,10 @@ constexpr double CARD_RADIUS = 13.0;
 // The patterns a back can have (CardExtras.cpp draws them).
 enum BackPattern { BACK_LATTICE, BACK_ROSETTE, BACK_DECO, BACK_DOTS, BACK_CHEVRON, BACK_RINGS };
 
-// One of the four card backs.
+// The slots of the court figures' palette: the colours of printed court cards.
+enum CourtColour { COURT_RED, COURT_BLUE, COURT_YELLOW, COURT_BLACK, COURT_GREEN, COURT_COLOURS };
+
+// A family of card backs (the four backs of a family share it).
 struct BackDesign {
     BackPattern pattern;
     Rgb base;   // the field
@@ -50,8 +53,11 @@ struct Theme {
     // Court-card panel.
     double panelLeft, panelTop, panelRight, panelBottom;
     Rgb gold, goldDark, skin;
+    Rgb court[COURT_COLOURS]; // by CourtColour
+    bool courtInSuitColour;   // every figure's robe takes the colour of its suit
 
-    BackDesign backs[4];
+    BackDesign back;     // the patterned backs
+    BackDesign flatBack; // the quiet backs
     double pileLine; // opacity of the outline of an empty pile
 
 
