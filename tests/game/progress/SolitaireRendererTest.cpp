@@ -3,8 +3,9 @@
 // target with the table (cards where the layout puts them, transparent elsewhere), a renderer
 // without a sprite renderer leaves the target alone, and a rebuilt target is filled again at
 // once; particles are drawn only when asked for and while the style shows them. Last,
-// Klondike, Spider and Pyramid are played a few moves in and their tables written as PNG
-// pictures to test-output/ in the build folder, for people to look at.
+// Klondike, Spider and Pyramid are played a few moves in and their tables, on the shipped
+// "Felt" background, written as PNG pictures to test-output/ in the build folder, for people
+// to look at.
 
 #define QUINDLE_TEST_COMPILES_SHADERS
 #include "tests/platform/OffscreenTestSupport.h"
@@ -350,6 +351,8 @@ protected:
         ASSERT_NE(s_effect, nullptr) << "no device, archive or sprite effect";
         sprite().setEffect(s_effect);
         deal(GetParam().variant);
+        // The pictures show the table as a player sees it, on its background.
+        ASSERT_TRUE(selectShippedBackground()) << "the background is not in the archive";
     }
 };
 
@@ -379,6 +382,7 @@ TEST_P(SolitaireRendererPictureTest, GameUnderWayIsDrawnAndSaved)
     const std::vector<DWORD> pixels = targetPixels();
     ASSERT_EQ(pixels.size(), std::size_t(kWidth) * kHeight);
     expectTopKartenShown(pixels);
+    EXPECT_EQ(pixels.front() >> 24, 0xFFu) << "the background does not fill the picture";
     const std::string path = savePng(pixels, GetParam().file);
     EXPECT_FALSE(path.empty()) << "the picture could not be written";
     std::printf("picture: %s\n", path.c_str());

@@ -1,13 +1,15 @@
 #pragma once
 // Pictures of the card table in tests: the offscreen device with the built archive mounted,
-// the shipped "Classic" card set, a camera that shows the whole table, one batched draw of the
-// table's render list, and PNG files written into the build folder for people to look at.
+// the shipped "Classic" card set and "Felt" background, a camera that shows the whole table,
+// one batched draw of the table's render list, and PNG files written into the build folder for
+// people to look at.
 // The table snapshot, table render and table renderer tests share these.
 
 #include "tests/engine/core/BuiltArchive.h"
 #include "tests/engine/graphics/SpriteTestSupport.h"
 
 #include "game/progress/SolitaireCamera.h"
+#include "game/table/Background.h"
 #include "game/table/Karte.h"
 #include "game/table/Kartenmanager.h"
 #include "game/table/Kartenset.h"
@@ -51,6 +53,22 @@ inline bool selectShippedKartenset()
     StyleManager::getInstance()->selectKartenset(kartenset);
     kartenset->release();
     return true;
+}
+
+// Adds the shipped "Felt" background from the archive and selects it, so table pictures show
+// the table as a player sees it; false when the archive does not hold it.
+inline bool selectShippedBackground()
+{
+    Lanthorn::XMLNode root;
+    const std::wstring file = L"data\\Backgrounds\\Felt.bgr";
+    if (!Lanthorn::readXML(root, file, 0))
+        return false;
+    auto* background = new Background(root, file);
+    StyleManager::getInstance()->addBackground(background);
+    StyleManager::getInstance()->selectBackgroundByName(background->getName());
+    const bool shown = background->getTexture() != nullptr;
+    background->release();
+    return shown;
 }
 
 // Lets the camera show the whole table (a deal may let the table reach past the screen, for
