@@ -337,19 +337,27 @@ void pearlNecklace(cairo_t* cr, const CourtInk& ink)
 
 void ruff(cairo_t* cr, const CourtInk& ink)
 {
-    const int pleats = 14;
-    cairo_move_to(cr, 50 + 14, 66);
+    // A ring of pleated linen round the neck; the neck shows through its opening.
+    const int pleats = 16;
+    cairo_move_to(cr, 50 + 15, 67);
     for (int i = 1; i <= pleats; ++i) {
         const double a = 2 * M_PI * i / pleats;
         const double mid = 2 * M_PI * (i - 0.5) / pleats;
-        cairo_curve_to(cr, 50 + std::cos(mid) * 17, 66 + std::sin(mid) * 6, 50 + std::cos(mid) * 17,
-                       66 + std::sin(mid) * 6, 50 + std::cos(a) * 14, 66 + std::sin(a) * 5);
+        cairo_curve_to(cr, 50 + std::cos(mid) * 19, 67 + std::sin(mid) * 7, 50 + std::cos(mid) * 19,
+                       67 + std::sin(mid) * 7, 50 + std::cos(a) * 15, 67 + std::sin(a) * 5.5);
     }
     cairo_close_path(cr);
     fillAndStroke(cr, ink.white, ink.line, 0.8);
-    ellipsePath(cr, 50, 65.5, 6.5, 2.3);
-    setColour(cr, mix(ink.white, ink.line, 0.25));
-    cairo_fill(cr);
+    setColour(cr, mix(ink.white, ink.line, 0.3));
+    cairo_set_line_width(cr, 0.45);
+    for (int i = 0; i < pleats; ++i) {
+        const double a = 2 * M_PI * i / pleats;
+        cairo_move_to(cr, 50 + std::cos(a) * 7.5, 66 + std::sin(a) * 2.6);
+        cairo_line_to(cr, 50 + std::cos(a) * 15, 67 + std::sin(a) * 5.5);
+    }
+    cairo_stroke(cr);
+    ellipsePath(cr, 50, 65.6, 6.4, 2.4);
+    fillAndStroke(cr, ink.skinShade, ink.line, 0.5);
 }
 
 void plainCollar(cairo_t* cr, const CourtInk& ink)
@@ -439,21 +447,21 @@ void drawGarment(cairo_t* cr, const CourtLook& look, const CourtInk& ink)
     frontOrnament(cr, look, ink);
 }
 
+void drawCollarBehind(cairo_t* cr, const CourtLook& look, const CourtInk& ink)
+{
+    if (look.collar == COLLAR_LACE)
+        laceCollar(cr, ink);
+}
+
 void drawCollar(cairo_t* cr, const CourtLook& look, const CourtInk& ink)
 {
     switch (look.collar) {
     case COLLAR_ERMINE: ermineCape(cr, ink); break;
-    case COLLAR_LACE: laceCollar(cr, ink); break;
+    case COLLAR_LACE: pearlNecklace(cr, ink); break;
     case COLLAR_RUFF: ruff(cr, ink); break;
     case COLLAR_PLAIN: plainCollar(cr, ink); break;
     case COLLAR_GOLD: goldCollar(cr, ink); break;
     }
-}
-
-void drawNecklace(cairo_t* cr, const CourtLook& look, const CourtInk& ink)
-{
-    if (look.collar == COLLAR_LACE)
-        pearlNecklace(cr, ink);
 }
 
 void drawArm(cairo_t* cr, const CourtLook& look, const CourtInk& ink)
@@ -466,17 +474,39 @@ void drawArm(cairo_t* cr, const CourtLook& look, const CourtInk& ink)
     const double ux = dx / len, uy = dy / len, nx = -uy, ny = ux;
     // The forearm rises from the elbow at the side, swelling a little on its outer edge.
     const double elbowHalf = 7.5, wristHalf = 5.2;
-    cairo_move_to(cr, elbow.x + nx * elbowHalf, elbow.y + ny * elbowHalf);
-    cairo_curve_to(cr, elbow.x + dx * 0.4 + nx * (elbowHalf + 1.2), elbow.y + dy * 0.4 + ny * (elbowHalf + 1.2),
-                   wristX - dx * 0.25 + nx * (wristHalf + 0.8), wristY - dy * 0.25 + ny * (wristHalf + 0.8),
-                   wristX + nx * wristHalf, wristY + ny * wristHalf);
-    cairo_line_to(cr, wristX - nx * wristHalf, wristY - ny * wristHalf);
-    cairo_curve_to(cr, wristX - dx * 0.25 - nx * wristHalf, wristY - dy * 0.25 - ny * wristHalf,
-                   elbow.x + dx * 0.3 - nx * elbowHalf, elbow.y + dy * 0.3 - ny * elbowHalf,
-                   elbow.x - nx * elbowHalf, elbow.y - ny * elbowHalf);
-    cairo_arc(cr, elbow.x, elbow.y, elbowHalf, std::atan2(-ny, -nx), std::atan2(ny, nx));
-    cairo_close_path(cr);
-    fillAndStroke(cr, ink.second, ink.line, COURT_LINE);
+    const auto forearm = [&]() {
+        cairo_move_to(cr, elbow.x + nx * elbowHalf, elbow.y + ny * elbowHalf);
+        cairo_curve_to(cr, elbow.x + dx * 0.4 + nx * (elbowHalf + 1.2), elbow.y + dy * 0.4 + ny * (elbowHalf + 1.2),
+                       wristX - dx * 0.25 + nx * (wristHalf + 0.8), wristY - dy * 0.25 + ny * (wristHalf + 0.8),
+                       wristX + nx * wristHalf, wristY + ny * wristHalf);
+        cairo_line_to(cr, wristX - nx * wristHalf, wristY - ny * wristHalf);
+        cairo_curve_to(cr, wristX - dx * 0.25 - nx * wristHalf, wristY - dy * 0.25 - ny * wristHalf,
+                       elbow.x + dx * 0.3 - nx * elbowHalf, elbow.y + dy * 0.3 - ny * elbowHalf,
+                       elbow.x - nx * elbowHalf, elbow.y - ny * elbowHalf);
+        cairo_arc(cr, elbow.x, elbow.y, elbowHalf, std::atan2(-ny, -nx), std::atan2(ny, nx));
+        cairo_close_path(cr);
+    };
+    forearm();
+    setColour(cr, ink.second);
+    cairo_fill(cr);
+    // The arm turns towards the light: shaded at the elbow, lit along its upper edge, so it
+    // stands out from the sleeve behind it.
+    cairo_save(cr);
+    forearm();
+    cairo_clip(cr);
+    cairo_pattern_t* shade = cairo_pattern_create_linear(elbow.x - nx * elbowHalf, elbow.y - ny * elbowHalf,
+                                                         elbow.x + nx * elbowHalf, elbow.y + ny * elbowHalf);
+    cairo_pattern_add_color_stop_rgba(shade, 0, 0, 0, 0, 0.28);
+    cairo_pattern_add_color_stop_rgba(shade, 0.6, 0, 0, 0, 0.0);
+    cairo_pattern_add_color_stop_rgba(shade, 1, 1, 1, 1, 0.22);
+    cairo_set_source(cr, shade);
+    cairo_paint(cr);
+    cairo_pattern_destroy(shade);
+    cairo_restore(cr);
+    forearm();
+    setColour(cr, ink.line);
+    cairo_set_line_width(cr, COURT_LINE);
+    cairo_stroke(cr);
     // Two gold bands round the forearm, then the cuff at the wrist: lace for the queens,
     // gold for the others.
     for (double t : {0.3, 0.55}) {

@@ -122,11 +122,11 @@ void drawFigure(cairo_t* cr, const CourtLook& look, const CourtInk& ink)
     cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
     headPart(cr, drawHairBehind, look, ink);
     bodyPart(cr, drawGarment, look, ink);
-    bodyPart(cr, drawCollar, look, ink);
+    bodyPart(cr, drawCollarBehind, look, ink);
     headPart(cr, drawHead, look, ink);
+    bodyPart(cr, drawCollar, look, ink);
     headPart(cr, drawHairFront, look, ink);
     headPart(cr, drawBeard, look, ink);
-    bodyPart(cr, drawNecklace, look, ink);
     headPart(cr, drawHeadwear, look, ink);
     bodyPart(cr, drawItem, look, ink);
     bodyPart(cr, drawArm, look, ink);

@@ -82,9 +82,10 @@ void drawHeadwear(cairo_t* cr, const CourtLook& look, const CourtInk& ink);
 
 // [SECTION] Body (CourtBody.cpp)
 void drawGarment(cairo_t* cr, const CourtLook& look, const CourtInk& ink);
+// The part of the collar behind the neck (a standing lace collar), drawn before the head.
+void drawCollarBehind(cairo_t* cr, const CourtLook& look, const CourtInk& ink);
+// The collar round the neck (ermine, ruff, falling collar, chain or necklace), over the neck.
 void drawCollar(cairo_t* cr, const CourtLook& look, const CourtInk& ink);
-// A necklace worn over the neck, drawn after the head.
-void drawNecklace(cairo_t* cr, const CourtLook& look, const CourtInk& ink);
 void drawArm(cairo_t* cr, const CourtLook& look, const CourtInk& ink);
 void drawHand(cairo_t* cr, const CourtLook& look, const CourtInk& ink);
 

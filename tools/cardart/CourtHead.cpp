@@ -574,7 +574,7 @@ void featherCap(cairo_t* cr, const CourtLook& look, const CourtInk& ink)
         cairo_translate(cr, 100, 0);
         cairo_scale(cr, -1, 1);
     }
-    feather(cr, ink, 59, 29, 26, -22, 4.2, ink.white);
+    feather(cr, ink, 59, 29, 19, -19, 4.0, ink.white);
     // A soft hunter's cap whose crown ends in a point leaning back, over a turned-up brim.
     cairo_move_to(cr, 35.5, 33);
     cairo_curve_to(cr, 36, 24, 42, 19, 54, 18);
@@ -615,7 +615,7 @@ void beret(cairo_t* cr, const CourtLook& look, const CourtInk& ink)
     cairo_curve_to(cr, 56, 25.5, 44, 25.5, 37, 30);
     cairo_close_path(cr);
     gold(cr, ink);
-    feather(cr, ink, 50 + s * 12, 22, s * 22, -4, 4.5, ink.white);
+    feather(cr, ink, 50 + s * 12, 22, s * 17, -6, 4.2, ink.white);
     feather(cr, ink, 50 + s * 11, 23, s * 18, 7, 3.2, ink.main);
     jewel(cr, ink, 50 + s * 11, 23, 2.4, 2.4, ink.main);
 }

@@ -265,7 +265,7 @@ void stem(cairo_t* cr, double x, double y, double bx, double by, int side, doubl
 
 void orb(cairo_t* cr, const CourtInk& ink, double x, double y)
 {
-    const double cy = y - 10, r = 7.5;
+    const double cy = y - 11, r = 8.5;
     cairo_arc(cr, x, cy, r, 0, 2 * M_PI);
     goldShape(cr, ink);
     cairo_pattern_t* shine = cairo_pattern_create_radial(x - 2.5, cy - 3, 0, x, cy, r);

@@ -72,11 +72,11 @@ const Theme& contrastTheme()
         t.indexPip = 25;
         t.indexGap = 6;
         t.tenSqueeze = 0.64;
-        t.colLeft = 68;
-        t.colRight = 132;
-        t.rowTop = 88;
-        t.rowBottom = 202;
-        t.pipWidth = 28;
+        t.colLeft = 67;
+        t.colRight = 133;
+        t.rowTop = 86;
+        t.rowBottom = 204;
+        t.pipWidth = 25;
         t.acePip = 96;
         t.panelLeft = 56;
         t.panelTop = 22;
