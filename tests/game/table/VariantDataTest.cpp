@@ -595,14 +595,20 @@ const RuleCase RULE_CASES[] = {
     {L"SpiderOneSuit.sol", L"T1: KS QS JS TS 9S 8S 7S 6S 5S 4S 3S 2S AS", L"T1", 0, L"F8", -1, true,
      "each of the eight foundations takes a suit"},
     {L"SpiderTwoSuits.sol", L"T1: TS | T2: 9C", L"T2", 0, L"T1", -1, true, "one lower in the other suit"},
-    // FreeCell: a run holds one card more than the empty free cells
+    // FreeCell: a run holds one card more than the empty free cells and empty columns
     {L"FreeCell.sol", L"T1: TS 9H 8C", L"T1", 0, nullptr, 0, true, "four empty cells: three cards move"},
-    {L"FreeCell.sol", L"C1: 2C | C2: 2D | C3: 2S | T1: TS 9H 8C", L"T1", 0, nullptr, 0, false,
-     "one empty cell: three cards stay"},
-    {L"FreeCell.sol", L"C1: 2C | C2: 2D | C3: 2S | T1: TS 9H 8C", L"T1", 1, nullptr, 0, true,
-     "one empty cell: two cards move"},
-    {L"FreeCell.sol", L"C1: 2C | C2: 2D | C3: 2S | C4: 2H | T1: TS 9H", L"T1", 0, nullptr, 0, false,
-     "no empty cell: only the top card moves, empty columns do not count"},
+    {L"FreeCell.sol", L"C1: 2C | C2: 2D | C3: 2S | T1: TS 9H 8C | T2: 3C | T3: 3D | T4: 3S | T5: 3H | T6: 4C | "
+     L"T7: 4D | T8: 4S", L"T1", 0, nullptr, 0, false, "one empty cell, no empty column: three cards stay"},
+    {L"FreeCell.sol", L"C1: 2C | C2: 2D | C3: 2S | T1: TS 9H 8C | T2: 3C | T3: 3D | T4: 3S | T5: 3H | T6: 4C | "
+     L"T7: 4D | T8: 4S", L"T1", 1, nullptr, 0, true, "one empty cell, no empty column: two cards move"},
+    {L"FreeCell.sol", L"C1: 2C | C2: 2D | C3: 2S | C4: 2H | T1: TS 9H | T2: 3C | T3: 3D | T4: 3S | T5: 3H | "
+     L"T6: 4C | T7: 4D | T8: 4S", L"T1", 0, nullptr, 0, false, "no empty cell, no empty column: only the top card"},
+    {L"FreeCell.sol", L"C1: 2C | C2: 2D | C3: 2S | C4: 2H | T1: TS 9H 8C | T2: 3C | T3: 3D | T4: 3S | T5: 3H | "
+     L"T6: 4C | T7: 4D", L"T1", 1, nullptr, 0, true, "no empty cell, one empty column: two cards move"},
+    {L"FreeCell.sol", L"C1: 2C | C2: 2D | C3: 2S | C4: 2H | T1: TS 9H 8C | T2: 3C | T3: 3D | T4: 3S | T5: 3H | "
+     L"T6: 4C | T7: 4D", L"T1", 0, nullptr, 0, false, "no empty cell, one empty column: three cards stay"},
+    {L"FreeCell.sol", L"C1: 2C | C2: 2D | T1: TS 9H 8C 7H | T2: 3C | T3: 3D | T4: 3S | T5: 3H | T6: 4C", L"T1", 0,
+     nullptr, 0, true, "two empty cells and two empty columns: five cards may move, four do"},
     {L"FreeCell.sol", L"T1: TS 9H", L"T1", 1, L"C1", -1, true, "a cell takes any card"},
     {L"FreeCell.sol", L"C1: 2C | T1: TS 9H", L"T1", 1, L"C1", -1, false, "a cell holds one card"},
     {L"FreeCell.sol", L"T1: TS 9H", L"T1", 0, L"C1", -1, false, "a cell takes no run"},
