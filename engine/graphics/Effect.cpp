@@ -851,7 +851,12 @@ bool Effect::buildPrograms(const std::wstring& fileName, std::string& failedStep
             pass.alphaTest = glGetUniformLocation(pass.program, "lan_AlphaTest");
             pass.clipFix = glGetUniformLocation(pass.program, "lan_ClipFix");
             pass.viewportSize = glGetUniformLocation(pass.program, "lan_ViewportSize");
-            for (const EffectStateDecl& state : pass.decl.states) {
+            // The textures' own sampler states first, so that the pass's own lines win.
+            std::vector<EffectStateDecl> states;
+            for (const auto& parameter : m_parameters)
+                states.insert(states.end(), parameter->decl.samplerStates.begin(), parameter->decl.samplerStates.end());
+            states.insert(states.end(), pass.decl.states.begin(), pass.decl.states.end());
+            for (const EffectStateDecl& state : states) {
                 DWORD value = 0;
                 if (state.sampler.empty()) {
                     D3DRENDERSTATETYPE type{};

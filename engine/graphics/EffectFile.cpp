@@ -357,6 +357,8 @@ bool Parser::line(const std::string& text, const std::string& file, int number, 
         }
         return true;
     }
+    if (key == "sampler" && m_scope == Scope::Top)
+        return parseState(w, file, number);
     if (key == "state" || key == "sampler") {
         if (m_scope != Scope::Pass)
             return fail(file, number, key + " outside a pass");
@@ -507,11 +509,14 @@ bool Parser::parseState(const std::vector<std::string>& w, const std::string& fi
     EffectStateDecl state;
     state.line = number;
     std::size_t i = 1;
+    EffectParamDecl* texture = nullptr;
     if (w[0] == "sampler") {
         if (w.size() != 5)
             return fail(file, number, "sampler state reads \"sampler PARAM NAME = VALUE\"");
-        const EffectParamDecl* param = m_out.findParam(w[1]);
-        if (!param || !isTextureType(param->type))
+        for (EffectParamDecl& param : m_out.params)
+            if (param.name == w[1] && isTextureType(param.type))
+                texture = &param;
+        if (!texture)
             return fail(file, number, "\"" + w[1].substr(0, 64) + "\" is no texture parameter");
         state.sampler = w[1];
         i = 2;
@@ -522,10 +527,12 @@ bool Parser::parseState(const std::vector<std::string>& w, const std::string& fi
         return fail(file, number, "state reads \"NAME = VALUE\"");
     state.name = w[i];
     state.value = expand(w[i + 2]);
-    EffectPassDecl& pass = m_out.techniques.back().passes.back();
-    if (pass.states.size() >= 256)
+    // Outside a pass the state belongs to the texture parameter itself.
+    std::vector<EffectStateDecl>& states =
+        m_scope == Scope::Top ? texture->samplerStates : m_out.techniques.back().passes.back().states;
+    if (states.size() >= 256)
         return fail(file, number, "too many states");
-    pass.states.push_back(state);
+    states.push_back(state);
     return true;
 }
 

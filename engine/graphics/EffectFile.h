@@ -39,6 +39,8 @@
 //         sampler g_Textur0 MINFILTER = POINT
 //       end
 //     end
+//     sampler g_Textur0 MAGFILTER = LINEAR // outside a pass: where every pass that reads the
+//                                       // texture starts; a pass's own "sampler" lines win
 //
 // Types: int, bool, float, float2, float3, float4, float4x4 (row-major, 16 values), texture,
 // texture3D (a volume), textureCUBE; "name[N]" makes an array of N (not of textures). Defaults
@@ -86,6 +88,15 @@ struct EffectAnnotation {
     std::string text;       // String; the value as written for the others
 };
 
+// One render state ("state NAME = VALUE") or sampler state ("sampler PARAM NAME = VALUE"),
+// kept as written; the effect resolves the Direct3D names and values.
+struct EffectStateDecl {
+    std::string sampler; // the texture parameter, empty for a render state
+    std::string name;
+    std::string value;
+    int line = 0;
+};
+
 // One declared parameter.
 struct EffectParamDecl {
     std::string name;
@@ -95,15 +106,7 @@ struct EffectParamDecl {
     bool shared = false;    // one value per pool
     std::vector<float> defaults; // element count x components, zero padded
     std::vector<EffectAnnotation> annotations;
-    int line = 0;
-};
-
-// One render state ("state NAME = VALUE") or sampler state ("sampler PARAM NAME = VALUE"),
-// kept as written; the effect resolves the Direct3D names and values.
-struct EffectStateDecl {
-    std::string sampler; // the texture parameter, empty for a render state
-    std::string name;
-    std::string value;
+    std::vector<EffectStateDecl> samplerStates; // textures: what every pass reading it sets first
     int line = 0;
 };
 

@@ -40,6 +40,7 @@ technique Render2D
     sampler g_Textur0 MINFILTER = POINT
   end
 end
+sampler g_Textur0 MAGFILTER = LINEAR
 )";
 
 struct Files {
@@ -113,6 +114,12 @@ TEST(EffectFileTest, ReadsTheDocumentedExample)
     EXPECT_EQ(pass.states[1].name, "SRCBLEND");
     EXPECT_EQ(pass.states[1].value, "SRCALPHA");
     EXPECT_EQ(pass.states[2].sampler, "g_Textur0");
+    // Outside a pass the sampler state belongs to the texture.
+    const std::vector<EffectStateDecl>& own = data.findParam("g_Textur0")->samplerStates;
+    ASSERT_EQ(own.size(), 1u);
+    EXPECT_EQ(own[0].name, "MAGFILTER");
+    EXPECT_EQ(own[0].value, "LINEAR");
+    EXPECT_TRUE(data.findParam("g_Tint")->samplerStates.empty());
 }
 
 // Volume and cube textures are texture parameters like "texture": they take semantics and
@@ -203,6 +210,9 @@ TEST(EffectFileTest, ErrorsNameFileAndLine)
         {"code A\nend\ntechnique T\npass\nvertex B\n", "T.fx(5): unknown code block \"B\""},
         {"code A\nend\ntechnique T\nend\n", "T.fx(4): technique \"T\" has no pass"},
         {"code A\nend\ntechnique T\npass\nvertex A\nfragment A\nsampler g STATE = 1\n", "T.fx(7): \"g\" is no texture"},
+        {"param float x\nsampler x MINFILTER = LINEAR\n" + pass, "T.fx(2): \"x\" is no texture"},
+        {"sampler g MINFILTER = LINEAR\n" + pass, "T.fx(1): \"g\" is no texture"},
+        {"param texture t\nstate ZENABLE = TRUE\n" + pass, "T.fx(2): state outside a pass"},
         {"code A\nend\ntechnique T\npass\nvertex A\nfragment A\nend\n", "T.fx(3): technique not closed"},
         {"@int X = 1\n" + pass, "T.fx(1): annotation without"},
         {"@int X = 99999999999\n", "T.fx(1): annotation value out of range"},

@@ -83,6 +83,8 @@ technique Textured
     sampler g_Tex MAGFILTER = POINT
   end
 end
+sampler g_Tex ADDRESSU = CLAMP
+sampler g_Tex MINFILTER = LINEAR
 )";
 
 class EffectTest : public ::testing::Test {
@@ -686,9 +688,11 @@ TEST_F(EffectTest, StatesGoThroughTheStateTarget)
     target.log.clear();
     ASSERT_TRUE(effect.setTechnique(L"Textured"));
     draw(effect);
-    // The pass's MINFILTER and MAGFILTER, and at end what was there before, in reverse.
-    EXPECT_EQ(target.log, (std::vector<std::string>{"sampler 0.6=1", "sampler 0.5=1", "texture 0", "prepare",
-                                                    "sampler 0.5=0", "sampler 0.6=0"}));
+    // The texture's own ADDRESSU and MINFILTER, then the pass's MINFILTER and MAGFILTER (the
+    // pass's win), and at end what was there before, in reverse.
+    EXPECT_EQ(target.log, (std::vector<std::string>{"sampler 0.1=3", "sampler 0.6=2", "sampler 0.6=1", "sampler 0.5=1",
+                                                    "texture 0", "prepare", "sampler 0.5=0", "sampler 0.6=0",
+                                                    "sampler 0.1=0"}));
     ASSERT_TRUE(effect.setTechnique(L"Plain"));
     target.alpha = AlphaTestValues{true, D3DCMP_GREATER, 128.f};
     effect.setVector("g_Colour", D3DXVECTOR4(1.f, 1.f, 1.f, 0.4f));
