@@ -62,6 +62,13 @@ unsigned bytesPerPixel(D3DFORMAT format)
     }
 }
 
+DWORD pictureUsage(DWORD usage, unsigned levels)
+{
+    if (levels != 1 || (usage & (D3DUSAGE_RENDERTARGET | D3DUSAGE_DEPTHSTENCIL)))
+        return usage;
+    return usage | D3DUSAGE_AUTOGENMIPMAP;
+}
+
 DeviceTexture2D* DeviceTexture2D::create(unsigned width, unsigned height, unsigned levels, DWORD usage,
                                          D3DFORMAT format, D3DPOOL pool)
 {
@@ -512,6 +519,48 @@ DeviceTexture2D*& Texture2D::getTextureRef()
 
 // [SECTION] Texture2D: loading
 
+namespace {
+
+// Fills every level below 0 from the one above it: each texel is the mean of the 2 x 2 texels
+// it covers (past an odd edge the last row or column counts twice). A picture's mip chain.
+void fillSmallerLevels(DeviceTexture2D& texture, D3DFORMAT format)
+{
+    const GLTexture& levels = *texture.getGLTexture();
+    const unsigned size = bytesPerPixel(format);
+    for (UINT level = 1; level < levels.GetLevelCount(); ++level) {
+        D3DLOCKED_RECT above{};
+        D3DLOCKED_RECT below{};
+        if (FAILED(texture.LockRect(level - 1, &above, nullptr, D3DLOCK_READONLY)))
+            return;
+        if (FAILED(texture.LockRect(level, &below, nullptr, 0))) {
+            texture.UnlockRect(level - 1);
+            return;
+        }
+        const unsigned aboveWidth = levels.getWidth(level - 1);
+        const unsigned aboveHeight = levels.getHeight(level - 1);
+        const auto* from = static_cast<const std::uint8_t*>(above.pBits);
+        auto* to = static_cast<std::uint8_t*>(below.pBits);
+        for (unsigned y = 0; y < levels.getHeight(level); ++y) {
+            for (unsigned x = 0; x < levels.getWidth(level); ++x) {
+                D3DXCOLOR sum(0.0f, 0.0f, 0.0f, 0.0f);
+                for (unsigned corner = 0; corner < 4; ++corner) {
+                    const unsigned sx = std::min(2 * x + corner % 2, aboveWidth - 1);
+                    const unsigned sy = std::min(2 * y + corner / 2, aboveHeight - 1);
+                    D3DXCOLOR texel;
+                    readPixelValue(format, from + std::size_t(sy) * unsigned(above.Pitch) + std::size_t(sx) * size, texel);
+                    sum = D3DXCOLOR(sum.r + texel.r, sum.g + texel.g, sum.b + texel.b, sum.a + texel.a);
+                }
+                const D3DXCOLOR mean(sum.r * 0.25f, sum.g * 0.25f, sum.b * 0.25f, sum.a * 0.25f);
+                writePixelValue(format, to + std::size_t(y) * unsigned(below.Pitch) + std::size_t(x) * size, mean);
+            }
+        }
+        texture.UnlockRect(level);
+        texture.UnlockRect(level - 1);
+    }
+}
+
+} // namespace
+
 bool Texture2D::createFromImage(const DecodedImage& image)
 {
     unsigned width = m_params.Width == D3DX_DEFAULT || m_params.Width == 0 ? image.width : m_params.Width;
@@ -519,7 +568,9 @@ bool Texture2D::createFromImage(const DecodedImage& image)
     D3DFORMAT format = m_params.Format;
     if (format == D3DFMT_UNKNOWN || bytesPerPixel(format) == 0)
         format = image.format; // the file's own format; DXTn pictures are kept uncompressed
-    DeviceTexture2D* texture = DeviceTexture2D::create(width, height, m_params.MipLevels, m_params.Usage, format, m_params.Pool);
+    DeviceTexture2D* texture = DeviceTexture2D::create(width, height, m_params.MipLevels,
+                                                       pictureUsage(m_params.Usage, m_params.MipLevels), format,
+                                                       m_params.Pool);
     if (!texture)
         return false;
     // Nearest-pixel resampling when the texture's size differs from the picture's.
@@ -541,6 +592,7 @@ bool Texture2D::createFromImage(const DecodedImage& image)
         }
     }
     texture->UnlockRect(0);
+    fillSmallerLevels(*texture, format);
     if (m_texture)
         m_texture->Release();
     m_texture = texture;

@@ -132,6 +132,12 @@ unsigned nextPowerOfTwo(unsigned value);
 // Bytes a pixel of a format that textures can hold; 0 for any other format.
 unsigned bytesPerPixel(D3DFORMAT format);
 
+// The usage a picture read from a file is created with: a picture of one level also gets
+// smaller levels, kept by the device and rebuilt whenever level 0 changes, so that it can be
+// drawn smaller smoothly (it still reports one level). Render targets and depth buffers, and
+// pictures of other level counts, keep the usage as it is.
+DWORD pictureUsage(DWORD usage, unsigned levels);
+
 // [SECTION] Records
 
 // How a texture is to be created: the D3DX creation settings and what a load found.

@@ -230,8 +230,9 @@ bool Texture2D::loadPart(const XMLNode& node, Texture2D* parent)
 
     const unsigned w = pow2 ? nextPowerOfTwo(m_width) : m_width;
     const unsigned h = pow2 ? nextPowerOfTwo(m_height) : m_height;
-    DeviceTexture2D* texture = DeviceTexture2D::create(w, h, (m_params.Usage & D3DUSAGE_AUTOGENMIPMAP) ? 0 : 1,
-                                                       m_params.Usage, m_params.Format, m_params.Pool);
+    const unsigned levels = (m_params.Usage & D3DUSAGE_AUTOGENMIPMAP) ? 0 : 1;
+    DeviceTexture2D* texture = DeviceTexture2D::create(w, h, levels, pictureUsage(m_params.Usage, levels),
+                                                       m_params.Format, m_params.Pool);
     if (!texture)
         return false;
     D3DLOCKED_RECT parentLocked;
