@@ -18,6 +18,59 @@ param texture g_Textur4
 param texture g_Textur5
 param texture g_Textur6
 param texture g_Textur7
+
+// Pictures drawn smaller or larger than their texels are filtered, through the mip levels where
+// the texture has them (leaning half a level towards the sharper one), so scaled cards keep
+// smooth, crisp edges; drawn 1:1 on whole pixels every pixel still shows exactly one texel.
+// Edges clamp, so a picture's border never takes colour from the opposite side.
+sampler g_Textur0 MINFILTER = LINEAR
+sampler g_Textur0 MAGFILTER = LINEAR
+sampler g_Textur0 MIPFILTER = LINEAR
+sampler g_Textur0 MIPMAPLODBIAS = -0.5
+sampler g_Textur0 ADDRESSU = CLAMP
+sampler g_Textur0 ADDRESSV = CLAMP
+sampler g_Textur1 MINFILTER = LINEAR
+sampler g_Textur1 MAGFILTER = LINEAR
+sampler g_Textur1 MIPFILTER = LINEAR
+sampler g_Textur1 MIPMAPLODBIAS = -0.5
+sampler g_Textur1 ADDRESSU = CLAMP
+sampler g_Textur1 ADDRESSV = CLAMP
+sampler g_Textur2 MINFILTER = LINEAR
+sampler g_Textur2 MAGFILTER = LINEAR
+sampler g_Textur2 MIPFILTER = LINEAR
+sampler g_Textur2 MIPMAPLODBIAS = -0.5
+sampler g_Textur2 ADDRESSU = CLAMP
+sampler g_Textur2 ADDRESSV = CLAMP
+sampler g_Textur3 MINFILTER = LINEAR
+sampler g_Textur3 MAGFILTER = LINEAR
+sampler g_Textur3 MIPFILTER = LINEAR
+sampler g_Textur3 MIPMAPLODBIAS = -0.5
+sampler g_Textur3 ADDRESSU = CLAMP
+sampler g_Textur3 ADDRESSV = CLAMP
+sampler g_Textur4 MINFILTER = LINEAR
+sampler g_Textur4 MAGFILTER = LINEAR
+sampler g_Textur4 MIPFILTER = LINEAR
+sampler g_Textur4 MIPMAPLODBIAS = -0.5
+sampler g_Textur4 ADDRESSU = CLAMP
+sampler g_Textur4 ADDRESSV = CLAMP
+sampler g_Textur5 MINFILTER = LINEAR
+sampler g_Textur5 MAGFILTER = LINEAR
+sampler g_Textur5 MIPFILTER = LINEAR
+sampler g_Textur5 MIPMAPLODBIAS = -0.5
+sampler g_Textur5 ADDRESSU = CLAMP
+sampler g_Textur5 ADDRESSV = CLAMP
+sampler g_Textur6 MINFILTER = LINEAR
+sampler g_Textur6 MAGFILTER = LINEAR
+sampler g_Textur6 MIPFILTER = LINEAR
+sampler g_Textur6 MIPMAPLODBIAS = -0.5
+sampler g_Textur6 ADDRESSU = CLAMP
+sampler g_Textur6 ADDRESSV = CLAMP
+sampler g_Textur7 MINFILTER = LINEAR
+sampler g_Textur7 MAGFILTER = LINEAR
+sampler g_Textur7 MIPFILTER = LINEAR
+sampler g_Textur7 MIPMAPLODBIAS = -0.5
+sampler g_Textur7 ADDRESSU = CLAMP
+sampler g_Textur7 ADDRESSV = CLAMP
 param float4x4 g_View : VIEW = 1 0 0 0  0 1 0 0  0 0 1 0  0 0 0 1
 param float4x4 g_ViewInv : VIEWINVERSE = 1 0 0 0  0 1 0 0  0 0 1 0  0 0 0 1
 param float4x4 g_Projection : PROJECTION = 1 0 0 0  0 1 0 0  0 0 1 0  0 0 0 1
@@ -66,35 +119,37 @@ in vec2 v_TexCoord;
 flat in int v_Slot;
 out vec4 o_Colour;
 
-vec4 sampleSlot(int slot, vec2 uv)
+// The gradients come from outside the branches: inside them they would be undefined, and the
+// mip level picked from them with it.
+vec4 sampleSlot(int slot, vec2 uv, vec2 dx, vec2 dy)
 {
 #if TEX_COUNT > 1
-    if (slot == 1) return texture(g_Textur1, uv);
+    if (slot == 1) return textureGrad(g_Textur1, uv, dx, dy);
 #endif
 #if TEX_COUNT > 2
-    if (slot == 2) return texture(g_Textur2, uv);
+    if (slot == 2) return textureGrad(g_Textur2, uv, dx, dy);
 #endif
 #if TEX_COUNT > 3
-    if (slot == 3) return texture(g_Textur3, uv);
+    if (slot == 3) return textureGrad(g_Textur3, uv, dx, dy);
 #endif
 #if TEX_COUNT > 4
-    if (slot == 4) return texture(g_Textur4, uv);
+    if (slot == 4) return textureGrad(g_Textur4, uv, dx, dy);
 #endif
 #if TEX_COUNT > 5
-    if (slot == 5) return texture(g_Textur5, uv);
+    if (slot == 5) return textureGrad(g_Textur5, uv, dx, dy);
 #endif
 #if TEX_COUNT > 6
-    if (slot == 6) return texture(g_Textur6, uv);
+    if (slot == 6) return textureGrad(g_Textur6, uv, dx, dy);
 #endif
 #if TEX_COUNT > 7
-    if (slot == 7) return texture(g_Textur7, uv);
+    if (slot == 7) return textureGrad(g_Textur7, uv, dx, dy);
 #endif
-    return texture(g_Textur0, uv);
+    return textureGrad(g_Textur0, uv, dx, dy);
 }
 
 void main()
 {
-    o_Colour = sampleSlot(v_Slot, v_TexCoord) * v_Colour;
+    o_Colour = sampleSlot(v_Slot, v_TexCoord, dFdx(v_TexCoord), dFdy(v_TexCoord)) * v_Colour;
     lan_alphaTest(o_Colour.a);
 }
 end

@@ -1,13 +1,16 @@
 // Tests of the two sprites on a real device (SDL's offscreen driver): the plain sprite's
-// nesting, pausing and drawing, and the batched sprite's pixels (solid colours, point-sampled
-// texels, blending, rotation, 3D quads, tiling), its draw calls per batch (texture slots, the
-// "TEX_COUNT" annotation, sorting, per-quad drawing), culling, the vertex ring, the state
-// block and device resets. Everything draws into a small texture target and is read back.
+// nesting, pausing and drawing, and the batched sprite's pixels (solid colours, exact texels,
+// filtered and mip-mapped pictures drawn smaller, blending, rotation, 3D quads, tiling), its
+// draw calls per batch (texture slots, the "TEX_COUNT" annotation, sorting, per-quad drawing),
+// culling, the vertex ring, the state block and device resets. Everything draws into a small
+// texture target and is read back.
 
 #define QUINDLE_TEST_COMPILES_SHADERS
 #include "tests/platform/OffscreenTestSupport.h"
 #include "tests/engine/devices/DeviceInterfaceTestSupport.h"
 
+#include "engine/core/Text.h"
+#include "engine/core/XMLFile.h"
 #include "engine/core/XMLNode.h"
 #include "engine/devices/AppWindow.h"
 #include "engine/devices/D3DDevice.h"
@@ -16,14 +19,18 @@
 #include "engine/devices/GLRenderTarget.h"
 #include "engine/graphics/Effect.h"
 #include "engine/graphics/EffectCache.h"
+#include "engine/graphics/ImageFile.h"
 #include "engine/graphics/SpritePair.h"
 #include "engine/graphics/Texture.h"
+#include "engine/graphics/TextureManager.h"
 #include "platform/Display.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
@@ -31,7 +38,10 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 using namespace Lanthorn;
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -86,12 +96,14 @@ public:
         oneSlot = loadEffect(source, "1");
         noAnnotation = loadEffect(replaced(source, "@int TEX_COUNT = TEX_COUNT", ""));
         zeroSlots = loadEffect(replaced(source, "@int TEX_COUNT = TEX_COUNT", "@int TEX_COUNT = 0"));
+        pointSampled = loadEffect(replaced(source, "= LINEAR", "= POINT"));
     }
 
     static inline Effect* eightSlots = nullptr;
     static inline Effect* oneSlot = nullptr;
     static inline Effect* noAnnotation = nullptr;
     static inline Effect* zeroSlots = nullptr;
+    static inline Effect* pointSampled = nullptr; // the shipped effect with every filter POINT
 };
 
 const auto* const g_environment = ::testing::AddGlobalTestEnvironment(new SpriteEnvironment);
@@ -189,13 +201,13 @@ protected:
         }
     }
 
-    // Per channel within 1 of the expected colour (RGB only).
-    static void expectNear(DWORD actual, DWORD expected, const std::string& what)
+    // Per channel within `tolerance` (default 1) of the expected colour (RGB only).
+    static void expectNear(DWORD actual, DWORD expected, const std::string& what, int tolerance = 1)
     {
         for (int shift : {0, 8, 16}) {
             const int a = int((actual >> shift) & 0xFF);
             const int e = int((expected >> shift) & 0xFF);
-            EXPECT_LE(std::abs(a - e), 1) << what << ": " << hex(actual) << " vs " << hex(expected);
+            EXPECT_LE(std::abs(a - e), tolerance) << what << ": " << hex(actual) << " vs " << hex(expected);
         }
     }
 
@@ -464,18 +476,21 @@ TEST_F(SpriteTest, DrawAtOnceDrawsEachQuadAndThe3DQuadsOnlyOnce)
 
 TEST_F(SpriteTest, SolidAndPointSampledTexelsLandOnExactPixels)
 {
-    // A 4 x 2 texture of eight different texels, drawn 1:1 and scaled by 2.
+    // A 4 x 2 texture of eight different texels, drawn 1:1 by the shipped (filtering) effect,
+    // and scaled by 2 by its point-sampling variant.
     const DWORD texels[8] = {0xFFFF0000, 0xFF00FF00, 0xFF0000FF, 0xFFFFFFFF,
                              0xFF800000, 0xFF008000, 0xFF000080, 0xFF808080};
     Texture2D* grid = texture(4, 2, [&texels](unsigned x, unsigned y) { return texels[y * 4 + x]; });
     ASSERT_TRUE(sprite().Begin(0));
     const D3DXVECTOR2 oneToOne(2, 3);
     EXPECT_TRUE(sprite().draw2D(grid, nullptr, nullptr, nullptr, 0.0f, &oneToOne, 0xFFFFFFFF));
+    const D3DXVECTOR2 tinted(20, 20);
+    EXPECT_TRUE(sprite().draw2D(solid(0xFFFFFFFF, 2), nullptr, nullptr, nullptr, 0.0f, &tinted, 0xFF20C040));
+    sprite().End();
+    ASSERT_TRUE(sprite().Begin(0, SpriteEnvironment::pointSampled));
     const D3DXVECTOR2 doubled(2.0f, 2.0f);
     const D3DXVECTOR2 below(2, 10);
     EXPECT_TRUE(sprite().draw2D(grid, nullptr, &doubled, nullptr, 0.0f, &below, 0xFFFFFFFF));
-    const D3DXVECTOR2 tinted(20, 20);
-    EXPECT_TRUE(sprite().draw2D(solid(0xFFFFFFFF, 2), nullptr, nullptr, nullptr, 0.0f, &tinted, 0xFF20C040));
     sprite().End();
 
     const std::vector<DWORD> values = pixels();
@@ -511,6 +526,102 @@ TEST_F(SpriteTest, BlendingAtAlphaZeroHalfAndOne)
     expectNear(at(values, 5, 1), 0x80007F, "alpha 0.5 from the colour");
     expectNear(at(values, 9, 1), 0xFF0000, "alpha 1");
     expectNear(at(values, 13, 1), 0x80007F, "alpha 0.5 from the texture");
+}
+
+TEST_F(SpriteTest, AHardEdgeDrawnSmallerIsFilteredIntoGrey)
+{
+    // Black up to column 6, white from column 7, drawn at 0.64 across (a card of 200 texels
+    // drawn 128 pixels wide): the pixel over the edge mixes both, where sampling the nearest
+    // texel could only give black or white.
+    Texture2D* edge = texture(40, 4, [](unsigned x, unsigned) { return x < 7 ? 0xFF000000u : 0xFFFFFFFFu; });
+    ASSERT_TRUE(sprite().Begin(0));
+    const D3DXVECTOR2 narrower(0.64f, 1.0f);
+    const D3DXVECTOR2 corner(0.0f, 0.0f);
+    EXPECT_TRUE(sprite().draw2D(edge, nullptr, &narrower, nullptr, 0.0f, &corner, 0xFFFFFFFF));
+    sprite().End();
+    const std::vector<DWORD> values = pixels();
+    std::string row;
+    int greys = 0;
+    for (int x = 0; x < 10; ++x) {
+        const int red = int((at(values, x, 1) >> 16) & 0xFF);
+        row += " " + std::to_string(red);
+        greys += red > 0x40 && red < 0xC0;
+        if (x > 0)
+            EXPECT_GE(red, int((at(values, x - 1, 1) >> 16) & 0xFF)) << "from black to white:" << row;
+    }
+    EXPECT_EQ(greys, 1) << "one grey pixel over the edge:" << row;
+    EXPECT_EQ(at(values, 2, 1), 0xFF000000u) << row;
+    EXPECT_EQ(at(values, 6, 1), 0xFFFFFFFFu) << row;
+}
+
+TEST_F(SpriteTest, PicturesFromFilesAreDrawnSmallerThroughTheirMipLevelsAndOneToOneExactly)
+{
+    // Stripes one texel wide in a picture file, loaded each way a picture arrives. Drawn at 0.3
+    // the smaller levels make an even grey (filtering the full-size level alone leaves light
+    // and dark pixels); drawn 1:1 on whole pixels every pixel is still one texel.
+    const fs::path folder = fs::temp_directory_path() / ("quindle-sprite-test-" + std::to_string(::getpid()));
+    fs::create_directories(folder);
+    std::vector<std::uint8_t> bytes(64 * 16 * 4);
+    for (unsigned i = 0; i < 64 * 16; ++i) {
+        const DWORD colour = i % 2 ? 0xFFFFFFFFu : 0xFF000000u;
+        std::memcpy(&bytes[i * 4], &colour, 4);
+    }
+    std::vector<std::uint8_t> png;
+    ASSERT_TRUE(encodePngToMemory(bytes.data(), 64, 16, png));
+    const std::string path = (folder / "stripes.png").string();
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(png.data()), std::streamsize(png.size()));
+
+    const std::string file = "<FILE FILENAME=\"" + path + "\"/>";
+    XMLNode list;
+    ASSERT_TRUE(readXML(list,
+                        toWide("<TEXTURES><TEXTUR2D NAME=\"definition\">" + file +
+                               "<TEX_PART NAME=\"cut part\" CUT=\"1\" L=\"0\" T=\"0\" W=\"64\" H=\"16\"/>"
+                               "</TEXTUR2D><TEXTUR2D NAME=\"every level\"><FILE_INFO MipLevels=\"0\"/>" + file +
+                               "</TEXTUR2D></TEXTURES>"),
+                        1));
+    TextureManager registry;
+    registry.loadTextures(list, TextureSizeLimits(1, 0xFFFFFFFFu, true, true));
+    Texture2D fromFile;
+    ASSERT_TRUE(fromFile.loadFromFile(toWide(path), TextureSizeLimits(), TextureCreateParams()));
+    fs::remove_all(folder);
+    const struct {
+        const char* name;
+        Texture2D* picture;
+    } cases[] = {
+        {"a definition", registry.getTexture2D(L"definition")},
+        {"a definition asking for every level", registry.getTexture2D(L"every level")},
+        {"a cut part", registry.getTexture2D(L"cut part")},
+        {"a file", &fromFile},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_NE(c.picture, nullptr);
+        useTarget();
+        ASSERT_TRUE(sprite().Begin(0));
+        const D3DXVECTOR2 smaller(0.3f, 0.3f);
+        const D3DXVECTOR2 top(0.0f, 0.0f);
+        EXPECT_TRUE(sprite().draw2D(c.picture, nullptr, &smaller, nullptr, 0.0f, &top, 0xFFFFFFFF));
+        const D3DXVECTOR2 below(0.0f, 16.0f);
+        EXPECT_TRUE(sprite().draw2D(c.picture, nullptr, nullptr, nullptr, 0.0f, &below, 0xFFFFFFFF));
+        sprite().End();
+        const std::vector<DWORD> values = pixels();
+        std::string greys;
+        int darkest = 255;
+        int lightest = 0;
+        for (int y = 1; y < 4; ++y)
+            for (int x = 1; x < 18; ++x) {
+                const int red = int((at(values, x, y) >> 16) & 0xFF);
+                darkest = std::min(darkest, red);
+                lightest = std::max(lightest, red);
+                greys += y == 1 ? " " + std::to_string(red) : "";
+            }
+        EXPECT_GE(darkest, 0x70) << "first row:" << greys;
+        EXPECT_LE(lightest, 0x90) << "first row:" << greys;
+        std::string row;
+        for (int x = 0; x < kSize; ++x)
+            row += (at(values, x, 20) & 0xFFFFFF) == (x % 2 ? 0xFFFFFFu : 0u) ? "." : "x";
+        EXPECT_EQ(row, std::string(kSize, '.')) << "1:1 texels, x where a pixel is not its texel";
+    }
 }
 
 TEST_F(SpriteTest, RotatedAndScaledPlacementTurnsAboutItsMiddle)
