@@ -126,14 +126,15 @@ void D3DXFont::draw(const std::wstring& text, RECT& rect, unsigned flags, const 
     if (!sprite)
         return;
 
-    // Earlier quads of another sprite's batch must appear below the text.
-    const bool pauseOther = textSprite && textSprite != plain && textSprite->isInBatch();
-    if (pauseOther)
-        textSprite->pauseBatch();
+    // Earlier quads of another sprite's batch must appear below the text: that batch is ended
+    // (which draws them) and begun again, with alpha blending, once the text is drawn.
+    const bool interruptOther = textSprite && textSprite != plain && textSprite->isInBatch();
+    if (interruptOther)
+        textSprite->End();
     const bool ownBatch = !plain->isInBatch();
     if (ownBatch && !plain->Begin(D3DXSPRITE_ALPHABLEND)) {
-        if (pauseOther)
-            textSprite->resumeBatch();
+        if (interruptOther)
+            textSprite->Begin(SPRITE_ALPHABLEND);
         return;
     }
     D3DXMATRIX saved;
@@ -154,8 +155,8 @@ void D3DXFont::draw(const std::wstring& text, RECT& rect, unsigned flags, const 
     sprite->SetTransform(&saved);
     if (ownBatch)
         plain->End();
-    if (pauseOther)
-        textSprite->resumeBatch();
+    if (interruptOther)
+        textSprite->Begin(SPRITE_ALPHABLEND);
 }
 
 } // namespace Lanthorn

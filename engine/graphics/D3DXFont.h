@@ -51,7 +51,8 @@ public:
     // foreground, each through the device's D3DX sprite (a batch with alpha blending is
     // opened when none runs). With DT_CALCRECT only measures into the rectangle. Nothing
     // happens without a font object. `textSprite` is the sprite the caller draws with: when
-    // it is another sprite inside a batch, that batch is paused around the text.
+    // it is another sprite inside a batch, that batch is ended before the text (so that what
+    // it queued lies below) and begun again after it with alpha blending.
     void draw(const std::wstring& text, RECT& rect, unsigned flags, const FontStyle& style,
               BaseSprite* textSprite);
 

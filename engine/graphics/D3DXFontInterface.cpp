@@ -40,12 +40,12 @@ bool D3DXFontInterface::addFont(Font* font)
 }
 
 void D3DXFontInterface::draw(D3DXFont* font, const std::wstring& text, RECT& rect, unsigned flags,
-                             const FontStyle* style, bool pauseTextSprite)
+                             const FontStyle* style, bool interruptTextSprite)
 {
     if (!font)
         return;
     static const FontStyle plain;
-    font->draw(text, rect, flags, style ? *style : plain, pauseTextSprite ? FontManager::textSprite : nullptr);
+    font->draw(text, rect, flags, style ? *style : plain, interruptTextSprite ? FontManager::textSprite : nullptr);
 }
 
 void D3DXFontInterface::drawText(Font* font, const std::wstring& text, RECT& rect, unsigned flags,

@@ -30,7 +30,7 @@ public:
 
 private:
     void draw(D3DXFont* font, const std::wstring& text, RECT& rect, unsigned flags, const FontStyle* style,
-              bool pauseTextSprite);
+              bool interruptTextSprite);
 };
 
 } // namespace Lanthorn

@@ -9,6 +9,7 @@
 #define QUINDLE_TEST_COMPILES_SHADERS
 #include "tests/platform/OffscreenTestSupport.h"
 #include "tests/engine/devices/DeviceInterfaceTestSupport.h"
+#include "tests/engine/graphics/SpriteTestSupport.h"
 
 #include "engine/core/File.h"
 #include "engine/core/Logger.h"
@@ -852,36 +853,67 @@ TEST_F(FontPixelTest, AlignmentWrappingAndClippingShowInThePixels)
 
 TEST_F(FontPixelTest, TextDrawnInsideAnotherSpritesBatchLiesAboveItsEarlierQuads)
 {
-    // Another sprite, in a batch, has queued a quad over the whole target.
-    D3DXSprite other;
-    ASSERT_TRUE(other.init());
+    // Another sprite, in a batch, has queued a grey quad over the whole target; the text comes
+    // next, across the middle, then a red quad over the right half. Both kinds of sprite: a
+    // second plain one, and the batched one with the shipped effect (which draws its quads only
+    // when its batch ends).
+    static Effect* const shipped = loadShippedSpriteEffect();
+    ASSERT_NE(shipped, nullptr);
+    D3DXSprite otherPlain;
+    ASSERT_TRUE(otherPlain.init());
+    Sprite& batched = *D3DInterface::getInstance()->getSpritePair()->getSprite();
+    batched.setEffect(shipped);
+    const struct {
+        const char* name;
+        BaseSprite* sprite;
+    } cases[] = {{"plain sprite", &otherPlain}, {"batched sprite", &batched}};
+
     Texture2D grey;
-    ASSERT_TRUE(grey.createEmpty(1, 1, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED));
-    D3DLOCKED_RECT locked{};
-    const RECT texel{0, 0, 1, 1};
-    ASSERT_TRUE(grey.lockRect(0, locked, &texel, 0));
-    *static_cast<DWORD*>(locked.pBits) = 0xFF808080;
-    ASSERT_TRUE(grey.unlockRect(0));
+    Texture2D red;
+    for (auto [texture, colour] : {std::pair{&grey, 0xFF808080u}, std::pair{&red, 0xFFFF0000u}}) {
+        ASSERT_TRUE(texture->createEmpty(1, 1, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED));
+        D3DLOCKED_RECT locked{};
+        const RECT texel{0, 0, 1, 1};
+        ASSERT_TRUE(texture->lockRect(0, locked, &texel, 0));
+        *static_cast<DWORD*>(locked.pBits) = colour;
+        ASSERT_TRUE(texture->unlockRect(0));
+    }
 
     BaseSprite* previous = FontManager::textSprite;
-    FontManager::textSprite = &other;
-    device()->clear(D3DCLEAR_TARGET, kBackground, 1.0f, 0);
-    ASSERT_TRUE(other.Begin(D3DXSPRITE_ALPHABLEND));
-    const D3DXVECTOR2 scaling{float(kImageWidth), float(kImageHeight)};
-    const D3DXVECTOR2 origin(0.0f, 0.0f);
-    ASSERT_TRUE(other.draw2D(&grey, nullptr, &scaling, nullptr, 0.0f, &origin, 0xFFFFFFFF));
-    RECT rect{4, 4, 156, 44};
-    manager().drawText(manager().getFont(L"Big"), L"Top", rect, DT_CENTER | DT_VCENTER,
-                       manager().getFontStyle(L"Plain"));
-    EXPECT_TRUE(other.isInBatch()) << "the caller's batch goes on after the text";
-    other.End();
-    FontManager::textSprite = previous;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        BaseSprite& other = *c.sprite;
+        FontManager::textSprite = &other;
+        device()->clear(D3DCLEAR_TARGET, kBackground, 1.0f, 0);
+        ASSERT_TRUE(other.Begin(D3DXSPRITE_ALPHABLEND));
+        const D3DXVECTOR2 whole{float(kImageWidth), float(kImageHeight)};
+        const D3DXVECTOR2 origin(0.0f, 0.0f);
+        ASSERT_TRUE(other.draw2D(&grey, nullptr, &whole, nullptr, 0.0f, &origin, 0xFFFFFFFF));
+        RECT rect{0, 0, kImageWidth, kImageHeight};
+        manager().drawText(manager().getFont(L"Big"), L"Top", rect, DT_CENTER | DT_VCENTER,
+                           manager().getFontStyle(L"Plain"));
+        EXPECT_TRUE(other.isInBatch()) << "the caller's batch goes on after the text";
+        const D3DXVECTOR2 rightHalf{float(kImageWidth / 2), float(kImageHeight)};
+        const D3DXVECTOR2 middle(float(kImageWidth / 2), 0.0f);
+        EXPECT_TRUE(other.draw2D(&red, nullptr, &rightHalf, nullptr, 0.0f, &middle, 0xFFFFFFFF));
+        other.End();
 
-    std::vector<DWORD> pixels;
-    UINT w = 0, h = 0;
-    ASSERT_TRUE(device()->readPixels(pixels, w, h));
-    EXPECT_EQ(pixels[0] & 0xFFFFFF, 0x808080u) << "the quad was drawn";
-    EXPECT_TRUE(hasColour(pixels, 0xFFFFFFFF)) << "the text lies above the quad";
+        std::vector<DWORD> pixels;
+        UINT w = 0, h = 0;
+        ASSERT_TRUE(device()->readPixels(pixels, w, h));
+        EXPECT_EQ(pixels[0] & 0xFFFFFF, 0x808080u) << "the grey quad was drawn";
+        EXPECT_EQ(pixels.back() & 0xFFFFFF, 0xFF0000u) << "the quad queued after the text was drawn";
+        bool textOnGrey = false;
+        bool textOnRed = false;
+        for (int y = 0; y < kImageHeight; ++y)
+            for (int x = 0; x < kImageWidth; ++x)
+                if ((pixels[size_t(y) * kImageWidth + x] & 0xFFFFFF) == 0xFFFFFF)
+                    (x < kImageWidth / 2 ? textOnGrey : textOnRed) = true;
+        EXPECT_TRUE(textOnGrey) << "the text lies above the quad queued before it";
+        EXPECT_FALSE(textOnRed) << "the quad queued after the text lies above it";
+    }
+    FontManager::textSprite = previous;
+    batched.setEffect(nullptr);
 }
 
 } // namespace

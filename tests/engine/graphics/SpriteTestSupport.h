@@ -3,7 +3,7 @@
 // (offscreen) device: the device interface with the effect cache off, and the shipped sprite
 // effect compiled from the source tree. Include after tests/platform/OffscreenTestSupport.h
 // (with QUINDLE_TEST_COMPILES_SHADERS defined) and call once per program, as a test suite
-// starts.
+// starts; a program whose device is started otherwise can load the effect alone.
 
 #include "tests/engine/devices/DeviceInterfaceTestSupport.h"
 
@@ -15,6 +15,19 @@
 #include <string>
 #include <vector>
 
+// Compiles data/FX/Sprite.fx from the source tree on the running device, with the effect
+// cache off. The effect, kept to the end of the program; nullptr when it does not build.
+inline Lanthorn::Effect* loadShippedSpriteEffect()
+{
+    Lanthorn::setEffectCacheEnabled(false);
+    std::ifstream in(std::string(QUINDLE_SOURCE_DIR) + "/data/FX/Sprite.fx", std::ios::binary);
+    const std::string source((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    auto* effect = new Lanthorn::Effect();
+    if (!effect->loadFromSource(source, L"data\\FX\\Sprite.fx"))
+        return nullptr;
+    return effect;
+}
+
 // Starts the device interface (see startDeviceInterface) and compiles data/FX/Sprite.fx. The
 // effect, kept to the end of the program; nullptr when either step fails.
 inline Lanthorn::Effect* startSpriteDevice(unsigned width, unsigned height, unsigned desktopWidth,
@@ -23,10 +36,5 @@ inline Lanthorn::Effect* startSpriteDevice(unsigned width, unsigned height, unsi
     Lanthorn::setEffectCacheEnabled(false);
     if (!startDeviceInterface(width, height, desktopWidth, desktopHeight, modes))
         return nullptr;
-    std::ifstream in(std::string(QUINDLE_SOURCE_DIR) + "/data/FX/Sprite.fx", std::ios::binary);
-    const std::string source((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    auto* effect = new Lanthorn::Effect();
-    if (!effect->loadFromSource(source, L"data\\FX\\Sprite.fx"))
-        return nullptr;
-    return effect;
+    return loadShippedSpriteEffect();
 }
