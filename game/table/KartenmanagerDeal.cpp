@@ -408,8 +408,8 @@ void Kartenmanager::dealStapel(Kartenstapel* stapel, const unsigned& index, Deal
             ++dealtUp;
         }
         if (n > 0) {
-            if (wanted[0].visible > 0)
-                karte->setVisible(true, 0.0f, 0.0f);
+            if (wanted[0].visible != 0)
+                karte->setVisible(wanted[0].visible > 0, 0.0f, 0.0f);
             karte->setLock(wanted[0].lock, 0.0f, 0.0f);
             karte->setKey(wanted[0].key, 0.0f, 0.0f);
         }

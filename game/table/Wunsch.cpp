@@ -73,7 +73,7 @@ Wunsch::Wunsch(Lanthorn::XMLNode& node, const unsigned& index) : position(index)
     if (Lanthorn::XMLAttribute* attribute = node.getAttribute(L"POSITION"))
         position = attribute->getUnsigned();
     if (Lanthorn::XMLAttribute* attribute = node.getAttribute(L"VISIBLE"))
-        visible = static_cast<std::uint8_t>(attribute->getInt() & 0xFF);
+        visible = static_cast<std::int8_t>(static_cast<std::uint8_t>(attribute->getInt() & 0xFF));
     if (Lanthorn::XMLAttribute* attribute = node.getAttribute(L"USERNAME"))
         userName = attribute->getValue();
     readFiniteFloat(node, L"IS_WILDCARD_PROP", wildcardProp);
@@ -96,8 +96,10 @@ std::wstring Wunsch::toString() const
 {
     std::wstring text = L"Wunsch #" + Lanthorn::formatInt(wishId) + L" slot " + Lanthorn::formatUnsigned(position) +
                         L" " + farbeToString(farbe) + L" " + wertToString(wert);
-    if (visible)
+    if (visible > 0)
         text += L" visible";
+    else if (visible < 0)
+        text += L" hidden";
     if (lock != D3DXVECTOR4(0.0f, 0.0f, 0.0f, 0.0f))
         text += L" lock " + vectorText(lock);
     if (key != D3DXVECTOR4(0.0f, 0.0f, 0.0f, 0.0f))

@@ -39,7 +39,8 @@ struct Wunsch {
     Farbe farbe = FARBE_ALLES;          // "FARBE"
     Wert wert = WERT_ALLES;             // "WERT"
     unsigned position = 0;              // "POSITION": slot index in the layout node, 0 = its first card
-    std::uint8_t visible = 0;           // "VISIBLE" (low 8 bits): the card starts face up
+    std::int8_t visible = 0;            // "VISIBLE" (low 8 bits, signed): above 0 the card starts
+                                        // face up, below 0 face down, 0 as the pile deals it
     D3DXVECTOR4 key{0.0f, 0.0f, 0.0f, 0.0f};  // "KEY": up to four 0/1 values
     D3DXVECTOR4 lock{0.0f, 0.0f, 0.0f, 0.0f}; // "LOCK": up to four 0/1 values
     float wildcardProp = -1.0f;         // "IS_WILDCARD_PROP": negative = the deal's own chance
@@ -79,7 +80,7 @@ void readWishes(Lanthorn::XMLNode& layoutNode, std::vector<Wunsch>& out);
 struct WunschKarte {
     Farbe farbe = FARBE_ALLES;
     Wert wert = WERT_ALLES;
-    std::uint8_t visible = 0;
+    std::int8_t visible = 0; // above 0 face up, below 0 face down, 0 as dealt
     D3DXVECTOR4 key{0.0f, 0.0f, 0.0f, 0.0f};
     D3DXVECTOR4 lock{0.0f, 0.0f, 0.0f, 0.0f};
     float wildcardProp = -1.0f;

@@ -402,6 +402,37 @@ TEST_F(DealTest, WishesPlaceTheirCardsWithNameLockAndKey)
     EXPECT_EQ(t2[1]->key.end, D3DXVECTOR4(0.0f, 1.0f, 0.0f, 0.0f));
 }
 
+// A wish's VISIBLE is the low eight bits read as a signed number: above 0 the card starts face
+// up, below 0 face down, 0 leaves it as the pile deals it.
+TEST_F(DealTest, WishVisibleTurnsTheCardEitherWay)
+{
+    struct Case {
+        const wchar_t* visible;
+        bool downSlotUp; // the card dealt where the pile deals face down
+        bool upSlotUp;   // the card dealt where the pile deals face up
+        const char* why;
+    };
+    const Case cases[] = {
+        {L"1", true, true, "face up"},
+        {L"-1", false, false, "face down"},
+        {L"255", false, false, "the low eight bits of 255 are -1"},
+        {L"-255", true, true, "the low eight bits of -255 are 1"},
+        {L"0", false, true, "as the pile deals"},
+        {L"256", false, true, "the low eight bits of 256 are 0"},
+    };
+    for (const Case& c : cases) {
+        const std::wstring wishes =
+            L"<WUENSCHE><WUNSCH WERT=\"ASS\" VISIBLE=\"" + std::wstring(c.visible) + L"\"/></WUENSCHE>";
+        startVariant(L"", pile(L"T1", L"INIT_KARTEN_VERDECKT=\"1\"", L"", wishes) +
+                              pile(L"T2", L"INIT_KARTEN_SICHTBAR=\"1\"", L"", wishes));
+        ASSERT_EQ(kartenOf(L"T1").size(), 1u) << c.why;
+        ASSERT_EQ(kartenOf(L"T2").size(), 1u) << c.why;
+        EXPECT_EQ(kartenOf(L"T1")[0]->getWert(), WERT_ASS) << c.why << ": the wish chose the card";
+        EXPECT_EQ(kartenOf(L"T1")[0]->isVisible(), c.downSlotUp) << c.why;
+        EXPECT_EQ(kartenOf(L"T2")[0]->isVisible(), c.upSlotUp) << c.why;
+    }
+}
+
 TEST_F(DealTest, LockWithoutAKeyInPlayOpensAtTheStart)
 {
     const std::wstring wishes = L"<WUENSCHE><WUNSCH WERT=\"7\" LOCK=\"1 0 1\"/></WUENSCHE>";
