@@ -132,7 +132,12 @@ void Kartenmanager::reset()
     discardUndoSteps(0);
     releaseObjects();
     setGameStyle(StyleManager::getInstance()->getGameStyle());
+    clearInputState();
+    restoreDefaults();
+}
 
+void Kartenmanager::clearInputState()
+{
     m_heldKarte = nullptr;
     m_heldRun.clear();
     m_karteUnderCursor = nullptr;
@@ -156,8 +161,6 @@ void Kartenmanager::reset()
 
     m_tooltipText.clear();
     tooltipTextChanged.emit(m_tooltipText, false);
-
-    restoreDefaults();
 }
 
 void Kartenmanager::releaseObjects()
@@ -171,6 +174,11 @@ void Kartenmanager::releaseObjects()
     vorlagen.swap(m_vorlagen);
     for (Kartenstapel* vorlage : vorlagen)
         vorlage->release();
+    releaseKarten();
+}
+
+void Kartenmanager::releaseKarten()
+{
     std::vector<Karte*> karten;
     karten.swap(m_karten);
     for (Karte* karte : karten)
@@ -197,29 +205,19 @@ void Kartenmanager::restoreDefaults()
     m_sterneTyp = 0;
     m_extraSpace = D3DXVECTOR4(0.05f, 0.05f, 0.05f, 0.05f);
     m_newBorderCalc = false;
-    m_scorePlus = 1000.0f;
-    m_displayedScorePlus = 1000.0f;
-    m_scoreMinus = 0.0f;
-    m_displayedScoreMinus = 0.0f;
-    m_time = 0.0f;
-    m_extraCardsFound = 0;
+    m_scoreStart = 1000.0f;
+    clearProgress();
     m_globalMakeKartenVisibleVerh = 0.0f;
     m_globalMakeWildcardVerh = 0.0f;
     m_globalMakeJokerVerh = 0.0f;
-    m_kartenOnZiel = 0;
-    m_kartenOnZiel2 = 0;
-    m_kartenDone = 0;
     m_anzNotInGoal = 0;
     m_useRightMouse = true;
-    m_specialStapelEmpty = false;
     m_specialStapel.clear();
-    m_clickMode = CLICKMODE_NONE;
     m_removeZielstapelName = L"STAPEL_ABLAGE";
     m_shuffleStapelName = L"STAPEL_ABLAGE";
     m_showStapelTyp = STAPELTYP_TABLEAU;
     m_removeQuellstapelTyp = STAPELTYP_TABLEAU;
     m_autoCheckEnd = true;
-    m_autoFinishCount = -1;
     m_dblClickZielOnly = false;
     m_wildcards.clear();
     m_jokers.clear();
@@ -228,6 +226,22 @@ void Kartenmanager::restoreDefaults()
     m_allowedStapelUsernames.clear();
     m_allowScroll = true;
     m_updateCamRect = true;
+}
+
+void Kartenmanager::clearProgress()
+{
+    m_scorePlus = m_scoreStart;
+    m_displayedScorePlus = m_scoreStart;
+    m_scoreMinus = 0.0f;
+    m_displayedScoreMinus = 0.0f;
+    m_time = 0.0f;
+    m_extraCardsFound = 0;
+    m_kartenOnZiel = 0;
+    m_kartenOnZiel2 = 0;
+    m_kartenDone = 0;
+    m_autoFinishCount = -1;
+    m_specialStapelEmpty = false;
+    m_clickMode = CLICKMODE_NONE;
 }
 
 // [SECTION] Reading the variant file
@@ -406,6 +420,7 @@ void Kartenmanager::loadRootAttributes(Lanthorn::XMLNode& root, const std::wstri
     if (XMLAttribute* a = root.getAttribute(L"SCORE_START")) {
         const float start = a->getFloat();
         if (std::isfinite(start)) {
+            m_scoreStart = start;
             m_scorePlus = start;
             m_displayedScorePlus = start;
             m_playerPoints = start;

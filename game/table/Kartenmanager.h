@@ -167,7 +167,8 @@ public:
     // (empty: a new number from the clock, kept as GAME_NAME), creates and deals the deck, adds
     // the player's wildcards and jokers, turns cards up at random, fits `camera` (not owned, may
     // be null) to the dealt table and saves the first undo step. `instant` deals without
-    // flights and sounds; `points` are the player's points.
+    // flights and sounds; `points` are the player's points. A table dealt before is cleared
+    // first, so the same number deals the same cards again.
     void startGame(SolitaireCamera* camera, const std::wstring& gameName, const bool& instant,
                    const std::vector<FarbeWert>& wildcards, const std::vector<FarbeWert>& jokers,
                    float points);
@@ -517,6 +518,10 @@ private:
                              const bool& lastKarte, DealState& state);
     // Turns the cards of "POST_INIT_KARTEN_AUFDECKEN" and "POST_INIT_KARTEN_VERDECKEN".
     void turnAfterDeal(Kartenstapel* stapel, const bool& instant);
+    // Takes the last game off the table before a new deal: every card leaves its pile and the
+    // table, every history is discarded, the player's wildcards and jokers are no longer counted
+    // and the score starts again. A table that was never dealt stays as it is.
+    void clearDealtTable();
     // Lays a dealt pile out and rebuilds its card links.
     void arrangeDealtStapel(Kartenstapel* stapel, const bool& instant);
     // Gives the camera the table's scroll limits and fits it to the table.
@@ -556,6 +561,14 @@ private:
     void connectStyleManager();
     void restoreDefaults();
     void releaseObjects();
+    // Empties the card list, letting go of each card.
+    void releaseKarten();
+    // Lets go of the held, pressed, hovered and highlighted objects, the drag effect, the move
+    // candidates, the scheduled sounds and the pending evaluation, and takes the tooltip down.
+    void clearInputState();
+    // The score back to SCORE_START, time, counts of the cards found and brought home, the
+    // automatic finish and the click mode back to the start of a game.
+    void clearProgress();
     // Tells the drag particle effect it has finished and lets go of it.
     void releaseDragPartikel();
     // The first pile of kind `typ`, else the first of kind `fallback`, else null.
@@ -595,6 +608,7 @@ private:
     bool m_allowScroll = true;
     bool m_updateCamRect = true;
     std::vector<StapelPos> m_dynamicStapelPoses;
+    float m_scoreStart = 1000.0f; // "SCORE_START"
 
     // Score and progress
     float m_scorePlus = 0.0f;

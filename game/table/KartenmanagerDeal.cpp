@@ -1,5 +1,6 @@
-// The deck and the deal of the card manager: starting a game, creating the cards, dealing them
-// onto the piles through their deal rules and layout wishes, and the turn-ups after the deal.
+// The deck and the deal of the card manager: starting a game (on a played table after taking
+// the last game off it), creating the cards, dealing them onto the piles through their deal
+// rules and layout wishes, and the turn-ups after the deal.
 //
 // Every choice of the deal that a game number must reproduce (the deck order and the card
 // picked for each slot) draws from the seeded generator (DealRandom.h) in a fixed order; card
@@ -7,6 +8,7 @@
 // are not reproduced.
 //
 // [SECTION] Starting a game
+// [SECTION] Clearing a played table
 // [SECTION] Creating the deck
 // [SECTION] Dealing
 // [SECTION] After the deal
@@ -126,6 +128,7 @@ void Kartenmanager::startGame(SolitaireCamera* camera, const std::wstring& gameN
                               const std::vector<FarbeWert>& wildcards, const std::vector<FarbeWert>& jokers,
                               float points)
 {
+    clearDealtTable();
     m_camera = camera;
     m_gameStatus = GAMESTATUS_OPEN;
     m_endAnnounced = false;
@@ -185,6 +188,43 @@ void Kartenmanager::fitCameraToTable()
     m_camera->setClampToLimits(true);
     const Lanthorn::RectF fit = getTableBounds();
     m_camera->fitToRect(D3DXVECTOR2(fit.left, fit.top), D3DXVECTOR2(fit.right, fit.bottom), true, 0.0f);
+}
+
+// [SECTION] Clearing a played table
+
+void Kartenmanager::clearDealtTable()
+{
+    if (m_karten.empty() && getUndoStepCount() == 0)
+        return;
+    discardUndoSteps(0);
+    clearInputState();
+    for (Kartenstapel* stapel : m_stapel)
+        stapel->clearForNewGame();
+    releaseKarten();
+
+    // ANZAHL_KARTEN counts every wildcard and joker added; the new game adds its own.
+    const size_t owned = m_wildcards.size() + m_jokers.size();
+    m_anzahlKarten = m_anzahlKarten > owned ? unsigned(m_anzahlKarten - owned) : 0u;
+    m_wildcards.clear();
+    m_jokers.clear();
+    clearProgress();
+}
+
+void Kartenstapel::clearForNewGame()
+{
+    for (Anordnung* anordnung : getAnordnungen()) {
+        const std::vector<Karte*> karten = anordnung->getKarten();
+        for (auto it = karten.rbegin(); it != karten.rend(); ++it) {
+            Karte* karte = *it;
+            karte->detachLinks(false, true, true);
+            anordnung->removeKarte(karte);
+            if (karte->getStapel() == this)
+                karte->setStapel(nullptr, std::wstring());
+        }
+    }
+    discardUndoSteps(0);
+    m_restCountHolen = m_restCountHolenStart;
+    setSelectState(SELECT_NONE, SELECT_TIME_UNLIMITED);
 }
 
 // [SECTION] Creating the deck

@@ -344,6 +344,7 @@ void Kartenstapel::readSettings(XMLNode& node, const unsigned& extraCardWish)
     if (keys.text(L"CLICK_ON_LEER", text))
         m_clickOnLeer = clickOnLeerFromString(text);
     keys.readUnsigned(L"REST_COUNT_HOLEN", m_restCountHolen);
+    m_restCountHolenStart = m_restCountHolen;
     if (keys.text(L"MISCHEN_MODE", text))
         m_mischenMode = mischenModeFromString(text);
     keys.readBool(L"DRAW_STAPEL", m_drawStapel);
@@ -394,6 +395,7 @@ void Kartenstapel::copyFromTemplate(const Kartenstapel& vorlage)
     m_clickOnVerdeckt = vorlage.m_clickOnVerdeckt;
     m_clickOnLeer = vorlage.m_clickOnLeer;
     m_restCountHolen = vorlage.m_restCountHolen;
+    m_restCountHolenStart = vorlage.m_restCountHolenStart;
     m_wrapRange = vorlage.m_wrapRange;
     m_quellStapel = vorlage.m_quellStapel;
     m_zielStapel = vorlage.m_zielStapel;

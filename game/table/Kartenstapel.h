@@ -148,6 +148,10 @@ public:
     // After the deal: each face-down card turns up by chance ("MAKE_KARTEN_VISIBLE_VERH" times
     // the variant's global factor).
     void revealRandomly(const float& globalFactor);
+    // Before the deal of a new game on a played table: every layout lets go of its cards, the
+    // history is discarded, the redeals start again from "REST_COUNT_HOLEN" and the highlight
+    // goes.
+    void clearForNewGame();
 
     // [SECTION] Per-frame update (KartenstapelUpdate.cpp)
 
@@ -439,6 +443,7 @@ private:
     int m_clickOnVerdeckt = 1;
     int m_clickOnLeer = 0;
     unsigned m_restCountHolen = UNLIMITED;
+    unsigned m_restCountHolenStart = UNLIMITED; // the redeals a game starts with
     WrapRange m_wrapRange;
     std::vector<std::wstring> m_quellStapel;
     std::vector<std::wstring> m_zielStapel;

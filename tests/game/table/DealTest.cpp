@@ -546,6 +546,52 @@ TEST_F(DealTest, OwnedWildcardsAndJokersJoinTheirPiles)
     EXPECT_FLOAT_EQ(km()->getPlayerPoints(), 250.0f);
 }
 
+// A new game started on a played table (without reset and load in between) deals from a
+// clean table: the same cards in the same places as the first deal, no card of the last game
+// left over, the player's wildcards counted once, the redeals, the score and the history as
+// at a first start.
+TEST_F(DealTest, SecondStartOnAPlayedTableDealsTheSameTable)
+{
+    const std::wstring piles =
+        pile(L"T1", L"INIT_KARTEN_VERDECKT=\"3\" INIT_KARTEN_SICHTBAR=\"1\"") +
+        pile(L"S", L"INIT_KARTEN_VERDECKT=\"40\" REST_COUNT_HOLEN=\"2\"") + pile(L"F1", L"IS_ZIELSTAPEL=\"1\"") +
+        pile(L"W", L"STAPELTYP=\"WILDCARD\"");
+    const std::vector<FarbeWert> wildcards = {{FARBE_HERZ, 4}};
+    SolitaireCamera camera;
+    loadVariant(L"SCORE_START=\"300\" AUTO_CHECK_END=\"0\"", piles);
+    km()->startGame(&camera, L"12345", true, wildcards, {}, 50.0f);
+    const std::wstring first = dumpTable(*km());
+    const size_t cards = km()->getKarten().size();
+    ASSERT_EQ(cards, 53u);
+    ASSERT_EQ(km()->getAnzahlKarten(), 53u);
+
+    // Play on: a card to the goal pile, a redeal used, points and time, a joker added.
+    Karte* moved = kartenOf(L"T1").back();
+    ASSERT_TRUE(stapel(L"T1")->removeKarte(moved, true));
+    ASSERT_TRUE(stapel(L"F1")->addKarte(moved, nullptr, true, true));
+    stapel(L"S")->setRestCountHolen(1);
+    km()->addPoints(120.0f);
+    km()->update(30.0, 30.0, D3DXVECTOR2(0.0f, 0.0f));
+    km()->addJoker(FARBE_PIK, 9);
+    km()->saveUndoStep();
+    ASSERT_EQ(km()->getUndoStepCount(), 2);
+    ASSERT_GT(km()->getTime(), 0.0f);
+
+    km()->startGame(&camera, L"12345", true, wildcards, {}, 50.0f);
+    EXPECT_EQ(dumpTable(*km()), first) << "no card of the last game is left on the table or beside it";
+    EXPECT_EQ(km()->getKarten().size(), cards);
+    EXPECT_EQ(km()->getAnzahlKarten(), 53u) << "the owned wildcard counts once";
+    for (size_t i = 0; i < km()->getKarten().size(); ++i)
+        EXPECT_EQ(km()->getKarten()[i]->getIndex(), i) << "indexes start again from 0";
+    EXPECT_EQ(stapel(L"S")->getRestCountHolen(), 2u) << "the redeals of the variant file";
+    EXPECT_FLOAT_EQ(km()->getScorePlus(), 300.0f) << "the score starts at SCORE_START";
+    EXPECT_FLOAT_EQ(km()->getTime(), 0.0f);
+    EXPECT_EQ(km()->getUndoStepCount(), 1) << "the dealt table is the only step";
+    EXPECT_EQ(stapel(L"T1")->getUndoStepCount(), 1);
+    EXPECT_EQ(km()->undo(-1, true, false), 0) << "nothing leads back into the last game";
+    EXPECT_EQ(dumpTable(*km()), first);
+}
+
 TEST_F(DealTest, CameraGetsLimitsAndFitsTheTable)
 {
     SolitaireCamera camera;
