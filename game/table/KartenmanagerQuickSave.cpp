@@ -3,9 +3,10 @@
 //
 // Cards and piles are named in the node by their index in the manager's lists ("ID"); each
 // pile writes its layouts ("ANNORDNUNG") with the indexes of their cards, bottom first. A
-// restore first checks the whole node against the table (every ID a number naming a card or
-// pile of this table, every card in exactly one layout afterwards, no layout over-full), so a
-// damaged or foreign node is refused before anything changes.
+// restore first checks the whole node against the table (every ID a number, every pile ID
+// naming a pile of this table, every card in exactly one layout afterwards, no layout
+// over-full), so a damaged or foreign node is refused before anything changes. A card that
+// the fresh table lacks (a wildcard or joker bought during the saved game) is left out.
 //
 // [SECTION] Helpers
 // [SECTION] Checking a node before a restore
@@ -120,13 +121,17 @@ public:
     {
         auto isKarte = [this](unsigned id) { return m_karten.count(id) > 0; };
         auto isStapel = [this](unsigned id) { return m_stapel.count(id) > 0; };
-        if (!checkIds(node, KEY_KARTE, isKarte, L"card") || !checkIds(node, KEY_STAPEL, isStapel, L"pile") ||
+        if (!checkIds(node, KEY_KARTE, isKarte, L"card", true) ||
+            !checkIds(node, KEY_STAPEL, isStapel, L"pile", false) ||
             !checkLayouts(node) || !checkUnnamedLayouts() || !checkEveryKartePlaced()) {
             reason = m_reason;
             return false;
         }
         return true;
     }
+
+    // The card IDs of the node that name no card of this table, in ascending order.
+    const std::set<unsigned>& missingKarten() const { return m_missingKarten; }
 
 private:
     bool fail(const std::wstring& reason)
@@ -146,10 +151,11 @@ private:
         return true;
     }
 
-    // Every child named `key` has an ID that names an object of this table (`known`, the
-    // cards or the piles, called `what` in the reason), and no two of them name the same one.
+    // Every child named `key` has a numeric ID, no two of them the same, naming an object of
+    // this table (`known`, the cards or the piles, called `what` in the reason). With
+    // `leaveOutUnknown` an ID the table lacks is noted as missing instead.
     bool checkIds(const Lanthorn::XMLNode& node, const wchar_t* key, const std::function<bool(unsigned)>& known,
-                  const std::wstring& what)
+                  const std::wstring& what, const bool& leaveOutUnknown)
     {
         std::set<unsigned> seen;
         for (const Lanthorn::XMLNode* child : node.children()) {
@@ -159,10 +165,13 @@ private:
             if (!readId(*child, id))
                 return false;
             const std::wstring number = Lanthorn::formatUnsigned(id);
-            if (!known(id))
-                return fail(L"the " + std::wstring(key) + L" ID " + number + L" names no " + what + L" of this table");
             if (!seen.insert(id).second)
                 return fail(what + L" " + number + L" has two " + key + L" entries");
+            if (known(id))
+                continue;
+            if (!leaveOutUnknown)
+                return fail(L"the " + std::wstring(key) + L" ID " + number + L" names no " + what + L" of this table");
+            m_missingKarten.insert(id);
         }
         return true;
     }
@@ -182,7 +191,8 @@ private:
     }
 
     // One "ANNORDNUNG" child: a layout of the pile (unless it lists nothing), named once, its
-    // entries card IDs of this table, each card listed once, no more cards than it holds.
+    // entries card IDs, each card listed once, no more cards of this table than it holds. An
+    // entry naming a card the table lacks is noted as missing and left out.
     bool checkLayout(Kartenstapel& stapel, const Lanthorn::XMLNode& layoutNode)
     {
         const Lanthorn::XMLAttribute* name = layoutNode.getAttribute(L"NAME");
@@ -196,20 +206,26 @@ private:
         }
         if (!m_named.insert(anordnung).second)
             return fail(L"layout " + anordnung->getName() + L" of pile " + stapel.getName() + L" is listed twice");
+        unsigned placed = 0;
         for (const Lanthorn::XMLProperty* value : layoutNode.properties()) {
             unsigned id = 0;
             if (!readDecimal(value->getValue(), id))
                 return fail(L"layout " + anordnung->getName() + L" of pile " + stapel.getName() + L" lists \"" +
                             value->getValue() + L"\", which is not a card ID");
             auto found = m_karten.find(id);
-            if (found == m_karten.end())
-                return fail(L"layout " + anordnung->getName() + L" of pile " + stapel.getName() + L" lists card " +
-                            Lanthorn::formatUnsigned(id) + L", which this table does not have");
+            if (found == m_karten.end()) {
+                if (!m_listedMissing.insert(id).second)
+                    return fail(L"card " + Lanthorn::formatUnsigned(id) + L", which this table does not have, is "
+                                L"listed twice");
+                m_missingKarten.insert(id);
+                continue;
+            }
             if (!place(found->second, anordnung))
                 return false;
+            ++placed;
         }
         const unsigned maxCards = anordnung->getMaxCards();
-        if (maxCards != Kartenstapel::UNLIMITED && layoutNode.getPropertyCount() > maxCards)
+        if (maxCards != Kartenstapel::UNLIMITED && placed > maxCards)
             return fail(L"layout " + anordnung->getName() + L" of pile " + stapel.getName() + L" lists more than its " +
                         Lanthorn::formatUnsigned(maxCards) + L" cards");
         return true;
@@ -255,8 +271,19 @@ private:
     std::vector<Kartenstapel*> m_allStapel;
     std::set<Kartenstapel::Anordnung*> m_named;
     std::unordered_map<Karte*, Kartenstapel::Anordnung*> m_placedIn;
+    std::set<unsigned> m_listedMissing;  // layout entries naming cards the table lacks
+    std::set<unsigned> m_missingKarten;  // every card ID of the node the table lacks
     std::wstring m_reason;
 };
+
+// "52, 53": the IDs joined for a log line.
+std::wstring idList(const std::set<unsigned>& ids)
+{
+    std::wstring text;
+    for (unsigned id : ids)
+        text += (text.empty() ? L"" : L", ") + Lanthorn::formatUnsigned(id);
+    return text;
+}
 
 } // namespace
 
@@ -347,12 +374,18 @@ void Kartenmanager::saveQuickSave(Lanthorn::XMLNode& node)
 bool Kartenmanager::loadQuickSave(Lanthorn::XMLNode& node)
 {
     std::wstring reason;
-    if (!QuickSaveCheck(*this).run(node, reason)) {
+    QuickSaveCheck check(*this);
+    if (!check.run(node, reason)) {
         Lanthorn::logMessage(Lanthorn::LOG_KIND_WARNING, 100,
                              L"Quick save of " + m_name + L" refused: " + reason +
                                  L"; the table keeps its fresh deal");
         return false;
     }
+    if (!check.missingKarten().empty())
+        Lanthorn::logMessage(Lanthorn::LOG_KIND_WARNING, 100,
+                             L"Quick save of " + m_name + L": this table has no card " +
+                                 idList(check.missingKarten()) +
+                                 L" (a wildcard or joker added during the saved game); left out");
 
     // Every history, the manager's own included, starts again with the restored table.
     discardUndoSteps(0);
@@ -368,10 +401,14 @@ bool Kartenmanager::loadQuickSave(Lanthorn::XMLNode& node)
     for (Kartenstapel* pile : m_stapel)
         stapel.emplace(pile->getIndex(), pile);
 
-    // The check has made sure that every ID is a number naming an object of this table.
+    // The check has made sure that every ID is a number and every pile ID names a pile of
+    // this table; a card ID the table lacks is left out.
     for (Lanthorn::XMLNode* child : node.children()) {
-        if (child->getName() == KEY_KARTE)
-            karten[child->getAttribute(KEY_ID)->getUnsigned()]->loadState(*child);
+        if (child->getName() != KEY_KARTE)
+            continue;
+        auto found = karten.find(child->getAttribute(KEY_ID)->getUnsigned());
+        if (found != karten.end())
+            found->second->loadState(*child);
     }
     for (Lanthorn::XMLNode* child : node.children()) {
         if (child->getName() == KEY_STAPEL)

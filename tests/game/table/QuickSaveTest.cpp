@@ -64,8 +64,9 @@ protected:
     static Kartenmanager* km() { return Kartenmanager::getInstance(); }
     static Kartenstapel* pile(unsigned id) { return km()->getStapel().at(id); }
 
-    // Loads data/Level/Pyramid.sol on a reset table and deals game GAME at once.
-    static void dealPyramid()
+    // Loads data/Level/Pyramid.sol on a reset table and deals game GAME at once; `morePiles`
+    // ("<STAPEL .../>...") adds piles after the variant's own.
+    static void dealPyramid(const std::wstring& morePiles = L"")
     {
         XMLNode root;
         const std::filesystem::path file =
@@ -73,8 +74,10 @@ protected:
         ASSERT_TRUE(Lanthorn::readXML(root, Lanthorn::fromOsPath(file.string()), 0));
         km()->reset();
         km()->load(root, L"data\\Level\\Pyramid.sol");
+        XMLNode more = parseTableText(L"<MORE>" + morePiles + L"</MORE>");
+        km()->load(more);
         km()->startGame(nullptr, GAME, true, {}, {}, 0.0f);
-        ASSERT_EQ(km()->getStapel().size(), 4u);
+        ASSERT_EQ(km()->getStapel().size(), 4u + more.getChildCount(L"STAPEL"));
         ASSERT_EQ(km()->getKarten().size(), 52u);
     }
 
@@ -356,6 +359,43 @@ TEST_F(QuickSaveTest, NodeWithoutLayoutsKeepsTheDealAndOlderPilesKeepTheirRedeal
     EXPECT_EQ(pile(STOCK)->getRestCountHolen(), 0u);
 }
 
+// A joker bought during the game is a card that the next start does not deal when the player
+// no longer owns it (it was played): the save restores all the same, without that card.
+TEST_F(QuickSaveTest, SaveWithAJokerBoughtDuringTheGameRestoresWithoutIt)
+{
+    const std::wstring jokerPile =
+        L"<STAPEL NAME=\"JOKER\" STAPELTYP=\"JOKER\"><ANORDNUNG NAME=\"HAUFEN\" MAX_CARDS=\"-1\"/></STAPEL>";
+    const unsigned jokerStapel = 4;
+    dealPyramid(jokerPile);
+    playMidGame();
+    Karte* joker = km()->addJoker(FARBE_HERZ, 12);
+    ASSERT_NE(joker, nullptr);
+    ASSERT_EQ(joker->getIndex(), 52u);
+    moveTop(jokerStapel, WASTE, true);
+    XMLNode save(L"QUICK_SAVE");
+    km()->saveQuickSave(save);
+    ASSERT_EQ(layoutIds(save, WASTE, L"HAUFEN").back(), L"52");
+
+    // What the restore must give: the played table without card 52.
+    std::vector<std::wstring> expected;
+    for (std::wstring line : describeTable()) {
+        if (line.rfind(L"card 52 ", 0) == 0)
+            continue;
+        if (line.size() >= 3 && line.compare(line.size() - 3, 3, L" 52") == 0)
+            line.erase(line.size() - 3);
+        expected.push_back(line);
+    }
+
+    dealPyramid(jokerPile);
+    LogCapture log;
+    ASSERT_TRUE(km()->loadQuickSave(save)) << log.text;
+    const std::vector<std::wstring> restored = describeTable();
+    ASSERT_EQ(restored.size(), expected.size());
+    for (size_t i = 0; i < expected.size(); ++i)
+        EXPECT_EQ(restored[i], expected[i]);
+    EXPECT_NE(log.text.find("no card 52"), std::string::npos) << log.text;
+}
+
 // [SECTION] Refusing damaged nodes
 
 struct DamageCase {
@@ -402,10 +442,20 @@ TEST_F(QuickSaveTest, DamagedNodesAreRefusedAndTheDealStays)
          [&](const XMLNode& n) { return withLayout(n, WASTE, L"HAUFEN", wasteShort); }},
         {"a layout entry that is no number", "not a card ID",
          [&](const XMLNode& n) { return withLayout(n, WASTE, L"HAUFEN", changed(waste, 0, L"7a")); }},
-        {"a layout entry beyond the card list", "does not have",
+        {"a card replaced by one beyond the card list", "no layout",
          [&](const XMLNode& n) { return withLayout(n, WASTE, L"HAUFEN", changed(waste, 0, L"52")); }},
+        {"a card beyond the card list listed twice", "listed twice",
+         [&](const XMLNode& n) {
+             XMLNode moved = withLayout(n, WASTE, L"HAUFEN", plus(waste, L"52"));
+             return withLayout(moved, DISCARD, L"HAUFEN", plus(discard, L"52"));
+         }},
         {"a card ID that is no number", "not a number", [&](const XMLNode& n) { return withKarteId(n, L"x"); }},
-        {"a card ID beyond the card list", "no card", [&](const XMLNode& n) { return withKarteId(n, L"52"); }},
+        {"a card ID beyond the card list, twice", "two KARTE",
+         [&](const XMLNode& n) {
+             XMLNode copy = withKarteId(n, L"52");
+             copy.getChild(L"KARTE", 1)->getAttribute(L"ID")->setValue(L"52");
+             return copy;
+         }},
         {"a negative pile ID", "not a number", [&](const XMLNode& n) { return withStapelId(n, L"-1"); }},
         {"a pile ID beyond the pile list", "no pile", [&](const XMLNode& n) { return withStapelId(n, L"4"); }},
         {"two cards in a layout that holds one", "more than",
