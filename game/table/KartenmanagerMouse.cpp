@@ -306,6 +306,9 @@ void Kartenmanager::onMouseDoubleClick(Lanthorn::MouseState& mouse, const Lantho
 void Kartenmanager::onMouseMove(Lanthorn::MouseState& mouse, const Lanthorn::LanthornAchse& axis,
                                 const D3DXVECTOR2& cursor)
 {
+    // What lies under the cursor is followed whatever the game's state: the game's screen
+    // asks isCursorOnDynamicStapel before it scrolls at the window's edge.
+    pickAt(PickArea(m_camera, cursor), m_karteUnderCursor, m_stapelUnderCursor, {});
     if (m_gameStatus != GAMESTATUS_OPEN)
         return;
     if (axis == Lanthorn::ACHSE_X)

@@ -60,9 +60,10 @@ std::wstring tableau(const std::wstring& name, const std::wstring& x, const std:
 //   T4 empty column               at 8
 //   W  an empty wildcard pile, below F
 //   S  the stock, the rest face down, far to the right (not linked to the others)
-// `t2Attributes` and `t3Attributes` add keys to T2 and T3; `rootAttributes` to the variant.
+// `t2Attributes` and `t3Attributes` add keys to T2 and T3; `rootAttributes` to the variant,
+// `rootChildren` further children to its root.
 std::wstring tableText(const std::wstring& rootAttributes, const std::wstring& t2Attributes,
-                       const std::wstring& t3Attributes)
+                       const std::wstring& t3Attributes, const std::wstring& rootChildren)
 {
     return L"<VARIANT_FILE " + rootAttributes +
            L">"
@@ -79,8 +80,8 @@ std::wstring tableText(const std::wstring& rootAttributes, const std::wstring& t
            L"<STAPEL NAME=\"W\" STAPELTYP=\"WILDCARD\" POSITION_REL=\"0 3\"><ANORDNUNG NAME=\"A\" MAX_CARDS=\"-1\"/>"
            L"</STAPEL>"
            L"<STAPEL NAME=\"S\" STAPELTYP=\"VORRAT\" POSITION_REL=\"14 0\" INIT_KARTEN_VERDECKT=\"60\" DECKE_TOPKARTE_AUF=\"0\">"
-           L"<ANORDNUNG NAME=\"A\" MAX_CARDS=\"-1\"/></STAPEL>"
-           L"</VARIANT_FILE>";
+           L"<ANORDNUNG NAME=\"A\" MAX_CARDS=\"-1\"/></STAPEL>" +
+           rootChildren + L"</VARIANT_FILE>";
 }
 
 // Records what the manager signals about clicks.
@@ -124,10 +125,10 @@ protected:
 
     // Deals the table above and puts the camera at zoom 1 on the origin.
     void deal(const std::wstring& rootAttributes = L"", const std::wstring& t2Attributes = L"",
-              const std::wstring& t3Attributes = L"")
+              const std::wstring& t3Attributes = L"", const std::wstring& rootChildren = L"")
     {
         km()->reset();
-        Lanthorn::XMLNode root = parseTableText(tableText(rootAttributes, t2Attributes, t3Attributes));
+        Lanthorn::XMLNode root = parseTableText(tableText(rootAttributes, t2Attributes, t3Attributes, rootChildren));
         km()->load(root, L"mouse-test.sol");
         km()->startGame(&m_camera, L"1", true, {}, {}, 0.0f);
         m_camera.setClampToLimits(false);
@@ -636,6 +637,43 @@ TEST_F(MouseInputTest, MovementAddsWholeUnitsPerAxis)
         km()->onMouseMove(m_mouse, c.axis, D3DXVECTOR2(0.0f, 0.0f));
         EXPECT_EQ(stats().mouseKm - before, c.added) << c.why;
     }
+}
+
+// [SECTION] What lies under the cursor
+
+// Moving the mouse keeps the card under the cursor, so the game's screen can ask whether the
+// cursor rests on a pile pinned to the screen (it does not scroll at the edge then).
+TEST_F(MouseInputTest, MovementTellsWhetherTheCursorIsOnAPinnedPile)
+{
+    deal(L"", L"", L"",
+         L"<DYNAMIC_STAPEL_POSES><STAPEL_POS NAME=\"T3\" POSITION_REL=\"0.9 0.9\"/></DYNAMIC_STAPEL_POSES>");
+    struct Case {
+        const char* why;
+        D3DXVECTOR2 (*point)(MouseInputTest&);
+        Karte* (*under)();
+        bool onPinned;
+    };
+    const Case cases[] = {
+        {"over the card of the pinned pile", [](MouseInputTest& t) { return t.at(topOf(L"T3")); },
+         [] { return topOf(L"T3"); }, true},
+        {"over a card of a pile on the table", [](MouseInputTest& t) { return t.at(topOf(L"T2")); },
+         [] { return topOf(L"T2"); }, false},
+        {"beside every pile", [](MouseInputTest&) { return D3DXVECTOR2(-2000.0f, -2000.0f); },
+         []() -> Karte* { return nullptr; }, false},
+        {"back over the pinned pile", [](MouseInputTest& t) { return t.at(topOf(L"T3")); },
+         [] { return topOf(L"T3"); }, true},
+    };
+    for (const Case& c : cases) {
+        moveTo(c.point(*this));
+        EXPECT_EQ(km()->getKarteUnderCursor(), c.under()) << c.why;
+        EXPECT_EQ(km()->isCursorOnDynamicStapel(), c.onPinned) << c.why;
+    }
+
+    // While the pinned pile's card is held, the cursor counts as on no pinned pile.
+    press(at(topOf(L"T3")));
+    ASSERT_EQ(km()->getHeldKarte(), topOf(L"T3"));
+    moveTo(at(topOf(L"T3")));
+    EXPECT_FALSE(km()->isCursorOnDynamicStapel());
 }
 
 // [SECTION] Click modes
