@@ -8,11 +8,14 @@
 #include "platform/Utf8.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <system_error>
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -38,6 +41,27 @@ bool equalsIgnoringCase(const std::string& a, const char* b)
 bool statPath(const std::string& osPath, struct stat& info)
 {
     return !osPath.empty() && ::stat(osPath.c_str(), &info) == 0;
+}
+
+// What kind of thing a stat record describes, for messages ("a FIFO").
+const char* kindOf(const struct stat& info)
+{
+    if (S_ISDIR(info.st_mode))
+        return "a folder";
+    if (S_ISFIFO(info.st_mode))
+        return "a FIFO";
+    if (S_ISSOCK(info.st_mode))
+        return "a socket";
+    if (S_ISCHR(info.st_mode) || S_ISBLK(info.st_mode))
+        return "a device";
+    return "something else";
+}
+
+// Fills `refusal` (when given) with the quoted path followed by `why`.
+void refuse(std::string* refusal, const std::string& path, const std::string& why)
+{
+    if (refusal)
+        *refusal = "\"" + path + "\"" + why;
 }
 
 std::string joinPath(const std::string& folder, const std::string& name)
@@ -117,18 +141,61 @@ std::string resolvePath(const std::string& osPath)
     return statPath(resolved, info) ? resolved : std::string();
 }
 
-std::FILE* openForReading(const std::string& osPath)
+std::FILE* openForReading(const std::string& osPath, std::string* refusal)
 {
+    if (refusal)
+        refusal->clear();
     std::string resolved = resolvePath(osPath);
     if (resolved.empty())
         return nullptr;
-    std::FILE* handle = std::fopen(resolved.c_str(), "rb");
-    if (!handle)
+    // O_NONBLOCK: opening a FIFO for reading would otherwise wait for a writer forever.
+    int fd = ::open(resolved.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) {
+        refuse(refusal, resolved, std::string(": ") + std::strerror(errno));
         return nullptr;
+    }
     struct stat info;
-    if (::fstat(::fileno(handle), &info) != 0 || !S_ISREG(info.st_mode)) {
-        std::fclose(handle);
+    bool measured = ::fstat(fd, &info) == 0;
+    if (!measured || !S_ISREG(info.st_mode)) {
+        refuse(refusal, resolved, measured ? std::string(" is ") + kindOf(info) + ", not a regular file"
+                                           : std::string(": ") + std::strerror(errno));
+        ::close(fd);
         return nullptr;
+    }
+    // Reads of the regular file may block as usual from here on.
+    int flags = ::fcntl(fd, F_GETFL);
+    std::FILE* handle = nullptr;
+    if (flags != -1 && ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) == 0)
+        handle = ::fdopen(fd, "rb");
+    if (!handle) {
+        refuse(refusal, resolved, std::string(": ") + std::strerror(errno));
+        ::close(fd);
+    }
+    return handle;
+}
+
+std::FILE* createFreshFile(const std::string& osPath, std::string* error)
+{
+    if (error)
+        error->clear();
+    struct stat info;
+    if (::lstat(osPath.c_str(), &info) == 0) {
+        if (S_ISDIR(info.st_mode)) {
+            refuse(error, osPath, " is a folder");
+            return nullptr;
+        }
+        if (::unlink(osPath.c_str()) != 0 && errno != ENOENT) {
+            refuse(error, osPath, std::string(": ") + std::strerror(errno));
+            return nullptr;
+        }
+    }
+    // O_EXCL with O_CREAT refuses whatever appeared meanwhile, a link included.
+    int fd = ::open(osPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0666);
+    std::FILE* handle = fd < 0 ? nullptr : ::fdopen(fd, "wb");
+    if (!handle) {
+        refuse(error, osPath, std::string(": ") + std::strerror(errno));
+        if (fd >= 0)
+            ::close(fd);
     }
     return handle;
 }

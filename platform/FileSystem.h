@@ -7,7 +7,8 @@
 // which makes one from an engine path. A missing exact name falls back to a case-insensitive
 // match, component by component (letters A-Z only, as the engine's own names compare); when
 // the exact path exists, that costs a single system call. The file layer (engine/core/File.h)
-// and the application information (engine/core/ApplicationInfo.h) are the callers.
+// and the application information (engine/core/ApplicationInfo.h) are the main callers;
+// whatever reads a file on disk opens it through `openForReading`.
 //
 // [SECTION] Path conversion
 // [SECTION] Finding and opening
@@ -34,8 +35,19 @@ std::string toOsPath(const std::wstring& path);
 std::string resolvePath(const std::string& osPath);
 
 // Opens a regular file for reading in binary mode ("rb"), falling back to a case-insensitive
-// match; null when there is none or it is a folder.
-std::FILE* openForReading(const std::string& osPath);
+// match. This is the one way the program opens a file on disk to read it. It never waits:
+// what is not a regular file (a FIFO, a device, a socket, a folder) is refused without
+// reading from it. Null when nothing is there or it cannot be opened; in the second case
+// `refusal`, when given, receives the path and the reason (for example
+// "\"/home/a/config.cfg\" is a FIFO, not a regular file"); it is left empty for a path
+// where nothing exists.
+std::FILE* openForReading(const std::string& osPath, std::string* refusal = nullptr);
+
+// Creates an empty regular file at `osPath` (no case-insensitive match) and opens it for
+// writing ("wb"). Whatever stood there is replaced, never written through: an old file, a
+// symbolic link (its target stays untouched), a FIFO or a socket. Null when that fails (a
+// folder in the way, no permission), with the path and the reason in `error` when given.
+std::FILE* createFreshFile(const std::string& osPath, std::string* error = nullptr);
 
 // True when anything (file or folder) exists under the path, case-insensitively.
 bool pathExists(const std::string& osPath);

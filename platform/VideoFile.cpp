@@ -1,5 +1,7 @@
 #include "platform/VideoFile.h"
 
+#include "platform/FileSystem.h"
+
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
@@ -215,12 +217,22 @@ bool VideoFile::open(const std::string& osPath, unsigned audioRate, std::string&
     av_log_set_level(AV_LOG_QUIET);
     m_state = std::make_unique<State>();
     State& state = *m_state;
+    // The file layer opens and checks the file, so that nothing but a regular file reaches
+    // the demuxer (opening a FIFO would wait forever); the demuxer then reads that very file
+    // through the descriptor's name in /proc.
+    std::string refusal;
+    std::FILE* checked = openForReading(osPath, &refusal);
+    if (!checked) {
+        error = "cannot open: " + (refusal.empty() ? std::string("No such file or directory") : refusal);
+        return false;
+    }
     AVDictionary* options = nullptr;
     av_dict_set(&options, "protocol_whitelist", "file", 0);
     // "file:" in front: a name is a path, never a protocol of its own.
-    const std::string url = "file:" + osPath;
+    const std::string url = "file:/proc/self/fd/" + std::to_string(::fileno(checked));
     const int opened = avformat_open_input(&state.format, url.c_str(), nullptr, &options);
     av_dict_free(&options);
+    std::fclose(checked);
     if (opened < 0) {
         error = "cannot open: " + errorText(opened);
         return false;

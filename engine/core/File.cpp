@@ -80,13 +80,24 @@ bool File::open(const std::wstring& fileName, GOBOrder& order)
 // Opens the name as it stands, then under each search folder.
 bool File::openFromDisk(const std::wstring& fileName)
 {
-    if (adoptDiskHandle(Platform::openForReading(Platform::toOsPath(fileName))))
+    if (openDiskPath(fileName))
         return true;
     for (const std::wstring& folder : searchFolders()) {
-        std::wstring path = normalizePath(folder + L"\\" + fileName);
-        if (adoptDiskHandle(Platform::openForReading(Platform::toOsPath(path))))
+        if (openDiskPath(normalizePath(folder + L"\\" + fileName)))
             return true;
     }
+    return false;
+}
+
+// Opens one path on disk; something there that is no readable file (a FIFO, a folder, a
+// file without read permission) is logged and passed over.
+bool File::openDiskPath(const std::wstring& path)
+{
+    std::string refusal;
+    if (adoptDiskHandle(Platform::openForReading(Platform::toOsPath(path), &refusal)))
+        return true;
+    if (!refusal.empty())
+        logDataError(path, 0, L"not read: " + fromUtf8(refusal));
     return false;
 }
 

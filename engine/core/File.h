@@ -73,6 +73,7 @@ public:
 
 private:
     bool openFromDisk(const std::wstring& fileName);
+    bool openDiskPath(const std::wstring& path);
     bool adoptDiskHandle(std::FILE* handle);
 
     std::wstring m_fileName;

@@ -73,9 +73,14 @@ void GOBFile::close()
 bool GOBFile::open(const std::wstring& archivePath)
 {
     close();
-    std::FILE* handle = Platform::openForReading(Platform::toOsPath(archivePath));
-    if (!handle)
-        return false; // no archive there: an empty directory, as for a missing optional file
+    std::string refusal;
+    std::FILE* handle = Platform::openForReading(Platform::toOsPath(archivePath), &refusal);
+    if (!handle) {
+        // Nothing there: an empty directory, as for a missing optional file.
+        if (!refusal.empty())
+            logDataError(archivePath, 0, L"not mounted: " + fromUtf8(refusal));
+        return false;
+    }
     return openHandle(handle, archivePath);
 }
 

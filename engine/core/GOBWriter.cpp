@@ -5,6 +5,7 @@
 
 #include "engine/core/GOBFile.h"
 #include "engine/core/Text.h"
+#include "platform/FileSystem.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -24,9 +25,10 @@ void putLe32(unsigned char* bytes, std::uint32_t value)
 // Copies `size` bytes of the file at `path` to `out`.
 bool copyFile(const std::string& path, std::uint64_t size, std::FILE* out, std::string& error)
 {
-    std::FILE* in = std::fopen(path.c_str(), "rb");
+    std::string refusal;
+    std::FILE* in = Platform::openForReading(path, &refusal);
     if (!in) {
-        error = "cannot open " + path;
+        error = refusal.empty() ? "cannot open " + path : refusal;
         return false;
     }
     char buffer[65536];

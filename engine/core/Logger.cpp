@@ -1,6 +1,7 @@
 #include "engine/core/Logger.h"
 
 #include "engine/core/Text.h"
+#include "platform/FileSystem.h"
 
 #include <algorithm>
 #include <climits>
@@ -188,9 +189,11 @@ bool MyLogger_buff::setLogFolder(const std::wstring& folder)
 
     std::error_code error;
     std::filesystem::create_directories(logFolder, error);
-    std::FILE* file = error ? nullptr : std::fopen(path.c_str(), "w");
+    std::string reason = error ? error.message() : std::string();
+    // A fresh file in place of the old log: a link or a FIFO standing there is replaced,
+    // never written through or waited on.
+    std::FILE* file = error ? nullptr : Platform::createFreshFile(path, &reason);
     if (!file) {
-        const std::string reason = error ? error.message() : "it cannot be opened for writing";
         std::fprintf(stderr, "Logger: no log file at %s (%s); messages go to the terminal only\n", path.c_str(),
                      reason.c_str());
         return false;

@@ -97,10 +97,11 @@ public:
     int getIndentDepth() const;
 
     // Names the user data folder: creates "<folder>/logs" (every missing level), opens
-    // "<folder>/logs/logfile.log" afresh (an old file is truncated), writes the lines kept so
-    // far and from then on writes each message at once. When the file cannot be opened,
-    // says so once on standard error, keeps the lines in memory and goes on echoing; false
-    // then. A second call moves the log to the new folder.
+    // "<folder>/logs/logfile.log" afresh (a new file replaces whatever stood there: an old
+    // log, a FIFO, or a link, whose target stays untouched), writes the lines kept so far
+    // and from then on writes each message at once. When the file cannot be opened, says
+    // so once on standard error, keeps the lines in memory and goes on echoing; false then.
+    // A second call moves the log to the new folder.
     bool setLogFolder(const std::wstring& folder);
     // The path of the open log file (UTF-8); empty while none is open.
     std::string getLogFilePath() const;

@@ -1,6 +1,7 @@
 #include "engine/devices/MusicPlayer.h"
 
 #include "engine/core/Logger.h"
+#include "engine/core/Text.h"
 #include "platform/AudioDevice.h"
 #include "platform/FileSystem.h"
 
@@ -153,9 +154,10 @@ int MusicPlayer::openDecoder(const std::wstring& fileName, const std::string& ba
     std::string osPath = resolveMusicPath(fileName, baseFolder);
     if (osPath.empty())
         return E_OPEN_FAILED;
-    std::FILE* handle = Platform::openForReading(osPath);
+    std::string refusal;
+    std::FILE* handle = Platform::openForReading(osPath, &refusal);
     if (!handle) {
-        refuseMusicFile(fileName, L"cannot be opened");
+        refuseMusicFile(fileName, refusal.empty() ? L"cannot be opened" : fromUtf8(refusal));
         return E_OPEN_FAILED;
     }
 

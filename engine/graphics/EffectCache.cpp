@@ -9,7 +9,6 @@
 #include <epoxy/gl.h>
 
 #include <cstdio>
-#include <fstream>
 #include <iterator>
 
 namespace Lanthorn {
@@ -121,21 +120,31 @@ bool getBytes(const std::string& in, std::size_t& at, std::size_t size, std::str
     at += size;
     return true;
 }
+// Reads the whole cache file; false when it is missing, no regular file, empty or larger
+// than MAX_CACHE_FILE.
+bool readCacheFile(const std::string& osPath, std::string& bytes)
+{
+    std::FILE* file = Platform::openForReading(osPath);
+    if (!file)
+        return false;
+    bool read = false;
+    if (::fseeko(file, 0, SEEK_END) == 0) {
+        const off_t size = ::ftello(file);
+        if (size > 0 && std::size_t(size) <= MAX_CACHE_FILE && ::fseeko(file, 0, SEEK_SET) == 0) {
+            bytes.assign(std::size_t(size), '\0');
+            read = std::fread(bytes.data(), 1, bytes.size(), file) == bytes.size();
+        }
+    }
+    std::fclose(file);
+    return read;
+}
 } // namespace
 
 bool readEffectCache(const std::wstring& path, const std::string& key, std::vector<EffectCacheProgram>& programs)
 {
     programs.clear();
-    std::ifstream file(Platform::toOsPath(path), std::ios::binary);
-    if (!file)
-        return false;
-    file.seekg(0, std::ios::end);
-    std::streamoff size = file.tellg();
-    if (size <= 0 || std::size_t(size) > MAX_CACHE_FILE)
-        return false;
-    file.seekg(0);
-    std::string bytes(std::size_t(size), '\0');
-    if (!file.read(bytes.data(), size))
+    std::string bytes;
+    if (!readCacheFile(Platform::toOsPath(path), bytes))
         return false;
 
     std::size_t at = 0;

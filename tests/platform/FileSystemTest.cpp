@@ -8,8 +8,10 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <optional>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -110,6 +112,71 @@ TEST_F(FileSystemTest, OpeningAndExistenceTellFilesFromFolders)
     EXPECT_TRUE(Platform::fileExists(path("data/gui/menus.mnu")));
     EXPECT_FALSE(Platform::folderExists(path("data/gui/menus.mnu")));
     EXPECT_FALSE(Platform::pathExists(path("data/none")));
+}
+
+TEST_F(FileSystemTest, OnlyRegularFilesAreOpenedAndNothingWaits)
+{
+    ASSERT_EQ(::mkfifo(path("pipe").c_str(), 0600), 0);
+    fs::create_symlink(m_folder / "pipe", m_folder / "link-to-pipe");
+    fs::create_symlink("/dev/zero", m_folder / "device");
+    fs::create_symlink(m_folder / "Data" / "GUI" / "Menus.MNU", m_folder / "link-to-file");
+    struct Case {
+        std::string name;
+        const char* refusal; // empty: nothing there, nothing to say
+    } cases[] = {
+        {"pipe", " is a FIFO, not a regular file"},
+        {"link-to-pipe", " is a FIFO, not a regular file"},
+        {"device", " is a device, not a regular file"},
+        {"Data/GUI", " is a folder, not a regular file"},
+        {"missing.txt", ""},
+    };
+    for (const Case& c : cases) {
+        std::string refusal = "left from before";
+        EXPECT_EQ(Platform::openForReading(path(c.name), &refusal), nullptr) << c.name;
+        EXPECT_EQ(refusal, *c.refusal ? "\"" + path(c.name) + "\"" + c.refusal : "") << c.name;
+    }
+    std::string refusal;
+    std::FILE* handle = Platform::openForReading(path("link-to-file"), &refusal);
+    ASSERT_NE(handle, nullptr) << "a link to a regular file is followed";
+    EXPECT_EQ(readHandle(handle), "menus");
+    EXPECT_EQ(refusal, "");
+}
+
+TEST_F(FileSystemTest, AFreshFileReplacesWhateverStoodThereWithoutWritingThroughIt)
+{
+    const fs::path target = m_folder / "fresh.log";
+    const fs::path victim = m_folder / "victim.txt";
+    struct Case {
+        const char* what;
+        std::function<void()> make;
+    } cases[] = {
+        {"nothing", [] {}},
+        {"an old file", [&] { std::ofstream(target) << "old lines"; }},
+        {"a symbolic link", [&] { fs::create_symlink(victim, target); }},
+        {"a hard link", [&] { fs::create_hard_link(victim, target); }},
+        {"a dangling link", [&] { fs::create_symlink(m_folder / "nowhere", target); }},
+        {"a FIFO", [&] { ASSERT_EQ(::mkfifo(target.c_str(), 0600), 0); }},
+    };
+    for (const Case& c : cases) {
+        std::ofstream(victim) << "keep me";
+        fs::remove(target);
+        c.make();
+        std::string error;
+        std::FILE* file = Platform::createFreshFile(target.string(), &error);
+        ASSERT_NE(file, nullptr) << c.what << ": " << error;
+        std::fputs("new", file);
+        std::fclose(file);
+        EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(target))) << c.what;
+        EXPECT_EQ(readHandle(std::fopen(target.c_str(), "rb")), "new") << c.what;
+        EXPECT_EQ(readHandle(std::fopen(victim.c_str(), "rb")), "keep me") << c.what;
+        EXPECT_FALSE(fs::exists(m_folder / "nowhere")) << c.what;
+    }
+
+    fs::create_directory(m_folder / "folder.log");
+    std::string error;
+    EXPECT_EQ(Platform::createFreshFile(path("folder.log"), &error), nullptr);
+    EXPECT_EQ(error, "\"" + path("folder.log") + "\" is a folder");
+    EXPECT_TRUE(fs::is_directory(m_folder / "folder.log"));
 }
 
 TEST_F(FileSystemTest, TwoNamesDifferingOnlyInCaseResolveTheSameWayEveryTime)

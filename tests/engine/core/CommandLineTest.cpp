@@ -12,10 +12,12 @@
 #include "engine/core/XMLFile.h"
 #include "engine/core/XMLNode.h"
 #include "engine/world/ObjektManager.h"
+#include "tests/engine/core/LogCapture.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <filesystem>
 #include <fstream>
@@ -339,6 +341,22 @@ TEST_F(SettingsFileTest, FailedSaveIsReportedAndKeepsTheOldFile)
 
     std::ifstream in(configOsPath(), std::ios::binary);
     EXPECT_EQ(std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()), before);
+}
+
+TEST_F(SettingsFileTest, AFifoInPlaceOfTheSettingsFileIsPassedOverAndReplacedAtTheSave)
+{
+    ASSERT_EQ(::mkfifo(configOsPath().c_str(), 0600), 0);
+    MyLogger_buff& logger = MyLogger_buff::getInstance();
+    const int warnings = logger.getPriority(LOG_KIND_WARNING);
+    logger.setPriority(0, LOG_PRIORITY_WARNING);
+    LogCapture log;
+    EXPECT_FALSE(engine()->loadConfig(m_path)) << "read without waiting for a writer";
+    logger.setPriority(warnings, LOG_PRIORITY_WARNING);
+    EXPECT_NE(log.text.find("\"" + configOsPath() + "\" is a FIFO, not a regular file"), std::string::npos)
+        << log.text;
+    ASSERT_TRUE(engine()->saveConfig(m_path));
+    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(configOsPath())));
+    EXPECT_TRUE(engine()->loadConfig(m_path));
 }
 
 // [SECTION] Host settings

@@ -14,6 +14,7 @@
 #include "engine/core/File.h"
 #include "engine/core/GOBFile.h"
 #include "engine/core/XMLNode.h"
+#include "tests/engine/core/LogCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -21,6 +22,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -306,6 +308,29 @@ TEST_F(FileTest, AFileUnderTheSecondSearchFolderIsFound)
     EXPECT_EQ(readAllBytes(file), "deep");
     EXPECT_TRUE(fileExists(L"sub\\deep.txt", disk));
     EXPECT_FALSE(fileExists(L"sub\\none.txt", disk));
+}
+
+TEST_F(FileTest, AFifoInPlaceOfAFileIsPassedOverWithALogLine)
+{
+    // Reading a FIFO would wait for a writer that never comes.
+    ASSERT_EQ(::mkfifo((m_folder / "quindle.gob").c_str(), 0600), 0);
+    fs::create_directories(m_folder / "sub");
+    ASSERT_EQ(::mkfifo((m_folder / "sub" / "menus.mnu").c_str(), 0600), 0);
+    writeBytes(m_folder / "second" / "sub" / "menus.mnu", "menus");
+    searchFolders() = {L"second"};
+    LogCapture log;
+
+    GOBFile* archive = new GOBFile(L"BASEGOB", L"quindle.gob", 0);
+    EXPECT_FALSE(archive->isOpen());
+    archive->release();
+    GOBOrder disk;
+    File file(L"TEST");
+    ASSERT_TRUE(file.open(L"sub\\menus.mnu", disk)) << "the search folder's copy is read";
+    EXPECT_EQ(readAllBytes(file), "menus");
+
+    for (const char* line : {"quindle.gob: not mounted: \"quindle.gob\" is a FIFO, not a regular file\n",
+                             "sub\\menus.mnu: not read: \"sub/menus.mnu\" is a FIFO, not a regular file\n"})
+        EXPECT_NE(log.text.find(line), std::string::npos) << log.text;
 }
 
 TEST_F(FileTest, OpeningAgainForgetsThePreviousFile)

@@ -5,11 +5,13 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace Lanthorn;
@@ -157,6 +159,34 @@ TEST_F(LoggerTest, AnOldLogFileIsTruncated)
     ASSERT_TRUE(openLog());
     logger.log(0, LOG_KIND_PLAIN, L"new\n", false);
     EXPECT_EQ(logFile(), "new\n");
+}
+
+TEST_F(LoggerTest, ALinkOrFifoInPlaceOfTheLogIsReplacedNeverWrittenThrough)
+{
+    const fs::path logPath = userFolder / "logs" / "logfile.log";
+    const fs::path victim = root / "victim.txt";
+    struct Case {
+        const char* what;
+        std::function<void()> make;
+    } cases[] = {
+        {"a symbolic link to another file", [&] { fs::create_symlink(victim, logPath); }},
+        {"a hard link to another file", [&] { fs::create_hard_link(victim, logPath); }},
+        {"a FIFO, which nobody reads", [&] { ASSERT_EQ(::mkfifo(logPath.c_str(), 0600), 0); }},
+    };
+    for (const Case& c : cases) {
+        fs::create_directories(logPath.parent_path());
+        std::ofstream(victim) << "the player's own text\n";
+        fs::remove(logPath);
+        c.make();
+        ASSERT_TRUE(openLog()) << c.what;
+        logger.log(0, LOG_KIND_PLAIN, L"new\n", false);
+        EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(logPath))) << c.what;
+        EXPECT_EQ(logFile(), "new\n") << c.what;
+        std::ifstream in(victim);
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()),
+                  "the player's own text\n")
+            << c.what;
+    }
 }
 
 TEST_F(LoggerTest, UnwritableFolderKeepsTheLinesAndTheEcho)

@@ -22,6 +22,8 @@
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -146,10 +148,17 @@ TEST_F(VideoPlayerTest, UnplayableFilesAreSkipped)
     const std::string notAVideo = writeFile("notes.wmv", {'j', 'u', 's', 't', ' ', 't', 'e', 'x', 't'});
     const std::string empty = writeFile("empty.wmv", {});
     const std::string cut = writeFile("cut.wmv", truncated);
+    const std::string fifo = (folder / "fifo.wmv").string();
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0) << "reading it would wait for a writer";
+
+    Platform::VideoFile video;
+    std::string error;
+    EXPECT_FALSE(video.open(fifo, 0, error));
+    EXPECT_EQ(error, "cannot open: \"" + fifo + "\" is a FIFO, not a regular file");
 
     Platform::ManualTickSource clock(1000);
     feed(clock, 0, 0, 0);
-    for (const std::string& path : {(folder / "missing.wmv").string(), notAVideo, empty}) {
+    for (const std::string& path : {(folder / "missing.wmv").string(), notAVideo, empty, fifo}) {
         const auto [quit, result] = VideoPlayer(Lanthorn::fromOsPath(path)).play();
         EXPECT_FALSE(quit) << path;
         EXPECT_EQ(result, E_FAIL) << path;

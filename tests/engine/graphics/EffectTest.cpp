@@ -25,6 +25,8 @@
 #include <fstream>
 #include <memory>
 
+#include <sys/stat.h>
+
 using namespace Lanthorn;
 
 namespace {
@@ -543,8 +545,11 @@ TEST_F(EffectTest, CompiledEffectCache)
     EXPECT_FALSE(corrupt->wasLoadedFromCache());
     EXPECT_EQ(effectCacheStats().refused, refusedBefore + 1);
 
-    // A truncated file is a plain miss.
+    // A truncated file is a plain miss, and so is a FIFO, which is not waited on.
     std::filesystem::resize_file(osPath, 20);
+    EXPECT_FALSE(load(source)->wasLoadedFromCache());
+    std::filesystem::remove(osPath);
+    ASSERT_EQ(::mkfifo(osPath.c_str(), 0600), 0);
     EXPECT_FALSE(load(source)->wasLoadedFromCache());
 
     // Cache off: nothing read, nothing written, even with writing on.
