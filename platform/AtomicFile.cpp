@@ -1,7 +1,10 @@
 #include "platform/AtomicFile.h"
 
 #include <cerrno>
+#include <climits>
+#include <csignal>
 #include <cstring>
+#include <filesystem>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -71,12 +74,67 @@ bool writeAll(int fd, const char* data, size_t size)
     return true;
 }
 
+// The name of a temporary file for a save of `name`: ".<name>.tmp<process id>.<counter>".
+std::string temporaryNameOf(const std::string& name, unsigned counter)
+{
+    return "." + name + ".tmp" + std::to_string(::getpid()) + "." + std::to_string(counter);
+}
+
+// True when `text` is a run of 1 to 10 decimal digits; its value goes to `value`.
+bool parseDigits(const std::string& text, long& value)
+{
+    if (text.empty() || text.size() > 10 || text.find_first_not_of("0123456789") != std::string::npos)
+        return false;
+    value = std::stol(text);
+    return true;
+}
+
+// True when the name is one temporaryNameOf makes; `pid` receives its process id.
+bool isTemporaryName(const std::string& name, long& pid)
+{
+    const size_t dot = name.rfind('.');
+    if (name.empty() || name[0] != '.' || dot == std::string::npos || dot < 6)
+        return false;
+    const size_t tmp = name.rfind(".tmp", dot - 1);
+    long counter = 0;
+    return tmp != std::string::npos && tmp >= 2 && parseDigits(name.substr(dot + 1), counter) &&
+           parseDigits(name.substr(tmp + 4, dot - tmp - 4), pid);
+}
+
+// True while a process of that id exists (one of another user counts too).
+bool processRuns(long pid)
+{
+    return pid > 0 && pid <= INT_MAX && (::kill(pid_t(pid), 0) == 0 || errno == EPERM);
+}
+
+// Removes the leftover temporaries among the entries of one folder, adding their paths to
+// `removed`; adds the subfolders (never links to folders) to `subfolders` when given.
+void removeTemporariesIn(const std::filesystem::path& folder, std::vector<std::string>& removed,
+                         std::vector<std::filesystem::path>* subfolders)
+{
+    std::error_code error;
+    for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+        const std::filesystem::file_status status = it->symlink_status(error);
+        long pid = 0;
+        if (error)
+            break;
+        if (std::filesystem::is_directory(status)) {
+            if (subfolders)
+                subfolders->push_back(it->path());
+        } else if (std::filesystem::is_regular_file(status) &&
+                   isTemporaryName(it->path().filename().string(), pid) && !processRuns(pid) &&
+                   ::unlink(it->path().c_str()) == 0) {
+            removed.push_back(it->path().string());
+        }
+    }
+}
+
 // Creates a fresh temporary file beside the target; -1 on failure (errno set).
 int createTemporary(const std::string& folder, const std::string& name, std::string& tempPath)
 {
     static unsigned counter = 0;
     for (int attempt = 0; attempt < 100; ++attempt) {
-        tempPath = folder + "/." + name + ".tmp" + std::to_string(::getpid()) + "." + std::to_string(counter++);
+        tempPath = folder + "/" + temporaryNameOf(name, counter++);
         int fd = ::open(tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd >= 0 || errno != EEXIST)
             return fd;
@@ -202,6 +260,21 @@ bool writeFileAtomically(const std::string& path, const std::string& bytes, std:
     if (!syncFolder(folder))
         return fail(error, "saved, but cannot flush the folder of", path, errno);
     return true;
+}
+
+void ignoreFileSizeSignal()
+{
+    std::signal(SIGXFSZ, SIG_IGN);
+}
+
+std::vector<std::string> removeLeftoverTemporaries(const std::string& folder)
+{
+    std::vector<std::string> removed;
+    std::vector<std::filesystem::path> subfolders;
+    removeTemporariesIn(folder, removed, &subfolders);
+    for (const std::filesystem::path& subfolder : subfolders)
+        removeTemporariesIn(subfolder, removed, nullptr);
+    return removed;
 }
 
 // [SECTION] Test hooks

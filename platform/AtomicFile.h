@@ -11,6 +11,7 @@
 // [SECTION] Test hooks
 
 #include <string>
+#include <vector>
 
 namespace Platform {
 
@@ -31,6 +32,16 @@ bool writeFileAtomically(const std::string& path, const std::string& bytes, std:
 
 // The name of the backup that a save of `path` keeps: `path` followed by ".bak".
 std::string backupPathOf(const std::string& path);
+
+// Makes a write beyond the process's file-size limit (RLIMIT_FSIZE) fail with an error that
+// the writer reports, instead of ending the process with SIGXFSZ: the signal is ignored from
+// then on. The program calls it at start, and so does the engine when it is created.
+void ignoreFileSizeSignal();
+
+// Removes the temporary files that saves cut short (a crash, a kill, a power loss) left in
+// `folder` and in its direct subfolders: only regular files named as this writer names them,
+// and only those of processes that no longer run. Returns the paths removed.
+std::vector<std::string> removeLeftoverTemporaries(const std::string& folder);
 
 // [SECTION] Test hooks
 

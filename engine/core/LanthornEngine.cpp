@@ -20,6 +20,7 @@
 #include "engine/render3d/RenderManager.h"
 #include "engine/render3d/SceneGraph.h"
 #include "engine/world/ObjektManager.h"
+#include "platform/AtomicFile.h"
 #include "platform/MessageQueue.h"
 
 #include <algorithm>
@@ -97,6 +98,8 @@ LanthornEngine::LanthornEngine()
       m_measureManager(MeasureManager::getInstance()),
       m_cameraManager(CameraManager::getInstance())
 {
+    // A save beyond the file-size limit fails and is reported instead of ending the process.
+    Platform::ignoreFileSizeSignal();
     AppWindow::EngineLink link;
     link.windowMessage = &onWindowMessage;
     link.activated = &onActivated;

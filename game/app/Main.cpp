@@ -26,6 +26,7 @@
 #include "engine/graphics/FontManager.h"
 #include "game/table/FlySpline.h"
 #include "game/table/Kartenmanager.h"
+#include "platform/AtomicFile.h"
 #include "platform/FileSystem.h"
 
 #include <cstdio>
@@ -41,6 +42,9 @@ constexpr int START_LOG_THRESHOLD = 25;
 // Importance of the start line and of the reasons the program ends early: above every
 // threshold the command line sets by default, so they always reach the log.
 constexpr int HOST_LINE_IMPORTANCE = 1000;
+
+// Importance of the note that a temporary file of an interrupted save was removed.
+constexpr int LEFTOVER_IMPORTANCE = 100;
 
 // How long each splash picture of the "branding" folder shows.
 constexpr unsigned SPLASH_DISPLAY_MS = 5000;
@@ -76,6 +80,15 @@ bool mountData()
     return true;
 }
 
+// Removes the temporary files that saves cut short the last time left in the user data
+// folder, with a log line for each.
+void removeLeftoverSaves(const std::wstring& userFolder)
+{
+    for (const std::string& leftover : Platform::removeLeftoverTemporaries(Platform::toOsPath(userFolder)))
+        logMessage(LOG_KIND_INFO, LEFTOVER_IMPORTANCE,
+                   L"removed " + fromUtf8(leftover) + L", left behind by a save that was cut short");
+}
+
 // The user data folder below $XDG_DATA_HOME, created with every missing level, and the log
 // file inside it. Empty when there is none (settings then cannot be saved).
 std::wstring prepareUserFolder(ApplicationInfo* info)
@@ -84,6 +97,7 @@ std::wstring prepareUserFolder(ApplicationInfo* info)
     if (!info->createSaveFolder())
         return std::wstring();
     MyLogger_buff::getInstance().setLogFolder(osText(info->getSavePath()));
+    removeLeftoverSaves(info->getSavePath());
     return info->getSavePath();
 }
 
@@ -149,6 +163,7 @@ private:
 
 int main(int argc, char** argv)
 {
+    Platform::ignoreFileSizeSignal();
     MyLogger_buff::getInstance().setPriority(START_LOG_THRESHOLD, LOG_PRIORITY_ALL);
     if (!mountData()) {
         tell(L"cannot find the game's data (quindle.gob or a data folder) in the working folder, "

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -160,6 +161,69 @@ TEST_F(AtomicFileTest, AProcessEndedBeforeTheRenameLeavesTheOldFile)
     // The next save succeeds despite the temporary files the ended processes left.
     ASSERT_TRUE(Platform::writeFileAtomically(target, "later"));
     EXPECT_EQ(readBytes(target), "later");
+}
+
+TEST_F(AtomicFileTest, AWriteBeyondTheFileSizeLimitFailsAndKeepsTheOldFile)
+{
+    ASSERT_TRUE(Platform::writeFileAtomically(target, "good"));
+    pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        Platform::ignoreFileSizeSignal();
+        const struct rlimit limit = {1024, 1024};
+        std::string error;
+        const bool saved = ::setrlimit(RLIMIT_FSIZE, &limit) == 0 &&
+                           Platform::writeFileAtomically(target, std::string(4096, 'x'), &error);
+        ::_exit(!saved && error == "cannot write \"" + target + "\": File too large" ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status)) << "the child was ended by signal " << WTERMSIG(status);
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "the save must fail and say why";
+    EXPECT_EQ(readBytes(target), "good");
+    EXPECT_EQ(folderNames(), std::vector<std::string>{"settings.cfg"}) << "no temporary file stays";
+}
+
+TEST_F(AtomicFileTest, TemporariesOfSavesCutShortAreRemovedAndNothingElse)
+{
+    // Saves ended by the end of their process before the rename, here and in a subfolder.
+    fs::create_directories(folder / "FXCache" / "deeper");
+    pid_t ended = 0;
+    for (const fs::path& path : {fs::path(target), folder / "FXCache" / "sprite.fxo"}) {
+        ended = ::fork();
+        ASSERT_GE(ended, 0);
+        if (ended == 0) {
+            g_failAt = AtomicWriteStep::Rename;
+            Platform::setAtomicWriteHook(exitAtStep);
+            Platform::writeFileAtomically(path.string(), "cut short");
+            ::_exit(1);
+        }
+        ASSERT_EQ(::waitpid(ended, nullptr, 0), ended);
+    }
+    // What stays: a save of this running process, names that only look alike, a link and a
+    // folder named like a temporary, and anything deeper down.
+    const std::string dead = std::to_string(ended);
+    const std::string running = ".settings.cfg.tmp" + std::to_string(::getpid()) + ".7";
+    const std::vector<std::string> kept = {
+        running, "settings.cfg.tmp" + dead + ".1", ".settings.cfg.tmp.1", ".settings.cfg.tmp" + dead + ".x",
+        ".tmp" + dead + ".1", "victim.txt"};
+    for (const std::string& name : kept)
+        std::ofstream(folder / name) << "keep";
+    fs::create_symlink(folder / "victim.txt", folder / (".link.tmp" + dead + ".1"));
+    fs::create_directory(folder / (".folder.tmp" + dead + ".1"));
+    std::ofstream(folder / "FXCache" / "deeper" / (".old.fxo.tmp" + dead + ".1")) << "keep";
+
+    const std::vector<std::string> removed = Platform::removeLeftoverTemporaries(folder.string());
+    ASSERT_EQ(removed.size(), 2u);
+    EXPECT_EQ(fs::path(removed[0]).filename().string().rfind(".settings.cfg.tmp", 0), 0u) << removed[0];
+    EXPECT_EQ(fs::path(removed[1]).parent_path(), folder / "FXCache");
+
+    std::vector<std::string> expected = kept;
+    expected.insert(expected.end(), {".link.tmp" + dead + ".1", ".folder.tmp" + dead + ".1", "FXCache"});
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(folderNames(), expected);
+    EXPECT_TRUE(fs::exists(folder / "FXCache" / "deeper" / (".old.fxo.tmp" + dead + ".1")));
+    EXPECT_FALSE(fs::exists(folder / "FXCache" / "sprite.fxo"));
 }
 
 TEST_F(AtomicFileTest, ImpossibleTargetsFailWithAMessage)

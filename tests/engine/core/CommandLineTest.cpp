@@ -17,7 +17,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <filesystem>
 #include <fstream>
@@ -203,6 +205,12 @@ protected:
 
     std::string configOsPath() const { return (m_folder / "config.cfg").string(); }
 
+    static std::string readText(const std::string& osPath)
+    {
+        std::ifstream in(osPath, std::ios::binary);
+        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    }
+
     void writeText(const std::string& osPath, const std::string& text)
     {
         std::ofstream out(osPath, std::ios::binary);
@@ -341,6 +349,25 @@ TEST_F(SettingsFileTest, FailedSaveIsReportedAndKeepsTheOldFile)
 
     std::ifstream in(configOsPath(), std::ios::binary);
     EXPECT_EQ(std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()), before);
+}
+
+TEST_F(SettingsFileTest, ASaveBeyondTheFileSizeLimitIsReportedAndKeepsTheOldFile)
+{
+    ASSERT_TRUE(engine()->saveConfig(m_path));
+    const std::string before = readText(configOsPath());
+    pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        const struct rlimit limit = {64, 64};
+        ::_exit(::setrlimit(RLIMIT_FSIZE, &limit) == 0 && !engine()->saveConfig(m_path) ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status)) << "the save ended the process with signal " << WTERMSIG(status);
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "the save must answer with its failure";
+    EXPECT_EQ(readText(configOsPath()), before);
+    for (const fs::directory_entry& entry : fs::directory_iterator(m_folder))
+        EXPECT_EQ(entry.path().filename(), "config.cfg") << "nothing else is left";
 }
 
 TEST_F(SettingsFileTest, AFifoInPlaceOfTheSettingsFileIsPassedOverAndReplacedAtTheSave)
