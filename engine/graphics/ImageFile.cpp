@@ -3,15 +3,15 @@
 #include "engine/core/Logger.h"
 #include "engine/devices/GLTexture.h"
 
-#include <stb_image.h>
+#include "engine/graphics/StbImageDecoder.h"
+
 #include <stb_image_write.h>
 
 #include <algorithm>
-#include <climits>
 #include <cstring>
 
-// Debian's libstb ships stb_image and stb_image_write compiled (libstb.so), so this file
-// only includes their declarations; no implementation define is needed here.
+// Debian's libstb ships stb_image_write compiled (libstb.so), so this file only includes its
+// declarations. Pictures are decoded by our own build of stb_image (StbImageDecoder.h).
 
 namespace Lanthorn {
 
@@ -40,6 +40,12 @@ bool edgesAcceptable(std::uint64_t width, std::uint64_t height, const std::wstri
     if (width > MAX_IMAGE_EDGE || height > MAX_IMAGE_EDGE) {
         refuse(fileName, L"picture of " + std::to_wstring(width) + L" x " + std::to_wstring(height) +
                              L" pixels is larger than " + std::to_wstring(MAX_IMAGE_EDGE) + L" a side");
+        return false;
+    }
+    if (width * height * 4 > MAX_DECODED_BYTES) {
+        refuse(fileName, L"picture of " + std::to_wstring(width) + L" x " + std::to_wstring(height) +
+                             L" pixels would take more than " + std::to_wstring(MAX_DECODED_BYTES >> 20) +
+                             L" MiB");
         return false;
     }
     return true;
@@ -329,18 +335,21 @@ bool ddsVolumeOrCubeInfo(const std::uint8_t* data, std::size_t size, bool cube, 
 // Pictures above this many pixels must come in a file of at least a byte per 1024 pixels.
 constexpr std::uint64_t PLAUSIBILITY_PIXELS = std::uint64_t(4096) * 4096;
 
+// What reading a picture's header may allocate (stb_image's JPEG and GIF state).
+constexpr std::size_t HEADER_READ_BYTES = std::size_t(1) << 20;
+
+std::wstring wideReason(const std::string& reason)
+{
+    return std::wstring(reason.begin(), reason.end());
+}
+
 bool stbInfo(const std::uint8_t* data, std::size_t size, ImageInfo& info, int& channels,
              const std::wstring& fileName)
 {
-    if (size > std::size_t(INT_MAX)) {
-        refuse(fileName, L"file too large");
-        return false;
-    }
     int w = 0, h = 0, comp = 0;
-    if (!stbi_info_from_memory(data, int(size), &w, &h, &comp)) {
-        const char* reason = stbi_failure_reason();
-        refuse(fileName, L"not a picture we can read (" +
-                             std::wstring(reason ? reason : "unknown", reason ? reason + std::strlen(reason) : nullptr) + L")");
+    std::string reason;
+    if (!StbImageDecoder(HEADER_READ_BYTES).readHeader(data, size, w, h, comp, reason)) {
+        refuse(fileName, L"not a picture we can read (" + wideReason(reason) + L")");
         return false;
     }
     if (w <= 0 || h <= 0 || !edgesAcceptable(unsigned(w), unsigned(h), fileName))
@@ -369,25 +378,25 @@ bool stbDecode(const std::uint8_t* data, std::size_t size, DecodedImage& image, 
     int channels = 0;
     if (!stbInfo(data, size, info, channels, fileName))
         return false;
-    int w = 0, h = 0, comp = 0;
-    stbi_uc* rgba = stbi_load_from_memory(data, int(size), &w, &h, &comp, 4);
-    if (!rgba) {
-        refuse(fileName, L"the picture's data is damaged or truncated");
+    int w = 0, h = 0;
+    std::string reason;
+    StbImageDecoder decoder(imageDecodeBudget(info.Width, info.Height, size));
+    if (!decoder.decodeRgba(data, size, image.pixels, w, h, reason)) {
+        refuse(fileName, L"the picture's data is damaged or truncated (" + wideReason(reason) + L")");
         return false;
     }
     if (unsigned(w) != info.Width || unsigned(h) != info.Height) {
-        stbi_image_free(rgba);
+        image.pixels.clear();
         refuse(fileName, L"the picture's size changed while decoding");
         return false;
     }
+    // RGBA bytes become the Direct3D layout in place.
     image.format = info.Format;
-    image.pixels.resize(std::size_t(w) * h * 4);
     for (std::size_t i = 0; i < std::size_t(w) * h; ++i) {
-        const stbi_uc* s = rgba + i * 4;
-        const std::uint32_t a = image.format == D3DFMT_A8R8G8B8 ? s[3] : 255;
-        storePixel(&image.pixels[i * 4], a << 24 | std::uint32_t(s[0]) << 16 | std::uint32_t(s[1]) << 8 | s[2]);
+        std::uint8_t* p = &image.pixels[i * 4];
+        const std::uint32_t a = image.format == D3DFMT_A8R8G8B8 ? p[3] : 255;
+        storePixel(p, a << 24 | std::uint32_t(p[0]) << 16 | std::uint32_t(p[1]) << 8 | p[2]);
     }
-    stbi_image_free(rgba);
     return true;
 }
 
@@ -445,6 +454,14 @@ bool readImage(const std::uint8_t* data, std::size_t size, ImageInfo& info, Deco
 } // namespace
 
 // [SECTION] Public interface
+
+std::size_t imageDecodeBudget(unsigned width, unsigned height, std::size_t fileSize)
+{
+    constexpr std::size_t BYTES_PER_PIXEL = 32;
+    constexpr std::size_t BLOCK_ROUNDING = 32;
+    constexpr std::size_t TABLES = std::size_t(4) << 20;
+    return (width + BLOCK_ROUNDING) * (height + BLOCK_ROUNDING) * BYTES_PER_PIXEL + 2 * fileSize + TABLES;
+}
 
 std::uint32_t DecodedImage::at(unsigned x, unsigned y) const
 {

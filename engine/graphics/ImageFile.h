@@ -79,6 +79,13 @@ struct DecodedCube {
 // The largest edge an image may have, in pixels.
 constexpr unsigned MAX_IMAGE_EDGE = 16384;
 
+// The most memory decoding a PNG, JPEG, BMP, TGA or GIF picture of that size from a file of
+// `fileSize` bytes may take at once: enough for every layout the decoder reads (a 16-bit
+// interlaced PNG peaks near 20 bytes a pixel besides its compressed data; JPEG planes round
+// up to whole blocks), the compressed data twice over and the decoder's tables. A file whose
+// data would make the decoder take more is damaged and refused.
+std::size_t imageDecodeBudget(unsigned width, unsigned height, std::size_t fileSize);
+
 // The kind of file the bytes start like; IMAGE_FILE_UNKNOWN for anything else.
 ImageFileFormat detectImageFileFormat(const std::uint8_t* data, std::size_t size);
 

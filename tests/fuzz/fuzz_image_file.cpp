@@ -1,10 +1,8 @@
-// Fuzz target of the image decoding: the bytes go through stb_image's own entry points and
-// through our wrapper (size query and decoding). The wrapper must agree with itself: a
+// Fuzz target of the image decoding: the bytes go through our wrapper (size query and
+// decoding, the latter within its memory budget). The wrapper must agree with itself: a
 // picture it decodes has the size its query reported, and never more than the edge limit.
 
 #include "engine/graphics/ImageFile.h"
-
-#include <stb_image.h>
 
 #include <cstdint>
 #include <cstdlib>

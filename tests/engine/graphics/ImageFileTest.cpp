@@ -3,13 +3,17 @@
 // unknown files.
 
 #include "engine/graphics/ImageFile.h"
+#include "engine/graphics/StbImageDecoder.h"
 #include "tests/engine/core/LogCapture.h"
 #include "tests/engine/graphics/DdsTestFiles.h"
 
 #include <gtest/gtest.h>
 #include <stb_image_write.h>
 
+#include <algorithm>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <vector>
 
 using namespace Lanthorn;
@@ -221,6 +225,128 @@ TEST(ImageFile, RefusesBrokenAndHostileFiles)
     ImageInfo info;
     EXPECT_FALSE(getImageInfoFromMemory(nullptr, 0, info, L"empty"));
     EXPECT_FALSE(getImageInfoFromMemory(widePng.data(), widePng.size(), info, L"wide.png"));
+}
+
+// [SECTION] The decoder's memory
+
+namespace {
+
+// A 1 x 1 PNG of 105 bytes whose compressed stream is arranged so that, once its bytes run
+// out, the decoder keeps reading the same copy command from the zero bits past the end: left
+// to itself it grows its output buffer to 2 GiB before it gives up.
+const char* const ENDLESS_COPY_PNG = "/tests/fuzz/corpus/image_file/33fdc537e3796b3819c248dc40320045f6053556";
+
+Bytes readSourceFile(const char* relativePath)
+{
+    std::ifstream in(std::string(QUINDLE_SOURCE_DIR) + relativePath, std::ios::binary);
+    return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void appendBigEndian(Bytes& out, std::uint32_t value, int bytes)
+{
+    for (int i = bytes - 1; i >= 0; --i)
+        out.push_back(std::uint8_t(value >> (8 * i)));
+}
+
+// One channel of a pixel of the test picture, 16 bits.
+std::uint16_t sample16(unsigned x, unsigned y, unsigned channel)
+{
+    return std::uint16_t(((x * 7 + y * 13 + channel * 50) & 0xFF) << 8 | 0x80);
+}
+
+// A PNG of 16-bit RGBA pixels, Adam7-interlaced, its data in stored (uncompressed) deflate
+// blocks: the layout for which the decoder holds the most memory per pixel. The chunks' CRCs
+// are left 0 (the decoder does not check them).
+Bytes makeInterlacedPng16(unsigned width, unsigned height)
+{
+    // Adam7 passes: first column, first row, column step, row step.
+    const unsigned passes[7][4] = {{0, 0, 8, 8}, {4, 0, 8, 8}, {0, 4, 4, 8}, {2, 0, 4, 4},
+                                   {0, 2, 2, 4}, {1, 0, 2, 2}, {0, 1, 1, 2}};
+    Bytes raw;
+    for (const auto& pass : passes) {
+        for (unsigned y = pass[1]; pass[0] < width && y < height; y += pass[3]) {
+            raw.push_back(0); // filter: none
+            for (unsigned x = pass[0]; x < width; x += pass[2])
+                for (unsigned channel = 0; channel < 4; ++channel)
+                    appendBigEndian(raw, sample16(x, y, channel), 2);
+        }
+    }
+    Bytes zlib = {0x78, 0x01};
+    for (std::size_t at = 0; at < raw.size(); at += 65535) {
+        const std::size_t length = std::min<std::size_t>(65535, raw.size() - at);
+        zlib.push_back(at + length == raw.size() ? 1 : 0);
+        zlib.insert(zlib.end(), {std::uint8_t(length), std::uint8_t(length >> 8), std::uint8_t(~length),
+                                 std::uint8_t(~length >> 8)});
+        zlib.insert(zlib.end(), raw.begin() + long(at), raw.begin() + long(at + length));
+    }
+    appendBigEndian(zlib, 0, 4); // Adler-32, not checked either
+
+    Bytes png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    auto chunk = [&png](const char* type, const Bytes& data) {
+        appendBigEndian(png, std::uint32_t(data.size()), 4);
+        png.insert(png.end(), type, type + 4);
+        png.insert(png.end(), data.begin(), data.end());
+        appendBigEndian(png, 0, 4);
+    };
+    Bytes header;
+    appendBigEndian(header, width, 4);
+    appendBigEndian(header, height, 4);
+    header.insert(header.end(), {16, 6, 0, 0, 1}); // 16 bits, RGBA, deflate, filter 0, Adam7
+    chunk("IHDR", header);
+    chunk("IDAT", zlib);
+    chunk("IEND", Bytes());
+    return png;
+}
+
+} // namespace
+
+TEST(ImageFile, ABrokenStreamCannotMakeTheDecoderGrowWithoutBound)
+{
+    const Bytes png = readSourceFile(ENDLESS_COPY_PNG);
+    ASSERT_EQ(png.size(), 105u);
+    LogCapture log;
+    DecodedImage image;
+    EXPECT_FALSE(decodeImageFromMemory(png.data(), png.size(), image, nullptr, L"endless.png"));
+    EXPECT_TRUE(image.pixels.empty());
+    EXPECT_NE(log.text.find("endless.png: image refused: the picture's data is damaged or truncated (decoding it "
+                            "would take more than"),
+              std::string::npos)
+        << log.text;
+
+    StbImageDecoder decoder(imageDecodeBudget(1, 1, png.size()));
+    std::vector<std::uint8_t> rgba;
+    int width = 0, height = 0;
+    std::string reason;
+    EXPECT_FALSE(decoder.decodeRgba(png.data(), png.size(), rgba, width, height, reason));
+    EXPECT_LE(decoder.getPeakBytes(), std::size_t(8) << 20) << "a picture of one pixel";
+}
+
+TEST(ImageFile, TheHungriestLayoutDecodesWithinItsBudget)
+{
+    const unsigned width = 1024, height = 768;
+    const Bytes png = makeInterlacedPng16(width, height);
+    DecodedImage image;
+    ASSERT_TRUE(decodeImageFromMemory(png.data(), png.size(), image, nullptr, L"deep.png"));
+    for (const auto& [x, y] : {std::pair{0u, 0u}, {5u, 3u}, {1023u, 767u}, {512u, 1u}}) {
+        const std::uint32_t expected = std::uint32_t(sample16(x, y, 3) >> 8) << 24 |
+                                       std::uint32_t(sample16(x, y, 0) >> 8) << 16 |
+                                       std::uint32_t(sample16(x, y, 1) >> 8) << 8 | sample16(x, y, 2) >> 8;
+        EXPECT_EQ(image.at(x, y), expected) << x << "," << y;
+    }
+}
+
+TEST(ImageFile, APictureOverTheMemoryLimitIsRefusedByItsHeader)
+{
+    // 16384 x 4097 pixels would take just over 256 MiB decoded.
+    Bytes png = makePng();
+    put32(png, 16, 0x00400000); // big-endian 16384
+    put32(png, 20, 0x01100000); // big-endian 4097
+    LogCapture log;
+    ImageInfo info;
+    EXPECT_FALSE(getImageInfoFromMemory(png.data(), png.size(), info, L"vast.png"));
+    EXPECT_NE(log.text.find("vast.png: image refused: picture of 16384 x 4097 pixels would take more than 256 MiB"),
+              std::string::npos)
+        << log.text;
 }
 
 // [SECTION] Volume and cube DDS files
