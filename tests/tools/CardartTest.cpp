@@ -20,6 +20,8 @@
 #include "engine/graphics/TextureList.h"
 #include "engine/graphics/TextureManager.h"
 
+#include "ToolTestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -32,6 +34,7 @@
 #include <iterator>
 #include <map>
 #include <memory>
+#include <set>
 #include <sstream>
 #include <string>
 #include <sys/wait.h>
@@ -77,31 +80,10 @@ std::vector<std::wstring> namesACardSetLooksUp()
     return names;
 }
 
-// Runs the generator with the arguments (each quoted) and returns its exit status.
+// Runs the generator with the arguments and returns its exit status.
 int runCardart(const std::vector<std::string>& args)
 {
-    std::string command = "'" QUINDLE_CARDART "'";
-    for (const std::string& arg : args)
-        command += " '" + arg + "'";
-    command += " >/dev/null 2>&1";
-    const int status = std::system(command.c_str());
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-std::string readBytes(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-// Every file below the folder by its relative path, with its bytes.
-std::map<std::string, std::string> filesBelow(const fs::path& folder)
-{
-    std::map<std::string, std::string> files;
-    for (const auto& entry : fs::recursive_directory_iterator(folder))
-        if (entry.is_regular_file())
-            files[entry.path().lexically_relative(folder).generic_string()] = readBytes(entry.path());
-    return files;
+    return ToolTest::runTool(QUINDLE_CARDART, args);
 }
 
 const fs::path GENERATED = fs::path(QUINDLE_BINARY_DIR) / "generated-data";
@@ -151,49 +133,15 @@ double gapBetween(const Blob& a, const Blob& b)
     return std::sqrt(dx * dx + dy * dy);
 }
 
-// Mounts the game's archive before the disk, as the game does, and loads card-set and
-// background files from it with suspension on load, so only sizes are read and no graphics
-// device is needed.
-class CardartTest : public ::testing::Test {
+// Loads card-set and background files from the mounted archive (ToolTestSupport.h).
+class CardartTest : public ToolTest::GameArchiveTest {
 protected:
-    void SetUp() override
-    {
-        m_savedSuspend = TextureSystemSettings::get().suspendOnLoad;
-        TextureSystemSettings::get().suspendOnLoad = true;
-        GOBManager* archives = GOBManager::getInstance();
-        archives->reset();
-        m_archive = new GOBFile(L"GAME", fromOsPath(QUINDLE_BINARY_DIR "/quindle.gob"), 0);
-        ASSERT_TRUE(m_archive->isOpen()) << "the build packs build/quindle.gob before the tests";
-        archives->addGOBFile(m_archive);
-        archives->sortDefaultOrder(1);
-    }
-    void TearDown() override
-    {
-        GOBManager::getInstance()->reset();
-        TextureSystemSettings::get().suspendOnLoad = m_savedSuspend;
-    }
-
     // Reads the file (a name like "data\Cardsets\Classic.kset") into `root` and its textures
     // into `manager`.
     void load(const std::wstring& name, XMLNode& root, TextureManager& manager)
     {
         ASSERT_TRUE(readXML(root, name, 0)) << "cannot read the file";
         manager.loadTextures(root, TextureSizeLimits());
-    }
-
-    // The bytes of a file in the archive; "<missing>" when it holds none of that name.
-    std::string packed(const std::wstring& name)
-    {
-        GOBOrder order(L"GAME");
-        order.getEntries().assign(1, m_archive);
-        File file(L"PACKED");
-        unsigned char* data = nullptr;
-        unsigned size = 0;
-        if (!file.open(name, order) || !file.readAll(data, size))
-            return "<missing>";
-        std::string bytes(reinterpret_cast<char*>(data), size);
-        delete[] data;
-        return bytes;
     }
 
     // Loads the card set's file and decodes its atlas, for `pixel`.
@@ -219,8 +167,6 @@ protected:
         return m_atlas.at(unsigned(r.left) + x, unsigned(r.top) + y);
     }
 
-    bool m_savedSuspend = false;
-    GOBFile* m_archive = nullptr;
     XMLNode m_root;
     std::unique_ptr<TextureManager> m_manager;
     DecodedImage m_atlas;
@@ -339,21 +285,30 @@ TEST_F(CardartTest, ASecondRunWritesTheSameBytes)
     const fs::path again = fs::temp_directory_path() / ("quindle-cardart-" + std::to_string(::getpid()));
     fs::remove_all(again);
     ASSERT_EQ(runCardart({again.string()}), 0);
-    const std::map<std::string, std::string> first = filesBelow(GENERATED);
-    const std::map<std::string, std::string> second = filesBelow(again);
+    const std::map<std::string, std::string> first = ToolTest::filesBelow(GENERATED);
+    const std::map<std::string, std::string> second = ToolTest::filesBelow(again);
     fs::remove_all(again);
-    ASSERT_FALSE(first.empty());
-    EXPECT_EQ(first.size(), second.size());
+    ASSERT_FALSE(second.empty());
+    // The build's folder also holds what other generators wrote beside the card art: compare
+    // the folders this run wrote into.
+    std::set<std::string> folders;
+    for (const auto& [name, bytes] : second)
+        folders.insert(name.substr(0, name.find('/')));
     for (const auto& [name, bytes] : first) {
-        auto other = second.find(name);
-        ASSERT_NE(other, second.end()) << name;
+        if (folders.count(name.substr(0, name.find('/')))) {
+            EXPECT_TRUE(second.count(name)) << name << " is not written any more";
+        }
+    }
+    for (const auto& [name, bytes] : second) {
+        auto other = first.find(name);
+        ASSERT_NE(other, first.end()) << name;
         EXPECT_TRUE(bytes == other->second) << name << " differs between runs";
     }
 }
 
 TEST_F(CardartTest, TheArchiveHoldsEveryGeneratedFile)
 {
-    for (const auto& [name, bytes] : filesBelow(GENERATED)) {
+    for (const auto& [name, bytes] : ToolTest::filesBelow(GENERATED)) {
         std::wstring archived = L"data\\";
         for (char c : name)
             archived += c == '/' ? L'\\' : wchar_t(c);
@@ -528,7 +483,7 @@ TEST_F(CardartTest, TheContactSheetShowsEveryFaceAndBackOfEachSet)
     fs::remove(sheet);
     ASSERT_EQ(runCardart({folder.string(), "--contact-sheet", sheet.string()}), 0);
     fs::remove_all(folder);
-    const std::string png = readBytes(sheet);
+    const std::string png = ToolTest::readBytes(sheet);
     DecodedImage image;
     ASSERT_TRUE(decodeImageFromMemory(reinterpret_cast<const std::uint8_t*>(png.data()), png.size(), image, nullptr,
                                       L"cardart-contact-sheet.png"));

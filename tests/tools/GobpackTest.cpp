@@ -7,6 +7,8 @@
 #include "engine/core/GOBFile.h"
 #include "engine/core/GOBWriter.h"
 
+#include "ToolTestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -47,14 +49,7 @@ protected:
 
 std::string read(const std::wstring& name, GOBOrder& order)
 {
-    File file(L"TEST");
-    unsigned char* data = nullptr;
-    unsigned size = 0;
-    if (!file.open(name, order) || !file.readAll(data, size))
-        return "<missing>";
-    std::string bytes(reinterpret_cast<char*>(data), size);
-    delete[] data;
-    return bytes;
+    return ToolTest::readThrough(name, order);
 }
 
 } // namespace
@@ -150,15 +145,10 @@ TEST_F(GobpackTest, AnEmptyFolderGivesAnEmptyArchive)
 
 namespace {
 
-// Runs the packer with the arguments (each quoted) and returns its exit status.
+// Runs the packer with the arguments and returns its exit status.
 int runGobpack(const std::vector<std::string>& args)
 {
-    std::string command = "'" QUINDLE_GOBPACK "'";
-    for (const std::string& arg : args)
-        command += " '" + arg + "'";
-    command += " >/dev/null 2>&1";
-    const int status = std::system(command.c_str());
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return ToolTest::runTool(QUINDLE_GOBPACK, args);
 }
 
 std::vector<std::string> entryNames(const std::string& archivePath)

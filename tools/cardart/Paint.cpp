@@ -123,19 +123,23 @@ cairo_font_face_t* Fonts::face(const std::string& fileName)
 
 // [SECTION] Text
 
-double fillText(cairo_t* cr, cairo_font_face_t* face, const std::string& text, const TextPlacement& where)
+void useUnhintedFont(cairo_t* cr, cairo_font_face_t* face)
 {
-    if (!face)
-        return 0;
-    cairo_save(cr);
     cairo_set_font_face(cr, face);
-    // Unhinted outlines: the same shapes at every size and on every machine.
     cairo_font_options_t* options = cairo_font_options_create();
     cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
     cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
     cairo_font_options_set_antialias(options, CAIRO_ANTIALIAS_GRAY);
     cairo_set_font_options(cr, options);
     cairo_font_options_destroy(options);
+}
+
+double fillText(cairo_t* cr, cairo_font_face_t* face, const std::string& text, const TextPlacement& where)
+{
+    if (!face)
+        return 0;
+    cairo_save(cr);
+    useUnhintedFont(cr, face);
 
     const double reference = 100.0;
     cairo_set_font_size(cr, reference);

@@ -67,6 +67,10 @@ struct TextPlacement {
     double squeeze = 1.0;
 };
 
+// Makes the face the context's font, with unhinted outlines: the same shapes at every size
+// and on every machine.
+void useUnhintedFont(cairo_t* cr, cairo_font_face_t* face);
+
 // Fills the text (UTF-8) in the current source colour at the placement. Returns the ink
 // width it took.
 double fillText(cairo_t* cr, cairo_font_face_t* face, const std::string& text, const TextPlacement& where);

@@ -1,0 +1,96 @@
+// guiart: draws the GUI theme and writes it with its texture list.
+//
+//   guiart <output folder>
+//
+// The output folder receives "GUI/Theme.tex" and its pictures under "GUI/Theme/"; the build
+// packs the folder into the game's archive under "data\", where the GUI definition files load
+// the list by the name "data\GUI\Theme.tex". Every run writes the same bytes.
+
+#include "CardSet.h"
+#include "GuiPictures.h"
+#include "Paint.h"
+
+#include <cairo/cairo.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+using namespace Guiart;
+
+namespace {
+
+// One texture of the list: its name, the picture's file name and the picture.
+struct ThemeTexture {
+    std::string name;
+    std::string file;
+    cairo_surface_t* picture;
+};
+
+// The texture list naming every picture, in the form the texture manager reads.
+std::string textureList(const std::vector<ThemeTexture>& textures)
+{
+    std::string text;
+    text += "<!-- The GUI theme's textures. Made by tools/guiart; edit the tool, not this file. -->\n";
+    text += "<TEXTURES>\n";
+    for (const ThemeTexture& texture : textures) {
+        text += "\t<TEXTUR2D NAME=\"" + texture.name + "\">\n";
+        text += "\t\t<FILE FILENAME=\"data\\GUI\\Theme\\" + texture.file + "\"/>\n";
+        text += "\t</TEXTUR2D>\n";
+    }
+    text += "</TEXTURES>\n";
+    return text;
+}
+
+bool writeTheme(const std::vector<ThemeTexture>& textures, const std::string& outFolder)
+{
+    namespace fs = std::filesystem;
+    const fs::path folder = fs::path(outFolder) / "GUI" / "Theme";
+    std::error_code code;
+    fs::create_directories(folder, code);
+    bool ok = !code;
+    for (const ThemeTexture& texture : textures) {
+        const std::string png = (folder / texture.file).string();
+        if (!ok || cairo_surface_write_to_png(texture.picture, png.c_str()) != CAIRO_STATUS_SUCCESS) {
+            std::fprintf(stderr, "guiart: cannot write %s\n", png.c_str());
+            ok = false;
+        }
+    }
+    const std::string list = (fs::path(outFolder) / "GUI" / "Theme.tex").string();
+    if (ok && !Cardart::writeUtf16File(list, textureList(textures))) {
+        std::fprintf(stderr, "guiart: cannot write %s\n", list.c_str());
+        ok = false;
+    }
+    return ok;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc != 2 || argv[1][0] == '-') {
+        std::fprintf(stderr, "usage: guiart <output folder>\n");
+        return 2;
+    }
+    bool ok = true;
+    {
+        Cardart::Fonts fonts(CARDART_FONT_DIR);
+        if (!fonts.face("DejaVuSerif-Bold.ttf") || !fonts.face("DejaVuSerif.ttf"))
+            return 1;
+        const std::vector<ThemeTexture> textures = {
+            {"LS_TitlePicture", "title.png", drawTitlePicture(fonts)},
+            {"R_LEFT", "band_left.png", drawBand(BAND_LEFT)},
+            {"R_RIGHT", "band_right.png", drawBand(BAND_RIGHT)},
+            {"R_TOP", "band_top.png", drawBand(BAND_TOP)},
+            {"R_BOTTOM", "band_bottom.png", drawBand(BAND_BOTTOM)},
+            {"PB_Back", "progress_back.png", drawProgressBack()},
+            {"PB_Fill", "progress_fill.png", drawProgressFill()},
+            {"Co_White", "white.png", drawWhite()},
+        };
+        ok = writeTheme(textures, argv[1]);
+        for (const ThemeTexture& texture : textures)
+            cairo_surface_destroy(texture.picture);
+    }
+    return ok ? 0 : 1;
+}
