@@ -1,0 +1,13 @@
+// Lanthorn::GUILayoutManager (see GUILayoutManager.h).
+
+#include "engine/gui/GUILayoutManager.h"
+
+namespace Lanthorn {
+
+GUILayoutManager* GUILayoutManager::create(const std::wstring& name)
+{
+    (void)name; // no layout kind is registered yet
+    return nullptr;
+}
+
+} // namespace Lanthorn
