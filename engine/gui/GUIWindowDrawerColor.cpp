@@ -1,0 +1,55 @@
+#include "engine/gui/GUIWindowDrawerColor.h"
+
+#include "engine/core/Random.h"
+#include "engine/gui/GUIValueReading.h"
+
+namespace Lanthorn {
+
+void GUIColorPairs::read(XMLNode& node)
+{
+    readGuiColorPair(node, L"COLOR_MIN", lowerFirst, lowerSecond);
+    readGuiColorPair(node, L"COLOR_MAX", upperFirst, upperSecond);
+}
+
+D3DXCOLOR GUIColorPairs::drawNext()
+{
+    const float e = randomFloat(0.0f, 1.0f);
+    const D3DXCOLOR color = lowerNext ? lowerFirst + (lowerSecond - lowerFirst) * e
+                                      : upperFirst + (upperSecond - upperFirst) * e;
+    lowerNext = !lowerNext;
+    return color;
+}
+
+GUIWindowDrawerColor::GUIWindowDrawerColor(XMLNode& node, const std::wstring& file, int line)
+    : GUIWindowDrawer(node, file, line)
+{
+    m_pairs.read(node);
+    float speed = 1.0f;
+    readGuiFloat(node, L"SPEED", speed, file, line);
+    m_leg.speed = speed;
+    m_leg.running = true;
+    m_leg.setRange(m_color, m_color, 1.0f);
+    startNextLeg();
+}
+
+GUIWindowDrawer* GUIWindowDrawerColor::clone() const
+{
+    auto* copy = new GUIWindowDrawerColor(*this);
+    copy->startNextLeg();
+    return copy;
+}
+
+void GUIWindowDrawerColor::update(const float& seconds)
+{
+    m_leg.update(seconds);
+    if (m_leg.position >= 1.0f)
+        startNextLeg();
+    m_color = m_leg.current;
+}
+
+void GUIWindowDrawerColor::startNextLeg()
+{
+    m_leg.setRange(m_leg.current, m_pairs.drawNext(), 0.0f);
+}
+
+} // namespace Lanthorn
