@@ -3,6 +3,7 @@
 #include "engine/core/LanthornEngine.h"
 #include "engine/core/XMLNode.h"
 #include "engine/graphics/LanguageManager.h"
+#include "engine/gui/GUIValues.h"
 
 namespace Lanthorn {
 
@@ -20,10 +21,8 @@ GUITooltipParam::GUITooltipParam(XMLNode& node) : NamedObject(node)
     }
     if (const XMLAttribute* tooltipId = node.getAttribute(L"TOOLTIP_ID"))
         m_tooltipId = tooltipId->getUnsigned();
-    if (const XMLAttribute* enabled = node.getAttribute(L"ENABLED"))
-        m_enabled = enabled->getBool();
-    if (const XMLAttribute* timer = node.getAttribute(L"TIMER"))
-        m_timer = timer->getDouble();
+    readGUIFlag(node, L"ENABLED", m_enabled);
+    readGUINumber(node, L"TIMER", m_timer);
 }
 
 GUITooltipParam::GUITooltipParam(const GUITooltipParam& other)

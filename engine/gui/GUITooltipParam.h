@@ -8,7 +8,7 @@
 //
 // Keys of a TOOLTIP node: NAME, TEXT_ID (key of a localised text), TEXT (a fixed text; wins
 // over TEXT_ID), TOOLTIP_ID (unsigned), ENABLED (integer, non-zero = on, default on), TIMER
-// (seconds; negative or absent = none).
+// (seconds; negative, absent or not a finite number = none).
 //
 // The owner is not counted: the window that reads or copies the parameter sets itself as
 // owner and clears it (`clearOwner`) when it goes away, so a parameter that outlives its

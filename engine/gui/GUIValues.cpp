@@ -4,6 +4,7 @@
 
 #include "engine/core/Logger.h"
 #include "engine/core/Numbers.h"
+#include "engine/core/Random.h"
 #include "engine/core/Text.h"
 #include "engine/core/XMLNode.h"
 
@@ -24,6 +25,12 @@ std::wstring& currentGUIFile()
 bool isFiniteFloat(double value)
 {
     return std::isfinite(value) && std::fabs(value) <= double(std::numeric_limits<float>::max());
+}
+
+// Logs that the key's value is refused.
+void logNotFinite(const XMLNode& node, const std::wstring& key)
+{
+    logGUIValueError(node, key + L" is not a finite number; the value is kept");
 }
 
 } // namespace
@@ -52,7 +59,7 @@ bool divideGUIValue(const XMLNode& node, const std::wstring& key, double value, 
 {
     const double result = divisor == 0.0 ? value : value / divisor;
     if (!isFiniteFloat(result)) {
-        logGUIValueError(node, key + L" is not a finite number; the value is kept");
+        logNotFinite(node, key);
         return false;
     }
     out = float(result);
@@ -68,7 +75,7 @@ bool readGUIQuotient(const XMLNode& node, const std::wstring& key, float& out)
     const double value = words.empty() ? 0.0 : parseDouble(words[0]);
     const double divisor = words.size() < 2 ? 0.0 : parseDouble(words[1]);
     if (!std::isfinite(divisor)) {
-        logGUIValueError(node, key + L" is not a finite number; the value is kept");
+        logNotFinite(node, key);
         return false;
     }
     return divideGUIValue(node, key, value, divisor, out);
@@ -81,7 +88,7 @@ bool readGUINumber(const XMLNode& node, const std::wstring& key, double& out)
         return false;
     const double value = attribute->getDouble();
     if (!std::isfinite(value)) {
-        logGUIValueError(node, key + L" is not a finite number; the value is kept");
+        logNotFinite(node, key);
         return false;
     }
     out = value;
@@ -111,6 +118,48 @@ std::vector<std::wstring> readGUIWords(const XMLNode& node, const std::wstring& 
     if (!attribute)
         return {};
     return splitWords(attribute->getValue());
+}
+
+bool readGUINumbers(const XMLNode& node, const std::wstring& key, std::vector<float>& out)
+{
+    std::vector<float> numbers;
+    for (const std::wstring& word : readGUIWords(node, key)) {
+        const double number = parseDouble(word);
+        if (!isFiniteFloat(number)) {
+            logNotFinite(node, key);
+            return false;
+        }
+        numbers.push_back(float(number));
+    }
+    if (numbers.empty())
+        return false;
+    out = numbers;
+    return true;
+}
+
+bool readGUIRange(const XMLNode& node, const std::wstring& key, D3DXVECTOR2& range)
+{
+    std::vector<float> numbers;
+    if (!readGUINumbers(node, key, numbers))
+        return false;
+    range.x = numbers[0];
+    range.y = numbers.size() > 1 ? numbers[1] : numbers[0];
+    return true;
+}
+
+float randomInGUIRange(const D3DXVECTOR2& range)
+{
+    return randomFloat(range.x, range.y);
+}
+
+bool readGUIColorPair(const XMLNode& node, const std::wstring& key, D3DXCOLOR& first, D3DXCOLOR& second)
+{
+    const std::vector<std::wstring> words = readGUIWords(node, key);
+    if (words.empty())
+        return false;
+    first = D3DXCOLOR(DWORD(parseUnsigned(words[0], 16)));
+    second = words.size() > 1 ? D3DXCOLOR(DWORD(parseUnsigned(words[1], 16))) : first;
+    return true;
 }
 
 } // namespace Lanthorn

@@ -7,6 +7,8 @@
 // the field keeps what it had. The file in log lines is the one the innermost `GUIReadScope`
 // names; the GUI system opens one around every file it loads.
 
+#include "platform/D3DXMath.h"
+
 #include <string>
 #include <vector>
 
@@ -52,5 +54,21 @@ bool readGUIFlag(const XMLNode& node, const std::wstring& key, bool& out);
 
 // The key's value split at blanks (empty when the key is absent).
 std::vector<std::wstring> readGUIWords(const XMLNode& node, const std::wstring& key);
+
+// Reads the key's blank-separated numbers into `out`. False when the key is absent or empty,
+// or when one of its numbers is not a finite float (logged, the whole key is refused); `out`
+// then keeps its values.
+bool readGUINumbers(const XMLNode& node, const std::wstring& key, std::vector<float>& out);
+
+// Reads a range key "a [b]" into `range` (x the lower end, y the upper; one number gives
+// both). False when the key is absent, empty or refused; `range` then keeps its value.
+bool readGUIRange(const XMLNode& node, const std::wstring& key, D3DXVECTOR2& range);
+
+// A random value between the ends of a range read by readGUIRange, both ends possible.
+float randomInGUIRange(const D3DXVECTOR2& range);
+
+// Reads a colour pair key "AARRGGBB [AARRGGBB]" (hexadecimal; one colour gives both). False
+// when the key is absent or empty; the pair then keeps its colours.
+bool readGUIColorPair(const XMLNode& node, const std::wstring& key, D3DXCOLOR& first, D3DXCOLOR& second);
 
 } // namespace Lanthorn

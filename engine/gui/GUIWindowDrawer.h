@@ -28,14 +28,14 @@ public:
     // Rotation 0, centre 0.5 0.5, colour white.
     GUIWindowDrawer();
     // The keys of a DRAWER node (see the top of this file); what it cannot read is logged
-    // with `file` and `line` and keeps its default.
-    explicit GUIWindowDrawer(XMLNode& node, const std::wstring& file = std::wstring(), int line = 0);
+    // and keeps its default.
+    explicit GUIWindowDrawer(XMLNode& node);
     GUIWindowDrawer(const GUIWindowDrawer& other) = default;
     GUIWindowDrawer& operator=(const GUIWindowDrawer& other) = default;
     virtual ~GUIWindowDrawer() = default;
 
     // A new drawer of the kind the node's TYPE names, read from the node; the caller owns it.
-    static GUIWindowDrawer* create(XMLNode& node, const std::wstring& file = std::wstring(), int line = 0);
+    static GUIWindowDrawer* create(XMLNode& node);
 
     // A new drawer of the same kind and values; the caller owns it.
     virtual GUIWindowDrawer* clone() const;
@@ -55,7 +55,7 @@ protected:
     D3DXCOLOR m_color{1.0f, 1.0f, 1.0f, 1.0f};
 
 private:
-    void readRotationCenter(XMLNode& node, const std::wstring& file, int line);
+    void readRotationCenter(const XMLNode& node);
 };
 
 } // namespace Lanthorn

@@ -1,14 +1,14 @@
 #include "engine/gui/GUIWindowDrawerColor.h"
 
 #include "engine/core/Random.h"
-#include "engine/gui/GUIValueReading.h"
+#include "engine/gui/GUIValues.h"
 
 namespace Lanthorn {
 
 void GUIColorPairs::read(XMLNode& node)
 {
-    readGuiColorPair(node, L"COLOR_MIN", lowerFirst, lowerSecond);
-    readGuiColorPair(node, L"COLOR_MAX", upperFirst, upperSecond);
+    readGUIColorPair(node, L"COLOR_MIN", lowerFirst, lowerSecond);
+    readGUIColorPair(node, L"COLOR_MAX", upperFirst, upperSecond);
 }
 
 D3DXCOLOR GUIColorPairs::drawNext()
@@ -20,12 +20,12 @@ D3DXCOLOR GUIColorPairs::drawNext()
     return color;
 }
 
-GUIWindowDrawerColor::GUIWindowDrawerColor(XMLNode& node, const std::wstring& file, int line)
-    : GUIWindowDrawer(node, file, line)
+GUIWindowDrawerColor::GUIWindowDrawerColor(XMLNode& node)
+    : GUIWindowDrawer(node)
 {
     m_pairs.read(node);
     float speed = 1.0f;
-    readGuiFloat(node, L"SPEED", speed, file, line);
+    readGUINumber(node, L"SPEED", speed);
     m_leg.speed = speed;
     m_leg.running = true;
     m_leg.setRange(m_color, m_color, 1.0f);

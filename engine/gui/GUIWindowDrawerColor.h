@@ -30,7 +30,7 @@ struct GUIColorPairs {
 class GUIWindowDrawerColor : public GUIWindowDrawer {
 public:
     // Reads the node and starts the first leg from COLOR.
-    explicit GUIWindowDrawerColor(XMLNode& node, const std::wstring& file = std::wstring(), int line = 0);
+    explicit GUIWindowDrawerColor(XMLNode& node);
     GUIWindowDrawerColor(const GUIWindowDrawerColor& other) = default;
     ~GUIWindowDrawerColor() override = default;
 

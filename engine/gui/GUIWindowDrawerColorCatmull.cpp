@@ -1,19 +1,19 @@
 #include "engine/gui/GUIWindowDrawerColorCatmull.h"
 
-#include "engine/gui/GUIValueReading.h"
+#include "engine/gui/GUIValues.h"
 
 namespace Lanthorn {
 
-GUIWindowDrawerColorCatmull::GUIWindowDrawerColorCatmull(XMLNode& node, const std::wstring& file, int line)
-    : GUIWindowDrawer(node, file, line)
+GUIWindowDrawerColorCatmull::GUIWindowDrawerColorCatmull(XMLNode& node)
+    : GUIWindowDrawer(node)
 {
     m_pairs.read(node);
     D3DXVECTOR2 speedRange(1.0f, 1.0f);
-    readGuiRange(node, L"SPEED", speedRange, file, line);
+    readGUIRange(node, L"SPEED", speedRange);
     m_points[0] = m_color;
     for (int i = 1; i < 4; ++i)
         m_points[i] = m_pairs.drawNext();
-    m_speed = randomInGuiRange(speedRange);
+    m_speed = randomInGUIRange(speedRange);
 }
 
 GUIWindowDrawer* GUIWindowDrawerColorCatmull::clone() const

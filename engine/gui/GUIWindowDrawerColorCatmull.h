@@ -15,7 +15,7 @@ namespace Lanthorn {
 class GUIWindowDrawerColorCatmull : public GUIWindowDrawer {
 public:
     // Reads the node and draws the control colours: COLOR, then upper, lower, upper.
-    explicit GUIWindowDrawerColorCatmull(XMLNode& node, const std::wstring& file = std::wstring(), int line = 0);
+    explicit GUIWindowDrawerColorCatmull(XMLNode& node);
     GUIWindowDrawerColorCatmull(const GUIWindowDrawerColorCatmull& other) = default;
     ~GUIWindowDrawerColorCatmull() override = default;
 

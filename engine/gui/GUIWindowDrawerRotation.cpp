@@ -1,28 +1,28 @@
 #include "engine/gui/GUIWindowDrawerRotation.h"
 
-#include "engine/gui/GUIValueReading.h"
+#include "engine/gui/GUIValues.h"
 
 namespace Lanthorn {
 
-void GUIRotationRanges::read(XMLNode& node, const std::wstring& file, int line)
+void GUIRotationRanges::read(XMLNode& node)
 {
-    readGuiRange(node, L"ROTATION_MIN", lower, file, line);
-    readGuiRange(node, L"ROTATION_MAX", upper, file, line);
+    readGUIRange(node, L"ROTATION_MIN", lower);
+    readGUIRange(node, L"ROTATION_MAX", upper);
 }
 
 float GUIRotationRanges::drawNext()
 {
-    const float value = randomInGuiRange(upperNext ? upper : lower);
+    const float value = randomInGUIRange(upperNext ? upper : lower);
     upperNext = !upperNext;
     return value;
 }
 
-GUIWindowDrawerRotation::GUIWindowDrawerRotation(XMLNode& node, const std::wstring& file, int line)
-    : GUIWindowDrawer(node, file, line)
+GUIWindowDrawerRotation::GUIWindowDrawerRotation(XMLNode& node)
+    : GUIWindowDrawer(node)
 {
-    m_ranges.read(node, file, line);
+    m_ranges.read(node);
     float speed = 1.0f;
-    readGuiFloat(node, L"ROTATION_SPEED", speed, file, line);
+    readGUINumber(node, L"ROTATION_SPEED", speed);
     m_leg.speed = speed;
     m_leg.running = true;
     m_leg.setRange(m_rotation, m_rotation, 1.0f);

@@ -19,7 +19,7 @@ struct GUIRotationRanges {
     bool upperNext = false;
 
     // Reads both ranges; a missing key keeps its range.
-    void read(XMLNode& node, const std::wstring& file, int line);
+    void read(XMLNode& node);
     // A random value from the range that is next; the other range is next after it.
     float drawNext();
 };
@@ -27,7 +27,7 @@ struct GUIRotationRanges {
 class GUIWindowDrawerRotation : public GUIWindowDrawer {
 public:
     // Reads the node and starts the first leg from ROTATION.
-    explicit GUIWindowDrawerRotation(XMLNode& node, const std::wstring& file = std::wstring(), int line = 0);
+    explicit GUIWindowDrawerRotation(XMLNode& node);
     GUIWindowDrawerRotation(const GUIWindowDrawerRotation& other) = default;
     ~GUIWindowDrawerRotation() override = default;
 

@@ -1,19 +1,19 @@
 #include "engine/gui/GUIWindowDrawerRotationCatmull.h"
 
-#include "engine/gui/GUIValueReading.h"
+#include "engine/gui/GUIValues.h"
 
 namespace Lanthorn {
 
-GUIWindowDrawerRotationCatmull::GUIWindowDrawerRotationCatmull(XMLNode& node, const std::wstring& file, int line)
-    : GUIWindowDrawer(node, file, line)
+GUIWindowDrawerRotationCatmull::GUIWindowDrawerRotationCatmull(XMLNode& node)
+    : GUIWindowDrawer(node)
 {
-    m_ranges.read(node, file, line);
+    m_ranges.read(node);
     D3DXVECTOR2 speedRange(1.0f, 1.0f);
-    readGuiRange(node, L"ROTATION_SPEED", speedRange, file, line);
+    readGUIRange(node, L"ROTATION_SPEED", speedRange);
     m_points[0] = m_rotation;
     for (int i = 1; i < 4; ++i)
         m_points[i] = m_ranges.drawNext();
-    m_speed = randomInGuiRange(speedRange);
+    m_speed = randomInGUIRange(speedRange);
 }
 
 GUIWindowDrawer* GUIWindowDrawerRotationCatmull::clone() const

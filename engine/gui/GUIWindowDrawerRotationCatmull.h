@@ -15,8 +15,7 @@ namespace Lanthorn {
 class GUIWindowDrawerRotationCatmull : public GUIWindowDrawer {
 public:
     // Reads the node and draws the control values: ROTATION, then lower, upper, lower.
-    explicit GUIWindowDrawerRotationCatmull(XMLNode& node, const std::wstring& file = std::wstring(),
-                                            int line = 0);
+    explicit GUIWindowDrawerRotationCatmull(XMLNode& node);
     GUIWindowDrawerRotationCatmull(const GUIWindowDrawerRotationCatmull& other) = default;
     ~GUIWindowDrawerRotationCatmull() override = default;
 

@@ -1,7 +1,7 @@
 #include "engine/gui/GUIWindowMover.h"
 
 #include "engine/core/XMLNode.h"
-#include "engine/gui/GUIValueReading.h"
+#include "engine/gui/GUIValues.h"
 #include "engine/gui/GUIWindowMoverCatmull.h"
 
 #include <cmath>
@@ -18,23 +18,23 @@ void shiftByOffset(RectF& rectangle, const D3DXVECTOR4& offset, const RectF& ref
     rectangle.bottom += dy;
 }
 
-GUIWindowMover::GUIWindowMover(XMLNode& node, const std::wstring& file, int line)
+GUIWindowMover::GUIWindowMover(XMLNode& node)
 {
-    readGuiRange(node, L"DISTANCE", m_distance, file, line);
-    readGuiRange(node, L"DISTANCE_REL", m_distanceRel, file, line);
-    readGuiRange(node, L"WINKEL_DELTA", m_turn, file, line);
-    readGuiRange(node, L"WINKEL_START", m_startAngle, file, line);
-    readGuiRange(node, L"TIME_FAKTOR", m_speed, file, line);
+    readGUIRange(node, L"DISTANCE", m_distance);
+    readGUIRange(node, L"DISTANCE_REL", m_distanceRel);
+    readGUIRange(node, L"WINKEL_DELTA", m_turn);
+    readGUIRange(node, L"WINKEL_START", m_startAngle);
+    readGUIRange(node, L"TIME_FAKTOR", m_speed);
     m_leg.running = true;
     restartFromLegStart();
 }
 
-GUIWindowMover* GUIWindowMover::create(XMLNode& node, const std::wstring& file, int line)
+GUIWindowMover* GUIWindowMover::create(XMLNode& node)
 {
     const XMLAttribute* type = node.getAttribute(L"TYPE");
     if (type && type->getValue() == L"CATMULL")
-        return new GUIWindowMoverCatmull(node, file, line);
-    return new GUIWindowMover(node, file, line);
+        return new GUIWindowMoverCatmull(node);
+    return new GUIWindowMover(node);
 }
 
 GUIWindowMover* GUIWindowMover::clone() const
@@ -60,8 +60,8 @@ void GUIWindowMover::update(const float& seconds)
 
 D3DXVECTOR4 GUIWindowMover::offsetAt(float angle) const
 {
-    const float d = randomInGuiRange(m_distance);
-    const float r = randomInGuiRange(m_distanceRel);
+    const float d = randomInGUIRange(m_distance);
+    const float r = randomInGUIRange(m_distanceRel);
     const double radians = double(angle) * 3.14159265358979323846 / 180.0;
     const float s = float(std::sin(radians));
     const float c = float(std::cos(radians));
@@ -70,13 +70,13 @@ D3DXVECTOR4 GUIWindowMover::offsetAt(float angle) const
 
 void GUIWindowMover::turn()
 {
-    m_angle += randomInGuiRange(m_turn);
+    m_angle += randomInGUIRange(m_turn);
 }
 
 void GUIWindowMover::restartFromLegStart()
 {
-    m_angle = randomInGuiRange(m_startAngle);
-    m_leg.speed = randomInGuiRange(m_speed);
+    m_angle = randomInGUIRange(m_startAngle);
+    m_leg.speed = randomInGUIRange(m_speed);
     m_leg.setRange(m_leg.start, offsetAt(m_angle), 0.0f);
 }
 

@@ -27,12 +27,12 @@ class XMLNode;
 class GUIWindowMover {
 public:
     // Reads the node and starts the first leg from offset 0.
-    explicit GUIWindowMover(XMLNode& node, const std::wstring& file = std::wstring(), int line = 0);
+    explicit GUIWindowMover(XMLNode& node);
     GUIWindowMover(const GUIWindowMover& other) = default;
     virtual ~GUIWindowMover() = default;
 
     // A new mover of the kind the node's TYPE names, read from the node; the caller owns it.
-    static GUIWindowMover* create(XMLNode& node, const std::wstring& file = std::wstring(), int line = 0);
+    static GUIWindowMover* create(XMLNode& node);
 
     // A copy with the same ranges whose new path starts where this mover's present leg
     // started, with a new start angle, speed and first target; the caller owns it.

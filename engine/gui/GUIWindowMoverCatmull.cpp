@@ -1,18 +1,18 @@
 #include "engine/gui/GUIWindowMoverCatmull.h"
 
-#include "engine/gui/GUIValueReading.h"
+#include "engine/gui/GUIValues.h"
 
 namespace Lanthorn {
 
-GUIWindowMoverCatmull::GUIWindowMoverCatmull(XMLNode& node, const std::wstring& file, int line)
-    : GUIWindowMover(node, file, line)
+GUIWindowMoverCatmull::GUIWindowMoverCatmull(XMLNode& node)
+    : GUIWindowMover(node)
 {
     m_points[0] = offsetAt(m_angle);
     for (int i = 1; i < 4; ++i) {
         turn();
         m_points[i] = offsetAt(m_angle);
     }
-    m_curveSpeed = randomInGuiRange(m_speed);
+    m_curveSpeed = randomInGUIRange(m_speed);
 }
 
 GUIWindowMover* GUIWindowMoverCatmull::clone() const

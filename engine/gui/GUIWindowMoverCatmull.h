@@ -14,7 +14,7 @@ namespace Lanthorn {
 class GUIWindowMoverCatmull : public GUIWindowMover {
 public:
     // Reads the node and draws the four control offsets.
-    explicit GUIWindowMoverCatmull(XMLNode& node, const std::wstring& file = std::wstring(), int line = 0);
+    explicit GUIWindowMoverCatmull(XMLNode& node);
     GUIWindowMoverCatmull(const GUIWindowMoverCatmull& other) = default;
     ~GUIWindowMoverCatmull() override = default;
 

@@ -7,6 +7,7 @@
 #include "engine/core/XMLFile.h"
 #include "engine/core/XMLNode.h"
 #include "engine/graphics/LanguageManager.h"
+#include "tests/engine/core/LogCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -111,6 +112,9 @@ TEST_F(GUITooltipParamTest, ReadsTheSwitchesAndTheTimer)
     EXPECT_EQ(param->getTooltipId(), 7u);
     EXPECT_FALSE(tooltipFrom(L"<TOOLTIP ENABLED=\"true\"/>")->isEnabled());
     EXPECT_TRUE(tooltipFrom(L"<TOOLTIP TIMER=\"0\"/>")->hasTimer());
+    LogCapture log;
+    EXPECT_FALSE(tooltipFrom(L"<TOOLTIP TIMER=\"inf\"/>")->hasTimer());
+    EXPECT_NE(log.text.find("TOOLTIP: TIMER is not a finite number"), std::string::npos) << log.text;
 }
 
 TEST_F(GUITooltipParamTest, OnlyAnOwnedParameterLetsListenersRewriteTheText)

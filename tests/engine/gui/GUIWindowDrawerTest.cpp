@@ -6,6 +6,7 @@
 #include "engine/core/Random.h"
 #include "engine/core/XMLFile.h"
 #include "engine/core/XMLNode.h"
+#include "engine/gui/GUIValues.h"
 #include "engine/gui/GUIWindowDrawerColor.h"
 #include "engine/gui/GUIWindowDrawerColorCatmull.h"
 #include "engine/gui/GUIWindowDrawerRotation.h"
@@ -22,12 +23,13 @@ using namespace Lanthorn;
 
 namespace {
 
-// A drawer of the kind a DRAWER element given as text asks for, read as from line 7 of a file.
+// A drawer of the kind a DRAWER element given as text asks for, read as from a GUI file.
 std::unique_ptr<GUIWindowDrawer> drawerFrom(const std::wstring& text)
 {
     XMLNode node;
     EXPECT_TRUE(readXML(node, text, 1));
-    return std::unique_ptr<GUIWindowDrawer>(GUIWindowDrawer::create(node, L"data/GUI/test.gui", 7));
+    GUIReadScope scope(L"data/GUI/test.gui");
+    return std::unique_ptr<GUIWindowDrawer>(GUIWindowDrawer::create(node));
 }
 
 // Advances the drawer by `seconds` in steps of a quarter second.
@@ -111,12 +113,13 @@ TEST_F(GUIWindowDrawerTest, RotationCentreDividesAndRefusesBadNumbers)
         {L"1 3 4", {0.25f, 0.75f}, ""},
         {L"1 3 2 4", {0.5f, 0.75f}, ""},
         {L"1 3 2 4 9", {0.5f, 0.75f}, ""},
-        {L"1 3 0", {1.0f, 3.0f}, "data/GUI/test.gui:7: ROT_CENTER_REL: divisor 0 ignored"},
-        {L"1 3 0 4", {1.0f, 0.75f}, "divisor 0 ignored"},
-        {L"nan 1", {0.5f, 0.5f}, "data/GUI/test.gui:7: ROT_CENTER_REL \"nan 1\": \"nan\" is no finite number"},
-        {L"1e999", {0.5f, 0.5f}, "is no finite number"},
-        {L"1 1 -inf", {0.5f, 0.5f}, "is no finite number"},
-        {L"1e30 1 1e-30", {1e30f, 1e30f}, "division gives no finite number"},
+        {L"1 3 0", {1.0f, 3.0f}, ""},
+        {L"1 3 0 4", {1.0f, 0.75f}, ""},
+        {L"nan 1", {0.5f, 0.5f}, "data/GUI/test.gui: DRAWER: ROT_CENTER_REL is not a finite number"},
+        {L"1e999", {0.5f, 0.5f}, "ROT_CENTER_REL is not a finite number"},
+        {L"1 1 -inf", {0.5f, 0.5f}, "ROT_CENTER_REL is not a finite number"},
+        {L"1e39", {0.5f, 0.5f}, "ROT_CENTER_REL is not a finite number"},
+        {L"1e30 1 1e-30", {1e30f, 1e30f}, "ROT_CENTER_REL is not a finite number"},
         {L"", {0.5f, 0.5f}, ""},
     };
     for (const Case& c : cases) {

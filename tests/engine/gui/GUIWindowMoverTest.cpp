@@ -6,6 +6,7 @@
 #include "engine/core/Random.h"
 #include "engine/core/XMLFile.h"
 #include "engine/core/XMLNode.h"
+#include "engine/gui/GUIValues.h"
 #include "engine/gui/GUIWindowMoverCatmull.h"
 #include "tests/engine/core/LogCapture.h"
 
@@ -24,7 +25,8 @@ std::unique_ptr<GUIWindowMover> moverFrom(const std::wstring& text)
 {
     XMLNode node;
     EXPECT_TRUE(readXML(node, text, 1));
-    return std::unique_ptr<GUIWindowMover>(GUIWindowMover::create(node, L"data/GUI/test.gui", 3));
+    GUIReadScope scope(L"data/GUI/test.gui");
+    return std::unique_ptr<GUIWindowMover>(GUIWindowMover::create(node));
 }
 
 // The direction of a pixel offset in degrees, 0 pointing down the screen, in [0, 360).
@@ -107,8 +109,10 @@ TEST_F(GUIWindowMoverTest, RangeWithANumberThatIsNotFiniteKeepsItsDefault)
         moverFrom(L"<GUI_MOVER DISTANCE=\"10 1e999\" WINKEL_START=\"nan\" TIME_FAKTOR=\"1\"/>");
     EXPECT_EQ(mover->getLeg().end, D3DXVECTOR4(0.0f, 0.0f, 0.0f, 0.0f));
     EXPECT_EQ(mover->getAngle(), 1.0f);
-    EXPECT_NE(log.text.find("data/GUI/test.gui:3: DISTANCE \"10 1e999\""), std::string::npos) << log.text;
-    EXPECT_NE(log.text.find("data/GUI/test.gui:3: WINKEL_START"), std::string::npos) << log.text;
+    EXPECT_NE(log.text.find("data/GUI/test.gui: GUI_MOVER: DISTANCE is not a finite number"), std::string::npos)
+        << log.text;
+    EXPECT_NE(log.text.find("data/GUI/test.gui: GUI_MOVER: WINKEL_START is not a finite number"), std::string::npos)
+        << log.text;
     mover->update(0.5f);
     EXPECT_TRUE(std::isfinite(mover->getOffset().x) && std::isfinite(mover->getOffset().y));
 }
