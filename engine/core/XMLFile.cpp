@@ -133,19 +133,20 @@ namespace {
 
 // Removes every block from `opener` through the first `closer` at or after it, as if the
 // first block from the front were removed again and again until none is left; a block
-// without a closer cuts the text off where it begins. Runs in one pass: `write` trails
-// `read` in the same buffer, and after each removal the last few kept characters are
-// looked at again, since an opener may form across the gap.
-void removeBlocks(std::wstring& text, const wchar_t* opener, const wchar_t* closer)
+// without a closer cuts the text off where it begins (the result is then true). Runs in one
+// pass: `write` trails `read` in the same buffer, and after each removal the last few kept
+// characters are looked at again, since an opener may form across the gap.
+bool removeBlocks(std::wstring& text, const wchar_t* opener, const wchar_t* closer)
 {
     size_t read = text.find(opener);
     if (read == std::wstring::npos)
-        return;
+        return false;
     const size_t openerLength = std::wcslen(opener);
     const size_t closerLength = std::wcslen(closer);
     const size_t size = text.size();
     wchar_t* buffer = text.data();
     size_t write = read;
+    bool cut = false;
     while (read < size) {
         const wchar_t* next = std::wmemchr(buffer + read, opener[0], size - read);
         size_t at = next ? size_t(next - buffer) : size;
@@ -159,8 +160,10 @@ void removeBlocks(std::wstring& text, const wchar_t* opener, const wchar_t* clos
             continue;
         }
         size_t end = text.find(closer, read);
-        if (end == std::wstring::npos)
+        if (end == std::wstring::npos) {
+            cut = true;
             break;
+        }
         read = end + closerLength;
         size_t again = write < openerLength - 1 ? write : openerLength - 1;
         write -= again;
@@ -168,6 +171,7 @@ void removeBlocks(std::wstring& text, const wchar_t* opener, const wchar_t* clos
         std::wmemmove(buffer + read, buffer + write, again);
     }
     text.resize(write);
+    return cut;
 }
 
 } // namespace
@@ -188,18 +192,22 @@ struct TokenView {
 // tags anything but "<" and a double quote is skipped; a tag runs to the first ">" and gives
 // an element token and its attribute tokens; a bare value runs from a double quote and a
 // bar to a bar and a double quote. Declarations and comments are removed first, into a
-// copy of the text that is made only when it has any.
+// copy of the text that is made only when it has any. Notes whether it skipped anything
+// the writer never writes (see readXML).
 class Tokenizer {
 public:
     // The text must outlive the tokenizer.
     explicit Tokenizer(const std::wstring& text);
     // The next token; false at the end of the text.
     bool next(TokenView& token);
+    // Whether the text so far held something the tokenizer had to skip or cut off.
+    bool recovered() const { return m_recovered; }
 
 private:
     bool readTag(TokenView& token);
     bool readAttribute(TokenView& token);
     bool readValue(size_t start, TokenView& token);
+    void checkTagRest();
 
     std::wstring m_cleaned; // the text without declarations and comments, where it had any
     const wchar_t* m_text;
@@ -209,14 +217,22 @@ private:
     size_t m_tagSize = 0;
     size_t m_rest = 0;    // where in that tag the attributes go on
     std::wstring m_value; // a bare value that had bars to drop
+    bool m_recovered = false;
 };
+
+// Whether a character outside tags and values is layout the writer writes: blanks, tabs,
+// line ends, and the byte-order mark at the very start.
+bool isLayout(wchar_t c, size_t at)
+{
+    return c == L' ' || c == L'\t' || c == L'\n' || c == L'\r' || (c == 0xFEFF && at == 0);
+}
 
 Tokenizer::Tokenizer(const std::wstring& text) : m_text(text.data()), m_size(text.size())
 {
     if (text.find(L"<?xml") != std::wstring::npos || text.find(L"<!--") != std::wstring::npos) {
         m_cleaned = text;
-        removeBlocks(m_cleaned, L"<?xml", L"?>");
-        removeBlocks(m_cleaned, L"<!--", L"-->");
+        m_recovered = removeBlocks(m_cleaned, L"<?xml", L"?>");
+        m_recovered = removeBlocks(m_cleaned, L"<!--", L"-->") || m_recovered;
         m_text = m_cleaned.data();
         m_size = m_cleaned.size();
     }
@@ -227,6 +243,7 @@ bool Tokenizer::next(TokenView& token)
     if (m_tag) {
         if (readAttribute(token))
             return true;
+        checkTagRest();
         m_tag = nullptr;
     }
     while (m_at < m_size) {
@@ -234,11 +251,14 @@ bool Tokenizer::next(TokenView& token)
         if (c == L'<')
             return readTag(token);
         if (c != L'"') {
+            if (!isLayout(c, m_at))
+                m_recovered = true;
             ++m_at;
         } else if (m_at + 1 < m_size && m_text[m_at + 1] == L'|') {
             if (readValue(m_at + 2, token))
                 return true;
         } else {
+            m_recovered = true;
             m_at += 2; // a quote without a bar: it and the character after it are skipped
         }
     }
@@ -253,6 +273,7 @@ bool Tokenizer::readTag(TokenView& token)
     const wchar_t* end = std::wmemchr(tag, L'>', m_size - m_at - 1);
     if (!end) {
         m_at = m_size; // a tag open at the end of the text emits nothing
+        m_recovered = true;
         return false;
     }
     const size_t size = size_t(end - tag);
@@ -298,6 +319,8 @@ bool Tokenizer::readAttribute(TokenView& token)
     if (!quote1)
         return false;
     const size_t q1 = size_t(quote1 - tag);
+    if (q1 != e + 1)
+        m_recovered = true; // text between "=" and the value's quote
     const wchar_t* quote2 = std::wmemchr(tag + q1 + 1, L'"', size - q1 - 1);
     if (!quote2)
         return false;
@@ -305,6 +328,20 @@ bool Tokenizer::readAttribute(TokenView& token)
     token = {tag + start, q2 + 1 - start, XMLToken::ATTRIBUTE};
     m_rest = q2 + 1;
     return true;
+}
+
+// Notes a repair when the current tag goes on after its last attribute with anything but
+// blanks, tabs and the "/" of a tag that closes itself.
+void Tokenizer::checkTagRest()
+{
+    size_t end = m_tagSize;
+    while (end > m_rest && (m_tag[end - 1] == L' ' || m_tag[end - 1] == L'\t'))
+        --end;
+    if (end > m_rest && m_tag[end - 1] == L'/')
+        --end;
+    for (size_t at = m_rest; at < end; ++at)
+        if (m_tag[at] != L' ' && m_tag[at] != L'\t')
+            m_recovered = true;
 }
 
 // The bare value starting at `start` (after its quote and bar). The first bar of every run
@@ -315,6 +352,7 @@ bool Tokenizer::readValue(size_t start, TokenView& token)
     const wchar_t* bar = std::wmemchr(m_text + start, L'|', m_size - start);
     if (!bar) {
         m_at = m_size;
+        m_recovered = true;
         return false;
     }
     size_t at = size_t(bar - m_text);
@@ -343,6 +381,7 @@ bool Tokenizer::readValue(size_t start, TokenView& token)
         }
     }
     m_at = m_size;
+    m_recovered = true;
     return false;
 }
 
@@ -425,7 +464,7 @@ bool isTagKind(int kind)
 // closes the innermost element; a self-closing element ends before the first token that is
 // not one of its attributes; other start tags open children; values and attributes go to
 // the innermost element; stray end tags and empty names are skipped. Elements deeper than
-// XML_MAX_DEPTH are read but not kept.
+// XML_MAX_DEPTH are read but not kept. Notes whether it skipped anything (see readXML).
 class TreeBuilder {
 public:
     // `source` names the text in log lines.
@@ -438,6 +477,12 @@ public:
     bool take(const TokenView& token);
     // Whether the root element is complete.
     bool done() const { return m_open.empty(); }
+    // Whether the text may end here: the root is complete, or it closed itself and is
+    // waiting only for attributes.
+    bool mayEnd() const { return m_open.empty() || (m_open.size() == 1 && m_open.back().selfClosing); }
+    // Whether a tag had to be skipped: an end tag that closes nothing, an empty name, or an
+    // element nested too deep.
+    bool recovered() const { return m_recovered; }
 
 private:
     // One open element: its node (null when nested too deep to keep), the name of a
@@ -457,6 +502,7 @@ private:
     std::vector<OpenElement> m_open;
     std::vector<XMLToken> m_scratch;
     bool m_warned = false;
+    bool m_recovered = false;
 };
 
 bool TreeBuilder::start(const TokenView& token)
@@ -488,6 +534,8 @@ bool TreeBuilder::take(const TokenView& token)
         if (isTag) {
             if (token.size > 0 && token.text[0] != L'/')
                 openChild(token);
+            else
+                m_recovered = true;
         } else if (top.node && token.kind == XMLToken::VALUE) {
             XMLProperty* property = new XMLProperty();
             property->parse(scratch(token), first);
@@ -513,6 +561,7 @@ void TreeBuilder::openChild(const TokenView& token)
         parent->addChild(child);
     } else {
         skippedName.assign(token.text, token.size);
+        m_recovered = true;
         if (!m_warned) {
             m_warned = true;
             logDataError(m_source, 0,
@@ -558,9 +607,10 @@ bool XMLNode::parse(const std::vector<XMLToken>& tokens, unsigned& index)
 
 namespace {
 
-// Reads a property text into `root`; `source` names it in log lines. Tokens after the end
-// of the root element are not looked at.
-bool readText(XMLNode& root, const std::wstring& text, const std::wstring& source)
+// Reads a property text into `root`; `source` names it in log lines. Without `recovered`,
+// tokens after the end of the root element are not looked at; with it, the rest of the text
+// is scanned too, and `recovered` tells whether anything had to be skipped or repaired.
+bool readText(XMLNode& root, const std::wstring& text, const std::wstring& source, bool* recovered)
 {
     Tokenizer tokenizer(text);
     TokenView token;
@@ -569,23 +619,40 @@ bool readText(XMLNode& root, const std::wstring& text, const std::wstring& sourc
     TreeBuilder builder(root, source);
     if (!builder.start(token))
         return false;
+    bool tokenAfterRoot = false;
     while (!builder.done() && tokenizer.next(token))
-        builder.take(token);
+        tokenAfterRoot = !builder.take(token);
+    if (recovered) {
+        tokenAfterRoot = tokenAfterRoot || (builder.done() && tokenizer.next(token));
+        *recovered = tokenAfterRoot || !builder.mayEnd() || builder.recovered() || tokenizer.recovered();
+    }
     return true;
+}
+
+bool readSource(XMLNode& root, const std::wstring& source, int sourceKind, bool* recovered)
+{
+    if (recovered)
+        *recovered = false;
+    if (sourceKind == 1)
+        return readText(root, source, L"property text", recovered);
+    if (sourceKind != 0)
+        return false;
+    File file(L"LanthornXMLNode_" + source);
+    if (!file.open(source, GOBManager::getInstance()->getOrder(L"DEFAULT")))
+        return false;
+    return readText(root, file.readText(), source, recovered);
 }
 
 } // namespace
 
 bool readXML(XMLNode& root, const std::wstring& source, int sourceKind)
 {
-    if (sourceKind == 1)
-        return readText(root, source, L"property text");
-    if (sourceKind != 0)
-        return false;
-    File file(L"LanthornXMLNode_" + source);
-    if (!file.open(source, GOBManager::getInstance()->getOrder(L"DEFAULT")))
-        return false;
-    return readText(root, file.readText(), source);
+    return readSource(root, source, sourceKind, nullptr);
+}
+
+bool readXML(XMLNode& root, const std::wstring& source, int sourceKind, bool& recovered)
+{
+    return readSource(root, source, sourceKind, &recovered);
 }
 
 // [SECTION] Writing

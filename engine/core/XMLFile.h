@@ -3,7 +3,8 @@
 // the engine and the game and written by every saver.
 //
 // The reader is small and forgiving: it never reports a syntax error, skips what it does not
-// understand, and fails only when the file cannot be opened or holds no element. The writer
+// understand, and fails only when the file cannot be opened or holds no element. Callers
+// that must not take a damaged file for a sound one ask it whether it had to recover. The writer
 // always writes UTF-16LE with a byte-order mark in one fixed layout, through the one atomic
 // save of the platform layer (platform/AtomicFile.h), so a failed save leaves the old file.
 //
@@ -60,6 +61,15 @@ constexpr unsigned XML_MAX_DEPTH = 256;
 // pass a fresh or cleared node. False when the file cannot be opened, the text holds no
 // token, or the first token is not an element; the caller logs and keeps its defaults.
 bool readXML(XMLNode& root, const std::wstring& source, int sourceKind);
+
+// As readXML, and says in `recovered` whether the reader had to skip or repair something the
+// writer never writes: text other than blanks, tabs and line ends outside tags and values
+// (the byte-order mark at the start aside), a quote without a bar, a tag, value, comment or
+// declaration left open at the end, a tag that goes on after its attributes or has text
+// between "=" and the value's quote, an end tag that closes nothing, an empty element name,
+// elements nested deeper than XML_MAX_DEPTH, elements still open at the end, or anything
+// after the root element. Settings use it to tell a damaged file from a sound one.
+bool readXML(XMLNode& root, const std::wstring& source, int sourceKind, bool& recovered);
 
 // The reader's first steps on a text: removes declarations and comments, then cuts the text
 // into tokens (tags, bare values, attribute texts). Used by readXML; open for tests and tools.

@@ -45,13 +45,32 @@ std::wstring decodeFile(const std::string& bytes)
     return latin1ToWide(data, bytes.size());
 }
 
-// Writes a tree to memory and reads it back.
+// Writes a tree to memory and reads it back; the reader must find nothing to repair in what
+// the writer wrote.
 std::wstring roundTripDump(const XMLNode& tree)
 {
-    return readDump(decodeFile(formatXML(tree)));
+    XMLNode root;
+    bool recovered = true;
+    if (!readXML(root, decodeFile(formatXML(tree)), 1, recovered))
+        return L"FAIL";
+    EXPECT_FALSE(recovered) << "the writer's own text: " << toUtf8(dumpXML(tree));
+    return dumpXML(root);
 }
 
 // [SECTION] Reading
+
+// A root holding `depth` nested elements "D", the innermost with a bare value, then a
+// sibling "After" of the outermost.
+std::wstring nestedText(int depth)
+{
+    std::wstring text = L"<R>";
+    for (int i = 0; i < depth; ++i)
+        text += L"<D>";
+    text += L"\"|deep|\"";
+    for (int i = 0; i < depth; ++i)
+        text += L"</D>";
+    return text + L"<After/></R>";
+}
 
 // One text, the tree it gives (dumpXML of the result, or FAIL) and why the case matters.
 struct ReadCase {
@@ -102,6 +121,47 @@ TEST(XMLFileRead, TextsGiveTheseTrees)
         {L"\"|v|\" <A/>", L"FAIL", "the first token is a bare value"},
         {L"</A><B/>", L"/A(B())", "an end tag first is taken as the root's start tag"},
     });
+}
+
+TEST(XMLFileRead, TheReaderSaysWhenItHadToRepairTheText)
+{
+    struct Case {
+        const wchar_t* text;
+        bool recovered;
+        const char* why;
+    } cases[] = {
+        {L"\xFEFF<A X=\"1\">\r\n\t<B/>\n \"|v|\" <C> </C>\n</A>\n", false, "what the writer writes, with CR LF too"},
+        {L"<?xml version=\"1.0\"?><!-- a --><A/><!-- b -->", false, "a declaration and whole comments"},
+        {L"<A X=\"1\"Y=\"2\" / >", false, "attributes without a blank, blanks before />"},
+        {L"<A X Y=\"1\"/>", false, "a blank inside an attribute name is part of the format"},
+        {L"junk <A/>", true, "text before the root"},
+        {L"<A/> junk", true, "text after the root"},
+        {L"<A/><B/>", true, "an element after the root"},
+        {L"<A></A><B/>", true, "an element after a closed root"},
+        {L"<A>stray words</A>", true, "text between tags"},
+        {L"\xFEFF\xFEFF<A/>", true, "a byte-order mark after the start"},
+        {L"<A>\"x\"|v|\"</A>", true, "a quote without a bar"},
+        {L"<A>\"|open</A>", true, "a bare value left open"},
+        {L"<A><B", true, "a tag left open"},
+        {L"<A><B></A>", true, "an element left open"},
+        {L"<R></X><B/></R>", true, "an end tag that closes nothing"},
+        {L"<R><>\"|v|\"</R>", true, "an empty element name"},
+        {L"<A X=\"1\" Y/>", true, "an attribute without a value"},
+        {L"<A X=\"1>", true, "an attribute without its closing quote"},
+        {L"<A X= \"1\"/>", true, "text between = and the quote"},
+        {L"<A><!-- open </A>", true, "a comment left open"},
+        {L"<A>\"|v|\"</A>\x1A", true, "a control character after the root"},
+    };
+    for (const Case& c : cases) {
+        XMLNode root;
+        bool recovered = !c.recovered;
+        EXPECT_TRUE(readXML(root, c.text, 1, recovered)) << c.why;
+        EXPECT_EQ(recovered, c.recovered) << c.why;
+    }
+    XMLNode deep;
+    bool recovered = false;
+    ASSERT_TRUE(readXML(deep, nestedText(int(XML_MAX_DEPTH) + 1), 1, recovered));
+    EXPECT_TRUE(recovered) << "elements nested too deep were skipped";
 }
 
 TEST(XMLFileRead, DeclarationsAndCommentsAreRemovedFirst)
@@ -340,19 +400,6 @@ TEST(XMLFileRead, AgreesWithAPlainReadingOfTheRules)
 }
 
 // [SECTION] Deep nesting
-
-// A root holding `depth` nested elements "D", the innermost with a bare value, then a
-// sibling "After" of the outermost.
-std::wstring nestedText(int depth)
-{
-    std::wstring text = L"<R>";
-    for (int i = 0; i < depth; ++i)
-        text += L"<D>";
-    text += L"\"|deep|\"";
-    for (int i = 0; i < depth; ++i)
-        text += L"</D>";
-    return text + L"<After/></R>";
-}
 
 // The number of levels below `node` along the first children.
 int depthBelow(const XMLNode& node)
