@@ -265,7 +265,7 @@ void logDataError(const std::wstring& file, int line, const std::wstring& messag
     std::wstring text = file;
     if (line > 0)
         text += L":" + std::to_wstring(line);
-    logMessage(LOG_KIND_WARNING, 100, text + L": " + message);
+    logMessage(LOG_KIND_WARNING, LOG_IMPORTANCE_PROBLEM, text + L": " + message);
 }
 
 } // namespace Lanthorn

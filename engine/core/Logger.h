@@ -35,6 +35,13 @@ enum LogKind : unsigned {
     LOG_KIND_PLAIN = 3,   // the terminal's normal colour
 };
 
+// Importances of the engine's own lines, measured against the thresholds: the command line
+// sets every threshold to 200 unless it names another.
+enum LogImportance : int {
+    LOG_IMPORTANCE_DETAIL = 100,   // below the default thresholds: shown only when asked for
+    LOG_IMPORTANCE_PROBLEM = 1000, // above them: failures and data errors the player must see
+};
+
 // Bits of `MyLogger_buff::setPriority`'s `which`.
 enum LogPriorityBits : unsigned char {
     LOG_PRIORITY_ERROR = 1,   // the error threshold (kind 0)
@@ -142,7 +149,7 @@ private:
 void logMessage(unsigned kind, int importance, const std::wstring& text);
 
 // Reports a problem in a data file: "file:line: message" (line 0 leaves the line out),
-// as a warning of importance 100.
+// as a warning of importance LOG_IMPORTANCE_PROBLEM, which the default thresholds show.
 void logDataError(const std::wstring& file, int line, const std::wstring& message);
 
 } // namespace Lanthorn

@@ -252,4 +252,22 @@ TEST(ProcessLogger, ConveniencesWriteLinesThroughTheProcessLogger)
                                                 "data/Styles.sty: truncated\n", "ERROR boom\n"}));
 }
 
+TEST(ProcessLogger, DataErrorsAndProblemsPassTheDefaultThresholds)
+{
+    // The thresholds the command line sets when it names none: details stay hidden, data
+    // errors and problems reach the terminal and the log.
+    MyLogger_buff& logger = MyLogger_buff::getInstance();
+    logger.setPriority(200, LOG_PRIORITY_ALL);
+    std::string written;
+    logger.setConsoleWriter([&](const std::string& bytes) { written += bytes; }, false);
+
+    logDataError(L"data/font.fnt", 3, L"unknown font kind");
+    logMessage(LOG_KIND_ERROR, LOG_IMPORTANCE_PROBLEM, L"cannot create the user data folder");
+    logMessage(LOG_KIND_INFO, LOG_IMPORTANCE_DETAIL, L"a detail");
+
+    logger.setConsoleWriter(nullptr, false);
+    logger.setPriority(0, LOG_PRIORITY_ALL);
+    EXPECT_EQ(written, "data/font.fnt:3: unknown font kind\nERROR cannot create the user data folder\n");
+}
+
 } // namespace
