@@ -200,6 +200,29 @@ std::FILE* createFreshFile(const std::string& osPath, std::string* error)
     return handle;
 }
 
+std::string readFailureReason(const std::string& osPath)
+{
+    std::string resolved = resolvePath(osPath);
+    struct stat info;
+    if (resolved.empty()) {
+        // The exact path tells the system's reason (a missing file, a file where a folder
+        // should be, a folder that may not be searched).
+        int code = osPath.empty() || ::stat(osPath.c_str(), &info) == 0 ? ENOENT : errno;
+        return std::strerror(code);
+    }
+    if (!statPath(resolved, info))
+        return std::strerror(errno);
+    if (S_ISDIR(info.st_mode))
+        return std::strerror(EISDIR);
+    if (!S_ISREG(info.st_mode))
+        return "not a regular file";
+    int fd = ::open(resolved.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return std::strerror(errno);
+    ::close(fd);
+    return std::string();
+}
+
 bool pathExists(const std::string& osPath)
 {
     return !resolvePath(osPath).empty();
@@ -272,9 +295,14 @@ bool createFolders(const std::string& osPath, std::string& error)
     }
     std::error_code code;
     std::filesystem::create_directories(osPath, code);
-    if (std::filesystem::is_directory(osPath))
+    std::error_code ignored;
+    const std::filesystem::file_status status = std::filesystem::status(osPath, ignored);
+    if (std::filesystem::is_directory(status))
         return true;
-    error = code ? code.message() : std::string("it exists but is not a folder");
+    if (std::filesystem::exists(status))
+        error = std::string("a file of that name is in the way (") + std::strerror(EEXIST) + ")";
+    else
+        error = code ? code.message() : std::string("it cannot be created");
     return false;
 }
 
@@ -290,6 +318,18 @@ std::string currentFolder()
     std::error_code code;
     std::filesystem::path path = std::filesystem::current_path(code);
     return code ? std::string() : path.string();
+}
+
+namespace {
+
+// The working folder as the process's static objects are built, before the entry runs.
+const std::string g_startFolder = currentFolder();
+
+} // namespace
+
+std::string startFolder()
+{
+    return g_startFolder;
 }
 
 std::string executablePath()

@@ -49,6 +49,10 @@ std::FILE* openForReading(const std::string& osPath, std::string* refusal = null
 // folder in the way, no permission), with the path and the reason in `error` when given.
 std::FILE* createFreshFile(const std::string& osPath, std::string* error = nullptr);
 
+// Why `openForReading` finds nothing to read at the path, in the system's words ("No such
+// file or directory", "Permission denied", "Is a directory"); empty when it can be read.
+std::string readFailureReason(const std::string& osPath);
+
 // True when anything (file or folder) exists under the path, case-insensitively.
 bool pathExists(const std::string& osPath);
 
@@ -70,7 +74,8 @@ bool matchesPattern(const std::string& name, const std::string& pattern);
 std::vector<std::string> listFolder(const std::string& folderOsPath, const std::string& pattern);
 
 // Creates the folder and every missing level above it. True when the folder exists
-// afterwards; otherwise false, with the reason in `error`.
+// afterwards; otherwise false, with the reason in `error` (the system's words, or that a
+// file of that name is in the way).
 bool createFolders(const std::string& osPath, std::string& error);
 
 // Makes the folder the process's working folder; false when that fails.
@@ -80,6 +85,11 @@ bool changeFolder(const std::string& osPath);
 
 // The process's working folder (absolute); empty when it cannot be read.
 std::string currentFolder();
+
+// The working folder when the process started (absolute): recorded before the program's
+// entry runs, so it stays the same when the program changes its working folder. Empty when
+// it could not be read.
+std::string startFolder();
 
 // The full path of the running program (from /proc/self/exe); empty when unknown.
 std::string executablePath();

@@ -20,6 +20,30 @@ std::wstring versionText(const int (&version)[4])
            std::to_wstring(version[2]) + L"." + std::to_wstring(version[3]);
 }
 
+// True for the control characters of Unicode (C0, DEL and C1), the zero character included.
+bool isControlCharacter(wchar_t c)
+{
+    return c < 0x20 || (c >= 0x7F && c <= 0x9F);
+}
+
+// The name as a log line may show it: control characters become \x{HH}.
+std::wstring printableName(const std::wstring& name)
+{
+    static const wchar_t DIGITS[] = L"0123456789ABCDEF";
+    std::wstring out;
+    for (wchar_t c : name) {
+        if (!isControlCharacter(c)) {
+            out += c;
+            continue;
+        }
+        out += L"\\x{";
+        out += DIGITS[(c >> 4) & 15];
+        out += DIGITS[c & 15];
+        out += L'}';
+    }
+    return out;
+}
+
 // The reason a name cannot be the user data folder's name; empty when it can.
 std::wstring appPathProblem(const std::wstring& name)
 {
@@ -29,8 +53,9 @@ std::wstring appPathProblem(const std::wstring& name)
         return L"it names no folder of its own";
     if (name.find_first_of(L"/\\") != std::wstring::npos)
         return L"it holds a path separator";
-    if (name.find(L'\0') != std::wstring::npos)
-        return L"it holds a zero character";
+    for (wchar_t c : name)
+        if (isControlCharacter(c))
+            return L"it holds a control character";
     if (toUtf8(name).size() > ApplicationInfo::MAX_APP_PATH_BYTES)
         return L"it is longer than " + std::to_wstring(ApplicationInfo::MAX_APP_PATH_BYTES) +
                L" bytes";
@@ -137,31 +162,33 @@ std::wstring ApplicationInfo::getSavePath() const
     return normalizePath(fromOsPath(base) + L"\\" + m_savePath);
 }
 
-bool ApplicationInfo::createSaveFolder() const
+bool ApplicationInfo::createSaveFolder(std::wstring* problem) const
 {
     std::wstring path = getSavePath();
+    std::wstring text;
     if (path.empty()) {
-        logMessage(LOG_KIND_ERROR, 100,
-                   L"no user data folder for base " + std::to_wstring(m_savePathBase) +
-                       L"; settings and profiles cannot be saved");
-        return false;
+        text = L"no user data folder for base " + std::to_wstring(m_savePathBase) +
+               L" (no home folder?); settings and profiles cannot be saved";
+    } else {
+        std::string osPath = Platform::toOsPath(path);
+        std::string error;
+        if (Platform::createFolders(osPath, error))
+            return true;
+        text = L"cannot create the user data folder " + fromUtf8(osPath) + L": " + fromUtf8(error) +
+               L"; settings and profiles cannot be saved";
     }
-    std::string osPath = Platform::toOsPath(path);
-    std::string error;
-    if (!Platform::createFolders(osPath, error)) {
-        logMessage(LOG_KIND_ERROR, 100,
-                   L"cannot create the user data folder " + fromUtf8(osPath) + L": " + fromUtf8(error));
-        return false;
-    }
-    return true;
+    logMessage(LOG_KIND_ERROR, LOG_IMPORTANCE_PROBLEM, text);
+    if (problem)
+        *problem = text;
+    return false;
 }
 
 bool ApplicationInfo::setAppPath(const std::wstring& name)
 {
     std::wstring problem = appPathProblem(name);
     if (!problem.empty()) {
-        logMessage(LOG_KIND_WARNING, 100,
-                   L"APPPATH \"" + name + L"\" refused: " + problem +
+        logMessage(LOG_KIND_WARNING, LOG_IMPORTANCE_PROBLEM,
+                   L"APPPATH \"" + printableName(name) + L"\" refused: " + problem +
                        L"; the user data folder stays \"" + m_savePath + L"\"");
         return false;
     }

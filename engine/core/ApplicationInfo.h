@@ -41,15 +41,17 @@ public:
     // unknown (no home folder).
     std::wstring getSavePath() const;
     // Creates the user data folder with every missing level above it. True when it exists
-    // afterwards; a failure is logged and returns false.
-    bool createSaveFolder() const;
+    // afterwards; a failure is logged where the default thresholds show it, with the folder
+    // and the system's reason, returns false and puts that line into `problem` when given.
+    bool createSaveFolder(std::wstring* problem = nullptr) const;
 
     // Chooses the base of the user data folder (a SavePathBase value).
     void setSavePathBase(const int& base) { m_savePathBase = base; }
     int getSavePathBase() const { return m_savePathBase; }
     // Renames the user data folder (the command line's "APPPATH"). Only a single folder
-    // name is accepted: not empty, not "." or "..", no "/" or "\", no zero character, at most
-    // 255 bytes. Anything else is refused with a log warning, and the name stays.
+    // name is accepted: not empty, not "." or "..", no "/" or "\", no control character (the
+    // zero character included), at most 255 bytes. Anything else is refused with a log
+    // warning that the default thresholds show, and the name stays.
     bool setAppPath(const std::wstring& name);
     // The name of the user data folder below its base.
     const std::wstring& getSaveFolderName() const { return m_savePath; }

@@ -211,6 +211,15 @@ bool fileExists(const std::wstring& name, GOBOrder& order)
     return false;
 }
 
+std::wstring openFailureReason(const std::wstring& name, GOBOrder& order)
+{
+    File file(L"openFailureReason");
+    if (file.open(name, order))
+        return std::wstring();
+    std::string reason = Platform::readFailureReason(Platform::toOsPath(name));
+    return fromUtf8(reason.empty() ? "it cannot be opened" : reason);
+}
+
 unsigned listFiles(const std::wstring& pattern, std::vector<std::wstring>& out, GOBOrder& order)
 {
     unsigned count = 0;

@@ -96,6 +96,10 @@ std::vector<std::wstring>& searchFolders();
 // file or folder of that name, as named or under a search folder.
 bool fileExists(const std::wstring& name, GOBOrder& order);
 
+// Why the name cannot be opened through the order, in the system's words for the disk
+// ("No such file or directory", "Permission denied"); empty when it can be opened.
+std::wstring openFailureReason(const std::wstring& name, GOBOrder& order);
+
 // Appends the names matching the pattern from every entry of the order and returns how many
 // it appended. An archive matches "*"-separated pieces anywhere in its stored names and
 // gives those names; the disk matches the pattern in the named folder below the

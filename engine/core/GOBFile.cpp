@@ -73,13 +73,12 @@ void GOBFile::close()
 bool GOBFile::open(const std::wstring& archivePath)
 {
     close();
-    std::string refusal;
-    std::FILE* handle = Platform::openForReading(Platform::toOsPath(archivePath), &refusal);
+    const std::string osPath = Platform::toOsPath(archivePath);
+    std::FILE* handle = Platform::openForReading(osPath);
     if (!handle) {
-        // Nothing there: an empty directory, as for a missing optional file.
-        if (!refusal.empty())
-            logDataError(archivePath, 0, L"not mounted: " + fromUtf8(refusal));
-        return false;
+        std::string reason = Platform::readFailureReason(osPath);
+        m_label = archivePath;
+        return refuse(L"cannot open the archive: " + fromUtf8(reason.empty() ? "it cannot be read" : reason));
     }
     return openHandle(handle, archivePath);
 }
@@ -87,22 +86,26 @@ bool GOBFile::open(const std::wstring& archivePath)
 bool GOBFile::openHandle(std::FILE* handle, const std::wstring& label)
 {
     close();
+    m_problem.clear();
     if (!handle)
         return false;
     m_handle = handle;
     m_label = label;
     std::int64_t fileSize = measureSize(handle);
-    if (fileSize < 0) {
-        logDataError(label, 0, L"cannot measure the archive; not mounted");
+    if (fileSize < 0 || !readDirectory(std::uint64_t(fileSize))) {
         close();
-        return false;
-    }
-    if (!readDirectory(std::uint64_t(fileSize))) {
-        close();
-        return false;
+        return fileSize < 0 ? refuse(L"cannot measure the archive; not mounted") : false;
     }
     m_archivePath = label;
     return true;
+}
+
+// Logs why the archive is not mounted, keeps the reason for getProblem and returns false.
+bool GOBFile::refuse(const std::wstring& problem)
+{
+    m_problem = problem;
+    logDataError(m_label, 0, problem);
+    return false;
 }
 
 // Reads and checks the header and the directory. False refuses the whole archive.
@@ -110,32 +113,23 @@ bool GOBFile::readDirectory(std::uint64_t fileSize)
 {
     unsigned char header[HEADER_SIZE];
     if (fileSize < HEADER_SIZE || std::fseek(m_handle, 0, SEEK_SET) != 0 ||
-        std::fread(header, 1, HEADER_SIZE, m_handle) != HEADER_SIZE) {
-        logDataError(m_label, 0, L"too short for an archive header; not mounted");
-        return false;
-    }
-    if (std::memcmp(header, "GOB\0", 4) != 0) {
-        logDataError(m_label, 0, L"not an archive (no \"GOB\" header); not mounted");
-        return false;
-    }
+        std::fread(header, 1, HEADER_SIZE, m_handle) != HEADER_SIZE)
+        return refuse(L"too short for an archive header; not mounted");
+    if (std::memcmp(header, "GOB\0", 4) != 0)
+        return refuse(L"not an archive (no \"GOB\" header); not mounted");
     std::uint32_t count = readLe32(header + 4);
     std::uint64_t directoryEnd = HEADER_SIZE + std::uint64_t(ENTRY_SIZE) * count;
-    if (directoryEnd > fileSize) {
-        logDataError(m_label, 0,
-                     L"directory of " + std::to_wstring(count) + L" entries does not fit in the " +
-                         std::to_wstring(fileSize) + L" bytes of the file; not mounted");
-        return false;
-    }
+    if (directoryEnd > fileSize)
+        return refuse(L"directory of " + std::to_wstring(count) + L" entries does not fit in the " +
+                      std::to_wstring(fileSize) + L" bytes of the file; not mounted");
 
     m_entries.reserve(count);
     m_index.reserve(count);
     unsigned dropped = 0;
     unsigned char raw[ENTRY_SIZE];
     for (std::uint32_t i = 0; i < count; ++i) {
-        if (std::fread(raw, 1, ENTRY_SIZE, m_handle) != ENTRY_SIZE) {
-            logDataError(m_label, 0, L"the directory cannot be read; not mounted");
-            return false;
-        }
+        if (std::fread(raw, 1, ENTRY_SIZE, m_handle) != ENTRY_SIZE)
+            return refuse(L"the directory cannot be read; not mounted");
         acceptEntry(i, raw, directoryEnd, fileSize, dropped);
     }
     if (dropped > MAX_LOGGED_DROPS)

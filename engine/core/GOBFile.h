@@ -54,7 +54,8 @@ public:
     GOBFile& operator=(const GOBFile&) = delete;
 
     // Mounts the archive at the path, replacing whatever was mounted. True when the header
-    // was valid; a missing file or a file of another kind leaves the directory empty.
+    // was valid; a missing file or a file of another kind leaves the directory empty, with a
+    // log line naming the file and the reason (also kept in getProblem).
     bool open(const std::wstring& archivePath);
     // Mounts an already opened stream (the archive takes it over and closes it); `label`
     // names it in log lines and becomes the archive path. True when the header was valid.
@@ -81,11 +82,15 @@ public:
     unsigned getPriority() const { return m_priority; }
     // The path the archive was mounted from; empty unless the header was valid.
     const std::wstring& getArchivePath() const { return m_archivePath; }
+    // Why the last mount failed ("cannot open the archive: No such file or directory"); empty
+    // after a successful one.
+    const std::wstring& getProblem() const { return m_problem; }
     // The directory in file order, without the entries dropped at mount.
     const std::vector<Entry>& getEntries() const { return m_entries; }
 
 private:
     void close();
+    bool refuse(const std::wstring& problem);
     bool readDirectory(std::uint64_t fileSize);
     bool acceptEntry(unsigned index, const unsigned char* raw, std::uint64_t directoryEnd,
                      std::uint64_t fileSize, unsigned& dropped);
@@ -93,6 +98,7 @@ private:
     std::FILE* m_handle = nullptr;
     std::wstring m_archivePath;
     std::wstring m_label;
+    std::wstring m_problem;
     unsigned m_priority = 0;
     std::vector<Entry> m_entries;
     // Lookup name -> index of its first entry.

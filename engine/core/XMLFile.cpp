@@ -655,6 +655,12 @@ bool readXML(XMLNode& root, const std::wstring& source, int sourceKind, bool& re
     return readSource(root, source, sourceKind, &recovered);
 }
 
+std::wstring describeReadFailure(const std::wstring& fileName)
+{
+    std::wstring reason = openFailureReason(fileName, GOBManager::getInstance()->getOrder(L"DEFAULT"));
+    return reason.empty() ? L"it holds no element" : reason;
+}
+
 // [SECTION] Writing
 
 namespace {

@@ -71,6 +71,11 @@ bool readXML(XMLNode& root, const std::wstring& source, int sourceKind);
 // after the root element. Settings use it to tell a damaged file from a sound one.
 bool readXML(XMLNode& root, const std::wstring& source, int sourceKind, bool& recovered);
 
+// Why readXML could not read the file of that name (`sourceKind` 0), for a log line: the
+// system's reason when it cannot be opened ("No such file or directory"), else that it holds
+// no element.
+std::wstring describeReadFailure(const std::wstring& fileName);
+
 // The reader's first steps on a text: removes declarations and comments, then cuts the text
 // into tokens (tags, bare values, attribute texts). Used by readXML; open for tests and tools.
 std::vector<XMLToken> tokenizeXML(const std::wstring& text);

@@ -674,7 +674,7 @@ bool TastaturLayoutManager::loadFile(const std::wstring& path)
 {
     XMLNode root;
     if (!readXML(root, path, 0)) {
-        logDataError(path, 0, L"cannot be read as a property file; no keyboard layout loaded");
+        logDataError(path, 0, L"cannot be read as a property file (" + describeReadFailure(path) + L"); no keyboard layout loaded");
         return false;
     }
     const size_t before = m_layouts.size();

@@ -110,7 +110,8 @@ bool FontManager::loadFile(const std::wstring& fileName)
 {
     XMLNode root;
     if (!readXML(root, fileName, 0)) {
-        logDataError(fileName, 0, L"the font file could not be read; no fonts or styles from it");
+        logDataError(fileName, 0,
+                     L"the font file could not be read (" + describeReadFailure(fileName) + L"); no fonts or styles from it");
         return false;
     }
     load(root, fileName);

@@ -126,7 +126,8 @@ bool LanguageManager::loadFile(const std::wstring& fileName)
 {
     XMLNode root;
     if (!readXML(root, fileName, 0)) {
-        logDataError(fileName, 0, L"the language file cannot be read; no texts loaded from it");
+        logDataError(fileName, 0,
+                     L"the language file cannot be read (" + describeReadFailure(fileName) + L"); no texts loaded from it");
         return false;
     }
     load(root, fileName);

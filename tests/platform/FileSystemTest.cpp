@@ -10,6 +10,7 @@
 #include <fstream>
 #include <functional>
 #include <optional>
+#include <sys/stat.h>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -227,13 +228,33 @@ TEST_F(FileSystemTest, CreatingFoldersMakesEveryLevelOrSaysWhyNot)
     EXPECT_FALSE(Platform::createFolders(path("Data/GUI/Menus.MNU/x"), error));
     EXPECT_FALSE(error.empty());
     EXPECT_FALSE(Platform::createFolders(path("Data/GUI/Menus.MNU"), error));
-    EXPECT_FALSE(error.empty());
+    EXPECT_EQ(error, "a file of that name is in the way (File exists)");
     EXPECT_FALSE(Platform::createFolders("", error));
+}
+
+TEST_F(FileSystemTest, ReadFailuresAreToldInTheSystemsWords)
+{
+    ASSERT_EQ(::mkfifo(path("pipe").c_str(), 0600), 0);
+    struct Case {
+        std::string path;
+        std::string reason;
+    } cases[] = {
+        {path("Data/GUI/Menus.MNU"), ""},
+        {path("data/gui/menus.mnu"), ""}, // found without regard to case
+        {path("Data/missing.txt"), "No such file or directory"},
+        {path("Data/GUI/Menus.MNU/x"), "Not a directory"},
+        {path("Data/GUI"), "Is a directory"},
+        {path("pipe"), "not a regular file"},
+        {"", "No such file or directory"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Platform::readFailureReason(c.path), c.reason) << c.path;
 }
 
 TEST(WellKnownPlaces, ComeFromTheProcessAndTheEnvironment)
 {
     EXPECT_EQ(Platform::currentFolder(), fs::current_path().string());
+    EXPECT_EQ(Platform::startFolder(), fs::current_path().string()) << "nothing has moved this test yet";
     EXPECT_EQ(Platform::executablePath(), fs::canonical("/proc/self/exe").string());
     EXPECT_TRUE(Platform::executablePath().ends_with("FileSystemTest"));
 

@@ -3,7 +3,9 @@
 
 #include "engine/core/ApplicationInfo.h"
 #include "engine/core/File.h"
+#include "engine/core/Logger.h"
 #include "engine/core/Text.h"
+#include "tests/engine/core/LogCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -129,13 +131,30 @@ TEST_F(ApplicationInfoTest, CreatingTheFolderCreatesEveryLevel)
     EXPECT_TRUE(info->createSaveFolder()) << "the start folder exists";
 }
 
-TEST_F(ApplicationInfoTest, AFolderThatCannotBeCreatedIsReported)
+TEST_F(ApplicationInfoTest, AFolderThatCannotBeCreatedIsReportedWithTheSystemsReason)
 {
     std::ofstream(m_folder / "plainfile") << "x";
-    ScopedEnv dataHome("XDG_DATA_HOME", (m_folder / "plainfile" / "share").c_str());
+    fs::create_directories(m_folder / "taken");
+    std::ofstream(m_folder / "taken" / "quindle") << "x";
+    struct Case {
+        fs::path dataHome;
+        std::string folder; // the user data folder the line names
+        std::string reason;
+    } cases[] = {
+        {m_folder / "plainfile" / "share", (m_folder / "plainfile" / "share" / "quindle").string(), "Not a directory"},
+        {m_folder / "taken", (m_folder / "taken" / "quindle").string(), "a file of that name is in the way (File exists)"},
+    };
     ApplicationInfo* info = ApplicationInfo::getInstance();
     info->setSavePathBase(ApplicationInfo::BASE_USER_DATA);
-    EXPECT_FALSE(info->createSaveFolder());
+    for (const Case& c : cases) {
+        ScopedEnv dataHome("XDG_DATA_HOME", c.dataHome.c_str());
+        DefaultLogThresholds thresholds;
+        LogCapture log;
+        std::wstring problem;
+        EXPECT_FALSE(info->createSaveFolder(&problem)) << c.folder;
+        EXPECT_NE(toUtf8(problem).find(c.folder + ": " + c.reason), std::string::npos) << toUtf8(problem);
+        EXPECT_NE(log.text.find(toUtf8(problem)), std::string::npos) << "the default thresholds show it: " << log.text;
+    }
     info->setSavePathBase(9);
     EXPECT_FALSE(info->createSaveFolder()) << "no folder for an unknown base";
 }
@@ -164,7 +183,14 @@ TEST_F(ApplicationInfoTest, AppPathAcceptsOneFolderNameOnly)
         {L"a/b", false, "a slash path"},
         {L"/etc", false, "an absolute path"},
         {std::wstring(L"a\0b", 3), false, "a zero character"},
+        {L"line\nbreak", false, "a line end"},
+        {L"\x1b[31mred", false, "a terminal escape"},
+        {L"tab\tbed", false, "a tab"},
+        {L"del\x7f", false, "DEL"},
+        {L"c1\x85", false, "a C1 control character"},
     };
+    DefaultLogThresholds thresholds;
+    LogCapture log;
     for (const Case& c : cases) {
         ASSERT_TRUE(info->setAppPath(L"before"));
         EXPECT_EQ(info->setAppPath(c.name), c.accepted) << c.why;
@@ -172,6 +198,9 @@ TEST_F(ApplicationInfoTest, AppPathAcceptsOneFolderNameOnly)
         EXPECT_EQ(info->getSaveFolderName(), expected) << c.why;
         EXPECT_EQ(info->getSavePath(), engine(m_folder / "xdg") + L"\\" + expected) << c.why;
     }
+    EXPECT_NE(log.text.find("APPPATH \"line\\x{0A}break\" refused: it holds a control character"), std::string::npos)
+        << "refusals pass the default thresholds and show control characters escaped: " << log.text;
+    EXPECT_EQ(log.text.find('\x1b'), std::string::npos) << "no escape reaches the terminal";
 }
 
 TEST_F(ApplicationInfoTest, TheBuildNamesProductVersionAndFolder)

@@ -13,6 +13,7 @@
 #include "engine/core/ApplicationInfo.h"
 #include "engine/core/File.h"
 #include "engine/core/GOBFile.h"
+#include "engine/core/Text.h"
 #include "engine/core/XMLNode.h"
 #include "tests/engine/core/LogCapture.h"
 
@@ -207,18 +208,34 @@ TEST_F(FileTest, FilesOfOneArchiveShareItsHandleAndReadTheirOwnBytes)
     archive->release();
 }
 
-TEST_F(FileTest, ANonArchiveOrMissingFileMountsNothing)
+TEST_F(FileTest, ANonArchiveOrMissingFileMountsNothingAndSaysWhy)
 {
+    DefaultLogThresholds thresholds;
+    LogCapture log;
     GOBFile* wrongMagic = mount("GOB!" + le32(0), 0, "wrong.gob");
     GOBFile* missing = new GOBFile(L"MISSING", L"nowhere.gob", 0);
     GOBFile* folder = (fs::create_directory(m_folder / "folder.gob"), new GOBFile(L"F", L"folder.gob", 0));
-    for (GOBFile* archive : {wrongMagic, missing, folder}) {
+    struct Case {
+        GOBFile* archive;
+        std::string line; // the log line, with the file and the reason
+    } cases[] = {
+        {wrongMagic, "wrong.gob: not an archive (no \"GOB\" header); not mounted"},
+        {missing, "nowhere.gob: cannot open the archive: No such file or directory"},
+        {folder, "folder.gob: cannot open the archive: Is a directory"},
+    };
+    for (const Case& c : cases) {
+        GOBFile* archive = c.archive;
         EXPECT_FALSE(archive->isOpen());
         EXPECT_TRUE(archive->getEntries().empty());
         EXPECT_TRUE(archive->getArchivePath().empty());
         EXPECT_FALSE(archive->exists(L"anything"));
+        EXPECT_NE(log.text.find(c.line + "\n"), std::string::npos) << c.line << " in:\n" << log.text;
+        EXPECT_EQ(c.line.substr(c.line.find(": ") + 2), toUtf8(archive->getProblem()));
         archive->release();
     }
+    GOBFile* good = mount(header(0));
+    EXPECT_TRUE(good->getProblem().empty());
+    good->release();
 }
 
 TEST_F(FileTest, AnEmptyArchiveIsValid)
