@@ -28,6 +28,7 @@
 #include "game/table/Kartenmanager.h"
 #include "platform/AtomicFile.h"
 #include "platform/FileSystem.h"
+#include "platform/MessageBox.h"
 
 #include <cstdio>
 #include <string>
@@ -60,22 +61,45 @@ std::wstring osText(const std::wstring& enginePath)
     return fromUtf8(Platform::toOsPath(enginePath));
 }
 
-// One line on standard error and in the log.
+// Puts a line that went to the log on standard error too, unless the logger's terminal echo
+// (on until the engine starts) has already written it there.
+void echoOnTerminal(const std::wstring& message)
+{
+    if (!MyLogger_buff::getInstance().isConsoleShown())
+        std::fprintf(stderr, "quindle: %s\n", toUtf8(message).c_str());
+}
+
+// One line in the log and on standard error.
 void tell(const std::wstring& message)
 {
-    std::fprintf(stderr, "quindle: %s\n", toUtf8(message).c_str());
     logMessage(LOG_KIND_ERROR, HOST_LINE_IMPORTANCE, message);
+    echoOnTerminal(message);
+}
+
+// A box for a failure the player must see even without a terminal. The failure's log line
+// has already said it on standard error; under QUINDLE_NO_DIALOGS that line is all there is.
+void showFailureBox(const std::wstring& message)
+{
+    if (!Platform::dialogsSuppressed())
+        Platform::messageBox(L"Fehler!", message, Platform::MessageBoxIcon::Error);
 }
 
 // Makes the data folder the working folder and mounts its archive behind the disk, so that
-// loose files win over packed ones. False when no data folder is found.
+// loose files win over packed ones. False when no data folder is found. An archive that
+// cannot be read is logged by the archive and shown in a box; the loose files then stand
+// alone.
 bool mountData()
 {
     std::wstring dataFolder = findDataFolder();
     if (dataFolder.empty() || !Platform::changeFolder(Platform::toOsPath(dataFolder)))
         return false;
+    const std::wstring archivePath = osText(dataFolder) + L"/quindle.gob";
+    GOBFile* archive = new GOBFile(L"BASEGOB", archivePath, 0);
+    if (!archive->isOpen())
+        showFailureBox(L"The game's archive " + archivePath + L" cannot be read: " + archive->getProblem() +
+                       L". Its pictures, texts and rules are missing.");
     GOBManager* files = GOBManager::getInstance();
-    files->addGOBFile(new GOBFile(L"BASEGOB", L"quindle.gob", 0));
+    files->addGOBFile(archive);
     files->sortDefaultOrder(0);
     return true;
 }
@@ -90,12 +114,16 @@ void removeLeftoverSaves(const std::wstring& userFolder)
 }
 
 // The user data folder below $XDG_DATA_HOME, created with every missing level, and the log
-// file inside it. Empty when there is none (settings then cannot be saved).
+// file inside it. Empty when there is none: the folder says why (in the log and a box), and
+// settings then cannot be saved.
 std::wstring prepareUserFolder(ApplicationInfo* info)
 {
     info->setSavePathBase(ApplicationInfo::BASE_USER_DATA);
-    if (!info->createSaveFolder())
+    std::wstring problem;
+    if (!info->createSaveFolder(&problem)) {
+        showFailureBox(problem);
         return std::wstring();
+    }
     MyLogger_buff::getInstance().setLogFolder(osText(info->getSavePath()));
     removeLeftoverSaves(info->getSavePath());
     return info->getSavePath();
@@ -166,8 +194,12 @@ int main(int argc, char** argv)
     Platform::ignoreFileSizeSignal();
     MyLogger_buff::getInstance().setPriority(START_LOG_THRESHOLD, LOG_PRIORITY_ALL);
     if (!mountData()) {
-        tell(L"cannot find the game's data (quindle.gob or a data folder) in the working folder, "
-             L"beside the program or in the installed share folder");
+        const std::wstring message =
+            L"cannot find the game's data: no quindle.gob or data folder in " + fromUtf8(Platform::currentFolder()) +
+            L", beside the program or in the installed share folder (" +
+            fromUtf8(Platform::readFailureReason(Platform::currentFolder() + "/quindle.gob")) + L")";
+        tell(message);
+        showFailureBox(message);
         return 1;
     }
 
@@ -187,8 +219,7 @@ int main(int argc, char** argv)
     // The engine logs a failed save; the player sees it on the terminal too.
     auto saveSettings = [&]() {
         if (!configPath.empty() && !engine->saveConfig(configPath))
-            std::fprintf(stderr, "quindle: the settings could not be saved to %s\n",
-                         toUtf8(osText(configPath)).c_str());
+            echoOnTerminal(L"the settings could not be saved to " + osText(configPath));
     };
 
     engine->getD3DInterface()->createWindow();
@@ -200,8 +231,10 @@ int main(int argc, char** argv)
     }
     if (!engine->init()) {
         saveSettings();
+        const std::wstring logs = userFolder.empty() ? std::wstring(L"no log file was written")
+                                                     : L"see the log in " + osText(userFolder) + L"/logs";
         tell(L"the engine could not start: no window or graphics device could be created "
-             L"(is a display available? see the log in " + osText(userFolder) + L"/logs)");
+             L"(is a display available? " + logs + L")");
         return -1;
     }
 
