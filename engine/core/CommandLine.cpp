@@ -27,9 +27,11 @@ namespace {
 // The threshold of every log kind unless the command line names another.
 constexpr int DEFAULT_LOG_THRESHOLD = 200;
 
-// Importance of the lines that tell the player their settings were not used: above every
-// threshold the command line sets by default.
-constexpr int SETTINGS_PROBLEM_IMPORTANCE = 1000;
+// The name of the settings file's top element.
+const wchar_t SETTINGS_ROOT[] = L"MyEngineParams";
+
+// The largest settings file read: a real one holds a few kilobytes.
+constexpr std::int64_t MAX_SETTINGS_FILE_BYTES = std::int64_t(4) << 20;
 
 // Text from the command line as a wide string: UTF-8, as Linux passes it, when it is valid
 // UTF-8, else each byte through the Windows-1252 code page.
@@ -42,13 +44,17 @@ std::wstring commandLineText(const std::string& text)
 }
 
 // A folder given on the command line as an engine path (backslashes): "/srv/my-data" gives
-// "\srv\my-data".
+// "\srv\my-data". A relative folder is taken from the folder the program was started in,
+// not from the data folder the program works in.
 std::wstring engineFolderPath(std::wstring folder)
 {
+    const std::string start = Platform::startFolder();
+    if (!folder.empty() && folder[0] != L'/' && !start.empty())
+        folder = fromUtf8(start) + L"/" + folder;
     for (wchar_t& c : folder)
         if (c == L'/')
             c = L'\\';
-    return folder;
+    return normalizePath(folder);
 }
 
 // A new empty child of that name at the end of the node's children.
@@ -67,6 +73,45 @@ std::string trimBlanks(const std::string& text)
         return std::string();
     const size_t last = text.find_last_not_of(' ');
     return text.substr(first, last - first + 1);
+}
+
+// Reads the settings file into `root`. Empty when the file is sound; otherwise why it cannot
+// be used: it cannot be read, it is larger than any settings file, the reader had to recover
+// from damage, or its top element is not the settings' own.
+std::wstring readSettingsFile(XMLNode& root, const std::wstring& path)
+{
+    File file(L"config");
+    if (!file.open(path, GOBManager::getInstance()->getOrder(L"DEFAULT")))
+        return openFailureReason(path, GOBManager::getInstance()->getOrder(L"DEFAULT"));
+    if (file.getEnd() - file.getBegin() > MAX_SETTINGS_FILE_BYTES)
+        return L"it is larger than " + std::to_wstring(MAX_SETTINGS_FILE_BYTES >> 20) +
+               L" MiB, which no settings file reaches";
+    bool recovered = false;
+    if (!readXML(root, file.readText(), 1, recovered))
+        return L"it holds no settings";
+    if (recovered)
+        return L"it is damaged (not a well-formed settings file)";
+    if (root.getName() != SETTINGS_ROOT)
+        return L"its top element is not \"" + std::wstring(SETTINGS_ROOT) + L"\"";
+    return std::wstring();
+}
+
+// Keeps a settings file that cannot be used beside it as "<name>.broken" for the player to
+// look at, so that the save at exit does not overwrite it; logs what happened and why.
+void moveSettingsAside(const std::string& osPath, const std::wstring& problem)
+{
+    const std::wstring file = fromUtf8(osPath);
+    const std::string asidePath = osPath + ".broken";
+    std::error_code error;
+    std::filesystem::rename(osPath, asidePath, error);
+    if (error)
+        logMessage(LOG_KIND_ERROR, LOG_IMPORTANCE_PROBLEM,
+                   L"settings file " + file + L" cannot be used: " + problem + L"; it cannot be moved aside either (" +
+                       fromUtf8(error.message()) + L"); using the defaults");
+    else
+        logMessage(LOG_KIND_WARNING, LOG_IMPORTANCE_PROBLEM,
+                   L"settings file " + file + L" cannot be used: " + problem + L"; moved aside to " +
+                       fromUtf8(asidePath) + L"; using the defaults");
 }
 
 // Whether a numeric option's value switches something on: a number other than 0.
@@ -173,24 +218,14 @@ void LanthornEngine::applyOption(const std::string& name, const std::string& val
 bool LanthornEngine::loadConfig(const std::wstring& path)
 {
     XMLNode root;
-    if (!readXML(root, path, 0)) {
-        const std::string osPath = Platform::toOsPath(path);
-        if (!Platform::fileExists(osPath)) {
-            logMessage(LOG_KIND_INFO, 50, L"no settings file " + path + L"; using the defaults");
-            return false;
-        }
-        // Keep the unreadable file for the player to look at; the exit save writes a fresh one.
-        const std::string asidePath = osPath + ".broken";
-        std::error_code error;
-        std::filesystem::rename(osPath, asidePath, error);
-        if (error)
-            logMessage(LOG_KIND_ERROR, SETTINGS_PROBLEM_IMPORTANCE,
-                       L"settings file " + path + L" cannot be read and cannot be moved aside (" +
-                           fromUtf8(error.message()) + L"); using the defaults");
-        else
-            logMessage(LOG_KIND_WARNING, SETTINGS_PROBLEM_IMPORTANCE,
-                       L"settings file " + path + L" cannot be read; moved aside to " +
-                           fromUtf8(asidePath) + L"; using the defaults");
+    const std::string osPath = Platform::toOsPath(path);
+    if (!Platform::fileExists(osPath)) {
+        logMessage(LOG_KIND_INFO, LOG_IMPORTANCE_DETAIL, L"no settings file " + path + L"; using the defaults");
+        return false;
+    }
+    const std::wstring problem = readSettingsFile(root, path);
+    if (!problem.empty()) {
+        moveSettingsAside(osPath, problem);
         return false;
     }
 
@@ -204,14 +239,14 @@ bool LanthornEngine::loadConfig(const std::wstring& path)
 
 bool LanthornEngine::saveConfig(const std::wstring& path)
 {
-    XMLNode root(L"MyEngineParams");
+    XMLNode root(SETTINGS_ROOT);
     XMLNode* apiParams = appendChild(root, L"API_PARAMS");
     if (m_userGlobals)
         m_userGlobals->saveParams(*apiParams);
     m_engineParams.write(*appendChild(root, L"ENGINE_PARAMS"));
     if (writeXML(root, path, true))
         return true;
-    logMessage(LOG_KIND_ERROR, SETTINGS_PROBLEM_IMPORTANCE,
+    logMessage(LOG_KIND_ERROR, LOG_IMPORTANCE_PROBLEM,
                L"the settings could not be saved to " + path + L"; the previous file stays");
     return false;
 }

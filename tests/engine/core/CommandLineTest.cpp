@@ -12,6 +12,7 @@
 #include "engine/core/XMLFile.h"
 #include "engine/core/XMLNode.h"
 #include "engine/world/ObjektManager.h"
+#include "platform/FileSystem.h"
 #include "tests/engine/core/LogCapture.h"
 
 #include <gtest/gtest.h>
@@ -116,13 +117,37 @@ TEST_F(CommandLineTest, SwitchesReachTheirOwners)
     EXPECT_FALSE(instancingEnabled);
 }
 
+// The folder the test program was started in, as an engine path.
+std::wstring startFolder()
+{
+    return fromOsPath(Platform::startFolder());
+}
+
 TEST_F(CommandLineTest, AFolderWithADashStaysWhole)
 {
     engine()->parseCommandLine("-SEARCHPATH /srv/my-data -SEARCHPATH extra -DEBUG 1");
     ASSERT_EQ(searchFolders().size(), 2u);
     EXPECT_EQ(searchFolders()[0], L"\\srv\\my-data");
-    EXPECT_EQ(searchFolders()[1], L"extra");
+    EXPECT_EQ(searchFolders()[1], startFolder() + L"\\extra");
     EXPECT_TRUE(engine()->isDebug());
+}
+
+TEST_F(CommandLineTest, ARelativeSearchFolderIsTakenFromTheStartFolder)
+{
+    // The program works in its data folder; a folder named on its command line means the
+    // one below where the player started it.
+    const fs::path before = fs::current_path();
+    const fs::path elsewhere = fs::temp_directory_path() / ("quindle-start-" + std::to_string(::getpid()));
+    fs::create_directories(elsewhere);
+    fs::current_path(elsewhere);
+    engine()->parseCommandLine("-SEARCHPATH mods/cards -SEARCHPATH ./more");
+    fs::current_path(before);
+    fs::remove_all(elsewhere);
+
+    ASSERT_FALSE(startFolder().empty());
+    ASSERT_EQ(searchFolders().size(), 2u);
+    EXPECT_EQ(searchFolders()[0], startFolder() + L"\\mods\\cards");
+    EXPECT_EQ(searchFolders()[1], startFolder() + L"\\.\\more");
 }
 
 TEST_F(CommandLineTest, ProgramArgumentsKeepBlanksAndDashesInsideAValue)
@@ -156,7 +181,7 @@ TEST_F(CommandLineTest, ValueLosesTheBlanksAroundIt)
 {
     engine()->parseCommandLine("-SEARCHPATH    My  Folder   -DEBUG 1");
     ASSERT_EQ(searchFolders().size(), 1u);
-    EXPECT_EQ(searchFolders()[0], L"My  Folder");
+    EXPECT_EQ(searchFolders()[0], startFolder() + L"\\My  Folder");
 }
 
 // [SECTION] Settings file
@@ -215,6 +240,12 @@ protected:
     {
         std::ofstream out(osPath, std::ios::binary);
         out << text;
+    }
+
+    static std::string readBytes(const std::string& osPath)
+    {
+        std::ifstream in(osPath, std::ios::binary);
+        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     }
 
     XMLNode readBack()
@@ -286,7 +317,7 @@ TEST_F(SettingsFileTest, FileWithoutEitherNodeLoadsAndChangesNothing)
 {
     EngineParams& params = engine()->getEngineParams();
     params.soundParams.musicVolume = 0.5;
-    writeText(configOsPath(), "<SOMETHING_ELSE A=\"1\"> <CHILD/> </SOMETHING_ELSE>");
+    writeText(configOsPath(), "<MyEngineParams A=\"1\"> <CHILD/> </MyEngineParams>");
     RecordingGlobals* globals = new RecordingGlobals(false);
     engine()->setUserGlobals(globals);
     EXPECT_TRUE(engine()->loadConfig(m_path));
@@ -330,6 +361,73 @@ TEST_F(SettingsFileTest, BrokenFileIsMovedAsideBeforeAFreshOneIsSaved)
     std::ifstream aside(configOsPath() + ".broken", std::ios::binary);
     std::string kept((std::istreambuf_iterator<char>(aside)), std::istreambuf_iterator<char>());
     EXPECT_EQ(kept, broken) << "the player's old file is kept as it was";
+}
+
+TEST_F(SettingsFileTest, DamagedFilesAreMovedAsideWholeAndTold)
+{
+    EngineParams& params = engine()->getEngineParams();
+    ASSERT_TRUE(engine()->saveConfig(m_path));
+    const std::string good = readBytes(configOsPath());
+    fs::remove(configOsPath());
+    fs::remove(configOsPath() + ".bak");
+    // The saved text as UTF-8 (it is ASCII), for the cases built from it.
+    std::string ascii;
+    for (size_t i = 2; i < good.size(); i += 2)
+        ascii += good[i];
+
+    std::string randomBytes;
+    std::uint32_t state = 12345;
+    for (int i = 0; i < 65536; ++i) {
+        state = state * 214013u + 2531011u;
+        randomBytes += char(state >> 16);
+    }
+    std::string flipped = good;
+    flipped[good.find('E', 40)] ^= 0x04; // a letter of a name: "E" becomes "A"
+    std::string tooLarge = good + std::string(size_t(5) << 20, ' ');
+
+    struct Case {
+        std::string bytes;
+        const char* reason; // the words the log line gives
+        const char* why;
+    } cases[] = {
+        {randomBytes, "it is damaged", "64 KiB of random bytes"},
+        {good.substr(0, good.size() / 2), "it is damaged", "cut in the middle"},
+        {flipped, "it is damaged", "one bit flipped in a name: its end tag closes nothing"},
+        {"\xEF\xBB\xBF" + ascii, "it is damaged", "UTF-8 with its byte-order mark"},
+        {ascii + " <MORE/>", "it is damaged", "an element after the settings"},
+        {"junk " + ascii, "it is damaged", "text before the settings"},
+        {"<MyEngineParams><ENGINE_PARAMS><SOUNDINITPARAMS SOUND_VOLUME=\"0.5\" MUSIC_VOLUME/>"
+         "</ENGINE_PARAMS></MyEngineParams>",
+         "it is damaged", "an attribute without a value"},
+        {"<FONTS><FONT NAME=\"a\"/></FONTS>", "its top element is not \"MyEngineParams\"",
+         "another kind of property file"},
+        {"", "it holds no settings", "an empty file"},
+        {tooLarge, "it is larger than 4 MiB", "larger than any settings file"},
+    };
+    for (const Case& c : cases) {
+        writeText(configOsPath(), c.bytes);
+        params.soundParams.soundVolume = 0.75;
+        DefaultLogThresholds thresholds;
+        LogCapture log;
+        EXPECT_FALSE(engine()->loadConfig(m_path)) << c.why;
+        EXPECT_DOUBLE_EQ(params.soundParams.soundVolume, 0.75) << c.why << ": nothing is taken from it";
+        EXPECT_FALSE(fs::exists(configOsPath())) << c.why;
+        EXPECT_TRUE(readBytes(configOsPath() + ".broken") == c.bytes) << c.why << ": kept aside byte for byte";
+        EXPECT_NE(log.text.find("settings file " + configOsPath() + " cannot be used: " + c.reason), std::string::npos)
+            << c.why << ": " << log.text;
+        EXPECT_NE(log.text.find("moved aside to " + configOsPath() + ".broken"), std::string::npos) << c.why;
+        fs::remove(configOsPath() + ".broken");
+    }
+    params.soundParams.soundVolume = 1.0;
+
+    // The file the writer writes is sound, and so is the same text without its byte-order
+    // mark or with Windows line ends.
+    for (const std::string& sound : {good, ascii, std::string("<MyEngineParams>\r\n\t<API_PARAMS> </API_PARAMS>\r\n"
+                                                               "</MyEngineParams>\r\n")}) {
+        writeText(configOsPath(), sound);
+        EXPECT_TRUE(engine()->loadConfig(m_path)) << sound;
+        EXPECT_FALSE(fs::exists(configOsPath() + ".broken"));
+    }
 }
 
 TEST_F(SettingsFileTest, FailedSaveIsReportedAndKeepsTheOldFile)
