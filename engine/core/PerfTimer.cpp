@@ -47,7 +47,7 @@ void PerfTimer::setPause(const unsigned char& slot, const bool& paused)
 
 bool PerfTimer::setTimeFactor(double factor)
 {
-    if (!std::isfinite(factor))
+    if (!std::isfinite(factor) || factor < 0)
         return false;
     m_timeFactor = factor;
     return true;
@@ -60,7 +60,8 @@ void PerfTimer::handleCommand(ConsoleCommand& command, TypedConsoleCommand& type
         setPause(slot, typed.getInt(0) != 0);
         typed.answer.clear();
     } else if (command.is(L"TIME_UserTimeFaktor")) {
-        // A factor that is no number would poison game time for good: refuse it.
+        // A factor that is no number would poison game time for good, a negative one would
+        // run it backwards: refuse both.
         if (setTimeFactor(typed.getDouble(0)))
             typed.answer.clear();
         else

@@ -53,10 +53,10 @@ public:
     // The pause slots as bits: bit n set = slot n set.
     std::uint32_t getPauseMask() const { return m_pauseMask; }
 
-    // Game time runs at this multiple of real time (1 at start; negative values run it
-    // backwards).
+    // Game time runs at this multiple of real time (1 at start; 0 stops it).
     const double& getTimeFactor() const { return m_timeFactor; }
-    // Sets the factor; a value that is not finite is ignored (false).
+    // Sets the factor; a value that is negative or not finite is ignored (false), since it
+    // would run game time backwards or poison it for good.
     bool setTimeFactor(double factor);
 
     // Runs "TIME_Pause 0/1 slot" and "TIME_UserTimeFaktor factor".

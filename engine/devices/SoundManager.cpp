@@ -3,6 +3,7 @@
 #include "engine/core/CRandom.h"
 #include "engine/core/LanthornEngine.h"
 #include "engine/core/Logger.h"
+#include "engine/core/Numbers.h"
 #include "engine/core/Text.h"
 #include "engine/core/XMLNode.h"
 #include "engine/devices/WaveFile.h"
@@ -35,12 +36,31 @@ constexpr int LOG_IMPORTANCE = 100;
 
 // [SECTION] SoundInitParams and the volume law
 
+namespace {
+
+// Takes a master volume from the node's attribute when it is there and a finite number;
+// a value that is not ("nan", "inf") is refused with a log line and the volume stays.
+void readVolume(XMLNode& node, const wchar_t* key, double& volume)
+{
+    XMLAttribute* attribute = node.getAttribute(key);
+    if (!attribute)
+        return;
+    const double value = attribute->getDouble();
+    if (std::isfinite(value)) {
+        volume = value;
+        return;
+    }
+    logMessage(LOG_KIND_WARNING, LOG_IMPORTANCE_PROBLEM,
+               node.getName() + L": " + key + L" \"" + attribute->getValue() + L"\" is no finite number; keeping " +
+                   formatG(volume));
+}
+
+} // namespace
+
 bool SoundInitParams::read(XMLNode& node)
 {
-    if (XMLAttribute* a = node.getAttribute(L"SOUND_VOLUME"))
-        soundVolume = a->getDouble();
-    if (XMLAttribute* a = node.getAttribute(L"MUSIC_VOLUME"))
-        musicVolume = a->getDouble();
+    readVolume(node, L"SOUND_VOLUME", soundVolume);
+    readVolume(node, L"MUSIC_VOLUME", musicVolume);
     if (XMLAttribute* a = node.getAttribute(L"MAX_SOUND_BUFFERS_PER_SAMPLE"))
         maxSoundBuffersPerSample = a->getUnsigned();
     return true;
@@ -284,13 +304,13 @@ std::shared_ptr<PlayingSound> SoundManager::play(const std::wstring& name)
 
 void SoundManager::setSoundVolume(double volume)
 {
-    if (m_params)
+    if (m_params && std::isfinite(volume))
         m_params->soundVolume = std::clamp(volume, 0.0, 1.0);
 }
 
 void SoundManager::setMusicVolume(double volume)
 {
-    if (m_params)
+    if (m_params && std::isfinite(volume))
         m_params->musicVolume = std::clamp(volume, 0.0, 1.0);
 }
 

@@ -40,7 +40,8 @@ public:
     unsigned maxSoundBuffersPerSample = 20; // simultaneous plays of one sample
 
     // Reads "SOUND_VOLUME", "MUSIC_VOLUME" and "MAX_SOUND_BUFFERS_PER_SAMPLE" when present;
-    // no clamping. Always true.
+    // no clamping, but a volume that is no finite number is refused with a log line and the
+    // old one stays. Always true.
     bool read(XMLNode& node);
     // Appends the three keys in that order. Always true.
     bool write(XMLNode& node);
@@ -169,7 +170,8 @@ public:
     // initialised, the name is unknown, or the chosen sample has no free voice.
     std::shared_ptr<PlayingSound> play(const std::wstring& name);
 
-    // Store the master volumes, clamped to [0, 1] (nothing without settings). Sounds already
+    // Store the master volumes, clamped to [0, 1] (nothing without settings); a volume that is
+    // no finite number (NaN, an infinity) is refused and the old one stays. Sounds already
     // playing keep their volume.
     void setSoundVolume(double volume);
     void setMusicVolume(double volume);

@@ -164,18 +164,17 @@ TEST_F(PerfTimerTest, TimeCommandsWithTooFewArgumentsAnswerTheirHelp)
     EXPECT_EQ(timer.getTimeFactor(), 1.0);
 }
 
-TEST_F(PerfTimerTest, TimeFactorMustBeANumber)
+TEST_F(PerfTimerTest, TimeFactorMustBeAFiniteNumberNotBelowZero)
 {
-    EXPECT_EQ(runConsoleLine(L"TIME_UserTimeFaktor -0.5"), L"");
-    step(100);
-    EXPECT_DOUBLE_EQ(timer.getGameTime(), -0.050) << "a negative factor runs game time backwards";
-
-    for (const wchar_t* line : {L"TIME_UserTimeFaktor nan", L"TIME_UserTimeFaktor inf", L"TIME_UserTimeFaktor 1e999"}) {
+    EXPECT_EQ(runConsoleLine(L"TIME_UserTimeFaktor 0.5"), L"");
+    for (const wchar_t* line : {L"TIME_UserTimeFaktor -0.5", L"TIME_UserTimeFaktor -1e-9", L"TIME_UserTimeFaktor nan",
+                                L"TIME_UserTimeFaktor inf", L"TIME_UserTimeFaktor 1e999"}) {
         EXPECT_NE(runConsoleLine(line), L"") << "refused with the help text";
-        EXPECT_EQ(timer.getTimeFactor(), -0.5);
+        EXPECT_EQ(timer.getTimeFactor(), 0.5);
     }
+    EXPECT_FALSE(timer.setTimeFactor(-2.0));
     step(100);
-    EXPECT_TRUE(std::isfinite(timer.getGameTime()));
+    EXPECT_DOUBLE_EQ(timer.getGameTime(), 0.050) << "game time never runs backwards";
     EXPECT_EQ(runConsoleLine(L"TIME_UserTimeFaktor wort"), L"") << "a word is 0, which stops game time";
     EXPECT_EQ(timer.getTimeFactor(), 0.0);
 }

@@ -13,6 +13,7 @@
 #include "engine/core/GOBFile.h"
 #include "engine/core/LanthornEngine.h"
 #include "engine/core/Logger.h"
+#include "engine/core/Text.h"
 #include "engine/core/XMLFile.h"
 #include "engine/core/XMLNode.h"
 #include "platform/AudioDevice.h"
@@ -272,6 +273,17 @@ TEST_F(SoundManagerTest, MasterVolumesAreClampedWhenSet)
     EXPECT_EQ(manager->getMusicVolume(), 0.3);
     manager->setMusicVolume(7.0);
     EXPECT_EQ(manager->getMusicVolume(), 1.0);
+
+    // What is no number at all is refused: the old volume stays, and the settings file
+    // never receives "nan".
+    manager->setSoundVolume(0.4);
+    manager->setMusicVolume(0.6);
+    for (double bad : {std::nan(""), HUGE_VAL, -HUGE_VAL}) {
+        manager->setSoundVolume(bad);
+        manager->setMusicVolume(bad);
+        EXPECT_EQ(params.soundVolume, 0.4) << bad;
+        EXPECT_EQ(manager->getMusicVolume(), 0.6) << bad;
+    }
 }
 
 // [SECTION] The update
@@ -388,6 +400,24 @@ TEST(SoundInitParamsTest, SettingsNodeRoundTrip)
     EXPECT_EQ(defaults.soundVolume, 1.0) << "absent keys keep their values";
     EXPECT_EQ(defaults.musicVolume, 0.5);
     EXPECT_EQ(defaults.maxSoundBuffersPerSample, 20u);
+
+    // A volume in the file that is no finite number is refused, with a line the player sees.
+    for (const wchar_t* bad : {L"nan", L"inf", L"-INFINITY", L"1e999"}) {
+        XMLNode node(L"SOUNDINITPARAMS");
+        node.addAttribute(new XMLAttribute(L"SOUND_VOLUME", std::wstring(bad)));
+        node.addAttribute(new XMLAttribute(L"MUSIC_VOLUME", std::wstring(bad)));
+        SoundInitParams kept;
+        kept.soundVolume = 0.25;
+        MyLogger_buff::getInstance().setPriority(200, LOG_PRIORITY_ALL); // as a player's start
+        LogCapture log;
+        ASSERT_TRUE(kept.read(node));
+        MyLogger_buff::getInstance().setPriority(0, LOG_PRIORITY_ALL);
+        EXPECT_EQ(kept.soundVolume, 0.25) << toUtf8(bad);
+        EXPECT_EQ(kept.musicVolume, 1.0) << toUtf8(bad);
+        EXPECT_NE(log.text().find("SOUNDINITPARAMS: SOUND_VOLUME \"" + toUtf8(bad) + "\" is no finite number; keeping 0.25"),
+                  std::string::npos)
+            << log.text();
+    }
 }
 
 // [SECTION] End to end through SDL's disk driver
