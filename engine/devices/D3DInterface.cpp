@@ -434,6 +434,7 @@ bool D3DInterface::changeDisplayMode(const D3DDISPLAYMODE& requestedMode, int fu
             m_settings->confirmationPending = false;
         }
     }
+    m_modeChangeFailed = failed;
     if (!failed && !confirm) {
         if (m_settings->autoDegrade && (chosen.Width < mode.Width || chosen.Height < mode.Height))
             resolutionDegraded.emit();
@@ -577,10 +578,18 @@ void D3DInterface::handleCommand(ConsoleCommand& command, TypedConsoleCommand& t
         const int depth = mode.Format == D3DFMT_R5G6B5 ? 16 : 32;
         typed.answer = std::to_wstring(mode.Width) + L" " + std::to_wstring(mode.Height) + L" " + std::to_wstring(depth);
     } else if (command.is(L"D3D_setResolution")) {
+        const int width = typed.getInt(0);
+        const int height = typed.getInt(1);
+        const std::wstring size = std::to_wstring(width) + L"x" + std::to_wstring(height);
+        if (width < 1 || height < 1 || unsigned(width) > LARGEST_FALLBACK_SIDE || unsigned(height) > LARGEST_FALLBACK_SIDE) {
+            typed.answer = L"Auflösung " + size + L" ist nicht möglich";
+            return;
+        }
         const D3DFORMAT format = typed.getInt(2) == 32 ? D3DFMT_X8R8G8B8 : D3DFMT_R5G6B5;
-        const D3DDISPLAYMODE requested{unsigned(typed.getInt(0)), unsigned(typed.getInt(1)), 0xFFFFFFFFu, format};
+        const D3DDISPLAYMODE requested{unsigned(width), unsigned(height), 0xFFFFFFFFu, format};
         changeDisplayMode(requested, -1, false);
-        typed.answer = L"Auflösung wurde angepasst";
+        typed.answer = m_modeChangeFailed ? L"Auflösung " + size + L" konnte nicht gesetzt werden"
+                                          : L"Auflösung wurde angepasst";
     } else if (command.is(L"D3D_setFullscreen")) {
         const D3DDISPLAYMODE current = mode;
         changeDisplayMode(current, typed.getBool(0) ? 1 : 0, false);

@@ -133,7 +133,8 @@ public:
     // passes); no culling stays off. Counter-clockwise when the state cannot be read.
     void toggleCullMode();
     // The "D3D_" commands: getResolution, setResolution, setFullscreen, setMaxScreenSize,
-    // setMinScreenSize and autodegrade.
+    // setMinScreenSize and autodegrade. setResolution refuses a size below 1 or above the
+    // largest window side, and answers with the failure when the device cannot take the mode.
     void handleCommand(ConsoleCommand& command, TypedConsoleCommand& typed) override;
 
 private:
@@ -160,6 +161,7 @@ private:
     int m_workAreaWidth = 0;
     int m_workAreaHeight = 0;
     bool m_modeChangeRunning = false;
+    bool m_modeChangeFailed = false; // the last changeDisplayMode could not reset the device
     D3DDISPLAYMODE m_requestedMode{0, 0, 0, D3DFMT_UNKNOWN};
 };
 

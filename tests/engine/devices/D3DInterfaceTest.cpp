@@ -6,6 +6,7 @@
 
 #include "engine/devices/D3DInterface.h"
 
+#include "engine/core/Text.h"
 #include "engine/core/XMLNode.h"
 #include "engine/devices/AppWindow.h"
 #include "tests/engine/core/ConsoleLines.h"
@@ -652,6 +653,25 @@ TEST_F(DeviceTest, ConsoleCommandsShowAndChangeTheMode)
     EXPECT_TRUE(settings->autoDegrade);
     EXPECT_FALSE(settings->autoDegradeApplyNow);
     settings->autoDegrade = false;
+}
+
+TEST_F(DeviceTest, SetResolutionAnswersWithTheFailureOfAnImpossibleSize)
+{
+    for (const wchar_t* line : {L"D3D_setResolution 0 0 32", L"D3D_setResolution -1 -1 32",
+                                L"D3D_setResolution 1280 0 32", L"D3D_setResolution 100000 720 32",
+                                L"D3D_setResolution breit hoch 32"}) {
+        log.lines.clear();
+        const std::wstring answer = runConsoleLine(line);
+        EXPECT_NE(answer.find(L"nicht möglich"), std::wstring::npos) << Lanthorn::toUtf8(line) << ": " << Lanthorn::toUtf8(answer);
+        EXPECT_EQ(settings->displayMode, mode(800, 600, 60, D3DFMT_X8R8G8B8)) << Lanthorn::toUtf8(line);
+        EXPECT_TRUE(log.lines.empty()) << Lanthorn::toUtf8(line) << ": nothing was reset";
+    }
+
+    Lanthorn::D3DDevice::failNextResets(2); // the device refuses the new mode
+    EXPECT_EQ(runConsoleLine(L"D3D_setResolution 1280 720 32"), L"Auflösung 1280x720 konnte nicht gesetzt werden");
+    EXPECT_EQ(settings->displayMode, mode(800, 600, 60, D3DFMT_X8R8G8B8));
+    EXPECT_EQ(runConsoleLine(L"D3D_setResolution 1024 768 32"), L"Auflösung wurde angepasst");
+    EXPECT_TRUE(device->checkDevice());
 }
 
 TEST_F(DeviceTest, ToggleCullModeSwapsTheWindingAndLeavesNoCullingAlone)
