@@ -6,6 +6,7 @@
 #include "platform/Utf8.h"
 #include "platform/Video.h"
 #include "platform/Window.h"
+#include "platform/WindowLoss.h"
 
 #include <SDL.h>
 
@@ -95,6 +96,12 @@ void MessageQueue::pump()
         SDL_Event event;
         while (SDL_PollEvent(&event))
             translateEvent(event);
+        if (takeWindowLoss()) {
+            // The X server took the window away: end as when the system asks to quit.
+            SDL_Event quit{};
+            quit.type = SDL_QUIT;
+            translateEvent(quit);
+        }
         watchDisplay();
     }
     MSG supplied{};

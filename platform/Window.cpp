@@ -3,6 +3,7 @@
 #include "platform/GLContext.h"
 #include "platform/Utf8.h"
 #include "platform/Video.h"
+#include "platform/WindowLoss.h"
 
 #include <SDL.h>
 
@@ -75,6 +76,7 @@ Window* Window::create(const std::wstring& title, int x, int y, int clientWidth,
     const std::uintptr_t number = ++lastHandleNumber();
     window->m_handle = reinterpret_cast<HWND>(number);
     registry()[number] = window;
+    watchWindowLoss(sdlWindow);
     window->send(WM_CREATE, 0, 0);
     return window;
 }
@@ -100,7 +102,7 @@ Window* Window::first()
 
 Window::~Window()
 {
-    if (m_window)
+    if (m_window && !isConnectionLost())
         SDL_DestroyWindow(m_window);
 }
 

@@ -12,7 +12,7 @@ PACKAGES=(
   libsdl2-dev libepoxy-dev libgl-dev libegl-dev libgl1-mesa-dri
   xvfb xauth xdotool imagemagick
   libcairo2-dev libfreetype-dev fonts-dejavu-core
-  libxkbcommon-dev libxkbcommon-x11-dev libxcb1-dev xkb-data
+  libxkbcommon-dev libxkbcommon-x11-dev libxcb1-dev libx11-dev xkb-data
   libavformat-dev libavcodec-dev libavutil-dev libswscale-dev libswresample-dev ffmpeg
 )
 

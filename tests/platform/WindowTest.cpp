@@ -10,6 +10,7 @@
 #include "platform/MessageQueue.h"
 #include "platform/Video.h"
 #include "platform/Window.h"
+#include "platform/WindowLoss.h"
 #include "tests/platform/OffscreenTestSupport.h"
 
 #include <SDL.h>
@@ -402,6 +403,21 @@ TEST_F(WindowTest, CloseDestroysTheWindowWhichPostsQuit)
 
     ASSERT_EQ(Platform::getMessage(message), 0) << "WM_QUIT ends the loop";
     EXPECT_EQ(message.message, WM_QUIT);
+}
+
+TEST_F(WindowTest, AWindowTheXServerTookAwayClosesThroughTheQuitPath)
+{
+    // What the X error handlers report when the window was destroyed from outside.
+    Platform::noteWindowLoss();
+    MSG message{};
+    ASSERT_EQ(Platform::getMessage(message), 1);
+    EXPECT_EQ(message.message, WM_CLOSE);
+    EXPECT_EQ(message.hwnd, hwnd);
+    Platform::dispatchMessage(message);
+    EXPECT_FALSE(Platform::isWindow(hwnd));
+    ASSERT_EQ(Platform::getMessage(message), 0);
+    EXPECT_EQ(message.message, WM_QUIT);
+    EXPECT_FALSE(Platform::takeWindowLoss()) << "the loss was told once";
 }
 
 TEST_F(WindowTest, SystemCloseCommandAndQuitRequestBothClose)

@@ -1,0 +1,34 @@
+#pragma once
+// A window taken away by the X server, noticed instead of ending the program.
+//
+// Under the x11 video driver Xlib's default handlers end the process: when the window is
+// destroyed from outside (another client, as `xdotool windowclose` does) the next buffer
+// swap fails with GLXBadDrawable, and when the connection to the server breaks Xlib exits at
+// once; either way before the settings are saved. `watchWindowLoss` puts handlers in front
+// for the window's display: an error about a window or drawable that no longer exists, and a
+// lost connection, mark the window as lost; every other error goes on to the handler that
+// was there before. The message queue (platform/MessageQueue.h) turns a loss into the
+// system's quit request, so the program ends through its normal quit path.
+//
+// Other video drivers (offscreen, wayland) never lose a window this way: nothing is watched.
+
+struct SDL_Window;
+
+namespace Platform {
+
+// Watches the X display the window lives on; nothing when it is not an X11 window. Safe to
+// call for every window: the handlers are put in front only once.
+void watchWindowLoss(SDL_Window* window);
+
+// True once after the X server reported the window gone or the connection lost; false
+// afterwards until the next loss.
+bool takeWindowLoss();
+
+// True once the connection to the X server broke: from then on nothing may ask the server
+// anything (it would wait for an answer forever), so windows are forgotten, not destroyed.
+bool isConnectionLost();
+
+// For tests: reports the loss as the X error handler would.
+void noteWindowLoss();
+
+} // namespace Platform
