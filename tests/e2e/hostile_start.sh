@@ -1,0 +1,127 @@
+#!/usr/bin/env bash
+# End-to-end starts that go wrong in ways a player meets, each under a virtual X server
+# (xvfb-run -a) with a temporary user data folder.
+#
+#   tests/e2e/hostile_start.sh [BUILD_FOLDER]     (default: build)
+#
+# 1. The user data folder cannot be made ($XDG_DATA_HOME lies below a regular file, or
+#    "quindle" is a regular file): one line names the folder and the system's reason.
+# 2. The data folder has no quindle.gob: one line names the archive and the reason.
+# 3. config.cfg holds 64 KiB of random bytes: one line names the file and says it is
+#    damaged; the file is kept aside as config.cfg.broken byte for byte, and a sound one is
+#    saved at the end.
+# In these three the program starts anyway and a quit request (SIGTERM) ends it.
+# 4. The window is destroyed from outside (xdotool windowclose) or the connection to the X
+#    server is closed (xkill) while the table shows: the program ends through its normal
+#    quit path with exit code 0 and saves its settings.
+# Needs xvfb-run, xdotool, xkill and ImageMagick. Prints "N passed, N failed".
+set -uo pipefail
+
+here=$(cd "$(dirname "$0")" && pwd)
+source "$here/common.sh"
+
+# Waits up to twenty seconds for a line matching the pattern in the file.
+wait_for_line() {
+  for _ in $(seq 1 200); do
+    grep -q -- "$2" "$1" 2>/dev/null && return 0
+    kill -0 "$pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  grep -q -- "$2" "$1" 2>/dev/null
+}
+
+if [ "${1:-}" = "--inside-x-term" ]; then
+  # [SECTION] Inside the virtual X server: start, wait for the line, ask to quit.
+  bin=$2 log=$3 pattern=$4
+  start_program "$bin"
+  wait_for_line "$log" "$pattern" || echo "no line matching: $pattern" >&2
+  kill -TERM "$pid"
+  finish_program "the quit request did not end the program"
+fi
+
+if [ "${1:-}" = "--inside-x-lose" ]; then
+  # [SECTION] Inside the virtual X server: wait for the table, then take the window away.
+  bin=$2 shot=$3 how=$4
+  start_program "$bin"
+  xdotool windowfocus --sync "$wid" 2>/dev/null
+  xdotool key --window "$wid" Escape # the intro
+  for _ in $(seq 1 60); do
+    kill -0 "$pid" 2>/dev/null || break
+    xdotool key --window "$wid" space 2>/dev/null # the splash picture
+    import -window "$wid" "$shot" 2>/dev/null
+    [ "$(middle_colour "$shot")" = "srgb(30,100,50)" ] && break
+    sleep 0.5
+  done
+  kill -0 "$pid" 2>/dev/null || { echo "the program ended by itself" >&2; wait "$pid"; exit 91; }
+  if [ "$how" = "windowclose" ]; then
+    xdotool windowclose "$wid"
+  else
+    xkill -id "$wid" >/dev/null
+  fi
+  finish_program "the program did not end when its window was taken away"
+fi
+
+prepare_run "${1:-build}"
+cd "$build"
+
+# The lines of a log that contain the text (fixed string).
+lines_with() { grep -F -- "$2" "$1"; }
+
+# Exactly one line of the log names the subject, and it says the reason.
+one_clear_line() { # one_clear_line LOG SUBJECT REASON
+  local found
+  found=$(lines_with "$1" "$2")
+  [ -n "$found" ] && [ "$(printf '%s\n' "$found" | wc -l)" -eq 1 ] && printf '%s\n' "$found" | grep -qF -- "$3"
+}
+
+# Runs the program under the virtual X server until it has printed the pattern, then asks it
+# to quit; the output goes to LOG.
+run_until_line() { # run_until_line LOG PATTERN
+  xvfb-run -a "$here/hostile_start.sh" --inside-x-term "$bin" "$1" "$2" > "$1" 2>&1
+}
+
+# [SECTION] 1. A user data folder that cannot be made.
+: > "$work/plainfile"
+XDG_DATA_HOME="$work/plainfile/share" run_until_line "$work/below-file.log" "cannot create the user data folder"
+check "a user data folder below a regular file: one line names it and says why" \
+  one_clear_line "$work/below-file.log" "$work/plainfile/share/quindle" "Not a directory"
+
+mkdir -p "$work/taken" && : > "$work/taken/quindle"
+XDG_DATA_HOME="$work/taken" run_until_line "$work/taken.log" "cannot create the user data folder"
+check "\"quindle\" is a regular file: one line names it and says why" \
+  one_clear_line "$work/taken.log" "$work/taken/quindle:" "a file of that name is in the way (File exists)"
+
+# [SECTION] 2. A data folder without its archive.
+mkdir -p "$work/game/data"
+(cd "$work/game" && run_until_line "$work/no-archive.log" "quindle.gob")
+check "a missing quindle.gob: one line names it and says why" \
+  one_clear_line "$work/no-archive.log" "$work/game/quindle.gob" "No such file or directory"
+
+# [SECTION] 3. A config.cfg of random bytes.
+config="$XDG_DATA_HOME/quindle/config.cfg"
+mkdir -p "$(dirname "$config")"
+head -c 65536 /dev/urandom > "$work/random.cfg"
+cp "$work/random.cfg" "$config"
+run_until_line "$work/random.log" "settings file"
+check "a random config.cfg: one line names it and says it is damaged" \
+  one_clear_line "$work/random.log" "$config " "cannot be used: it is damaged"
+check "... it is kept aside byte for byte" cmp -s "$work/random.cfg" "$config.broken"
+check "... and a sound config.cfg is saved in its place" \
+  grep -q "<ENGINE_PARAMS>" <(iconv -f UTF-16LE -t UTF-8 "$config" 2>/dev/null)
+
+# [SECTION] 4. The window taken away from outside.
+for how in windowclose xkill; do
+  rm -f "$config"
+  xvfb-run -a "$here/hostile_start.sh" --inside-x-lose "$bin" "$work/$how.png" "$how" > "$work/$how.log" 2>&1
+  status=$?
+  check "$how while the table shows ends the program with exit code 0 (got $status)" test "$status" -eq 0
+  check "... after it saved the settings" test -s "$config"
+done
+
+if [ "$failed" -ne 0 ]; then
+  for log in below-file taken no-archive random windowclose xkill; do
+    echo "--- $log:"; grep -v '^ALSA' "$work/$log.log" 2>/dev/null
+  done
+fi
+echo "$passed passed, $failed failed"
+[ "$failed" -eq 0 ]
