@@ -215,7 +215,7 @@ std::string readFailureReason(const std::string& osPath)
     if (S_ISDIR(info.st_mode))
         return std::strerror(EISDIR);
     if (!S_ISREG(info.st_mode))
-        return "not a regular file";
+        return std::string("it is ") + kindOf(info) + ", not a regular file";
     int fd = ::open(resolved.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
         return std::strerror(errno);

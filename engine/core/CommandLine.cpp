@@ -219,7 +219,7 @@ bool LanthornEngine::loadConfig(const std::wstring& path)
 {
     XMLNode root;
     const std::string osPath = Platform::toOsPath(path);
-    if (!Platform::fileExists(osPath)) {
+    if (!Platform::pathExists(osPath)) {
         logMessage(LOG_KIND_INFO, LOG_IMPORTANCE_DETAIL, L"no settings file " + path + L"; using the defaults");
         return false;
     }

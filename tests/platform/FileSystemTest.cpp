@@ -244,7 +244,7 @@ TEST_F(FileSystemTest, ReadFailuresAreToldInTheSystemsWords)
         {path("Data/missing.txt"), "No such file or directory"},
         {path("Data/GUI/Menus.MNU/x"), "Not a directory"},
         {path("Data/GUI"), "Is a directory"},
-        {path("pipe"), "not a regular file"},
+        {path("pipe"), "it is a FIFO, not a regular file"},
         {"", "No such file or directory"},
     };
     for (const Case& c : cases)

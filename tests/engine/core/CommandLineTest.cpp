@@ -477,7 +477,7 @@ TEST_F(SettingsFileTest, AFifoInPlaceOfTheSettingsFileIsPassedOverAndReplacedAtT
     LogCapture log;
     EXPECT_FALSE(engine()->loadConfig(m_path)) << "read without waiting for a writer";
     logger.setPriority(warnings, LOG_PRIORITY_WARNING);
-    EXPECT_NE(log.text.find("\"" + configOsPath() + "\" is a FIFO, not a regular file"), std::string::npos)
+    EXPECT_NE(log.text.find("is a FIFO, not a regular file"), std::string::npos)
         << log.text;
     ASSERT_TRUE(engine()->saveConfig(m_path));
     EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(configOsPath())));

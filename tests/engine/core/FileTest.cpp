@@ -345,7 +345,7 @@ TEST_F(FileTest, AFifoInPlaceOfAFileIsPassedOverWithALogLine)
     ASSERT_TRUE(file.open(L"sub\\menus.mnu", disk)) << "the search folder's copy is read";
     EXPECT_EQ(readAllBytes(file), "menus");
 
-    for (const char* line : {"quindle.gob: not mounted: \"quindle.gob\" is a FIFO, not a regular file\n",
+    for (const char* line : {"quindle.gob: cannot open the archive: it is a FIFO, not a regular file\n",
                              "sub\\menus.mnu: not read: \"sub/menus.mnu\" is a FIFO, not a regular file\n"})
         EXPECT_NE(log.text.find(line), std::string::npos) << log.text;
 }
