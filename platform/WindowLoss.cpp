@@ -1,13 +1,19 @@
 #include "platform/WindowLoss.h"
 
+// [SECTION] Errors and a lost connection
+// [SECTION] Window sizes asked of a server that refuses
+
 #include <SDL.h>
 #include <SDL_syswm.h>
 #include <X11/Xlib.h>
 
 #include <atomic>
 #include <cstdio>
+#include <dlfcn.h>
 
 namespace Platform {
+
+// [SECTION] Errors and a lost connection
 
 namespace {
 
@@ -99,3 +105,23 @@ void noteWindowLoss()
 }
 
 } // namespace Platform
+
+// [SECTION] Window sizes asked of a server that refuses
+//
+// Mesa's software renderer asks for the window's size with XGetGeometry before every frame
+// and takes the answer without looking at the result. When the request fails (the window was
+// destroyed, the connection is lost) it gets whatever its stack held and may clear a frame
+// buffer of gigabytes. This definition comes first in the process's symbol lookup, so the
+// renderer's calls reach it: it starts every answer at zero (nothing to draw) and asks
+// Xlib's own function.
+extern "C" Status XGetGeometry(Display* display, Drawable drawable, Window* root, int* x, int* y,
+                               unsigned* width, unsigned* height, unsigned* border, unsigned* depth)
+{
+    using Function = Status (*)(Display*, Drawable, Window*, int*, int*, unsigned*, unsigned*, unsigned*,
+                                unsigned*);
+    static const Function xlibGetGeometry = reinterpret_cast<Function>(::dlsym(RTLD_NEXT, "XGetGeometry"));
+    *root = 0;
+    *x = *y = 0;
+    *width = *height = *border = *depth = 0;
+    return xlibGetGeometry ? xlibGetGeometry(display, drawable, root, x, y, width, height, border, depth) : 0;
+}

@@ -10,6 +10,10 @@
 // was there before. The message queue (platform/MessageQueue.h) turns a loss into the
 // system's quit request, so the program ends through its normal quit path.
 //
+// A window that is gone must also not be drawn into at a size the server never gave: the
+// file also answers Mesa's size queries with zero when the server refuses them (see the
+// .cpp file).
+//
 // Other video drivers (offscreen, wayland) never lose a window this way: nothing is watched.
 
 struct SDL_Window;

@@ -86,11 +86,13 @@ std::wstring readSettingsFile(XMLNode& root, const std::wstring& path)
     if (file.getEnd() - file.getBegin() > MAX_SETTINGS_FILE_BYTES)
         return L"it is larger than " + std::to_wstring(MAX_SETTINGS_FILE_BYTES >> 20) +
                L" MiB, which no settings file reaches";
+    const std::wstring damaged = L"it is damaged (not a well-formed settings file)";
+    const std::wstring text = file.readText();
     bool recovered = false;
-    if (!readXML(root, file.readText(), 1, recovered))
-        return L"it holds no settings";
+    if (!readXML(root, text, 1, recovered))
+        return text.find_first_not_of(L" \t\r\n\uFEFF") == std::wstring::npos ? L"it holds no settings" : damaged;
     if (recovered)
-        return L"it is damaged (not a well-formed settings file)";
+        return damaged;
     if (root.getName() != SETTINGS_ROOT)
         return L"its top element is not \"" + std::wstring(SETTINGS_ROOT) + L"\"";
     return std::wstring();

@@ -402,6 +402,9 @@ TEST_F(SettingsFileTest, DamagedFilesAreMovedAsideWholeAndTold)
         {"<FONTS><FONT NAME=\"a\"/></FONTS>", "its top element is not \"MyEngineParams\"",
          "another kind of property file"},
         {"", "it holds no settings", "an empty file"},
+        {"\xFF\xFE\n\0", "it holds no settings", "a byte-order mark and a line end"},
+        {"\"|v|\" <MyEngineParams/>", "it is damaged", "a bare value before the settings"},
+        {"text without a single tag", "it is damaged", "no element at all"},
         {tooLarge, "it is larger than 4 MiB", "larger than any settings file"},
     };
     for (const Case& c : cases) {
