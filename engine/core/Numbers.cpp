@@ -296,7 +296,7 @@ size_t keepDecimalPoint(char* buf, size_t size)
 
 } // namespace
 
-int parseInt(const std::wstring& text)
+int parseInt(std::wstring_view text)
 {
     return parseIntChars(text.data(), text.data() + text.size());
 }
@@ -306,7 +306,7 @@ int parseInt(const std::string& text)
     return parseIntChars(text.data(), text.data() + text.size());
 }
 
-unsigned parseUnsigned(const std::wstring& text, int base)
+unsigned parseUnsigned(std::wstring_view text, int base)
 {
     return parseUnsignedChars(text.data(), text.data() + text.size(), base);
 }
@@ -316,7 +316,7 @@ unsigned parseUnsigned(const std::string& text, int base)
     return parseUnsignedChars(text.data(), text.data() + text.size(), base);
 }
 
-double parseDouble(const std::wstring& text)
+double parseDouble(std::wstring_view text)
 {
     return parseDoubleChars(text.data(), text.data() + text.size());
 }

@@ -12,6 +12,7 @@
 // [SECTION] Writing
 
 #include <string>
+#include <string_view>
 
 namespace Lanthorn {
 
@@ -20,7 +21,7 @@ namespace Lanthorn {
 // Reads a decimal integer like C atoi: leading white space, an optional sign, digits up to
 // the first other character. No digits give 0; values beyond the int range saturate at
 // INT_MIN / INT_MAX. "12abc" gives 12.
-int parseInt(const std::wstring& text);
+int parseInt(std::wstring_view text);
 int parseInt(const std::string& text);
 
 // Reads an unsigned 32-bit number like C strtoul: white space, an optional sign, digits of
@@ -28,14 +29,14 @@ int parseInt(const std::string& text);
 // picks the base from the prefix ("0x" hex, a leading 0 octal, else decimal). A minus sign
 // negates modulo 2^32 ("-1" gives 4294967295); a magnitude beyond 32 bits gives 4294967295,
 // with or without a minus. No digits, or a base outside 0 and 2-36, give 0.
-unsigned parseUnsigned(const std::wstring& text, int base = 10);
+unsigned parseUnsigned(std::wstring_view text, int base = 10);
 unsigned parseUnsigned(const std::string& text, int base = 10);
 
 // Reads a floating-point number like C strtod with "." as the decimal point: white space,
 // an optional sign, digits with an optional fraction and exponent ("1.5e2" is 150), or
 // "inf", "infinity" and "nan" in any case. Reading stops at the first character that does
 // not belong; 0 when nothing converts. Too large a value gives an infinity, too small a 0.
-double parseDouble(const std::wstring& text);
+double parseDouble(std::wstring_view text);
 double parseDouble(const std::string& text);
 
 // [SECTION] Writing

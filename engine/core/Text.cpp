@@ -174,7 +174,7 @@ std::wstring decodeUtf16Le(const unsigned char* bytes, size_t size)
     return out;
 }
 
-void appendUtf16Le(std::string& out, const std::wstring& text)
+void appendUtf16Le(std::string& out, std::wstring_view text)
 {
     // Count the units first, so the output grows once and the loop writes through a pointer.
     size_t units = text.size();

@@ -15,6 +15,7 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace Lanthorn {
@@ -57,7 +58,7 @@ std::wstring decodeUtf16Le(const unsigned char* bytes, size_t size);
 
 // Appends the UTF-16LE bytes of the text to `out` (no byte-order mark), encoded as in
 // toUtf16. Made for files of many megabytes.
-void appendUtf16Le(std::string& out, const std::wstring& text);
+void appendUtf16Le(std::string& out, std::wstring_view text);
 
 // [SECTION] Small helpers
 
