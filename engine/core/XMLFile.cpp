@@ -3,6 +3,7 @@
 #include "engine/core/File.h"
 #include "engine/core/Logger.h"
 #include "engine/core/Text.h"
+#include "engine/core/XMLArena.h"
 #include "platform/AtomicFile.h"
 #include "platform/FileSystem.h"
 
@@ -23,6 +24,16 @@ namespace Lanthorn {
 
 namespace {
 
+// Whether the characters at `at` (before `end`) begin with `prefix`.
+bool startsWith(const wchar_t* at, const wchar_t* end, const wchar_t* prefix)
+{
+    for (; *prefix; ++prefix, ++at) {
+        if (at == end || *at != *prefix)
+            return false;
+    }
+    return true;
+}
+
 // The five escape sequences and the characters they stand for.
 struct Escape {
     wchar_t character;
@@ -39,7 +50,7 @@ const Escape* escapeAt(const wchar_t* text, size_t size, size_t at)
     if (text[at] != L'&' || size - at < 5 || text[at + 1] != L'#')
         return nullptr;
     for (const Escape& escape : ESCAPES) {
-        if (size - at >= escape.length && std::wmemcmp(text + at, escape.sequence, escape.length) == 0)
+        if (startsWith(text + at, text + size, escape.sequence))
             return &escape;
     }
     return nullptr;
@@ -64,7 +75,7 @@ bool needsEscape(const wchar_t* value, size_t size, size_t at, bool bareValue)
 }
 
 // The position of the first character the writer must escape; the size when there is none.
-size_t firstToEscape(const std::wstring& value, bool bareValue)
+size_t firstToEscape(std::wstring_view value, bool bareValue)
 {
     size_t at = 0;
     while (at < value.size() && !needsEscape(value.data(), value.size(), at, bareValue))
@@ -82,25 +93,30 @@ const wchar_t* sequenceFor(wchar_t character)
     return L"";
 }
 
+// Writes a value's text with the five escapes decoded to `out`, which has room for `size`
+// characters (decoding never lengthens a text); returns the number of characters written.
+size_t decodeInto(wchar_t* out, const wchar_t* text, size_t size)
+{
+    size_t written = 0;
+    size_t at = 0;
+    while (at < size) {
+        const Escape* escape = text[at] == L'&' ? escapeAt(text, size, at) : nullptr;
+        if (escape) {
+            out[written++] = escape->character;
+            at += escape->length;
+        } else {
+            out[written++] = text[at++];
+        }
+    }
+    return written;
+}
+
 // Appends a value's text with the five escapes decoded.
 void appendUnescaped(std::wstring& out, const wchar_t* text, size_t size)
 {
-    const wchar_t* ampersand = std::wmemchr(text, L'&', size);
-    if (!ampersand) {
-        out.append(text, size);
-        return;
-    }
-    size_t at = size_t(ampersand - text);
-    out.append(text, at);
-    while (at < size) {
-        const Escape* escape = escapeAt(text, size, at);
-        if (escape) {
-            out += escape->character;
-            at += escape->length;
-        } else {
-            out += text[at++];
-        }
-    }
+    const size_t start = out.size();
+    out.resize(start + size);
+    out.resize(start + decodeInto(out.data() + start, text, size));
 }
 
 } // namespace
@@ -180,6 +196,38 @@ bool removeBlocks(std::wstring& text, const wchar_t* opener, const wchar_t* clos
 
 namespace {
 
+// The position of the first `c` in text[from, to), or `to`. For the short stretches inside
+// tags, where a plain loop beats a library search.
+size_t findShort(const wchar_t* text, size_t from, size_t to, wchar_t c)
+{
+    while (from < to && text[from] != c)
+        ++from;
+    return from;
+}
+
+// Whether the characters at `text` equal `other`, which has no more of them.
+bool equalsShort(const wchar_t* text, std::wstring_view other)
+{
+    for (size_t i = 0; i < other.size(); ++i) {
+        if (text[i] != other[i])
+            return false;
+    }
+    return true;
+}
+
+// Whether the text holds a declaration or a comment opener anywhere.
+bool hasBlocks(const std::wstring& text)
+{
+    const wchar_t* at = text.data();
+    const wchar_t* end = at + text.size();
+    while ((at = std::wmemchr(at, L'<', size_t(end - at))) != nullptr) {
+        if (startsWith(at, end, L"<?xml") || startsWith(at, end, L"<!--"))
+            return true;
+        ++at;
+    }
+    return false;
+}
+
 // A token as the reader passes it on: a view of its text, valid until the next token is
 // read, and its kind (XMLToken::Kind).
 struct TokenView {
@@ -229,7 +277,7 @@ bool isLayout(wchar_t c, size_t at)
 
 Tokenizer::Tokenizer(const std::wstring& text) : m_text(text.data()), m_size(text.size())
 {
-    if (text.find(L"<?xml") != std::wstring::npos || text.find(L"<!--") != std::wstring::npos) {
+    if (hasBlocks(text)) {
         m_cleaned = text;
         m_recovered = removeBlocks(m_cleaned, L"<?xml", L"?>");
         m_recovered = removeBlocks(m_cleaned, L"<!--", L"-->") || m_recovered;
@@ -279,8 +327,8 @@ bool Tokenizer::readTag(TokenView& token)
     const size_t size = size_t(end - tag);
     m_at += size + 2;
 
-    const wchar_t* blank = std::wmemchr(tag, L' ', size);
-    size_t nameEnd = blank ? size_t(blank - tag) : size;
+    size_t nameEnd = findShort(tag, 0, size, L' ');
+    const bool blank = nameEnd < size;
     int kind = XMLToken::TAG;
     size_t last = size;
     while (last > 0 && (tag[last - 1] == L' ' || tag[last - 1] == L'\t'))
@@ -307,24 +355,19 @@ bool Tokenizer::readAttribute(TokenView& token)
     const wchar_t* tag = m_tag;
     const size_t size = m_tagSize;
     const size_t rest = m_rest;
-    if (rest >= size)
+    const size_t e = findShort(tag, rest, size, L'=');
+    if (e == size)
         return false;
-    const wchar_t* equals = std::wmemchr(tag + rest, L'=', size - rest);
-    if (!equals)
+    const size_t blank = findShort(tag, rest, e, L' ');
+    const size_t start = blank < e ? blank + 1 : rest;
+    const size_t q1 = findShort(tag, e + 1, size, L'"');
+    if (q1 == size)
         return false;
-    const size_t e = size_t(equals - tag);
-    const wchar_t* blank = std::wmemchr(tag + rest, L' ', e - rest);
-    const size_t start = blank ? size_t(blank - tag) + 1 : rest;
-    const wchar_t* quote1 = std::wmemchr(tag + e + 1, L'"', size - e - 1);
-    if (!quote1)
+    const size_t q2 = findShort(tag, q1 + 1, size, L'"');
+    if (q2 == size)
         return false;
-    const size_t q1 = size_t(quote1 - tag);
     if (q1 != e + 1)
         m_recovered = true; // text between "=" and the value's quote
-    const wchar_t* quote2 = std::wmemchr(tag + q1 + 1, L'"', size - q1 - 1);
-    if (!quote2)
-        return false;
-    const size_t q2 = size_t(quote2 - tag);
     token = {tag + start, q2 + 1 - start, XMLToken::ATTRIBUTE};
     m_rest = q2 + 1;
     return true;
@@ -404,29 +447,41 @@ std::vector<XMLToken> tokenizeXML(const std::wstring& text)
 
 namespace {
 
+// An attribute's name and value as they stand in its token text, the value still escaped.
+struct AttributeParts {
+    std::wstring_view name;
+    std::wstring_view value;
+};
+
 // Takes an attribute's name and value from its token text NAME="value": the name before the
 // first "=" without blanks at either end; the value after it without one double quote at
-// its start and one at its end, escapes decoded. Without "=", the whole text serves as both.
-void splitAttribute(const wchar_t* text, size_t size, std::wstring& name, std::wstring& value)
+// its start and one at its end. Without "=", the whole text serves as both.
+AttributeParts splitAttribute(const wchar_t* text, size_t size)
 {
-    const wchar_t* equals = std::wmemchr(text, L'=', size);
-    size_t nameEnd = equals ? size_t(equals - text) : size;
-    size_t valueStart = equals ? nameEnd + 1 : 0;
+    size_t nameEnd = findShort(text, 0, size, L'=');
+    size_t valueStart = nameEnd < size ? nameEnd + 1 : 0;
 
     size_t nameStart = 0;
     while (nameStart < nameEnd && text[nameStart] == L' ')
         ++nameStart;
     while (nameEnd > nameStart && text[nameEnd - 1] == L' ')
         --nameEnd;
-    name.assign(text + nameStart, nameEnd - nameStart);
 
     size_t valueEnd = size;
     if (valueStart < valueEnd && text[valueStart] == L'"')
         ++valueStart;
     if (valueEnd > valueStart && text[valueEnd - 1] == L'"')
         --valueEnd;
-    value.clear();
-    appendUnescaped(value, text + valueStart, valueEnd - valueStart);
+    return {std::wstring_view(text + nameStart, nameEnd - nameStart),
+            std::wstring_view(text + valueStart, valueEnd - valueStart)};
+}
+
+// A value's text with the escapes decoded, as a std::wstring.
+std::wstring decoded(std::wstring_view value)
+{
+    std::wstring text;
+    appendUnescaped(text, value.data(), value.size());
+    return text;
 }
 
 } // namespace
@@ -435,9 +490,7 @@ bool XMLProperty::parse(const std::vector<XMLToken>& tokens, unsigned& index)
 {
     if (index >= tokens.size() || tokens[index].kind != XMLToken::VALUE)
         return false;
-    const std::wstring& text = tokens[index].text;
-    m_value.clear();
-    appendUnescaped(m_value, text.data(), text.size());
+    m_value.set(decoded(tokens[index].text), m_home);
     return true;
 }
 
@@ -446,7 +499,9 @@ bool XMLAttribute::parse(const std::vector<XMLToken>& tokens, unsigned& index)
     if (index >= tokens.size() || tokens[index].kind != XMLToken::ATTRIBUTE)
         return false;
     const std::wstring& text = tokens[index].text;
-    splitAttribute(text.data(), text.size(), m_name, m_value);
+    AttributeParts parts = splitAttribute(text.data(), text.size());
+    m_name.set(parts.name, m_home);
+    m_value.set(decoded(parts.value), m_home);
     return true;
 }
 
@@ -464,11 +519,12 @@ bool isTagKind(int kind)
 // closes the innermost element; a self-closing element ends before the first token that is
 // not one of its attributes; other start tags open children; values and attributes go to
 // the innermost element; stray end tags and empty names are skipped. Elements deeper than
-// XML_MAX_DEPTH are read but not kept. Notes whether it skipped anything (see readXML).
+// XML_MAX_DEPTH are read but not kept. Nodes, values and their texts are made in the root's
+// arena. Notes whether it skipped anything (see readXML).
 class TreeBuilder {
 public:
     // `source` names the text in log lines.
-    TreeBuilder(XMLNode& root, const std::wstring& source) : m_root(root), m_source(source), m_scratch(1) {}
+    TreeBuilder(XMLNode& root, const std::wstring& source) : m_root(root), m_arena(root.arena()), m_source(source) {}
 
     // Opens the root from the first token; false when that is no element.
     bool start(const TokenView& token);
@@ -485,22 +541,30 @@ public:
     bool recovered() const { return m_recovered; }
 
 private:
-    // One open element: its node (null when nested too deep to keep), the name of a
-    // skipped element, and whether its tag closed itself.
+    // One open element: its node (null when nested too deep to keep), its name, and
+    // whether its tag closed itself.
     struct OpenElement {
         XMLNode* node;
-        std::wstring skippedName;
+        std::wstring_view name;
         bool selfClosing;
     };
 
     void openChild(const TokenView& token);
-    // The reusable token through which values and attributes fill themselves.
-    const std::vector<XMLToken>& scratch(const TokenView& token);
+    void addValue(XMLNode& node, const TokenView& token);
+    void addAttribute(XMLNode& node, const TokenView& token);
+    // A value's text, escapes decoded, in the arena.
+    std::wstring_view arenaValue(std::wstring_view value);
+    // A name in the arena: the copy of an equal name made before, while the cache still
+    // holds it (names repeat throughout a file), else a new copy.
+    std::wstring_view arenaName(std::wstring_view name);
+
+    static constexpr size_t NAME_CACHE_SIZE = 64;
 
     XMLNode& m_root;
+    XMLArena& m_arena;
     const std::wstring& m_source;
     std::vector<OpenElement> m_open;
-    std::vector<XMLToken> m_scratch;
+    std::wstring_view m_names[NAME_CACHE_SIZE];
     bool m_warned = false;
     bool m_recovered = false;
 };
@@ -509,8 +573,8 @@ bool TreeBuilder::start(const TokenView& token)
 {
     if (!isTagKind(token.kind))
         return false;
-    m_root.setName(scratch(token)[0].text);
-    m_open.push_back({&m_root, std::wstring(), token.kind == XMLToken::SELF_CLOSING});
+    m_root.setName(std::wstring(token.text, token.size));
+    m_open.push_back({&m_root, m_root.getNameView(), token.kind == XMLToken::SELF_CLOSING});
     return true;
 }
 
@@ -519,9 +583,9 @@ bool TreeBuilder::take(const TokenView& token)
     const bool isTag = isTagKind(token.kind);
     while (!m_open.empty()) {
         OpenElement& top = m_open.back();
-        const std::wstring& name = top.node ? top.node->getName() : top.skippedName;
+        const std::wstring_view name = top.name;
         const bool endTag = isTag && token.size == name.size() + 1 && token.text[0] == L'/'
-            && std::wmemcmp(token.text + 1, name.data(), name.size()) == 0;
+            && equalsShort(token.text + 1, name);
         if (endTag || (top.selfClosing && token.kind != XMLToken::ATTRIBUTE)) {
             const bool used = !top.selfClosing;
             m_open.pop_back();
@@ -530,20 +594,15 @@ bool TreeBuilder::take(const TokenView& token)
             continue; // the token goes to the element around it
         }
 
-        unsigned first = 0;
         if (isTag) {
             if (token.size > 0 && token.text[0] != L'/')
                 openChild(token);
             else
                 m_recovered = true;
         } else if (top.node && token.kind == XMLToken::VALUE) {
-            XMLProperty* property = new XMLProperty();
-            property->parse(scratch(token), first);
-            top.node->addProperty(property);
+            addValue(*top.node, token);
         } else if (top.node && token.kind == XMLToken::ATTRIBUTE) {
-            XMLAttribute* attribute = new XMLAttribute(std::wstring());
-            attribute->parse(scratch(token), first);
-            top.node->addAttribute(attribute);
+            addAttribute(*top.node, token);
         }
         return true;
     }
@@ -554,13 +613,12 @@ void TreeBuilder::openChild(const TokenView& token)
 {
     XMLNode* parent = m_open.back().node;
     XMLNode* child = nullptr;
-    std::wstring skippedName;
+    std::wstring_view name(token.text, token.size);
     if (parent && m_open.size() < XML_MAX_DEPTH) {
-        child = new XMLNode();
-        child->setName(scratch(token)[0].text);
+        name = arenaName(name);
+        child = m_arena.newNode(name);
         parent->addChild(child);
     } else {
-        skippedName.assign(token.text, token.size);
         m_recovered = true;
         if (!m_warned) {
             m_warned = true;
@@ -568,14 +626,35 @@ void TreeBuilder::openChild(const TokenView& token)
                          L"elements nested deeper than " + std::to_wstring(XML_MAX_DEPTH) + L" levels are skipped");
         }
     }
-    m_open.push_back({child, std::move(skippedName), token.kind == XMLToken::SELF_CLOSING});
+    m_open.push_back({child, name, token.kind == XMLToken::SELF_CLOSING});
 }
 
-const std::vector<XMLToken>& TreeBuilder::scratch(const TokenView& token)
+void TreeBuilder::addValue(XMLNode& node, const TokenView& token)
 {
-    m_scratch[0].text.assign(token.text, token.size);
-    m_scratch[0].kind = token.kind;
-    return m_scratch;
+    node.addProperty(m_arena.newProperty(arenaValue(std::wstring_view(token.text, token.size))));
+}
+
+void TreeBuilder::addAttribute(XMLNode& node, const TokenView& token)
+{
+    AttributeParts parts = splitAttribute(token.text, token.size);
+    std::wstring_view name = arenaName(parts.name);
+    node.addAttribute(m_arena.newAttribute(name, arenaValue(parts.value)));
+}
+
+std::wstring_view TreeBuilder::arenaName(std::wstring_view name)
+{
+    if (name.empty())
+        return name;
+    std::wstring_view& cached = m_names[(name.size() * 31 + size_t(name.front()) + size_t(name.back())) % NAME_CACHE_SIZE];
+    if (cached.size() != name.size() || !equalsShort(name.data(), cached))
+        cached = m_arena.copyText(name);
+    return cached;
+}
+
+std::wstring_view TreeBuilder::arenaValue(std::wstring_view value)
+{
+    wchar_t* text = m_arena.newText(value.size());
+    return std::wstring_view(text, decodeInto(text, value.data(), value.size()));
 }
 
 TokenView viewOf(const XMLToken& token)
@@ -685,12 +764,12 @@ void appendAscii(std::string& bytes, const char* text)
 }
 
 // Appends a value, escaped where it must be.
-void appendValue(std::string& bytes, const std::wstring& value, bool bareValue)
+void appendValue(std::string& bytes, std::wstring_view value, bool bareValue)
 {
     if (firstToEscape(value, bareValue) == value.size())
         appendUtf16Le(bytes, value);
     else
-        appendUtf16Le(bytes, escapeXMLValue(value, bareValue));
+        appendUtf16Le(bytes, escapeXMLValue(std::wstring(value), bareValue));
 }
 
 } // namespace
@@ -698,15 +777,15 @@ void appendValue(std::string& bytes, const std::wstring& value, bool bareValue)
 void XMLProperty::writeRaw(std::string& bytes) const
 {
     appendAscii(bytes, "\"|");
-    appendValue(bytes, m_value, true);
+    appendValue(bytes, m_value.view(), true);
     appendAscii(bytes, "|\"");
 }
 
 void XMLAttribute::writeRaw(std::string& bytes) const
 {
-    appendUtf16Le(bytes, m_name);
+    appendUtf16Le(bytes, m_name.view());
     appendAscii(bytes, "=\"");
-    appendValue(bytes, m_value, false);
+    appendValue(bytes, m_value.view(), false);
     appendUnit(bytes, '"');
 }
 
@@ -718,7 +797,7 @@ void XMLNode::writeRaw(std::string& bytes, int depth) const
 {
     appendTabs(bytes, depth);
     appendUnit(bytes, '<');
-    appendUtf16Le(bytes, m_name);
+    appendUtf16Le(bytes, m_name.view());
     for (const XMLAttribute* attribute : m_attributes) {
         appendUnit(bytes, ' ');
         attribute->writeRaw(bytes);
@@ -747,7 +826,7 @@ void XMLNode::writeRaw(std::string& bytes, int depth) const
     if (hasChildren)
         appendTabs(bytes, depth);
     appendAscii(bytes, "</");
-    appendUtf16Le(bytes, m_name);
+    appendUtf16Le(bytes, m_name.view());
     appendUnit(bytes, '>');
 }
 
@@ -773,7 +852,7 @@ namespace {
 
 // Appends text for the dump: control characters, backslashes and double quotes escaped,
 // and in names (`inName`) also the characters that give the dump its structure.
-void appendDumpText(std::wstring& out, const std::wstring& text, bool inName)
+void appendDumpText(std::wstring& out, std::wstring_view text, bool inName)
 {
     for (wchar_t c : text) {
         if (c == L'\\' || c == L'"' || (inName && (c == L' ' || c == L'(' || c == L')' || c == L',' || c == L'='))) {
@@ -799,7 +878,7 @@ void appendDumpText(std::wstring& out, const std::wstring& text, bool inName)
 
 void appendDump(std::wstring& out, const XMLNode& node)
 {
-    appendDumpText(out, node.getName(), true);
+    appendDumpText(out, node.getNameView(), true);
     out += L'(';
     bool first = true;
     auto separate = [&]() {
@@ -809,15 +888,15 @@ void appendDump(std::wstring& out, const XMLNode& node)
     };
     for (const XMLAttribute* attribute : node.attributes()) {
         separate();
-        appendDumpText(out, attribute->getName(), true);
+        appendDumpText(out, attribute->getNameView(), true);
         out += L"=\"";
-        appendDumpText(out, attribute->getValue(), false);
+        appendDumpText(out, attribute->getValueView(), false);
         out += L'"';
     }
     for (const XMLProperty* property : node.properties()) {
         separate();
         out += L'"';
-        appendDumpText(out, property->getValue(), false);
+        appendDumpText(out, property->getValueView(), false);
         out += L'"';
     }
     for (const XMLNode* child : node.children()) {

@@ -1,5 +1,7 @@
 #include "engine/core/XMLNode.h"
 
+#include "engine/core/XMLArena.h"
+
 namespace Lanthorn {
 
 XMLNode::XMLNode(const XMLNode& other)
@@ -23,51 +25,103 @@ XMLNode::~XMLNode()
 
 void XMLNode::copyFrom(const XMLNode& other)
 {
-    m_name = other.m_name;
-    for (const XMLNode* child : other.m_children)
-        m_children.push_back(new XMLNode(*child));
+    m_name.set(other.m_name.view(), m_home);
+    if (!other.isEmpty())
+        copyInto(other, arena());
+}
+
+void XMLNode::copyInto(const XMLNode& other, XMLArena& arena)
+{
+    m_children.reserve(m_children.size() + other.m_children.size(), m_home);
+    for (const XMLNode* child : other.m_children) {
+        XMLNode* copy = arena.newNode(arena.copyText(child->m_name.view()));
+        copy->copyInto(*child, arena);
+        addChild(copy);
+    }
+    m_properties.reserve(m_properties.size() + other.m_properties.size(), m_home);
     for (const XMLProperty* property : other.m_properties)
-        m_properties.push_back(new XMLProperty(property->getValue()));
-    for (const XMLAttribute* attribute : other.m_attributes)
-        m_attributes.push_back(new XMLAttribute(attribute->getName(), attribute->getValue()));
+        addProperty(arena.newProperty(arena.copyText(property->getValueView())));
+    m_attributes.reserve(m_attributes.size() + other.m_attributes.size(), m_home);
+    for (const XMLAttribute* attribute : other.m_attributes) {
+        std::wstring_view name = arena.copyText(attribute->getNameView());
+        addAttribute(arena.newAttribute(name, arena.copyText(attribute->getValueView())));
+    }
 }
 
 void XMLNode::clear()
 {
-    for (XMLNode* child : m_children)
-        delete child;
-    for (XMLProperty* property : m_properties)
-        delete property;
-    for (XMLAttribute* attribute : m_attributes)
-        delete attribute;
-    m_children.clear();
-    m_properties.clear();
-    m_attributes.clear();
-    m_name.clear();
+    if (m_hasHeapObjects) {
+        for (XMLNode* child : m_children)
+            XMLArena::destroy(child);
+        for (XMLProperty* property : m_properties)
+            XMLArena::destroy(property);
+        for (XMLAttribute* attribute : m_attributes)
+            XMLArena::destroy(attribute);
+        m_hasHeapObjects = false;
+    }
+    m_children.clear(m_home);
+    m_properties.clear(m_home);
+    m_attributes.clear(m_home);
+    m_name.set(std::wstring_view(), m_home);
+    m_arena.reset();
+}
+
+XMLArena& XMLNode::arena()
+{
+    if (m_home)
+        return *m_home;
+    if (!m_arena)
+        m_arena = std::make_unique<XMLArena>();
+    return *m_arena;
 }
 
 void XMLNode::addAttribute(XMLAttribute* attribute)
 {
-    if (attribute)
-        m_attributes.push_back(attribute);
+    if (!attribute)
+        return;
+    m_attributes.push(attribute, m_home);
+    if (!attribute->m_home)
+        takeHeapObject(attribute);
 }
 
 void XMLNode::addProperty(XMLProperty* property)
 {
-    if (property)
-        m_properties.push_back(property);
+    if (!property)
+        return;
+    m_properties.push(property, m_home);
+    if (!property->m_home)
+        takeHeapObject(property);
 }
 
 void XMLNode::addChild(XMLNode* child)
 {
-    if (child)
-        m_children.push_back(child);
+    if (!child)
+        return;
+    m_children.push(child, m_home);
+    if (!child->m_home)
+        takeHeapObject(child);
+}
+
+void XMLNode::takeHeapObject(XMLNode* child)
+{
+    if (m_home)
+        m_home->adopt(child);
+    else
+        m_hasHeapObjects = true;
+}
+
+void XMLNode::takeHeapObject(XMLProperty* property)
+{
+    if (m_home)
+        m_home->adopt(property);
+    else
+        m_hasHeapObjects = true;
 }
 
 XMLAttribute* XMLNode::getAttribute(const std::wstring& name) const
 {
     for (XMLAttribute* attribute : m_attributes) {
-        if (attribute->getName() == name) {
+        if (attribute->getNameView() == name) {
             attribute->markRead();
             return attribute;
         }
@@ -82,13 +136,13 @@ XMLNode* XMLNode::getChild(const std::wstring& name, int index) const
         if (m_children.empty())
             return nullptr;
         if (index < 0)
-            found = m_children.front();
+            found = m_children[0];
         else if (size_t(index) < m_children.size())
             found = m_children[size_t(index)];
     } else {
         int wanted = index < 0 ? 0 : index;
         for (XMLNode* child : m_children) {
-            if (child->m_name == name && wanted-- == 0) {
+            if (child->m_name.view() == name && wanted-- == 0) {
                 found = child;
                 break;
             }
@@ -105,7 +159,7 @@ unsigned XMLNode::getChildCount(const std::wstring& name) const
         return unsigned(m_children.size());
     unsigned count = 0;
     for (const XMLNode* child : m_children)
-        count += child->m_name == name ? 1 : 0;
+        count += child->m_name.view() == name ? 1 : 0;
     return count;
 }
 
@@ -130,7 +184,7 @@ void XMLNode::collectUnread(const std::wstring& path, std::vector<std::wstring>&
         if (!attribute->wasRead())
             out.push_back(path + L"/" + attribute->getName());
     for (const XMLNode* child : m_children) {
-        std::wstring childPath = path + L"/" + child->m_name;
+        std::wstring childPath = path + L"/" + child->getName();
         if (!child->wasRead())
             out.push_back(childPath);
         else

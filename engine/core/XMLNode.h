@@ -11,12 +11,24 @@
 // Every lookup by name marks what it found as read, so a data checker can list the keys that
 // no loader asked for (`collectUnread`).
 //
+// A tree that the reader builds, and a copy of a node, keep their nodes, values and texts in
+// an arena (XMLArena.h) held by the node they were read into or copied to, and are freed
+// with it at once; nodes and values that callers make with new can be added to such trees
+// as to any other. Either way a node owns everything in its lists: nothing may be kept past
+// the life of the node that holds them, and nothing may be added to two nodes.
+//
 // [SECTION] XMLProperty and XMLAttribute
 // [SECTION] XMLValueList
 // [SECTION] XMLToken
 // [SECTION] XMLNode
 
+#include "engine/core/XMLArena.h"
+#include "engine/core/XMLList.h"
+#include "engine/core/XMLText.h"
+
+#include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace Lanthorn {
@@ -40,11 +52,15 @@ public:
     // A float written with the given number of significant digits (the gcvt form).
     XMLProperty(const float& value, const short& digits) { setFloatDigits(value, digits); }
     virtual ~XMLProperty() = default;
+    XMLProperty(const XMLProperty&) = delete;
+    XMLProperty& operator=(const XMLProperty&) = delete;
 
     // The value text.
-    const std::wstring& getValue() const { return m_value; }
-    std::wstring getValueCopy() const { return m_value; }
-    void setValue(const std::wstring& value) { m_value = value; }
+    const std::wstring& getValue() const { return m_value.string(m_home); }
+    std::wstring getValueCopy() const { return std::wstring(m_value.view()); }
+    void setValue(const std::wstring& value) { m_value.set(value, m_home); }
+    // The value text without making a string of it; valid until the value changes.
+    std::wstring_view getValueView() const { return m_value.view(); }
 
     // A new list of the value's pieces split at the separator; the caller deletes it, which
     // writes the joined pieces back into this value.
@@ -76,7 +92,11 @@ public:
     virtual void writeRaw(std::string& bytes) const;
 
 protected:
-    std::wstring m_value;
+    friend class XMLArena;
+    friend class XMLNode;
+
+    XMLText m_value;
+    XMLArena* m_home = nullptr; // the arena the value was made in; null for one made with new
 };
 
 // One named value of a node.
@@ -91,8 +111,10 @@ public:
     XMLAttribute(const std::wstring& name, const double& value) : XMLProperty(value), m_name(name) {}
     XMLAttribute(const std::wstring& name, const bool& value) : XMLProperty(value), m_name(name) {}
 
-    const std::wstring& getName() const { return m_name; }
-    void setName(const std::wstring& name) { m_name = name; }
+    const std::wstring& getName() const { return m_name.string(m_home); }
+    void setName(const std::wstring& name) { m_name.set(name, m_home); }
+    // The name without making a string of it; valid until the name changes.
+    std::wstring_view getNameView() const { return m_name.view(); }
 
     // Whether a lookup by name has found this attribute since it was created.
     bool wasRead() const { return m_read; }
@@ -103,8 +125,11 @@ public:
     void writeRaw(std::string& bytes) const override;
 
 private:
-    std::wstring m_name;
+    friend class XMLArena;
+    XMLAttribute() = default;
+
     mutable bool m_read = false;
+    XMLText m_name;
 };
 
 // [SECTION] XMLValueList
@@ -160,11 +185,15 @@ public:
     XMLNode& operator=(const XMLNode& other);
     ~XMLNode();
 
-    // Deletes every child, bare value and attribute and empties the name.
+    // Deletes every child, bare value and attribute and empties the name, so the node can be
+    // reused. Objects made in an arena are freed with their arena: a node that holds one
+    // frees it here.
     void clear();
 
-    const std::wstring& getName() const { return m_name; }
-    void setName(const std::wstring& name) { m_name = name; }
+    const std::wstring& getName() const { return m_name.string(m_home); }
+    void setName(const std::wstring& name) { m_name.set(name, m_home); }
+    // The name without making a string of it; valid until the name changes.
+    std::wstring_view getNameView() const { return m_name.view(); }
 
     // Appends an attribute (no check for one of the same name); the node takes ownership.
     void addAttribute(XMLAttribute* attribute);
@@ -204,18 +233,33 @@ public:
     // found (an unread child is listed once, not its contents). `path` names this node.
     void collectUnread(const std::wstring& path, std::vector<std::wstring>& out) const;
 
+    // The arena where what the reader or a copy adds below this node is made: the one the
+    // node lives in, else its own, made on first use and freed when the node is cleared or
+    // destroyed.
+    XMLArena& arena();
+
     // Direct access for writers and tools; the node keeps ownership.
-    const std::vector<XMLAttribute*>& attributes() const { return m_attributes; }
-    const std::vector<XMLProperty*>& properties() const { return m_properties; }
-    const std::vector<XMLNode*>& children() const { return m_children; }
+    const XMLList<XMLAttribute*>& attributes() const { return m_attributes; }
+    const XMLList<XMLProperty*>& properties() const { return m_properties; }
+    const XMLList<XMLNode*>& children() const { return m_children; }
 
 private:
-    void copyFrom(const XMLNode& other);
+    friend class XMLArena;
 
-    std::wstring m_name;
-    std::vector<XMLAttribute*> m_attributes;
-    std::vector<XMLProperty*> m_properties;
-    std::vector<XMLNode*> m_children;
+    void copyFrom(const XMLNode& other);
+    // Copies the other node's lists into this node, made in `arena`.
+    void copyInto(const XMLNode& other, XMLArena& arena);
+    // Takes over an object made with new: the arena the node lives in frees it, else the node.
+    void takeHeapObject(XMLNode* child);
+    void takeHeapObject(XMLProperty* property);
+
+    XMLText m_name;
+    XMLList<XMLAttribute*> m_attributes;
+    XMLList<XMLProperty*> m_properties;
+    XMLList<XMLNode*> m_children;
+    XMLArena* m_home = nullptr;        // the arena the node lives in; null for one made with new or on the stack
+    std::unique_ptr<XMLArena> m_arena; // the arena it holds, never for a node that lives in one
+    bool m_hasHeapObjects = false;     // whether its lists hold objects made with new
     mutable bool m_read = false;
 };
 

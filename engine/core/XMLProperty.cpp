@@ -8,7 +8,7 @@ namespace Lanthorn {
 
 int XMLProperty::getInt() const
 {
-    return parseInt(m_value);
+    return parseInt(m_value.view());
 }
 
 bool XMLProperty::getBool() const
@@ -18,22 +18,22 @@ bool XMLProperty::getBool() const
 
 unsigned XMLProperty::getUnsigned() const
 {
-    return parseUnsigned(m_value, 10);
+    return parseUnsigned(m_value.view(), 10);
 }
 
 unsigned XMLProperty::getHex() const
 {
-    return parseUnsigned(m_value, 16);
+    return parseUnsigned(m_value.view(), 16);
 }
 
 unsigned XMLProperty::getUnsignedBase(const int& base) const
 {
-    return parseUnsigned(m_value, base);
+    return parseUnsigned(m_value.view(), base);
 }
 
 double XMLProperty::getDouble() const
 {
-    return parseDouble(m_value);
+    return parseDouble(m_value.view());
 }
 
 float XMLProperty::getFloat() const
@@ -45,54 +45,59 @@ float XMLProperty::getFloat() const
 
 void XMLProperty::setInt(const int& value)
 {
-    m_value = formatInt(value);
+    m_value.set(formatInt(value), m_home);
 }
 
 void XMLProperty::setUnsigned(const unsigned& value)
 {
-    m_value = formatUnsigned(value);
+    m_value.set(formatUnsigned(value), m_home);
 }
 
 void XMLProperty::setBool(const bool& value)
 {
-    m_value = value ? L"1" : L"0";
+    m_value.set(value ? L"1" : L"0", m_home);
 }
 
 void XMLProperty::setHex(const unsigned& value)
 {
-    m_value = formatHex(value);
+    m_value.set(formatHex(value), m_home);
 }
 
 void XMLProperty::setFloat(const float& value)
 {
-    m_value = formatG(double(value), 6);
+    m_value.set(formatG(double(value), 6), m_home);
 }
 
 void XMLProperty::setDouble(const double& value)
 {
-    m_value = formatG(value, 6);
+    m_value.set(formatG(value, 6), m_home);
 }
 
 void XMLProperty::setFloatDigits(const float& value, const short& digits)
 {
-    m_value = formatGcvt(double(value), digits);
+    m_value.set(formatGcvt(double(value), digits), m_home);
 }
 
 // [SECTION] Written forms
 
 std::wstring XMLProperty::toString() const
 {
-    return L"\"|" + m_value + L"|\"";
+    std::wstring text = L"\"|";
+    text += m_value.view();
+    return text + L"|\"";
 }
 
 std::wstring XMLAttribute::toString() const
 {
-    return m_name + L"=\"" + m_value + L"\"";
+    std::wstring text(m_name.view());
+    text += L"=\"";
+    text += m_value.view();
+    return text + L"\"";
 }
 
 XMLValueList* XMLProperty::getValueList(const wchar_t& separator)
 {
-    return new XMLValueList(m_value, separator);
+    return new XMLValueList(m_value.edit(m_home), separator);
 }
 
 // [SECTION] XMLValueList

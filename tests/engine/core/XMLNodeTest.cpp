@@ -1,8 +1,10 @@
 // Tests of the property tree: lookups by name and position, typed getters and setters, value
-// lists, deep copies and clearing.
+// lists, deep copies and clearing, and trees the reader built taking changes like built ones.
 
 #include "engine/core/XMLFile.h"
 #include "engine/core/XMLNode.h"
+
+#include "engine/core/Text.h"
 
 #include <gtest/gtest.h>
 
@@ -128,6 +130,89 @@ TEST(XMLNode, AssignmentReplacesTheOldContentAndClearMakesTheNodeReusable)
     target.setName(L"Next");
     target.addChild(new XMLNode(L"C"));
     EXPECT_EQ(dumpXML(target), L"Next(C())");
+}
+
+// [SECTION] Trees the reader built
+
+// The tree of a text, read into a node made with new.
+std::unique_ptr<XMLNode> readTree(const wchar_t* text)
+{
+    auto root = std::make_unique<XMLNode>();
+    EXPECT_TRUE(readXML(*root, text, 1)) << text;
+    return root;
+}
+
+TEST(XMLNode, AReadTreeTakesChangesAndObjectsMadeWithNew)
+{
+    std::unique_ptr<XMLNode> root = readTree(L"<R A=\"1 2\"><C B=\"x\"> \"|v|\" </C></R>");
+    XMLNode* c = root->getChild(L"C");
+    ASSERT_NE(c, nullptr);
+
+    // A reference to a value stays valid and sees later changes.
+    const std::wstring& b = c->getAttribute(L"B")->getValue();
+    c->getAttribute(L"B")->setValue(L"changed");
+    EXPECT_EQ(b, L"changed");
+    EXPECT_EQ(c->getAttribute(L"B")->getName(), L"B");
+    EXPECT_EQ(c->getName(), L"C");
+    c->getProperty(0)->setInt(7);
+    {
+        std::unique_ptr<XMLValueList> list(root->getAttribute(L"A")->getValueList(L' '));
+        list->insert(new XMLProperty(L"3"), unsigned(-1));
+    }
+
+    // Objects made with new join read nodes, at the root and below it.
+    XMLNode* added = new XMLNode(L"N");
+    added->addAttribute(new XMLAttribute(L"K", L"k"));
+    c->addChild(added);
+    c->addProperty(new XMLProperty(L"w"));
+    c->addAttribute(new XMLAttribute(L"D", 4));
+    root->addChild(new XMLNode(L"E"));
+    root->addAttribute(new XMLAttribute(L"F", L"f"));
+
+    const std::wstring expected = L"R(A=\"1 2 3\", F=\"f\", C(B=\"changed\", D=\"4\", \"7\", \"w\", N(K=\"k\")), E())";
+    EXPECT_EQ(dumpXML(*root), expected);
+    const std::string bytes = formatXML(*root);
+    XMLNode back;
+    ASSERT_TRUE(readXML(back, decodeUtf16Le(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size()), 1));
+    EXPECT_EQ(dumpXML(back), expected);
+}
+
+TEST(XMLNode, ReadingIntoANodeAddsToWhatItHoldsUntilItIsCleared)
+{
+    XMLNode root;
+    ASSERT_TRUE(readXML(root, L"<A X=\"1\"><B/></A>", 1));
+    ASSERT_TRUE(readXML(root, L"<Z Y=\"2\"/>", 1));
+    EXPECT_EQ(dumpXML(root), L"Z(X=\"1\", Y=\"2\", B())");
+
+    // A node of a read tree takes a second file the same way.
+    ASSERT_TRUE(readXML(*root.getChild(L"B"), L"<Q>\"|q|\"<S/></Q>", 1));
+    EXPECT_EQ(dumpXML(root), L"Z(X=\"1\", Y=\"2\", Q(\"q\", S()))");
+
+    root.clear();
+    EXPECT_TRUE(root.isEmpty());
+    EXPECT_EQ(root.getName(), L"");
+    ASSERT_TRUE(readXML(root, L"<N/>", 1));
+    EXPECT_EQ(dumpXML(root), L"N()");
+}
+
+TEST(XMLNode, CopiesOfAReadTreeOutliveIt)
+{
+    std::unique_ptr<XMLNode> source = readTree(L"<R A=\"1\"><C>\"|v|\"<D E=\"e\"/></C></R>");
+    const std::wstring before = dumpXML(*source);
+
+    XMLNode copy(*source);
+    XMLNode assigned(L"Old");
+    assigned.addChild(new XMLNode(L"X"));
+    assigned = *source;
+    std::unique_ptr<XMLNode> other = readTree(L"<O><P Q=\"q\"/></O>");
+    *other->getChild(L"P") = *source->getChild(L"C"); // into a node of another read tree
+    source.reset();
+
+    EXPECT_EQ(dumpXML(copy), before);
+    EXPECT_EQ(dumpXML(assigned), before);
+    EXPECT_EQ(dumpXML(*other), L"O(C(\"v\", D(E=\"e\")))");
+    copy.getChild(L"C")->getChild(L"D")->getAttribute(L"E")->setValue(L"changed");
+    EXPECT_EQ(dumpXML(assigned), before);
 }
 
 // [SECTION] Typed getters and setters
