@@ -1,7 +1,12 @@
 // Speed of the property-file reader and writer on a generated 10 MB file, beside three
 // yardsticks: a bare scan of the same bytes (the ceiling of any reader), a deep copy of the
-// tree (what its objects cost, the floor of any reader that builds it) and pugixml parsing
-// the same tree written as ordinary XML.
+// tree (what its objects cost) and pugixml parsing the same tree written as ordinary XML.
+// BM_ReadAgainstPugixml reads with both in turn and reports their times and the ratio.
+//
+// Freed memory stays in the process here (see keepFreedMemory): otherwise the C library
+// hands large freed blocks back to the system and each iteration pays the kernel for fresh
+// zeroed pages, which costs more than the reading itself on a virtual machine, and which
+// reader pays depends on where the library happens to place its blocks.
 //
 // [SECTION] The generated file
 // [SECTION] Reading
@@ -16,8 +21,10 @@
 #include <pugixml.hpp>
 
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <malloc.h>
 #include <unistd.h>
 
 using namespace Lanthorn;
@@ -73,6 +80,14 @@ void appendXml(std::string& out, const XMLNode& node, int depth)
     out += "</" + toUtf8(node.getName()) + ">\n";
 }
 
+// Keeps freed memory in the process for the next iteration: every block comes from the
+// heap, none from a mapping of its own, and the heap is never trimmed.
+void keepFreedMemory()
+{
+    mallopt(M_MMAP_MAX, 0);
+    mallopt(M_TRIM_THRESHOLD, 1 << 30);
+}
+
 // Everything the benchmarks read, made once.
 struct Inputs {
     XMLNode tree;
@@ -85,6 +100,7 @@ struct Inputs {
 
     Inputs() : tree(makeTree())
     {
+        keepFreedMemory();
         utf16Bytes = formatXML(tree);
         const unsigned char* bytes = reinterpret_cast<const unsigned char*>(utf16Bytes.data());
         utf16Text = decodeUtf16Le(bytes, utf16Bytes.size());
@@ -202,6 +218,44 @@ void BM_ReadFileUtf16(benchmark::State& state)
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(in.utf16Bytes.size()));
 }
 BENCHMARK(BM_ReadFileUtf16)->Unit(benchmark::kMillisecond);
+
+// The CPU time of this thread in milliseconds: steadier than the wall clock on a shared machine.
+double threadMilliseconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) * 1e-6;
+}
+
+// readXML on the 8-bit text and the tree's destruction, then pugixml on the same tree
+// written as XML and its document's destruction, in turn in every iteration, so both meet
+// the same load. Counters: the mean CPU time of each in ms and "ratio", ours over pugixml.
+void BM_ReadAgainstPugixml(benchmark::State& state)
+{
+    const Inputs& in = inputs();
+    double ours = 0;
+    double pugixml = 0;
+    for (auto _ : state) {
+        double start = threadMilliseconds();
+        {
+            XMLNode root;
+            benchmark::DoNotOptimize(readXML(root, in.latin1Text, 1));
+        }
+        double middle = threadMilliseconds();
+        {
+            pugi::xml_document document;
+            benchmark::DoNotOptimize(document.load_buffer(in.xml.data(), in.xml.size()));
+        }
+        double end = threadMilliseconds();
+        ours += middle - start;
+        pugixml += end - middle;
+    }
+    const double iterations = double(state.iterations());
+    state.counters["read_and_free_ms"] = ours / iterations;
+    state.counters["pugixml_ms"] = pugixml / iterations;
+    state.counters["ratio"] = pugixml > 0 ? ours / pugixml : 0;
+}
+BENCHMARK(BM_ReadAgainstPugixml)->Unit(benchmark::kMillisecond);
 
 // [SECTION] Writing
 
