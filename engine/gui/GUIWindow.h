@@ -292,9 +292,20 @@ private:
     void copyTemplateGoals(const GUIWindow& source);
     // Takes a child out of the list; true when it was there.
     bool takeOutChild(GUIWindow& child);
-    // Shared by the mouse handlers: false when the event goes no further here.
+    // INPUT_IGNORE's bit of value 1 is set.
     bool ignoresMouse() const;
+    // The parent INPUT_TO_PARENT hands button events to, or null.
     GUIWindow* inputParent() const;
+    // The common start of a button handler: emits `event` unhandled when the window ignores
+    // the mouse, or hands the event to the parent; false then.
+    bool takesButtonEvent(signal2<GUIWindow&, const bool&>& event, void (GUIWindow::*handler)(MouseState&),
+                          MouseState& state);
+    // A press the window takes: emits `event`, takes the focus when covered, restarts the press time.
+    void pressButton(signal2<GUIWindow&, const bool&>& event);
+    // A release the window takes: emits `click` when it is one, then `event`; restarts the press time.
+    void releaseButton(signal2<GUIWindow&, const bool&>& event, signal1<GUIWindow&>& click, bool isClick);
+    // The window's picture under the point is opaque enough (USE_TEXTURE_CHECK).
+    bool textureHit(const D3DXVECTOR2& point);
     // True when the window or one of its descendants overlaps `rect` (truncated, positive area).
     static bool overlapsAny(const GUIWindow& window, const RectF& rect);
 
