@@ -4,6 +4,11 @@
 
 namespace Lanthorn {
 
+void GUILayoutManager::layout(GUIWindow& window)
+{
+    (void)window;
+}
+
 GUILayoutManager* GUILayoutManager::create(const std::wstring& name)
 {
     (void)name; // no layout kind is registered yet
