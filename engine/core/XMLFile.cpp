@@ -7,6 +7,8 @@
 #include "platform/AtomicFile.h"
 #include "platform/FileSystem.h"
 
+#include <algorithm>
+#include <climits>
 #include <cwchar>
 
 // [SECTION] Escapes
@@ -147,16 +149,71 @@ std::wstring unescapeXMLValue(const std::wstring& value)
 
 namespace {
 
+// Line ends that removing declarations and comments took out of a text: `lineEnds` of them
+// stood just before the character now at `at` (at the size: after the last character).
+// Kept in the order of `at`, so the reader can still tell the line of every tag.
+struct RemovedLines {
+    size_t at;
+    size_t lineEnds;
+};
+
+// Notes line ends removed just before position `at` of the text being built. Notes for later
+// positions lie inside what was removed there and are folded into this one.
+void noteRemovedLines(std::vector<RemovedLines>& notes, size_t at, size_t lineEnds)
+{
+    while (!notes.empty() && notes.back().at > at) {
+        lineEnds += notes.back().lineEnds;
+        notes.pop_back();
+    }
+    if (lineEnds == 0)
+        return;
+    if (!notes.empty() && notes.back().at == at)
+        notes.back().lineEnds += lineEnds;
+    else
+        notes.push_back({at, lineEnds});
+}
+
+// Carries the notes of removed line ends through one removal pass over a text: the notes
+// the text had before the pass are moved, in order, to where their positions end up, and
+// the line ends the pass removes are added.
+class RemovedLinesCarrier {
+public:
+    // Takes the notes over; they are given back updated as the pass goes on.
+    explicit RemovedLinesCarrier(std::vector<RemovedLines>& notes) : m_notes(notes) { m_before.swap(notes); }
+
+    // The characters from `read` up to `limit` were moved to start at `write`.
+    void moved(size_t read, size_t limit, size_t write)
+    {
+        for (; m_next < m_before.size() && m_before[m_next].at < limit; ++m_next)
+            noteRemovedLines(m_notes, m_before[m_next].at - read + write, m_before[m_next].lineEnds);
+    }
+
+    // The characters up to `limit`, with `lineEnds` line ends among them, were removed at `write`.
+    void removed(size_t limit, size_t write, size_t lineEnds)
+    {
+        for (; m_next < m_before.size() && m_before[m_next].at < limit; ++m_next)
+            lineEnds += m_before[m_next].lineEnds;
+        noteRemovedLines(m_notes, write, lineEnds);
+    }
+
+private:
+    std::vector<RemovedLines>& m_notes;
+    std::vector<RemovedLines> m_before;
+    size_t m_next = 0; // the first note from before the pass not yet carried
+};
+
 // Removes every block from `opener` through the first `closer` at or after it, as if the
 // first block from the front were removed again and again until none is left; a block
 // without a closer cuts the text off where it begins (the result is then true). Runs in one
 // pass: `write` trails `read` in the same buffer, and after each removal the last few kept
-// characters are looked at again, since an opener may form across the gap.
-bool removeBlocks(std::wstring& text, const wchar_t* opener, const wchar_t* closer)
+// characters are looked at again, since an opener may form across the gap. `lines` notes
+// where line ends were removed (see RemovedLines) and is kept up to date.
+bool removeBlocks(std::wstring& text, const wchar_t* opener, const wchar_t* closer, std::vector<RemovedLines>& lines)
 {
     size_t read = text.find(opener);
     if (read == std::wstring::npos)
         return false;
+    RemovedLinesCarrier carrier(lines);
     const size_t openerLength = std::wcslen(opener);
     const size_t closerLength = std::wcslen(closer);
     const size_t size = text.size();
@@ -166,12 +223,14 @@ bool removeBlocks(std::wstring& text, const wchar_t* opener, const wchar_t* clos
     while (read < size) {
         const wchar_t* next = std::wmemchr(buffer + read, opener[0], size - read);
         size_t at = next ? size_t(next - buffer) : size;
+        carrier.moved(read, at, write);
         std::wmemmove(buffer + write, buffer + read, at - read);
         write += at - read;
         read = at;
         if (read == size)
             break;
         if (size - read < openerLength || std::wmemcmp(buffer + read, opener, openerLength) != 0) {
+            carrier.moved(read, read + 1, write);
             buffer[write++] = buffer[read++];
             continue;
         }
@@ -180,12 +239,16 @@ bool removeBlocks(std::wstring& text, const wchar_t* opener, const wchar_t* clos
             cut = true;
             break;
         }
-        read = end + closerLength;
+        end += closerLength;
+        carrier.removed(end, write, size_t(std::count(buffer + read, buffer + end, L'\n')));
+        read = end;
         size_t again = write < openerLength - 1 ? write : openerLength - 1;
         write -= again;
         read -= again;
         std::wmemmove(buffer + read, buffer + write, again);
     }
+    if (!cut)
+        carrier.moved(read, size + 1, write);
     text.resize(write);
     return cut;
 }
@@ -228,12 +291,30 @@ bool hasBlocks(const std::wstring& text)
     return false;
 }
 
+// The number of line ends in text[from, to). Counts in fixed runs of characters, which the
+// compiler turns into vector instructions, since the reader counts through every text.
+size_t countLineEnds(const wchar_t* text, size_t from, size_t to)
+{
+    constexpr size_t RUN = 16;
+    size_t lineEnds = 0;
+    for (; to - from >= RUN; from += RUN) {
+        unsigned inRun = 0;
+        for (size_t i = 0; i < RUN; ++i)
+            inRun += text[from + i] == L'\n' ? 1 : 0;
+        lineEnds += inRun;
+    }
+    for (; from < to; ++from)
+        lineEnds += text[from] == L'\n' ? 1 : 0;
+    return lineEnds;
+}
+
 // A token as the reader passes it on: a view of its text, valid until the next token is
-// read, and its kind (XMLToken::Kind).
+// read, its kind (XMLToken::Kind) and, for tags, the line where the tag starts.
 struct TokenView {
     const wchar_t* text;
     size_t size;
     int kind;
+    int line;
 };
 
 // Cuts a property text into tokens, one at a time, by the reader's state table: outside
@@ -241,7 +322,8 @@ struct TokenView {
 // an element token and its attribute tokens; a bare value runs from a double quote and a
 // bar to a bar and a double quote. Declarations and comments are removed first, into a
 // copy of the text that is made only when it has any. Notes whether it skipped anything
-// the writer never writes (see readXML).
+// the writer never writes (see readXML). Lines are those of the text as given: line ends
+// are counted up to each tag, and those of removed blocks are added where they stood.
 class Tokenizer {
 public:
     // The text must outlive the tokenizer.
@@ -256,8 +338,10 @@ private:
     bool readAttribute(TokenView& token);
     bool readValue(size_t start, TokenView& token);
     void checkTagRest();
+    int lineAt(size_t at);
 
     std::wstring m_cleaned; // the text without declarations and comments, where it had any
+    std::vector<RemovedLines> m_removedLines; // line ends that went with them
     const wchar_t* m_text;
     size_t m_size;
     size_t m_at = 0;                // where reading goes on outside tags
@@ -266,6 +350,9 @@ private:
     size_t m_rest = 0;    // where in that tag the attributes go on
     std::wstring m_value; // a bare value that had bars to drop
     bool m_recovered = false;
+    size_t m_line = 1;        // the line at m_lineAt
+    size_t m_lineAt = 0;      // how far line ends are counted
+    size_t m_nextRemoved = 0; // the first of m_removedLines not yet counted
 };
 
 // Whether a character outside tags and values is layout the writer writes: blanks, tabs,
@@ -279,8 +366,8 @@ Tokenizer::Tokenizer(const std::wstring& text) : m_text(text.data()), m_size(tex
 {
     if (hasBlocks(text)) {
         m_cleaned = text;
-        m_recovered = removeBlocks(m_cleaned, L"<?xml", L"?>");
-        m_recovered = removeBlocks(m_cleaned, L"<!--", L"-->") || m_recovered;
+        m_recovered = removeBlocks(m_cleaned, L"<?xml", L"?>", m_removedLines);
+        m_recovered = removeBlocks(m_cleaned, L"<!--", L"-->", m_removedLines) || m_recovered;
         m_text = m_cleaned.data();
         m_size = m_cleaned.size();
     }
@@ -313,6 +400,17 @@ bool Tokenizer::next(TokenView& token)
     return false;
 }
 
+// The line of the given text where the character at `at` stands; `at` never goes back from
+// one call to the next.
+int Tokenizer::lineAt(size_t at)
+{
+    m_line += countLineEnds(m_text, m_lineAt, at);
+    m_lineAt = at;
+    for (; m_nextRemoved < m_removedLines.size() && m_removedLines[m_nextRemoved].at <= at; ++m_nextRemoved)
+        m_line += m_removedLines[m_nextRemoved].lineEnds;
+    return m_line < size_t(INT_MAX) ? int(m_line) : INT_MAX;
+}
+
 // The tag starting at m_at ("<"): its element token (name up to the first blank; kind 5
 // when the last character before blanks and tabs is "/"). Its attributes come next.
 bool Tokenizer::readTag(TokenView& token)
@@ -325,6 +423,7 @@ bool Tokenizer::readTag(TokenView& token)
         return false;
     }
     const size_t size = size_t(end - tag);
+    const int line = lineAt(m_at);
     m_at += size + 2;
 
     size_t nameEnd = findShort(tag, 0, size, L' ');
@@ -343,7 +442,7 @@ bool Tokenizer::readTag(TokenView& token)
         m_tagSize = size;
         m_rest = nameEnd;
     }
-    token = {tag, nameEnd, kind};
+    token = {tag, nameEnd, kind, line};
     return true;
 }
 
@@ -368,7 +467,7 @@ bool Tokenizer::readAttribute(TokenView& token)
         return false;
     if (q1 != e + 1)
         m_recovered = true; // text between "=" and the value's quote
-    token = {tag + start, q2 + 1 - start, XMLToken::ATTRIBUTE};
+    token = {tag + start, q2 + 1 - start, XMLToken::ATTRIBUTE, 0};
     m_rest = q2 + 1;
     return true;
 }
@@ -400,7 +499,7 @@ bool Tokenizer::readValue(size_t start, TokenView& token)
     }
     size_t at = size_t(bar - m_text);
     if (at + 1 < m_size && m_text[at + 1] == L'"') { // the usual case: no bar inside
-        token = {m_text + start, at - start, XMLToken::VALUE};
+        token = {m_text + start, at - start, XMLToken::VALUE, 0};
         m_at = at + 2;
         return true;
     }
@@ -418,7 +517,7 @@ bool Tokenizer::readValue(size_t start, TokenView& token)
             ++at;
         }
         if (at < m_size && m_text[at] == L'"') {
-            token = {m_value.data(), m_value.size(), XMLToken::VALUE};
+            token = {m_value.data(), m_value.size(), XMLToken::VALUE, 0};
             m_at = at + 1;
             return true;
         }
@@ -439,6 +538,7 @@ std::vector<XMLToken> tokenizeXML(const std::wstring& text)
         tokens.emplace_back();
         tokens.back().text.assign(token.text, token.size);
         tokens.back().kind = token.kind;
+        tokens.back().line = token.line;
     }
     return tokens;
 }
@@ -574,6 +674,7 @@ bool TreeBuilder::start(const TokenView& token)
     if (!isTagKind(token.kind))
         return false;
     m_root.setName(std::wstring(token.text, token.size));
+    m_root.setLine(token.line);
     m_open.push_back({&m_root, m_root.getNameView(), token.kind == XMLToken::SELF_CLOSING});
     return true;
 }
@@ -617,12 +718,13 @@ void TreeBuilder::openChild(const TokenView& token)
     if (parent && m_open.size() < XML_MAX_DEPTH) {
         name = arenaName(name);
         child = m_arena.newNode(name);
+        child->setLine(token.line);
         parent->addChild(child);
     } else {
         m_recovered = true;
         if (!m_warned) {
             m_warned = true;
-            logDataError(m_source, 0,
+            logDataError(m_source, token.line,
                          L"elements nested deeper than " + std::to_wstring(XML_MAX_DEPTH) + L" levels are skipped");
         }
     }
@@ -659,7 +761,7 @@ std::wstring_view TreeBuilder::arenaValue(std::wstring_view value)
 
 TokenView viewOf(const XMLToken& token)
 {
-    return {token.text.data(), token.text.size(), token.kind};
+    return {token.text.data(), token.text.size(), token.kind, token.line};
 }
 
 } // namespace

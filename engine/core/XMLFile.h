@@ -60,6 +60,8 @@ constexpr unsigned XML_MAX_DEPTH = 256;
 // The root is not cleared first: its name is replaced and what the text holds is added, so
 // pass a fresh or cleared node. False when the file cannot be opened, the text holds no
 // token, or the first token is not an element; the caller logs and keeps its defaults.
+// Every node read knows the line where its element's tag starts (XMLNode::getLine): lines
+// end at "\n", and those of removed declarations and comments count.
 bool readXML(XMLNode& root, const std::wstring& source, int sourceKind);
 
 // As readXML, and says in `recovered` whether the reader had to skip or repair something the
@@ -77,7 +79,8 @@ bool readXML(XMLNode& root, const std::wstring& source, int sourceKind, bool& re
 std::wstring describeReadFailure(const std::wstring& fileName);
 
 // The reader's first steps on a text: removes declarations and comments, then cuts the text
-// into tokens (tags, bare values, attribute texts). Used by readXML; open for tests and tools.
+// into tokens (tags, bare values, attribute texts); tags know their line. Used by readXML;
+// open for tests and tools.
 std::vector<XMLToken> tokenizeXML(const std::wstring& text);
 
 // [SECTION] Writing

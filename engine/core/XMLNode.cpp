@@ -26,6 +26,7 @@ XMLNode::~XMLNode()
 void XMLNode::copyFrom(const XMLNode& other)
 {
     m_name.set(other.m_name.view(), m_home);
+    m_line = other.m_line;
     if (!other.isEmpty())
         copyInto(other, arena());
 }
@@ -35,6 +36,7 @@ void XMLNode::copyInto(const XMLNode& other, XMLArena& arena)
     m_children.reserve(m_children.size() + other.m_children.size(), m_home);
     for (const XMLNode* child : other.m_children) {
         XMLNode* copy = arena.newNode(arena.copyText(child->m_name.view()));
+        copy->m_line = child->m_line;
         copy->copyInto(*child, arena);
         addChild(copy);
     }
@@ -63,6 +65,7 @@ void XMLNode::clear()
     m_properties.clear(m_home);
     m_attributes.clear(m_home);
     m_name.set(std::wstring_view(), m_home);
+    m_line = 0;
     m_arena.reset();
 }
 

@@ -11,6 +11,9 @@
 // Every lookup by name marks what it found as read, so a data checker can list the keys that
 // no loader asked for (`collectUnread`).
 //
+// A node that the reader built knows the line of the text where its element starts, so
+// loaders can name it in their log lines (`getLine`).
+//
 // A tree that the reader builds, and a copy of a node, keep their nodes, values and texts in
 // an arena (XMLArena.h) held by the node they were read into or copied to, and are freed
 // with it at once; nodes and values that callers make with new can be added to such trees
@@ -171,6 +174,7 @@ struct XMLToken {
     };
     std::wstring text;
     int kind = TAG;
+    int line = 0; // for tags: the line of the text where the tag starts, 1 for the first
 };
 
 // [SECTION] XMLNode
@@ -185,8 +189,8 @@ public:
     XMLNode& operator=(const XMLNode& other);
     ~XMLNode();
 
-    // Deletes every child, bare value and attribute and empties the name, so the node can be
-    // reused. Objects made in an arena are freed with their arena: a node that holds one
+    // Deletes every child, bare value and attribute, empties the name and forgets the line,
+    // so the node can be reused. Objects made in an arena are freed with their arena: a node that holds one
     // frees it here.
     void clear();
 
@@ -226,6 +230,12 @@ public:
     // Appends this element and its subtree at `depth` as UTF-16LE bytes, in the file layout.
     void writeRaw(std::string& bytes, int depth) const;
 
+    // The line of the text where the reader found this element (1 for the first line), kept
+    // by copies; 0 for a node made in code or cleared.
+    int getLine() const { return m_line; }
+    // Sets the line the node names in log lines; the reader calls it.
+    void setLine(int line) { m_line = line; }
+
     // Whether a lookup by name has found this node since it was created.
     bool wasRead() const { return m_read; }
     void markRead() const { m_read = true; }
@@ -259,6 +269,7 @@ private:
     XMLList<XMLNode*> m_children;
     XMLArena* m_home = nullptr;        // the arena the node lives in; null for one made with new or on the stack
     std::unique_ptr<XMLArena> m_arena; // the arena it holds, never for a node that lives in one
+    int m_line = 0;                    // the element's line in the text it was read from
     bool m_hasHeapObjects = false;     // whether its lists hold objects made with new
     mutable bool m_read = false;
 };

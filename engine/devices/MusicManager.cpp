@@ -61,7 +61,7 @@ void MusicManager::loadMusic(XMLNode& root)
         XMLAttribute* name = child->getAttribute(L"NAME");
         XMLAttribute* fileName = child->getAttribute(L"FILENAME");
         if (!name || !fileName) {
-            logDataError(SOUND_LIST_NAME, 0, L"MUSIC element without NAME or FILENAME skipped");
+            logDataError(SOUND_LIST_NAME, child->getLine(), L"MUSIC element without NAME or FILENAME skipped");
             continue;
         }
         MusicEntry* entry = new MusicEntry{name->getValue(), fileName->getValue()};

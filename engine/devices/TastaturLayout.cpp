@@ -315,9 +315,9 @@ void TastaturLayout::buildFromKeymap(const Platform::KeyboardLayoutTable& keymap
 
 // [SECTION] TastaturLayout: the layout file
 
-void TastaturLayout::warn(const std::wstring& message) const
+void TastaturLayout::warn(const XMLNode& entry, const std::wstring& message) const
 {
-    logDataError(m_fileName, 0, L"keyboard layout \"" + getName() + L"\": " + message);
+    logDataError(m_fileName, entry.getLine(), L"keyboard layout \"" + getName() + L"\": " + message);
 }
 
 void TastaturLayout::applyFile(XMLNode& node)
@@ -344,7 +344,7 @@ void TastaturLayout::applyAxisEntries(XMLNode& node, const wchar_t* kind, std::w
             if (axisName->getValue() == achseName(i))
                 axis = i;
         if (axis < 0) {
-            warn(std::wstring(kind) + L" with the axis name \"" + (axisName ? axisName->getValue() : L"") +
+            warn(*entry, std::wstring(kind) + L" with the axis name \"" + (axisName ? axisName->getValue() : L"") +
                  L"\", which is no axis; entry skipped");
             continue;
         }
@@ -373,7 +373,7 @@ void TastaturLayout::applyButtonEntries(XMLNode& node, const wchar_t* kind, cons
                 button = (digit >= L'0' && digit <= L'9' && button >= 0) ? button * 10 + (digit - L'0') : -1;
         }
         if (button < 0 || button >= count) {
-            warn(std::wstring(kind) + L" with the button name \"" + value + L"\", which is no button from " + start +
+            warn(*entry, std::wstring(kind) + L" with the button name \"" + value + L"\", which is no button from " + start +
                  L"0 to " + start + std::to_wstring(count - 1) + L"; entry skipped");
             continue;
         }
@@ -390,12 +390,12 @@ void TastaturLayout::applyKeyEntry(XMLNode& entry)
     if (XMLAttribute* keyName = entry.getAttribute(L"KEY_NAME")) {
         key = nameToScanCode(keyName->getValue());
         if (key == 0)
-            warn(L"KEY_NAME \"" + keyName->getValue() + L"\" is no DirectInput key name; the entry edits key code 0");
+            warn(entry, L"KEY_NAME \"" + keyName->getValue() + L"\" is no DirectInput key name; the entry edits key code 0");
         for (int i = 1; i < NAMES_PER_KEY; ++i)
             if (m_names[key][i].empty())
                 m_names[key][i] = keyName->getValue();
     } else {
-        warn(L"KEY without KEY_NAME; the entry edits key code 0");
+        warn(entry, L"KEY without KEY_NAME; the entry edits key code 0");
     }
 
     for (int state = 0; state < STATE_COUNT; ++state)
@@ -405,7 +405,7 @@ void TastaturLayout::applyKeyEntry(XMLNode& entry)
         m_names[key][0] = text->getValue();
     if (XMLAttribute* type = entry.getAttribute(L"KEY_TYPE")) {
         if (!isKeyTypeWord(type->getValue()))
-            warn(L"KEY_TYPE \"" + type->getValue() + L"\" is no key type; using KT_REST");
+            warn(entry, L"KEY_TYPE \"" + type->getValue() + L"\" is no key type; using KT_REST");
         const KeyType keyType = keyTypeFromString(type->getValue());
         for (KeyType& stateType : m_types[key])
             stateType = keyType;
@@ -420,7 +420,7 @@ void TastaturLayout::applyKeyEntry(XMLNode& entry)
             m_chars[key][state] = firstCharacter(child->getProperty(0)->getValue());
         if (XMLAttribute* type = child->getAttribute(L"KEY_TYPE")) {
             if (!isKeyTypeWord(type->getValue()))
-                warn(L"KEY_TYPE \"" + type->getValue() + L"\" is no key type; using KT_REST");
+                warn(*child, L"KEY_TYPE \"" + type->getValue() + L"\" is no key type; using KT_REST");
             m_types[key][state] = keyTypeFromString(type->getValue());
         }
     }
@@ -657,14 +657,14 @@ void TastaturLayoutManager::load(XMLNode& root)
         }
     }
     if (first) {
-        logDataError(m_fileName, 0, L"no TASTATUR_LAYOUT in the file; no keyboard layout loaded");
+        logDataError(m_fileName, root.getLine(), L"no TASTATUR_LAYOUT in the file; no keyboard layout loaded");
         return;
     }
     if (XMLAttribute* active = root.getAttribute(L"ACTIVE_LAYOUT")) {
         if (TastaturLayout* layout = findLayout(active->getValue()))
             setActive(layout);
         else
-            logDataError(m_fileName, 0,
+            logDataError(m_fileName, root.getLine(),
                          L"ACTIVE_LAYOUT \"" + active->getValue() + L"\" names no layout; keeping \"" +
                              m_activeLayout->getName() + L"\"");
     }

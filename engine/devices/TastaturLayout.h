@@ -175,7 +175,8 @@ private:
     void applyButtonEntries(XMLNode& node, const wchar_t* kind, const wchar_t* prefix, int count,
                             std::wstring* names);
     void applyKeyEntry(XMLNode& entry);
-    void warn(const std::wstring& message) const;
+    // Logs a problem of the layout file at the entry's line.
+    void warn(const XMLNode& entry, const std::wstring& message) const;
 
     wchar_t m_chars[256][STATE_COUNT];
     std::wstring m_names[256][NAMES_PER_KEY];

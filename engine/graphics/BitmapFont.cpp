@@ -81,7 +81,7 @@ BitmapFontData::BitmapFontData(XMLNode& node, const std::wstring& fileName)
         defaultTexture = texture->getValue();
     if (const XMLAttribute* zero = node.getAttribute(L"ZERO_SIZE"))
         if (!setReferenceHeight(zero->getFloat()))
-            logDataError(fileName, 0, L"BITMAPFONT_DATA \"" + getName() + L"\": ZERO_SIZE \"" + zero->getValue() +
+            logDataError(fileName, node.getLine(), L"BITMAPFONT_DATA \"" + getName() + L"\": ZERO_SIZE \"" + zero->getValue() +
                                           L"\" is no positive height; 1 is used");
     if (const XMLAttribute* offsets = node.getAttribute(L"OFFSETS")) {
         float values[4] = {0.0f, 0.0f, 0.0f, 0.0f};
@@ -109,7 +109,7 @@ void BitmapFontData::readLetter(XMLNode& node, const std::wstring& defaultTextur
         return;
     const unsigned code = unsigned(type[0]);
     if (code >= GLYPH_INDEX_SIZE) {
-        logDataError(fileName, 0, L"BITMAPFONT_DATA \"" + getName() + L"\": a LETTER's character lies beyond the "
+        logDataError(fileName, node.getLine(), L"BITMAPFONT_DATA \"" + getName() + L"\": a LETTER's character lies beyond the "
                                   L"16-bit codes; skipped");
         return;
     }
@@ -119,7 +119,7 @@ void BitmapFontData::readLetter(XMLNode& node, const std::wstring& defaultTextur
         textureName = texture->getValue();
     letter.texture = m_textures.getTexture2D(textureName);
     if (!letter.texture)
-        logDataError(fileName, 0, L"BITMAPFONT_DATA \"" + getName() + L"\": the page \"" + textureName +
+        logDataError(fileName, node.getLine(), L"BITMAPFONT_DATA \"" + getName() + L"\": the page \"" + textureName +
                                       L"\" of a LETTER is unknown; the letter draws nothing");
     RECT& cell = letter.cell;
     cell.left = intAttribute(node, L"L", 0);
@@ -791,7 +791,7 @@ void BitmapFontInterface::load(XMLNode& root, const std::wstring& fileName)
         node->markRead();
         auto* data = new BitmapFontData(*node, fileName);
         if (!addFontData(data))
-            logDataError(fileName, 0,
+            logDataError(fileName, node->getLine(),
                          L"BITMAPFONT_DATA \"" + data->getName() + L"\" is defined twice; the first is kept");
         data->release();
     }
@@ -803,10 +803,10 @@ void BitmapFontInterface::load(XMLNode& root, const std::wstring& fileName)
         node->markRead();
         auto* font = new BitmapFont(*node, *this);
         if (!font->getData() && !font->isGenerating())
-            logDataError(fileName, 0, L"BITMAPFONT \"" + font->getName() + L"\" names no known glyph data; "
+            logDataError(fileName, node->getLine(), L"BITMAPFONT \"" + font->getName() + L"\" names no known glyph data; "
                                       L"it draws nothing");
         if (!addFont(font))
-            logDataError(fileName, 0, L"BITMAPFONT \"" + font->getName() + L"\" is defined twice; the first is kept");
+            logDataError(fileName, node->getLine(), L"BITMAPFONT \"" + font->getName() + L"\" is defined twice; the first is kept");
         font->release();
     }
 }

@@ -20,7 +20,7 @@ void D3DXFontInterface::load(XMLNode& root, const std::wstring& fileName)
         node->markRead();
         auto* font = new D3DXFont(*node);
         if (!addFont(font))
-            logDataError(fileName, 0, L"D3DXFONT \"" + font->getName() + L"\" is defined twice; the first is kept");
+            logDataError(fileName, node->getLine(), L"D3DXFONT \"" + font->getName() + L"\" is defined twice; the first is kept");
         font->release();
     }
 }

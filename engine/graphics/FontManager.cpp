@@ -65,7 +65,7 @@ void FontManager::loadStyles(XMLNode& root, const std::wstring& fileName)
         node->markRead();
         auto* style = new FontStyle(*node);
         if (!addFontStyle(style))
-            logDataError(fileName, 0, L"FONTSTYLE \"" + style->getName() + L"\" is defined twice; the first is kept");
+            logDataError(fileName, node->getLine(), L"FONTSTYLE \"" + style->getName() + L"\" is defined twice; the first is kept");
         style->release();
     }
 }
@@ -81,7 +81,7 @@ void FontManager::loadResources(XMLNode& root, const std::wstring& fileName)
         node->markRead();
         auto* resource = new FontResourceHandle(*node, fileName);
         if (!addFontResource(resource))
-            logDataError(fileName, 0,
+            logDataError(fileName, node->getLine(),
                          L"FONT_RESOURCE \"" + resource->getName() + L"\" is defined twice; the first is kept");
         resource->release();
     }
@@ -101,7 +101,7 @@ void FontManager::load(XMLNode& root, const std::wstring& fileName)
         if ((kind == L"BITMAPFONT_DATA" || kind == L"BITMAPFONT") && m_interfaces.size() > 1)
             continue;
         const XMLAttribute* name = child->getAttribute(L"NAME");
-        logDataError(fileName, 0, kind + L" \"" + (name ? name->getValue() : std::wstring()) +
+        logDataError(fileName, child->getLine(), kind + L" \"" + (name ? name->getValue() : std::wstring()) +
                                       L"\" skipped: no font kind reads this element");
     }
 }

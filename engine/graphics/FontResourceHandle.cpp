@@ -17,7 +17,7 @@ FontResourceHandle::FontResourceHandle(XMLNode& node, const std::wstring& source
     File file(node);
     const std::wstring where = sourceFile.empty() ? std::wstring(L"font file") : sourceFile;
     if (!file.isOpen()) {
-        logDataError(where, 0, L"FONT_RESOURCE \"" + getName() + L"\": the file \"" + m_fileName +
+        logDataError(where, node.getLine(), L"FONT_RESOURCE \"" + getName() + L"\": the file \"" + m_fileName +
                                    L"\" was not found; its fonts are not registered");
         return;
     }
@@ -27,7 +27,7 @@ FontResourceHandle::FontResourceHandle(XMLNode& node, const std::wstring& source
         registerBytes(bytes, size);
     delete[] bytes;
     if (m_handle == 0)
-        logDataError(where, 0, L"FONT_RESOURCE \"" + getName() + L"\": \"" + m_fileName +
+        logDataError(where, node.getLine(), L"FONT_RESOURCE \"" + getName() + L"\": \"" + m_fileName +
                                    L"\" holds no font that can be read");
 }
 

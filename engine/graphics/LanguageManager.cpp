@@ -103,11 +103,11 @@ void LanguageManager::load(const XMLNode& root, const std::wstring& fileName)
         Text* text = new Text(*element);
         const std::wstring where = L"text \"" + text->getName() + L"\" of language \"" + text->getLanguage() + L"\"";
         if (!named)
-            logDataError(fileName, 0, L"a TEXT without NAME; it is kept as " + where);
+            logDataError(fileName, element->getLine(), L"a TEXT without NAME; it is kept as " + where);
         if (formatArgumentKinds(text->getBody()).find(L'?') != std::wstring::npos)
-            logDataError(fileName, 0, where + L": a conversion is unknown or malformed and shows \"<?>\"");
+            logDataError(fileName, element->getLine(), where + L": a conversion is unknown or malformed and shows \"<?>\"");
         if (!languageNamed(text->getLanguage()).addText(text))
-            logDataError(fileName, 0, where + L" is defined before; the later one is skipped");
+            logDataError(fileName, element->getLine(), where + L" is defined before; the later one is skipped");
         text->release(); // a text that was not stored goes here
     }
 
@@ -115,7 +115,7 @@ void LanguageManager::load(const XMLNode& root, const std::wstring& fileName)
         if (Language* language = getLanguage(defLanguage->getValue()))
             makeCurrent(language);
         else
-            logDataError(fileName, 0, L"DEF_LANGUAGE \"" + defLanguage->getValue() + L"\" names no loaded language");
+            logDataError(fileName, root.getLine(), L"DEF_LANGUAGE \"" + defLanguage->getValue() + L"\" names no loaded language");
     }
     if (!m_current && !m_languageOrder.empty())
         makeCurrent(m_languageOrder.front());

@@ -38,10 +38,11 @@ std::wstring& currentSourceName()
     return name;
 }
 
-// Logs a problem of the animation named `animation` in the file being read.
-void logDefinitionError(const std::wstring& animation, const std::wstring& message)
+// Logs a problem of the animation named `animation` in the file being read, at the line of
+// the element `where`.
+void logDefinitionError(const XMLNode& where, const std::wstring& animation, const std::wstring& message)
 {
-    logDataError(AnimationDefinitionSource::current(), 0, L"animation \"" + animation + L"\": " + message);
+    logDataError(AnimationDefinitionSource::current(), where.getLine(), L"animation \"" + animation + L"\": " + message);
 }
 
 } // namespace
@@ -245,10 +246,10 @@ std::vector<AnimationFrame> readFrameOrder(const XMLNode& order, const std::vect
             break;
     }
     if (skipped)
-        logDataError(AnimationDefinitionSource::current(), 0,
+        logDataError(AnimationDefinitionSource::current(), order.getLine(),
                      L"ORDER names frames beyond the " + std::to_wstring(size) + L" frames there are; skipped");
     if (capped)
-        logDataError(AnimationDefinitionSource::current(), 0,
+        logDataError(AnimationDefinitionSource::current(), order.getLine(),
                      L"ORDER gives more than " + std::to_wstring(MAX_ORDERED_FRAMES) + L" frames; cut off there");
     return result;
 }
@@ -258,21 +259,22 @@ std::vector<AnimationFrame> readFrameOrder(const XMLNode& order, const std::vect
 namespace {
 
 // The frame count and columns of a grid, made safe: fewer than one column counts as one,
-// the count is kept within MAX_GRID_FRAMES (and below 1 cuts nothing).
-void checkGridSize(int& count, int& columns)
+// the count is kept within MAX_GRID_FRAMES (and below 1 cuts nothing). `line` is the line of
+// the FRAME_PARAMS element.
+void checkGridSize(int& count, int& columns, int line)
 {
     if (columns < 1) {
-        logDataError(AnimationDefinitionSource::current(), 0,
+        logDataError(AnimationDefinitionSource::current(), line,
                      L"FRAME_PARAMS SPALTEN " + std::to_wstring(columns) + L" is below 1; using 1");
         columns = 1;
     }
     if (count < 0) {
-        logDataError(AnimationDefinitionSource::current(), 0,
+        logDataError(AnimationDefinitionSource::current(), line,
                      L"FRAME_PARAMS ANZ_FRAMES " + std::to_wstring(count) + L" is negative; no frames");
         count = 0;
     }
     if (count > int(MAX_GRID_FRAMES)) {
-        logDataError(AnimationDefinitionSource::current(), 0,
+        logDataError(AnimationDefinitionSource::current(), line,
                      L"FRAME_PARAMS ANZ_FRAMES " + std::to_wstring(count) + L" is more than " +
                          std::to_wstring(MAX_GRID_FRAMES) + L"; cut off there");
         count = int(MAX_GRID_FRAMES);
@@ -287,7 +289,7 @@ std::vector<AnimationFrame> cutFrameGrid(Texture2D& texture, const XMLNode& fram
     int count = readInt(frameParams, L"ANZ_FRAMES", 1);
     int columns = readInt(frameParams, L"SPALTEN", 1);
     const bool reverse = readBool(frameParams, L"REVERSE", false);
-    checkGridSize(count, columns);
+    checkGridSize(count, columns, frameParams.getLine());
     if (count == 0)
         return frames;
 
@@ -366,7 +368,7 @@ void cutIntegerGrid(Texture2D& texture, const XMLNode* frameParams, const RECT& 
     int count = readInt(*frameParams, L"ANZ_FRAMES", 1);
     int columns = readInt(*frameParams, L"SPALTEN", 1);
     const bool reverse = readBool(*frameParams, L"REVERSE", false);
-    checkGridSize(count, columns);
+    checkGridSize(count, columns, frameParams->getLine());
     const std::vector<int> start = readIntList(*frameParams, L"RECT_START");
     if (start.empty() && wholeWithoutStart) {
         for (int k = 0; k < count; ++k)
@@ -499,7 +501,7 @@ void Texture2DAnimation::load(XMLNode& definition)
             else if (word == L"FORWARD_BACKWARD")
                 m_playFlags |= FORWARD_BACKWARD;
             else
-                logDefinitionError(getName(), L"unknown PLAY_TYPE word \"" + word + L"\"; ignored");
+                logDefinitionError(definition, getName(), L"unknown PLAY_TYPE word \"" + word + L"\"; ignored");
         }
 
     if (!m_ownTextures) {
@@ -569,7 +571,7 @@ void Texture2DAnimation::loadComposedFrame(XMLNode& frameNode)
     if (const XMLAttribute* name = frameNode.getAttribute(L"TEXTUR")) {
         frameTexture = findTexture(name->getValue());
         if (!frameTexture)
-            logDefinitionError(getName(), L"FRAME names the texture \"" + name->getValue() + L"\", which is not loaded");
+            logDefinitionError(frameNode, getName(), L"FRAME names the texture \"" + name->getValue() + L"\", which is not loaded");
     }
     for (XMLNode* partNode : frameNode.children()) {
         if (partNode->getName() != L"FRAME_PART")
@@ -581,7 +583,7 @@ void Texture2DAnimation::loadComposedFrame(XMLNode& frameNode)
             if (Texture2D* texture = findTexture(name->getValue()))
                 part.setTexture(texture);
             else
-                logDefinitionError(getName(), L"FRAME_PART names the texture \"" + name->getValue() +
+                logDefinitionError(*partNode, getName(), L"FRAME_PART names the texture \"" + name->getValue() +
                                                   L"\", which is not loaded; using the frame's texture");
         }
         readPair(*partNode, L"TL", part.topLeftOffset.x, part.topLeftOffset.y, true);
@@ -609,7 +611,7 @@ void Texture2DAnimation::loadFramesElement(XMLNode& framesNode, const std::wstri
             textureName = name->getValue();
     Texture2D* texture = findTexture(textureName);
     if (!texture) {
-        logDefinitionError(getName(), L"FRAMES names the texture \"" + textureName + L"\", which is not loaded; skipped");
+        logDefinitionError(framesNode, getName(), L"FRAMES names the texture \"" + textureName + L"\", which is not loaded; skipped");
         return;
     }
     const XMLNode* params = framesNode.getChild(L"FRAME_PARAMS");
@@ -655,12 +657,12 @@ void Texture2DAnimation360::loadAngleChild(XMLNode& angleNode)
         framesNode->markRead();
         const XMLAttribute* name = framesNode->getAttribute(L"TEXTUR");
         if (!name) {
-            logDefinitionError(getName(), L"FRAMES of an ANGLE has no TEXTUR; skipped");
+            logDefinitionError(*framesNode, getName(), L"FRAMES of an ANGLE has no TEXTUR; skipped");
             continue;
         }
         Texture2D* texture = findSharedTexture(name->getValue());
         if (!texture) {
-            logDefinitionError(getName(), L"FRAMES of an ANGLE names the texture \"" + name->getValue() +
+            logDefinitionError(*framesNode, getName(), L"FRAMES of an ANGLE names the texture \"" + name->getValue() +
                                               L"\", which is not loaded; skipped");
             continue;
         }
@@ -692,14 +694,14 @@ void Texture2DAnimation360::loadNumberedImages(XMLNode& loadParams)
 
     std::wstring probe;
     if (!formatNumberedFileName(pattern, 0, 0, probe)) {
-        logDefinitionError(getName(), L"LOAD_PARAMS FILE \"" + pattern.substr(0, 200) +
+        logDefinitionError(loadParams, getName(), L"LOAD_PARAMS FILE \"" + pattern.substr(0, 200) +
                                           L"\" is no pattern of at most two integer fields; skipped");
         return;
     }
     if (imageCount > MAX_NUMBERED_IMAGES)
         imageCount = MAX_NUMBERED_IMAGES;
     if (imageCount > 0 && std::uint64_t(angleCount) * imageCount > MAX_NUMBERED_IMAGES) {
-        logDefinitionError(getName(), L"LOAD_PARAMS asks for more than " + std::to_wstring(MAX_NUMBERED_IMAGES) +
+        logDefinitionError(loadParams, getName(), L"LOAD_PARAMS asks for more than " + std::to_wstring(MAX_NUMBERED_IMAGES) +
                                           L" images; cut off there");
         angleCount = MAX_NUMBERED_IMAGES / imageCount;
     }
@@ -733,7 +735,7 @@ void Texture2DAnimation360::loadNumberedImages(XMLNode& loadParams)
         m_angleSets.push_back(std::move(set));
     }
     if (failed > 0)
-        logDefinitionError(getName(), L"LOAD_PARAMS: " + std::to_wstring(failed) + L" of the images \"" +
+        logDefinitionError(loadParams, getName(), L"LOAD_PARAMS: " + std::to_wstring(failed) + L" of the images \"" +
                                           pattern.substr(0, 200) + L"\" could not be loaded");
 }
 

@@ -46,7 +46,7 @@ void TextureAnimationLibrary::load(XMLNode& root, const std::wstring& fileName)
         element->markRead();
         const XMLAttribute* name = element->getAttribute(L"NAME");
         if (name && getAnimation(name->getValue())) {
-            logDataError(AnimationDefinitionSource::current(), 0,
+            logDataError(AnimationDefinitionSource::current(), element->getLine(),
                          L"animation \"" + name->getValue() + L"\" is defined already; the first definition stays");
             continue;
         }
@@ -54,7 +54,7 @@ void TextureAnimationLibrary::load(XMLNode& root, const std::wstring& fileName)
         const auto* directional = dynamic_cast<Texture2DAnimation360*>(prototype);
         const bool hasSets = directional && !directional->getAngleSets().empty();
         if (prototype->getFrameCount() == 0 && !hasSets)
-            logDataError(AnimationDefinitionSource::current(), 0,
+            logDataError(AnimationDefinitionSource::current(), element->getLine(),
                          L"animation \"" + prototype->getName() + L"\" has no frames; it draws nothing");
         m_prototypes.push_back(prototype);
     }

@@ -52,7 +52,7 @@ const std::wstring& GUIReadScope::currentFile()
 
 void logGUIValueError(const XMLNode& node, const std::wstring& what)
 {
-    logDataError(currentGUIFile(), 0, node.getName() + L": " + what);
+    logDataError(currentGUIFile(), node.getLine(), node.getName() + L": " + what);
 }
 
 bool divideGUIValue(const XMLNode& node, const std::wstring& key, double value, double divisor, float& out)

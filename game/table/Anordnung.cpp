@@ -38,21 +38,23 @@ struct LayoutSource {
     const Kartenstapel* owner;
     std::wstring layout;
 
-    void report(const std::wstring& message) const
+    // Logs the message, naming the file's `line` where it is known.
+    void report(const std::wstring& message, int line = 0) const
     {
         const std::wstring where = owner ? L"pile \"" + owner->getName() + L"\", layout \"" + layout + L"\": "
                                          : L"layout \"" + layout + L"\": ";
         if (owner)
-            Lanthorn::logDataError(owner->getSourceFile(), 0, where + message);
+            Lanthorn::logDataError(owner->getSourceFile(), line, where + message);
         else
             Lanthorn::logMessage(1, 100, where + message);
     }
 };
 
-// Reports a value that cannot be used; the layout keeps its default.
-void logBadValue(const LayoutSource& source, const std::wstring& key, const std::wstring& value)
+// Reports a value of the node that cannot be used; the layout keeps its default.
+void logBadValue(const LayoutSource& source, const Lanthorn::XMLNode& node, const std::wstring& key,
+                 const std::wstring& value)
 {
-    source.report(key + L" \"" + value + L"\" is no finite number; keeping the default");
+    source.report(key + L" \"" + value + L"\" is no finite number; keeping the default", node.getLine());
 }
 
 // Reads a float from a word; false (and `out` untouched) when it is no finite number.
@@ -73,7 +75,7 @@ void readFloat(Lanthorn::XMLNode& node, const wchar_t* key, float& out, const La
     if (!attribute)
         return;
     if (!parseFiniteFloat(attribute->getValue(), out))
-        logBadValue(layout, key, attribute->getValue());
+        logBadValue(layout, node, key, attribute->getValue());
 }
 
 // Reads a list of up to `count` floats (2 or 3): with one value both of the first two
@@ -88,7 +90,7 @@ void readFloatList(Lanthorn::XMLNode& node, const wchar_t* key, float* component
     for (size_t i = 0; i < words.size() && int(i) < count; ++i) {
         float value = 0.0f;
         if (!parseFiniteFloat(words[i], value)) {
-            logBadValue(layout, key, words[i]);
+            logBadValue(layout, node, key, words[i]);
             continue;
         }
         components[i] = value;

@@ -49,7 +49,7 @@ void Background::load(XMLNode& root)
         m_textures.push_back(texture);
     }
     if (m_textures.empty() && !root.isEmpty())
-        logDataError(m_sourceFile.empty() ? std::wstring(L"background") : m_sourceFile, 0,
+        logDataError(m_sourceFile.empty() ? std::wstring(L"background") : m_sourceFile, root.getLine(),
                      L"BACKGROUND \"" + getName() + L"\" lists no texture named like \"BACKGROUND\"; nothing is drawn");
     pickRandomTexture();
     // The registry's own references go with it.

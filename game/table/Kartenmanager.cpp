@@ -287,20 +287,20 @@ void Kartenmanager::loadIncludes(Lanthorn::XMLNode& root, const wchar_t* key, co
         const std::wstring& fileName = fileAttribute->getValue();
         const std::wstring keyName = fileKey(fileName);
         if (std::find(m_openFiles.begin(), m_openFiles.end(), keyName) != m_openFiles.end()) {
-            Lanthorn::logDataError(fileLabel(sourceFile), 0,
+            Lanthorn::logDataError(fileLabel(sourceFile), child->getLine(),
                                    std::wstring(key) + L" \"" + fileName +
                                        L"\" includes a file that is already being read; skipped");
             continue;
         }
         if (m_openFiles.size() >= MAX_INCLUDE_DEPTH) {
-            Lanthorn::logDataError(fileLabel(sourceFile), 0,
+            Lanthorn::logDataError(fileLabel(sourceFile), child->getLine(),
                                    std::wstring(key) + L" \"" + fileName + L"\" nests includes deeper than " +
                                        std::to_wstring(MAX_INCLUDE_DEPTH) + L" levels; skipped");
             continue;
         }
         Lanthorn::XMLNode included;
         if (!Lanthorn::readXML(included, fileName, 0)) {
-            Lanthorn::logDataError(fileLabel(sourceFile), 0,
+            Lanthorn::logDataError(fileLabel(sourceFile), child->getLine(),
                                    std::wstring(key) + L" \"" + fileName + L"\" cannot be read; skipped");
             continue;
         }
@@ -338,7 +338,7 @@ void Kartenmanager::loadDynamicStapelPoses(Lanthorn::XMLNode& root, const std::w
         if (Lanthorn::XMLAttribute* a = child->getAttribute(L"NAME"))
             pos.name = a->getValue();
         if (Lanthorn::XMLAttribute* a = child->getAttribute(L"POSITION_REL"))
-            pos.positionRel = readPositionRel(a->getValue(), pos.name, sourceFile);
+            pos.positionRel = readPositionRel(a->getValue(), pos.name, sourceFile, child->getLine());
         if (Lanthorn::XMLAttribute* a = child->getAttribute(L"RENDER_INDEX"))
             pos.renderIndex = a->getFloat();
         if (Lanthorn::XMLAttribute* a = child->getAttribute(L"SCALE"))
@@ -352,7 +352,7 @@ void Kartenmanager::loadDynamicStapelPoses(Lanthorn::XMLNode& root, const std::w
 }
 
 D3DXVECTOR2 Kartenmanager::readPositionRel(const std::wstring& value, const std::wstring& pileName,
-                                           const std::wstring& sourceFile)
+                                           const std::wstring& sourceFile, int line)
 {
     const std::vector<std::wstring> words = Lanthorn::splitWords(value, L" \t\r\n");
     D3DXVECTOR2 position(0.0f, 0.0f);
@@ -372,7 +372,7 @@ D3DXVECTOR2 Kartenmanager::readPositionRel(const std::wstring& value, const std:
         divisorY = wordToFloat(words[3]);
     }
     if (divisorX == 0.0f || divisorY == 0.0f) {
-        Lanthorn::logDataError(fileLabel(sourceFile), 0,
+        Lanthorn::logDataError(fileLabel(sourceFile), line,
                                L"STAPEL_POS \"" + pileName + L"\": POSITION_REL \"" + value +
                                    L"\" divides by 0; the division is skipped");
     }
@@ -391,27 +391,27 @@ void Kartenmanager::loadRootAttributes(Lanthorn::XMLNode& root, const std::wstri
     if (XMLAttribute* a = root.getAttribute(L"KARTEN_FARBE")) {
         m_kartenFarbe = farbeFromString(a->getValue());
         if (m_kartenFarbe == FARBE_NICHTS && a->getValue() != farbeToString(FARBE_NICHTS))
-            Lanthorn::logDataError(file, 0, L"KARTEN_FARBE \"" + a->getValue() + L"\" is no suit word; read as NICHTS");
+            Lanthorn::logDataError(file, root.getLine(), L"KARTEN_FARBE \"" + a->getValue() + L"\" is no suit word; read as NICHTS");
     }
     if (XMLAttribute* a = root.getAttribute(L"KARTEN_WERT")) {
         const std::vector<std::wstring> words = Lanthorn::splitWords(a->getValue(), L" \t\r\n");
         for (size_t i = 0; i < words.size() && i < 2; ++i) {
             const Wert wert = wertFromString(words[i]);
             if (wert == WERT_NICHTS && words[i] != wertToString(WERT_NICHTS))
-                Lanthorn::logDataError(file, 0, L"KARTEN_WERT \"" + words[i] + L"\" is no value word; read as NICHTS");
+                Lanthorn::logDataError(file, root.getLine(), L"KARTEN_WERT \"" + words[i] + L"\" is no value word; read as NICHTS");
             if (i == 0)
                 m_kartenWert[0] = wert;
             m_kartenWert[1] = wert;
         }
     }
     if (XMLAttribute* a = root.getAttribute(L"ANZAHL_KARTEN"))
-        m_anzahlKarten = readCount(*a, MAX_ANZAHL_KARTEN, file);
+        m_anzahlKarten = readCount(*a, MAX_ANZAHL_KARTEN, file, root.getLine());
     if (XMLAttribute* a = root.getAttribute(L"ANZAHL_STERNE"))
-        m_anzahlSterne = readCount(*a, MAX_ANZAHL_STERNE, file);
+        m_anzahlSterne = readCount(*a, MAX_ANZAHL_STERNE, file, root.getLine());
     if (XMLAttribute* a = root.getAttribute(L"STERNETYP")) {
         m_sterneTyp = a->getUnsigned();
         if (m_sterneTyp >= unsigned(Kartenset::EXTRA_COUNT))
-            Lanthorn::logDataError(file, 0, L"STERNETYP " + a->getValue() + L" names no star picture (0 to " +
+            Lanthorn::logDataError(file, root.getLine(), L"STERNETYP " + a->getValue() + L" names no star picture (0 to " +
                                                 std::to_wstring(Kartenset::EXTRA_COUNT - 1) +
                                                 L"); the star cards show none");
     }
@@ -426,7 +426,7 @@ void Kartenmanager::loadRootAttributes(Lanthorn::XMLNode& root, const std::wstri
             m_playerPoints = start;
             m_displayedPlayerPoints = start;
         } else {
-            Lanthorn::logDataError(file, 0, L"SCORE_START \"" + a->getValue() + L"\" is no number; skipped");
+            Lanthorn::logDataError(file, root.getLine(), L"SCORE_START \"" + a->getValue() + L"\" is no number; skipped");
         }
     }
     if (XMLAttribute* a = root.getAttribute(L"NAME"))
@@ -444,9 +444,9 @@ void Kartenmanager::loadRootAttributes(Lanthorn::XMLNode& root, const std::wstri
     if (XMLAttribute* a = root.getAttribute(L"REMOVE_ZIELSTAPEL_NAME"))
         m_removeZielstapelName = a->getValue();
     if (XMLAttribute* a = root.getAttribute(L"REMOVE_QUELLSTAPEL_TYP"))
-        m_removeQuellstapelTyp = readStapelTyp(*a, file);
+        m_removeQuellstapelTyp = readStapelTyp(*a, file, root.getLine());
     if (XMLAttribute* a = root.getAttribute(L"SHOW_STAPEL_TYP"))
-        m_showStapelTyp = readStapelTyp(*a, file);
+        m_showStapelTyp = readStapelTyp(*a, file, root.getLine());
     if (XMLAttribute* a = root.getAttribute(L"SHUFFLE_STAPEL_NAME"))
         m_shuffleStapelName = a->getValue();
     if (XMLAttribute* a = root.getAttribute(L"AUTO_CHECK_END"))
@@ -468,23 +468,23 @@ void Kartenmanager::loadRootAttributes(Lanthorn::XMLNode& root, const std::wstri
 }
 
 unsigned Kartenmanager::readCount(const Lanthorn::XMLAttribute& attribute, const unsigned& limit,
-                                  const std::wstring& file)
+                                  const std::wstring& file, int line)
 {
     const unsigned count = attribute.getUnsigned();
     if (count <= limit)
         return count;
-    Lanthorn::logDataError(file, 0, attribute.getName() + L" \"" + attribute.getValue() + L"\" is more than " +
+    Lanthorn::logDataError(file, line, attribute.getName() + L" \"" + attribute.getValue() + L"\" is more than " +
                                         std::to_wstring(limit) + L"; read as " + std::to_wstring(limit));
     return limit;
 }
 
-StapelTyp Kartenmanager::readStapelTyp(const Lanthorn::XMLAttribute& attribute, const std::wstring& file)
+StapelTyp Kartenmanager::readStapelTyp(const Lanthorn::XMLAttribute& attribute, const std::wstring& file, int line)
 {
     const std::wstring& word = attribute.getValue();
     const StapelTyp typ = stapelTypFromString(word);
     // Every unknown word reads as BASIS; the words that name BASIS on purpose are not reported.
     if (typ == STAPELTYP_BASIS && word != L"BASIS" && word != L"2" && word != L"FOUNDATION")
-        Lanthorn::logDataError(file, 0, attribute.getName() + L" \"" + word + L"\" is no pile kind; read as BASIS");
+        Lanthorn::logDataError(file, line, attribute.getName() + L" \"" + word + L"\" is no pile kind; read as BASIS");
     return typ;
 }
 

@@ -546,14 +546,15 @@ private:
                          const std::wstring& sourceFile);
     void loadDynamicStapelPoses(Lanthorn::XMLNode& root, const std::wstring& sourceFile);
     void loadRootAttributes(Lanthorn::XMLNode& root, const std::wstring& sourceFile);
-    // "POSITION_REL" of a dynamic pile: x y, or x y d (both divided by d), or x y dx dy.
+    // "POSITION_REL" of a dynamic pile: x y, or x y d (both divided by d), or x y dx dy. `line`
+    // is the line of its element, for the log.
     static D3DXVECTOR2 readPositionRel(const std::wstring& value, const std::wstring& pileName,
-                                       const std::wstring& sourceFile);
-    // An unsigned count, held at `limit` (logged) when larger ("-1" reads as the largest).
+                                       const std::wstring& sourceFile, int line);
+    // An unsigned count, held at `limit` (logged at `line`) when larger ("-1" reads as the largest).
     static unsigned readCount(const Lanthorn::XMLAttribute& attribute, const unsigned& limit,
-                              const std::wstring& file);
-    // A pile kind word; an unknown word reads as BASIS and is logged.
-    static StapelTyp readStapelTyp(const Lanthorn::XMLAttribute& attribute, const std::wstring& file);
+                              const std::wstring& file, int line);
+    // A pile kind word; an unknown word reads as BASIS and is logged at `line`.
+    static StapelTyp readStapelTyp(const Lanthorn::XMLAttribute& attribute, const std::wstring& file, int line);
     // "EXTRA_SPACE": up to four margins and NEW_BORDER_CALC.
     void readExtraSpace(const std::wstring& value);
 

@@ -371,15 +371,16 @@ StyleValueReader::StyleValueReader(const std::wstring& file, const std::wstring&
 {
 }
 
-void StyleValueReader::report(const std::wstring& message) const
+void StyleValueReader::report(const std::wstring& message, int line) const
 {
-    logDataError(m_file, 0, m_element + L": " + message);
+    logDataError(m_file, line, m_element + L": " + message);
 }
 
-void StyleValueReader::reportBad(const wchar_t* key, const std::wstring& piece, bool isNumber) const
+void StyleValueReader::reportBad(const XMLNode& node, const wchar_t* key, const std::wstring& piece, bool isNumber) const
 {
     report(std::wstring(key) + L" " + quoted(piece) + (isNumber ? L" is out of range" : L" is no number") +
-           L"; kept as it was");
+               L"; kept as it was",
+           node.getLine());
 }
 
 bool StyleValueReader::readPieces(const XMLNode& node, const wchar_t* key,
@@ -401,7 +402,7 @@ bool StyleValueReader::readPieces(const XMLNode& node, const wchar_t* key,
             pieces.push_back(text.substr(start, i - start));
     }
     if (pieces.empty()) {
-        report(std::wstring(key) + L" holds no value; kept as it was");
+        report(std::wstring(key) + L" holds no value; kept as it was", node.getLine());
         return false;
     }
     return true;
@@ -417,7 +418,7 @@ bool StyleValueReader::readFloats(const XMLNode& node, const wchar_t* key, std::
     for (const std::wstring& piece : pieces) {
         double value = looksDecimal(piece) ? parseDouble(piece) : NAN;
         if (!std::isfinite(value) || value < minimum || value > maximum) {
-            reportBad(key, piece, std::isfinite(value));
+            reportBad(node, key, piece, std::isfinite(value));
             out.clear();
             return false;
         }
@@ -447,7 +448,7 @@ bool StyleValueReader::readUnsigneds(const XMLNode& node, const wchar_t* key,
     for (const std::wstring& piece : pieces) {
         unsigned value = parseUnsigned(piece, 10);
         if (!looksDecimal(piece) || value > maximum) {
-            reportBad(key, piece, looksDecimal(piece));
+            reportBad(node, key, piece, looksDecimal(piece));
             out.clear();
             return false;
         }
@@ -474,7 +475,7 @@ bool StyleValueReader::readInt(const XMLNode& node, const wchar_t* key, int& val
         return false;
     int number = parseInt(pieces[0]);
     if (!looksDecimal(pieces[0]) || number < minimum || number > maximum) {
-        reportBad(key, pieces[0], looksDecimal(pieces[0]));
+        reportBad(node, key, pieces[0], looksDecimal(pieces[0]));
         return false;
     }
     value = number;
@@ -499,7 +500,7 @@ bool StyleValueReader::readColours(const XMLNode& node, const wchar_t* key,
         return false;
     for (const std::wstring& piece : pieces) {
         if (!looksHex(piece)) {
-            report(std::wstring(key) + L" " + quoted(piece) + L" is no AARRGGBB colour; kept as it was");
+            report(std::wstring(key) + L" " + quoted(piece) + L" is no AARRGGBB colour; kept as it was", node.getLine());
             out.clear();
             return false;
         }

@@ -189,12 +189,12 @@ public:
     // A text as it stands.
     bool readText(const Lanthorn::XMLNode& node, const wchar_t* key, std::wstring& value) const;
 
-    // Logs one problem of this element.
-    void report(const std::wstring& message) const;
+    // Logs one problem of this element, at `line` of the file where it is known.
+    void report(const std::wstring& message, int line = 0) const;
 
 private:
-    // Logs a refused value: no finite number at all, or a number outside the allowed range.
-    void reportBad(const wchar_t* key, const std::wstring& piece, bool isNumber) const;
+    // Logs a refused value of the node: no finite number at all, or a number outside the allowed range.
+    void reportBad(const Lanthorn::XMLNode& node, const wchar_t* key, const std::wstring& piece, bool isNumber) const;
     bool readPieces(const Lanthorn::XMLNode& node, const wchar_t* key,
                     std::vector<std::wstring>& pieces, unsigned maxCount) const;
 

@@ -140,7 +140,7 @@ void StyleManager::loadCatalogue(XMLNode& node, const std::wstring& sourceFile)
     auto readListedFile = [&](XMLNode& child, XMLNode& tree, std::wstring& file) {
         file = child.getAttribute(L"FILE")->getValue();
         if (!readXML(tree, file, 0))
-            logDataError(fileLabel, 0, child.getName() + L" FILE \"" + file + L"\" cannot be read; it has no pictures");
+            logDataError(fileLabel, child.getLine(), child.getName() + L" FILE \"" + file + L"\" cannot be read; it has no pictures");
     };
 
     for (XMLNode* child : node.children()) {

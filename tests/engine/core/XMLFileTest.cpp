@@ -6,9 +6,11 @@
 
 #include "engine/core/Text.h"
 #include "platform/AtomicFile.h"
+#include "tests/engine/core/LogCapture.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -226,6 +228,47 @@ TEST(XMLFileRead, TokensKeepTheirSourceForm)
     }
 }
 
+// Each node's name and line in document order: "A1(B3, C4)".
+std::wstring linesOf(const XMLNode& node)
+{
+    std::wstring out = node.getName() + std::to_wstring(node.getLine());
+    if (node.children().size() == 0)
+        return out;
+    out += L'(';
+    for (size_t i = 0; i < node.children().size(); ++i)
+        out += (i ? L", " : L"") + linesOf(*node.children()[i]);
+    return out + L')';
+}
+
+TEST(XMLFileRead, EachElementKnowsTheLineWhereItStarts)
+{
+    const ReadCase cases[] = {
+        {L"<A><B/></A>", L"A1(B1)", "all on the first line"},
+        {L"\n\r\n\n<A/>", L"A4", "after blank lines, CR LF too"},
+        {L"<?xml version=\"1.0\"\n?>\n<!-- one\ntwo\nthree -->\n<A>\n<B/></A>", L"A6(B7)",
+         "after a declaration and a comment that span lines"},
+        {L"<A><!--\n\n--><B/><!-- x --><C/>\n<D/></A>", L"A1(B3, C3, D4)", "comments between elements"},
+        {L"<A X=\"1\"\n   Y=\"2\">\n<B Z=\"3\"\n/>\n<C/></A>", L"A1(B3, C5)", "attributes spread over lines"},
+        {L"<A>\"|two\nlines|\"<B/></A>", L"A1(B2)", "a bare value over two lines"},
+        {L"<A>\n\t<B>\n\t\t<C/>\n\t</B>\n\t<D/>\n</A>", L"A1(B2(C3), D5)", "nested elements"},
+        {L"<A>\n<!<!-- x\n -->-- y\n --><B/>\n<C/></A>", L"A1(B4, C5)", "a comment that forms once another is removed"},
+        {L"<?xml\n<!-- \n?>\n<A/>", L"A4", "a comment opener inside a declaration"},
+        {L"<!-- <?xml ?>\n -->\n<A/>", L"A3", "a declaration inside a comment"},
+    };
+    for (const ReadCase& c : cases) {
+        XMLNode root;
+        ASSERT_TRUE(readXML(root, c.text, 1)) << c.why;
+        EXPECT_EQ(linesOf(root), c.tree) << c.why;
+        EXPECT_EQ(linesOf(XMLNode(root)), c.tree) << c.why << ": a copy keeps the lines";
+    }
+    XMLNode made(L"A");
+    EXPECT_EQ(made.getLine(), 0) << "a node made in code";
+    XMLNode read;
+    ASSERT_TRUE(readXML(read, L"\n<A/>", 1));
+    read.clear();
+    EXPECT_EQ(read.getLine(), 0) << "a cleared node";
+}
+
 // [SECTION] Against a plain reading of the rules
 
 // The reader's rules written out the slow, obvious way: blocks removed one at a time from the
@@ -233,24 +276,45 @@ TEST(XMLFileRead, TokensKeepTheirSourceForm)
 // reader is built for speed; both must agree on every text.
 namespace plain {
 
-std::wstring removeBlocks(std::wstring text, const std::wstring& opener, const std::wstring& closer)
+// A text with the line of each of its characters, so that removing pieces keeps them.
+struct LinedText {
+    std::wstring text;
+    std::vector<int> lines;
+};
+
+LinedText withLines(const std::wstring& text)
+{
+    LinedText lined{text, {}};
+    int line = 1;
+    for (wchar_t c : text) {
+        lined.lines.push_back(line);
+        line += c == L'\n' ? 1 : 0;
+    }
+    return lined;
+}
+
+void erase(LinedText& lined, size_t start, size_t count)
+{
+    count = std::min(count, lined.text.size() - start);
+    lined.text.erase(start, count);
+    lined.lines.erase(lined.lines.begin() + long(start), lined.lines.begin() + long(start + count));
+}
+
+void removeBlocks(LinedText& lined, const std::wstring& opener, const std::wstring& closer)
 {
     for (;;) {
-        size_t start = text.find(opener);
+        size_t start = lined.text.find(opener);
         if (start == std::wstring::npos)
-            return text;
-        size_t end = text.find(closer, start);
-        if (end == std::wstring::npos)
-            text.erase(start);
-        else
-            text.erase(start, end + closer.size() - start);
+            return;
+        size_t end = lined.text.find(closer, start);
+        erase(lined, start, end == std::wstring::npos ? std::wstring::npos : end + closer.size() - start);
     }
 }
 
-void processTag(const std::wstring& tag, std::vector<XMLToken>& tokens)
+void processTag(const std::wstring& tag, int line, std::vector<XMLToken>& tokens)
 {
     size_t blank = tag.find(L' ');
-    XMLToken element{blank == std::wstring::npos ? tag : tag.substr(0, blank), XMLToken::TAG};
+    XMLToken element{blank == std::wstring::npos ? tag : tag.substr(0, blank), XMLToken::TAG, line};
     size_t last = tag.find_last_not_of(L" \t");
     if (last != std::wstring::npos && tag[last] == L'/') {
         element.kind = XMLToken::SELF_CLOSING;
@@ -278,14 +342,19 @@ void processTag(const std::wstring& tag, std::vector<XMLToken>& tokens)
 
 std::vector<XMLToken> tokenize(const std::wstring& source)
 {
-    std::wstring text = removeBlocks(removeBlocks(source, L"<?xml", L"?>"), L"<!--", L"-->");
+    LinedText lined = withLines(source);
+    removeBlocks(lined, L"<?xml", L"?>");
+    removeBlocks(lined, L"<!--", L"-->");
     enum { OUTSIDE, QUOTE, VALUE, BAR, TAG } state = OUTSIDE;
     std::wstring buffer;
+    int tagLine = 0;
     std::vector<XMLToken> tokens;
-    for (wchar_t c : text) {
+    for (size_t i = 0; i < lined.text.size(); ++i) {
+        const wchar_t c = lined.text[i];
         switch (state) {
         case OUTSIDE:
             state = c == L'<' ? TAG : c == L'"' ? QUOTE : OUTSIDE;
+            tagLine = lined.lines[i];
             break;
         case QUOTE:
             state = c == L'|' ? VALUE : OUTSIDE;
@@ -308,7 +377,7 @@ std::vector<XMLToken> tokenize(const std::wstring& source)
             break;
         case TAG:
             if (c == L'>') {
-                processTag(buffer, tokens);
+                processTag(buffer, tagLine, tokens);
                 buffer.clear();
                 state = OUTSIDE;
             } else {
@@ -390,7 +459,8 @@ TEST(XMLFileRead, AgreesWithAPlainReadingOfTheRules)
         std::vector<XMLToken> actual = tokenizeXML(text);
         bool sameTokens = expected.size() == actual.size();
         for (size_t i = 0; sameTokens && i < actual.size(); ++i)
-            sameTokens = expected[i].text == actual[i].text && expected[i].kind == actual[i].kind;
+            sameTokens = expected[i].text == actual[i].text && expected[i].kind == actual[i].kind &&
+                         expected[i].line == actual[i].line;
         std::wstring tree = readDump(text);
         if ((!sameTokens || tree != plain::readDump(text)) && ++differences <= 5)
             ADD_FAILURE() << "text: " << toUtf8(text) << "\nplain: " << toUtf8(plain::readDump(text))
@@ -426,8 +496,11 @@ TEST(XMLFileRead, NestingIsKeptUpToTheLimit)
 TEST(XMLFileRead, DeeperNestingIsSkippedWithoutOverflowingTheStack)
 {
     XMLNode root;
-    ASSERT_TRUE(readXML(root, nestedText(200000), 1));
+    LogCapture log;
+    ASSERT_TRUE(readXML(root, L"\n\n" + nestedText(200000), 1));
     EXPECT_EQ(depthBelow(root), int(XML_MAX_DEPTH) - 1) << "the root is the first level";
+    EXPECT_NE(log.text.find("property text:3: elements nested deeper than 256 levels are skipped"), std::string::npos)
+        << log.text;
     // The skipped elements still close in order, so what follows them lands where it belongs.
     EXPECT_NE(root.getChild(L"After"), nullptr);
     XMLNode copy(root); // copying and destroying the bounded tree is safe

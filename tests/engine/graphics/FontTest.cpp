@@ -335,7 +335,7 @@ TEST_F(FontTest, BrokenEntriesAreLoggedAndSkippedWithoutHarm)
     EXPECT_EQ(manager().findFontResource(L"missing")->getHandle(), 0u);
     ASSERT_NE(manager().findFontResource(L"notAFont"), nullptr);
     EXPECT_EQ(manager().findFontResource(L"notAFont")->getHandle(), 0u);
-    EXPECT_NE(log.text.find("test.fnt: FONT_RESOURCE \"missing\""), std::string::npos) << log.text;
+    EXPECT_NE(log.text.find("test.fnt:1: FONT_RESOURCE \"missing\""), std::string::npos) << log.text;
     EXPECT_NE(log.text.find("holds no font"), std::string::npos) << log.text;
     EXPECT_NE(log.text.find("SOMETHING \"\" skipped"), std::string::npos) << log.text;
     EXPECT_NE(log.text.find("BITMAPFONT \"bitmap\" names no known glyph data"), std::string::npos) << log.text;

@@ -192,4 +192,15 @@ TEST(GUIRectTest, RefusedTermKeepsTheRectangleFinite)
     EXPECT_EQ(out, RectF(100, 0, 100, 0)) << narrow(std::wstring(log.text.begin(), log.text.end()));
 }
 
+TEST(GUIRectTest, ARefusedValueIsLoggedWithFileAndLine)
+{
+    LogCapture log;
+    {
+        GUIReadScope scope(L"data\\GUI\\Broken.gui");
+        loadRect(L"<GUIRECT>\r\n\t<POS_TL X_OFF=\"1\"/>\r\n\t<SIZE X_OFF=\"1\"\r\n Y_OFF=\"nan\"/>\r\n</GUIRECT>");
+    }
+    EXPECT_NE(log.text.find("data\\GUI\\Broken.gui:3: SIZE: Y_OFF is not a finite number"), std::string::npos)
+        << log.text;
+}
+
 } // namespace

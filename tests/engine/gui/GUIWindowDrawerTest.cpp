@@ -115,7 +115,7 @@ TEST_F(GUIWindowDrawerTest, RotationCentreDividesAndRefusesBadNumbers)
         {L"1 3 2 4 9", {0.5f, 0.75f}, ""},
         {L"1 3 0", {1.0f, 3.0f}, ""},
         {L"1 3 0 4", {1.0f, 0.75f}, ""},
-        {L"nan 1", {0.5f, 0.5f}, "data/GUI/test.gui: DRAWER: ROT_CENTER_REL is not a finite number"},
+        {L"nan 1", {0.5f, 0.5f}, "data/GUI/test.gui:1: DRAWER: ROT_CENTER_REL is not a finite number"},
         {L"1e999", {0.5f, 0.5f}, "ROT_CENTER_REL is not a finite number"},
         {L"1 1 -inf", {0.5f, 0.5f}, "ROT_CENTER_REL is not a finite number"},
         {L"1e39", {0.5f, 0.5f}, "ROT_CENTER_REL is not a finite number"},

@@ -109,9 +109,9 @@ TEST_F(GUIWindowMoverTest, RangeWithANumberThatIsNotFiniteKeepsItsDefault)
         moverFrom(L"<GUI_MOVER DISTANCE=\"10 1e999\" WINKEL_START=\"nan\" TIME_FAKTOR=\"1\"/>");
     EXPECT_EQ(mover->getLeg().end, D3DXVECTOR4(0.0f, 0.0f, 0.0f, 0.0f));
     EXPECT_EQ(mover->getAngle(), 1.0f);
-    EXPECT_NE(log.text.find("data/GUI/test.gui: GUI_MOVER: DISTANCE is not a finite number"), std::string::npos)
+    EXPECT_NE(log.text.find("data/GUI/test.gui:1: GUI_MOVER: DISTANCE is not a finite number"), std::string::npos)
         << log.text;
-    EXPECT_NE(log.text.find("data/GUI/test.gui: GUI_MOVER: WINKEL_START is not a finite number"), std::string::npos)
+    EXPECT_NE(log.text.find("data/GUI/test.gui:1: GUI_MOVER: WINKEL_START is not a finite number"), std::string::npos)
         << log.text;
     mover->update(0.5f);
     EXPECT_TRUE(std::isfinite(mover->getOffset().x) && std::isfinite(mover->getOffset().y));

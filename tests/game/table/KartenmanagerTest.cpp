@@ -601,7 +601,7 @@ TEST_F(KartenmanagerTest, FaultyPileNodesAndStrayChildrenStillLoad)
     EXPECT_EQ(km()->getStapel().size(), 2u) << "a faulty pile node still gives a pile";
     EXPECT_TRUE(km()->getDynamicStapelPoses().empty());
     EXPECT_EQ(km()->getScorePlus(), 1000.0f) << "a start score that is no number is skipped";
-    EXPECT_NE(log.text.find("faulty.sol: SCORE_START"), std::string::npos) << log.text;
+    EXPECT_NE(log.text.find("faulty.sol:1: SCORE_START"), std::string::npos) << log.text;
 }
 
 // [SECTION] Style reactions and signals
