@@ -445,6 +445,8 @@ void GUIWindow::updateRect()
     clampSide(rect.top, rect.bottom, sizeLimit(m_minSize.Y_REL, m_minSize.Y_OFF, rh), maxHeight);
     for (const auto& mover : m_movers)
         mover->apply(rect, reference);
+    // Size limits multiply by the parent's size at every level: keep deep trees finite.
+    GUIRect::boundRect(rect);
     m_absoluteRect = rect;
     if (rect.left != before.left || rect.right != before.right || rect.top != before.top ||
         rect.bottom != before.bottom)

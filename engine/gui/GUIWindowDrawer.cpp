@@ -5,7 +5,7 @@
 #include "engine/graphics/Texture.h"
 #include "engine/graphics/Texture2DAnimation.h"
 #include "engine/gui/GUIDrawOptions.h"
-#include "engine/gui/GUIDrawSettings.h"
+#include "engine/gui/GUISystem.h"
 #include "engine/gui/GUIWindow.h"
 #include "engine/gui/GUIValues.h"
 #include "engine/gui/GUIWindowDrawerColor.h"
@@ -116,7 +116,7 @@ GUIWindowDrawer* GUIWindowDrawer::clone() const
 
 void GUIWindowDrawer::draw(GUIWindow& window, const RectF& rect)
 {
-    BaseSprite* sprite = GUIDrawSettings::getSprite();
+    BaseSprite* sprite = GUISystem::getInstance()->getGUISprite();
     if (!sprite)
         return;
     const GUIDrawOptions& options = window.getDrawOptions();
@@ -141,7 +141,7 @@ void GUIWindowDrawer::drawShape(GUIWindow& window, const RectF& rect)
 {
     const GUIDrawOptions& options = window.getDrawOptions();
     Texture2D* shape = options.getTexture(GUIDrawOptions::TEX_SHAPE);
-    BaseSprite* sprite = GUIDrawSettings::getSprite();
+    BaseSprite* sprite = GUISystem::getInstance()->getGUISprite();
     if (!shape || !sprite) {
         draw(window, rect);
         return;

@@ -7,7 +7,7 @@
 // node; `create` picks the kind by the node's TYPE (the animated kinds wander the rotation or
 // the colour over time and paint as this one does).
 //
-// Painting goes to the GUI sprite (GUIDrawSettings.h) in three layers, from the back: the
+// Painting goes to the GUI sprite (the GUI system's) in three layers, from the back: the
 // background, the state layer (the normal picture cross-blended with the marked one by the
 // window's active factor, or the disabled picture) and the foreground, each an animation when
 // its slot has one, else a texture. Colours are the drawer's colour times MODULATE_COLOR, with the alpha

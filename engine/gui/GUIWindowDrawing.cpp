@@ -22,7 +22,7 @@
 #include "engine/devices/PerfEvents.h"
 #include "engine/devices/RenderStates.h"
 #include "engine/graphics/BaseSprite.h"
-#include "engine/gui/GUIDrawSettings.h"
+#include "engine/gui/GUISystem.h"
 #include "engine/gui/GUIWindowDrawer.h"
 #include "engine/gui/GUIWindowRefs.h"
 
@@ -126,7 +126,7 @@ void endStencilBuffer(BaseSprite& sprite, D3DDevice& device)
 // its clipping parent. The bit, or 0 when the enclosing clipping windows hold every bit.
 int writeStencilBit(GUIWindow& window, BaseSprite& sprite, D3DDevice& device, int counter, int parentBit)
 {
-    const int preferred = 1 + (GUIDrawSettings::isQualityStencil() ? counter : parentBit) % kStencilBits;
+    const int preferred = 1 + (GUISystem::getInstance()->getUseQualityStencil() ? counter : parentBit) % kStencilBits;
     const int bit = freeStencilBit(preferred);
     if (bit == 0) {
         if (!g_toldNoStencilBit)
@@ -207,7 +207,7 @@ bool capturePixelStates(D3DDevice& device, std::unique_ptr<D3DStateBlock>& block
 
 void GUIWindow::drawAsRoot(const bool& ownSpriteBatch)
 {
-    BaseSprite* sprite = GUIDrawSettings::getSprite();
+    BaseSprite* sprite = GUISystem::getInstance()->getGUISprite();
     if (!sprite)
         return;
     if (ownSpriteBatch)
@@ -227,7 +227,7 @@ void GUIWindow::buildStencil(int& counter, int& parentId, const RectF& clip, con
     if (!m_state.options.visible)
         return;
     GUIWindowRefs hold(this);
-    BaseSprite* sprite = GUIDrawSettings::getSprite();
+    BaseSprite* sprite = GUISystem::getInstance()->getGUISprite();
     D3DDevice* device = m_device ? m_device->getDevice() : nullptr;
     const bool canDraw = sprite && device;
     if (isRoot && canDraw)
@@ -258,7 +258,7 @@ void GUIWindow::draw(const RectF& clip)
         D3DPERF_EndEvent();
         return;
     }
-    BaseSprite* sprite = GUIDrawSettings::getSprite();
+    BaseSprite* sprite = GUISystem::getInstance()->getGUISprite();
     D3DDevice* device = m_device ? m_device->getDevice() : nullptr;
     // Read once: a listener may draw this window as a root again.
     const int stencilId = sprite && device ? m_stencilId : -1;

@@ -15,7 +15,7 @@
 #include "engine/graphics/ImageFile.h"
 #include "engine/graphics/SpritePair.h"
 #include "engine/graphics/Texture.h"
-#include "engine/gui/GUIDrawSettings.h"
+#include "engine/gui/GUISystem.h"
 #include "engine/gui/GUIWindowDrawer.h"
 
 #include <epoxy/gl.h>
@@ -84,8 +84,8 @@ protected:
         ASSERT_TRUE(m_target->ok());
         useTarget();
         sprite().setEffect(GUIDrawingEnvironment::effect);
-        GUIDrawSettings::setSprite(&sprite());
-        GUIDrawSettings::setQualityStencil(true);
+        GUISystem::getInstance()->setGUISprite(&sprite());
+        GUISystem::getInstance()->setUseQualityStencil(true);
     }
 
     void TearDown() override
@@ -95,7 +95,7 @@ protected:
         for (GUIWindow* window : m_windows)
             window->release();
         m_windows.clear();
-        GUIDrawSettings::setSprite(nullptr);
+        GUISystem::getInstance()->setGUISprite(nullptr);
         m_target.reset();
         GUIWindowFixture::TearDown();
     }
@@ -474,7 +474,7 @@ TEST_F(GUIWindowDrawingTest, EightClippingSiblingsEachCutTheirOwnChild)
     }
     for (const bool quality : {true, false}) {
         SCOPED_TRACE(quality ? "quality stencil" : "shared stencil bits");
-        GUIDrawSettings::setQualityStencil(quality);
+        GUISystem::getInstance()->setUseQualityStencil(quality);
         useTarget();
         drawRoot(root);
         EXPECT_EQ(child(root, L"Clip2").getStencilId(), quality ? 2 : 1);
