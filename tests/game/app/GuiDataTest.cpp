@@ -123,7 +123,7 @@ std::vector<std::wstring> guiFiles()
 // [SECTION] The check
 
 // Walks a GUI file's tree after the GUI system loaded it and collects its problems, each as
-// "file: element path: what".
+// "file:line: element path: what".
 class GuiFileCheck {
 public:
     explicit GuiFileCheck(const std::wstring& file) : m_file(file) {}
@@ -138,9 +138,9 @@ public:
     }
 
 private:
-    void report(const std::wstring& path, const std::wstring& what)
+    void report(const XMLNode& node, const std::wstring& path, const std::wstring& what)
     {
-        m_problems.push_back(toNarrow(m_file + L": " + path + L": " + what));
+        m_problems.push_back(toNarrow(m_file + L":" + std::to_wstring(node.getLine()) + L": " + path + L": " + what));
     }
 
     // Checks the element's keys and names, then its children; `window` is the window made from
@@ -150,7 +150,7 @@ private:
     {
         for (const XMLAttribute* attribute : node.attributes()) {
             if (unreadCounts && !attribute->wasRead())
-                report(path, L"no loader reads the key " + attribute->getName());
+                report(node, path, L"no loader reads the key " + attribute->getName());
             checkName(node, *attribute, path, window);
         }
         if (node.getName() == L"ANIMATION_GOAL")
@@ -160,7 +160,7 @@ private:
             bool childCounts = unreadCounts;
             if (unreadCounts && !wasTaken(*child)) {
                 if (!isWidgetBlockOfPlainWindow(node, *child, window))
-                    report(childPath, L"no loader reads this element");
+                    report(*child, childPath, L"no loader reads this element");
                 childCounts = false;
             }
             GUIWindow* childWindow = child->getName() == L"WINDOW" ? windowOf(node, *child, window) : window;
@@ -176,17 +176,17 @@ private:
         if (value.empty())
             return;
         if (isOneOf(key, TEXTURE_KEYS) && !D3DInterface::getInstance()->getTextureManager()->getTexture2D(value))
-            report(path, key + L" names no texture \"" + value + L"\" of the loaded texture lists");
+            report(node, path, key + L" names no texture \"" + value + L"\" of the loaded texture lists");
         if (isOneOf(key, ANIMATION_KEYS) && !TextureAnimationLibrary::getInstance()->getAnimation(value))
-            report(path, key + L" names no loaded animation \"" + value + L"\"");
+            report(node, path, key + L" names no loaded animation \"" + value + L"\"");
         if (node.getName() == L"WINDOW" && isOneOf(key, {L"VORLAGE_PRE", L"VORLAGE_POST"})) {
             const std::wstring name = parseTemplateRef(value).name;
             if (!name.empty() && !GUISystem::getInstance()->findTemplate(name))
-                report(path, key + L" names no template \"" + name + L"\"");
+                report(node, path, key + L" names no template \"" + name + L"\"");
         }
         if (node.getName() == L"WINDOW_PARAMS" && key == L"ANIMATION_GOAL" && window &&
             !window->getGoalBlend().hasGoal(value))
-            report(path, L"ANIMATION_GOAL names no goal \"" + value + L"\" of the window");
+            report(node, path, L"ANIMATION_GOAL names no goal \"" + value + L"\" of the window");
     }
 
     // A goal blends the window to the all-zero rectangle and layer 0 unless it gives a GUIRECT
@@ -199,11 +199,11 @@ private:
         const bool keepsRect = isSwitchedOff(goal, L"INTERPOLATE_GUIRECTS") && !isStartGoal;
         const bool keepsLayer = isSwitchedOff(goal, L"INTERPOLATE_DRAWOPTIONS") && !isStartGoal;
         if (!peekChild(goal, L"GUIRECT") && !keepsRect)
-            report(path, isStartGoal ? L"the start goal has no GUIRECT: the window gets the all-zero rectangle"
+            report(goal, path, isStartGoal ? L"the start goal has no GUIRECT: the window gets the all-zero rectangle"
                                      : L"neither a GUIRECT nor INTERPOLATE_GUIRECTS=\"0\": the window blends to "
                                        L"the all-zero rectangle");
         if (!(drawOptions && peekAttribute(*drawOptions, L"EBENE")) && !keepsLayer)
-            report(path, isStartGoal ? L"the start goal has no DRAWOPTIONS EBENE: the window drops to layer 0"
+            report(goal, path, isStartGoal ? L"the start goal has no DRAWOPTIONS EBENE: the window drops to layer 0"
                                      : L"neither a DRAWOPTIONS with EBENE nor INTERPOLATE_DRAWOPTIONS=\"0\": the "
                                        L"window blends to layer 0");
     }
@@ -218,7 +218,7 @@ private:
             return;
         for (const wchar_t* goal : {L"AN", L"AUS"})
             if (!window->getGoalBlend().hasGoal(goal))
-                report(path, std::wstring(L"a menu window needs the goal \"") + goal + L"\"");
+                report(element, path, std::wstring(L"a menu window needs the goal \"") + goal + L"\"");
     }
 
     // The "<TYPE>_PARAMS" block of a window whose TYPE the factory still makes a plain window:
@@ -411,7 +411,7 @@ TEST_F(GuiDataTest, EachCheckReportsItsFault)
             continue;
         }
         const bool found = std::any_of(problems.begin(), problems.end(), [&](const std::string& problem) {
-            return problem.rfind("broken.gui: GUI/", 0) == 0 && problem.find(expected) != std::string::npos;
+            return problem.rfind("broken.gui:1: GUI/", 0) == 0 && problem.find(expected) != std::string::npos;
         });
         EXPECT_TRUE(found) << "expected \"" << expected << "\" among:\n" << ::testing::PrintToString(problems);
     }
