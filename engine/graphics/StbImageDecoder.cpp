@@ -148,6 +148,71 @@ std::string stbReason()
     return reason ? reason : "unknown";
 }
 
+// [SECTION] JPEG Huffman tables
+
+// The byte at `at`, or 0 past the end (as the decoder reads it).
+std::uint8_t byteAt(const std::uint8_t* data, std::size_t size, std::size_t at)
+{
+    return at < size ? data[at] : 0;
+}
+
+// Whether the Huffman tables of the DHT segment whose length field starts at `at` list at
+// most 256 codes each. Reads them in sequence, as the decoder does: while the length left
+// is positive, a class byte, sixteen counts and as many symbols as the counts add up to.
+bool huffmanSegmentFits(const std::uint8_t* data, std::size_t size, std::size_t at)
+{
+    long left = long((std::size_t(byteAt(data, size, at)) << 8) | byteAt(data, size, at + 1)) - 2;
+    std::size_t table = at + 2;
+    while (left > 0) {
+        long codes = 0;
+        for (std::size_t i = 1; i <= 16; ++i)
+            codes += byteAt(data, size, table + i);
+        if (codes > 256)
+            return false;
+        table += std::size_t(17 + codes);
+        left -= 17 + codes;
+    }
+    return true;
+}
+
+// Whether every Huffman table of a JPEG stream lists at most 256 codes. The decoder builds
+// one entry per code into room for 256 without checking, so a table claiming more would
+// write past it. Walks the marker segments, stepping over the entropy-coded data after each
+// start of scan; data that is no JPEG passes (the decoder's other checks apply to it).
+bool jpegHuffmanTablesFit(const std::uint8_t* data, std::size_t size)
+{
+    if (size < 2 || data[0] != 0xFF || data[1] != 0xD8)
+        return true;
+    std::size_t at = 2;
+    while (at + 1 < size) {
+        const std::uint8_t marker = data[at + 1];
+        if (data[at] != 0xFF || marker == 0xFF) {
+            ++at; // a stray byte or a fill byte before a marker
+            continue;
+        }
+        if (marker == 0xD9)
+            return true; // end of image
+        if (marker == 0x00 || marker == 0x01 || marker == 0xD8 || (marker >= 0xD0 && marker <= 0xD7)) {
+            at += 2; // markers without a length
+            continue;
+        }
+        if (marker == 0xC4 && !huffmanSegmentFits(data, size, at + 2))
+            return false;
+        const std::size_t length = (std::size_t(byteAt(data, size, at + 2)) << 8) | byteAt(data, size, at + 3);
+        at += 2 + std::max<std::size_t>(length, 2);
+        if (marker != 0xDA)
+            continue;
+        // Entropy-coded data runs to the next marker other than a stuffed zero or a restart.
+        while (at + 1 < size &&
+               !(data[at] == 0xFF && data[at + 1] != 0x00 && (data[at + 1] < 0xD0 || data[at + 1] > 0xD7)))
+            ++at;
+    }
+    return true;
+}
+
+// The reason given for a JPEG whose Huffman tables do not fit.
+const char* const BAD_HUFFMAN_TABLE = "a Huffman table of the JPEG lists more than 256 codes";
+
 } // namespace
 
 // [SECTION] StbImageDecoder
@@ -163,6 +228,10 @@ bool StbImageDecoder::readHeader(const std::uint8_t* data, std::size_t size, int
         reason = size == 0 ? "no data" : "file too large";
         return false;
     }
+    if (!jpegHuffmanTablesFit(data, size)) {
+        reason = BAD_HUFFMAN_TABLE;
+        return false;
+    }
     BudgetScope scope(m_allowedBytes, m_peakBytes);
     if (stbi_info_from_memory(data, int(size), &width, &height, &channels))
         return true;
@@ -176,6 +245,10 @@ bool StbImageDecoder::decodeRgba(const std::uint8_t* data, std::size_t size, std
     rgba.clear();
     if (!data || size == 0 || size > std::size_t(INT_MAX)) {
         reason = size == 0 ? "no data" : "file too large";
+        return false;
+    }
+    if (!jpegHuffmanTablesFit(data, size)) {
+        reason = BAD_HUFFMAN_TABLE;
         return false;
     }
     BudgetScope scope(m_allowedBytes, m_peakBytes);

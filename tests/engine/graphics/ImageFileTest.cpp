@@ -234,6 +234,7 @@ namespace {
 // A 1 x 1 PNG of 105 bytes whose compressed stream is arranged so that, once its bytes run
 // out, the decoder keeps reading the same copy command from the zero bits past the end: left
 // to itself it grows its output buffer to 2 GiB before it gives up.
+const std::uint8_t DHT_MARKER[] = {0xFF, 0xC4};
 const char* const ENDLESS_COPY_PNG = "/tests/fuzz/corpus/image_file/33fdc537e3796b3819c248dc40320045f6053556";
 
 Bytes readSourceFile(const char* relativePath)
@@ -319,6 +320,34 @@ TEST(ImageFile, ABrokenStreamCannotMakeTheDecoderGrowWithoutBound)
     std::string reason;
     EXPECT_FALSE(decoder.decodeRgba(png.data(), png.size(), rgba, width, height, reason));
     EXPECT_LE(decoder.getPeakBytes(), std::size_t(8) << 20) << "a picture of one pixel";
+}
+
+// A JPEG whose Huffman table claims more than 256 codes: the decoder would write its code
+// sizes past their room.
+TEST(ImageFile, AJpegHuffmanTableOfMoreThan256CodesIsRefused)
+{
+    const Bytes found = readSourceFile("/tests/fuzz/corpus/image_file/10c23557229a9aac8961e3783a9abee195a2153e");
+    // A well-formed JPEG whose first Huffman table counts 17 codes of each length (272).
+    Bytes built = makeJpeg(16, 8, 200, 40, 90);
+    const auto dht = std::search(built.begin(), built.end(), std::begin(DHT_MARKER), std::end(DHT_MARKER));
+    ASSERT_NE(dht, built.end());
+    Bytes counts(16, 17);
+    Bytes crafted(built.begin(), dht + 5);
+    crafted.insert(crafted.end(), counts.begin(), counts.end());
+    crafted.insert(crafted.end(), 272, 0);
+    crafted.insert(crafted.end(), {0xFF, 0xD9});
+    for (const Bytes* jpeg : {&found, static_cast<const Bytes*>(&crafted)}) {
+        StbImageDecoder decoder(std::size_t(64) << 20);
+        std::vector<std::uint8_t> rgba;
+        int width = 0, height = 0, channels = 0;
+        std::string reason;
+        EXPECT_FALSE(decoder.decodeRgba(jpeg->data(), jpeg->size(), rgba, width, height, reason));
+        EXPECT_EQ(reason, "a Huffman table of the JPEG lists more than 256 codes");
+        EXPECT_FALSE(decoder.readHeader(jpeg->data(), jpeg->size(), width, height, channels, reason));
+    }
+    // The walk over the segments lets every well-formed JPEG through.
+    DecodedImage image;
+    EXPECT_TRUE(decodeImageFromMemory(built.data(), built.size(), image, nullptr, L"a.jpg"));
 }
 
 TEST(ImageFile, TheHungriestLayoutDecodesWithinItsBudget)
