@@ -73,11 +73,15 @@ public:
 
     // The goal list, in definition order.
     std::vector<GUIAnimationsGoal>& getGoals() { return m_goals; }
+    const std::vector<GUIAnimationsGoal>& getGoals() const { return m_goals; }
     void addGoal(const GUIAnimationsGoal& goal) { m_goals.push_back(goal); }
     GUIAnimationsGoal& getStartGoal() { return m_startGoal; }
+    const GUIAnimationsGoal& getStartGoal() const { return m_startGoal; }
     void setStartGoal(const GUIAnimationsGoal& goal) { m_startGoal = goal; }
     GUIAnimationsGoal& getCurrentGoal() { return m_currentGoal; }
+    const GUIAnimationsGoal& getCurrentGoal() const { return m_currentGoal; }
     MultiInterpolationUser& getBlend() { return m_blend; }
+    const MultiInterpolationUser& getBlend() const { return m_blend; }
 
 private:
     // The goal that carries the state's parts (the fallback of goal interpolation).

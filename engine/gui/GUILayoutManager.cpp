@@ -2,6 +2,9 @@
 
 #include "engine/gui/GUILayoutManager.h"
 
+#include "engine/gui/GUILayoutFILL.h"
+#include "engine/gui/GUILayoutFILL_WOffset.h"
+
 namespace Lanthorn {
 
 void GUILayoutManager::layout(GUIWindow& window)
@@ -11,7 +14,10 @@ void GUILayoutManager::layout(GUIWindow& window)
 
 GUILayoutManager* GUILayoutManager::create(const std::wstring& name)
 {
-    (void)name; // no layout kind is registered yet
+    if (name == L"DEFAULT_USEOFFEST")
+        return new GUILayoutFILL_WOffset();
+    if (name == L"DEFAULT")
+        return new GUILayoutFILL();
     return nullptr;
 }
 

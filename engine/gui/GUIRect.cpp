@@ -11,6 +11,8 @@
 #include "engine/devices/D3DInterface.h"
 #include "engine/gui/GUIValues.h"
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 
 namespace Lanthorn {
@@ -64,15 +66,46 @@ GUIRectParams GUIRectParams::blend(const GUIRectParams& from, const GUIRectParam
 
 // [SECTION] Reading
 
+namespace {
+
+// The largest placement term a GUI file may give, fractions and pixels alike; with it and the
+// coordinate limit below no product or sum of rectangle arithmetic overflows a float.
+constexpr float TERM_LIMIT = 1.0e6f;
+// The largest distance from the screen's origin an edge of a computed rectangle may have.
+constexpr float COORDINATE_LIMIT = 1.0e7f;
+
+// Reads one placement term; a term beyond TERM_LIMIT is refused with a log line.
+void readTerm(XMLNode& node, const wchar_t* key, float& out)
+{
+    float value = out;
+    if (!readGUIQuotient(node, key, value))
+        return;
+    if (std::fabs(value) > TERM_LIMIT) {
+        logGUIValueError(node, std::wstring(key) + L" lies beyond 1000000; the value is kept");
+        return;
+    }
+    out = value;
+}
+
+// The edge within COORDINATE_LIMIT of the origin; an edge that is no number becomes 0.
+float boundedEdge(float edge)
+{
+    if (std::isnan(edge))
+        return 0.0f;
+    return std::clamp(edge, -COORDINATE_LIMIT, COORDINATE_LIMIT);
+}
+
+} // namespace
+
 GUIRectParams GUIRect::loadParams(XMLNode& node)
 {
     GUIRectParams block;
-    readGUIQuotient(node, L"X_REL", block.X_REL);
-    readGUIQuotient(node, L"Y_REL", block.Y_REL);
-    readGUIQuotient(node, L"X_OFF", block.X_OFF);
-    readGUIQuotient(node, L"Y_OFF", block.Y_OFF);
-    readGUIQuotient(node, L"X_REL_SCREEN", block.X_REL_SCREEN);
-    readGUIQuotient(node, L"Y_REL_SCREEN", block.Y_REL_SCREEN);
+    readTerm(node, L"X_REL", block.X_REL);
+    readTerm(node, L"Y_REL", block.Y_REL);
+    readTerm(node, L"X_OFF", block.X_OFF);
+    readTerm(node, L"Y_OFF", block.Y_OFF);
+    readTerm(node, L"X_REL_SCREEN", block.X_REL_SCREEN);
+    readTerm(node, L"Y_REL_SCREEN", block.Y_REL_SCREEN);
     return block;
 }
 
@@ -249,6 +282,10 @@ void GUIRect::computeRect(RectF& out, const RectF& reference, float screenWidth,
         const float e = params.Y_REL_SCREEN * screenWidth + params.Y_REL * (out.right - out.left);
         deriveSpan(out.top, out.bottom, e, params.Y_OFF, anchor, ANCHOR_TOP, ANCHOR_BOTTOM, ANCHOR_VCENTER);
     }
+    out.left = boundedEdge(out.left);
+    out.top = boundedEdge(out.top);
+    out.right = boundedEdge(out.right);
+    out.bottom = boundedEdge(out.bottom);
     collapseInverted(out.left, out.right);
     collapseInverted(out.top, out.bottom);
 }

@@ -58,14 +58,16 @@ public:
     GUIRectParams size;     // width (X terms) and height (Y terms)
     GUIRectParams params;   // the aspect terms that build a derived side
 
-    // Reads a block's six keys; "a b" means a / b (GUIValues.h).
+    // Reads a block's six keys; "a b" means a / b (GUIValues.h). A term beyond 1000000 (in
+    // fractions or pixels) is refused with a log line.
     static GUIRectParams loadParams(XMLNode& node);
 
     // Updates the rectangle from a "GUIRECT" node: aspect modes, the "PARAMS" child and up to
     // two point children ("POS_TL" ... "POS_BR", "SIZE"); what is absent stays.
     void load(XMLNode& node);
 
-    // The absolute rectangle within `reference`, with the display size of the device.
+    // The absolute rectangle within `reference`, with the display size of the device. Every
+    // edge lies within 10000000 pixels of the origin, so rectangles stay finite.
     void computeRect(RectF& out, const RectF& reference) const;
     // The same with the screen size given.
     void computeRect(RectF& out, const RectF& reference, float screenWidth, float screenHeight) const;

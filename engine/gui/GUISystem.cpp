@@ -1,16 +1,46 @@
+// The GUI system: loading GUI files, the TYPE factory, lookups, mouse routing, the frame (see
+// GUISystem.h).
+
 #include "engine/gui/GUISystem.h"
 
+#include "engine/core/Logger.h"
+#include "engine/core/XMLFile.h"
 #include "engine/core/XMLNode.h"
 #include "engine/devices/D3DInterface.h"
-#include "engine/devices/InputStates.h"
+#include "engine/graphics/BaseSprite.h"
+#include "engine/graphics/SpritePair.h"
+#include "engine/graphics/Texture.h"
+#include "engine/graphics/TextureAnimationLibrary.h"
+#include "engine/graphics/TextureList.h"
+#include "engine/graphics/TextureManager.h"
+#include "engine/gui/GUIValues.h"
 #include "engine/gui/GUIWindow.h"
 #include "engine/gui/GUIWindowRefs.h"
 
 #include <algorithm>
+#include <initializer_list>
 
 namespace Lanthorn {
 
 namespace {
+
+// The TYPE values of the factory. Every kind is a plain window until its widget class joins
+// the factory.
+const std::initializer_list<const wchar_t*> WINDOW_TYPES = {
+    L"", L"WINDOW", L"LABEL", L"CHECKBOX_BUTTON", L"CHECKBOX", L"FRAME", L"PROGRESSBAR", L"BUTTON",
+    L"SCROLL_PANEL", L"SLIDER", L"TOOLTIP"};
+
+// The elements a GUI file's root may hold.
+const std::initializer_list<const wchar_t*> ROOT_ELEMENTS = {L"TEXTURE_2DFILES", L"ANIMATION", L"TEXTURES",
+                                                             L"VORLAGEN", L"WINDOW"};
+
+bool isListed(std::initializer_list<const wchar_t*> names, const std::wstring& name)
+{
+    for (const wchar_t* listed : names)
+        if (name == listed)
+            return true;
+    return false;
+}
 
 bool compareWindowLayer(const GUIWindow* a, const GUIWindow* b)
 {
@@ -25,12 +55,82 @@ void releaseAll(std::vector<GUIWindow*>& windows)
         window->release();
 }
 
+D3DXVECTOR2 cursorOf(const MouseState& state)
+{
+    return D3DXVECTOR2(state.absoluteX, state.absoluteY);
+}
+
+D3DXVECTOR2 cornerOf(const GUIWindow& window)
+{
+    const RectF& rect = window.getAbsoluteRect();
+    return D3DXVECTOR2(rect.left, rect.top);
+}
+
+// The window a drag of `window` moves: it, or the ancestor MOVE_PARENT hands the move to.
+GUIWindow& movedWindow(GUIWindow& window)
+{
+    GUIWindow* moved = &window;
+    while (moved->getOptions().moveParent && moved->getParent())
+        moved = moved->getParent();
+    return *moved;
+}
+
+// Whether the window shows the tooltips of other windows. No window class does so yet; the
+// tooltip widget is recognised here once it exists.
+bool isTooltipWindow(const GUIWindow&)
+{
+    return false;
+}
+
+// Loads the texture list named by the element's attribute `key`; logs an element without it.
+void loadTextureListOf(XMLNode& element, const wchar_t* key)
+{
+    const XMLAttribute* file = element.getAttribute(key);
+    if (!file) {
+        logGUIValueError(element, std::wstring(L"names no texture list (") + key + L"); skipped");
+        return;
+    }
+    // No size limits: a minimum of 0 and no maximum.
+    const TextureSizeLimits limits;
+    loadTextureListFile(*D3DInterface::getInstance()->getTextureManager(), file->getValue(), limits);
+}
+
 } // namespace
+
+// [SECTION] GUIWindowFilter
+
+GUIWindowFilter::GUIWindowFilter(const std::wstring& includeText, const std::wstring& excludeText)
+    : include{includeText}
+{
+    if (!excludeText.empty())
+        exclude.push_back(excludeText);
+}
+
+bool GUIWindowFilter::matches(const std::wstring& name) const
+{
+    for (const std::wstring& text : include)
+        if (name.find(text) == std::wstring::npos)
+            return false;
+    for (const std::wstring& text : exclude)
+        if (name.find(text) != std::wstring::npos)
+            return false;
+    return true;
+}
+
+// [SECTION] Life
 
 GUISystem* GUISystem::getInstance()
 {
     static GUISystem system;
     return &system;
+}
+
+GUISystem::GUISystem()
+{
+    // Built first, the device interface outlives the system and the windows it releases.
+    D3DInterface* device = D3DInterface::getInstance();
+    m_sprite = device->getSpritePair();
+    device->deviceReset.connect(this, &GUISystem::updateAllRects);
 }
 
 GUISystem::~GUISystem()
@@ -43,23 +143,87 @@ void GUISystem::reset()
     replaceRecord(m_marked, nullptr);
     replaceRecord(m_focus, nullptr);
     replaceRecord(m_pressed, nullptr);
+    releaseAll(m_tooltipWindows);
     releaseAll(m_windows);
     releaseAll(m_templates);
-    m_grabOffsetX = m_grabOffsetY = m_dragX = m_dragY = 0.0f;
+    m_grabOffset = m_dragPosition = m_cursor = D3DXVECTOR2(0.0f, 0.0f);
+    m_sprite = D3DInterface::getInstance()->getSpritePair();
+    m_qualityStencil = true;
 }
 
-void GUISystem::load(XMLNode& root)
+// [SECTION] Loading
+
+bool GUISystem::loadFile(const std::wstring& path)
 {
-    if (XMLNode* templates = root.getChild(L"VORLAGEN")) {
-        for (XMLNode* child : templates->children()) {
-            if (child->getName() != L"WINDOW")
-                continue;
-            if (GUIWindow* window = createWindow(*child)) {
-                window->finishLoading();
-                m_templates.push_back(window);
-            }
+    XMLNode root;
+    bool recovered = false;
+    if (!readXML(root, path, 0, recovered)) {
+        logDataError(path, 0, L"GUI file cannot be read (" + describeReadFailure(path) + L"); nothing loaded from it");
+        return false;
+    }
+    if (recovered)
+        logDataError(path, 0, L"the GUI file is damaged; what could be read is loaded");
+    load(root, path);
+    return true;
+}
+
+void GUISystem::load(XMLNode& root, const std::wstring& file)
+{
+    GUIReadScope scope(file);
+    for (XMLNode* child : root.children())
+        if (!isListed(ROOT_ELEMENTS, child->getName()))
+            logGUIValueError(*child, L"is no element of a GUI file; ignored");
+    loadTextureLists(root);
+    loadAnimations(root);
+    loadTemplates(root);
+    loadTopLevelWindows(root);
+    bool qualityStencil = m_qualityStencil;
+    if (readGUIFlag(root, L"USE_QUALITY_STENCIL", qualityStencil))
+        m_qualityStencil = qualityStencil;
+    rebuildTooltipWindows();
+    sortTopLevelWindows();
+}
+
+void GUISystem::loadTextureLists(XMLNode& root)
+{
+    if (XMLNode* files = root.getChild(L"TEXTURE_2DFILES"))
+        for (XMLNode* child : files->children())
+            if (child->getName() == L"TEXTURE_2D_FILE")
+                loadTextureListOf(*child, L"FILENAME");
+}
+
+void GUISystem::loadAnimations(XMLNode& root)
+{
+    for (XMLNode* child : root.children()) {
+        if (child->getName() != L"ANIMATION")
+            continue;
+        if (const XMLAttribute* file = child->getAttribute(L"FILE"))
+            TextureAnimationLibrary::getInstance()->loadFile(file->getValue());
+        else
+            logGUIValueError(*child, L"names no animation file (FILE); skipped");
+    }
+    for (XMLNode* child : root.children())
+        if (child->getName() == L"TEXTURES")
+            loadTextureListOf(*child, L"FILE");
+}
+
+void GUISystem::loadTemplates(XMLNode& root)
+{
+    XMLNode* templates = root.getChild(L"VORLAGEN");
+    if (!templates)
+        return;
+    for (XMLNode* child : templates->children()) {
+        if (child->getName() != L"WINDOW")
+            continue;
+        if (GUIWindow* window = createWindow(*child)) {
+            window->finishLoading();
+            m_templates.push_back(window);
         }
     }
+}
+
+void GUISystem::loadTopLevelWindows(XMLNode& root)
+{
     for (XMLNode* child : root.children()) {
         if (child->getName() != L"WINDOW")
             continue;
@@ -70,12 +234,50 @@ void GUISystem::load(XMLNode& root)
             window->updateRect();
         }
     }
-    sortTopLevelWindows();
 }
 
 GUIWindow* GUISystem::createWindow(XMLNode& node)
 {
+    const XMLAttribute* type = node.getAttribute(L"TYPE");
+    const std::wstring kind = type ? type->getValue() : std::wstring();
+    if (!isListed(WINDOW_TYPES, kind))
+        logGUIValueError(node, L"TYPE \"" + kind + L"\" is no window kind; a plain window is made");
     return new GUIWindow(node);
+}
+
+void GUISystem::rebuildTooltipWindows()
+{
+    releaseAll(m_tooltipWindows);
+    std::vector<GUIWindow*> all;
+    getAllWindows(all);
+    for (GUIWindow* window : all) {
+        if (isTooltipWindow(*window)) {
+            window->addRef();
+            m_tooltipWindows.push_back(window);
+        }
+    }
+}
+
+void GUISystem::tellTooltipsMouseMoved(MouseState& state)
+{
+    // Each tooltip window follows the mouse here; the list stays empty until one exists.
+    (void)state;
+}
+
+void GUISystem::tellTooltipsTarget(GUIWindow* window)
+{
+    // Each tooltip window learns here whose tip may show; the list stays empty until one exists.
+    (void)window;
+}
+
+// [SECTION] Lookups
+
+GUIWindow* GUISystem::findWindow(const std::wstring& name) const
+{
+    for (GUIWindow* window : m_windows)
+        if (GUIWindow* found = window->findWindow(name))
+            return found;
+    return nullptr;
 }
 
 GUIWindow* GUISystem::findTemplate(const std::wstring& name) const
@@ -86,10 +288,29 @@ GUIWindow* GUISystem::findTemplate(const std::wstring& name) const
     return nullptr;
 }
 
+void GUISystem::findWindows(std::vector<GUIWindow*>& out, const GUIWindowFilter& filter) const
+{
+    std::vector<GUIWindow*> all;
+    getAllWindows(all);
+    for (GUIWindow* window : all)
+        if (filter.matches(window->getName()))
+            out.push_back(window);
+}
+
+void GUISystem::getAllWindows(std::vector<GUIWindow*>& out) const
+{
+    for (GUIWindow* window : m_windows) {
+        out.push_back(window);
+        window->getAllDescendants(out);
+    }
+}
+
 void GUISystem::getTopLevelWindows(std::vector<GUIWindow*>& out) const
 {
     out.insert(out.end(), m_windows.begin(), m_windows.end());
 }
+
+// [SECTION] Order
 
 bool GUISystem::takeOutTopLevel(GUIWindow& window)
 {
@@ -119,6 +340,8 @@ void GUISystem::sortTopLevelWindows()
     std::stable_sort(m_windows.begin(), m_windows.end(), compareWindowLayer);
 }
 
+// [SECTION] Records
+
 bool GUISystem::replaceRecord(GUIWindow*& record, GUIWindow* window)
 {
     GUIWindow* old = record;
@@ -132,12 +355,15 @@ bool GUISystem::replaceRecord(GUIWindow*& record, GUIWindow* window)
 
 void GUISystem::setMarkedWindow(GUIWindow* window)
 {
+    GUIWindowRefs hold(window);
     if (replaceRecord(m_marked, window))
         markedWindowChanged.emit(window);
+    tellTooltipsTarget(window);
 }
 
 void GUISystem::setFocusWindow(GUIWindow* window)
 {
+    GUIWindowRefs hold(window);
     if (replaceRecord(m_focus, window))
         focusWindowChanged.emit(window);
 }
@@ -147,11 +373,138 @@ void GUISystem::setPressedWindow(GUIWindow* window, MouseState& state)
     replaceRecord(m_pressed, window);
     if (!window)
         return;
-    const RectF& rect = window->getAbsoluteRect();
-    m_grabOffsetX = rect.left - state.absoluteX;
-    m_grabOffsetY = rect.top - state.absoluteY;
-    m_dragX = state.absoluteX;
-    m_dragY = state.absoluteY;
+    m_grabOffset = cornerOf(movedWindow(*window)) - cursorOf(state);
+    m_dragPosition = cursorOf(state);
+}
+
+// [SECTION] Mouse
+
+GUIWindow* GUISystem::hitTest(const D3DXVECTOR2& point, const int& mode) const
+{
+    RectF clip;
+    getScreenRect(clip);
+    const std::vector<GUIWindow*> windows = m_windows;
+    for (auto it = windows.rbegin(); it != windows.rend(); ++it)
+        if (GUIWindow* hit = (*it)->hitTest(point, clip, mode))
+            return hit;
+    return nullptr;
+}
+
+void GUISystem::onMouseButtonDown(MouseState& state, const LanthornMouseButton& button)
+{
+    GUIWindow* hit = hitTest(cursorOf(state), HIT_TEST_PRESS);
+    GUIWindowRefs holdHit(hit);
+    replaceRecord(m_pressed, nullptr);
+    if (!hit)
+        return;
+    GUIWindowRefs holdMarked(m_marked);
+    if (m_marked && !m_marked->canLoseMark())
+        return;
+    GUIWindowRefs holdFocus(m_focus);
+    if (m_focus && !m_focus->canLoseFocus())
+        return;
+    if (!hit->canBeMarked())
+        return;
+    hit->setMarked(true, nullptr);
+    if (!hit->isEnabled())
+        return;
+    hit->bringToFront();
+    if (button == MOUSE_LEFT)
+        hit->onLeftButtonDown(state);
+    else if (button == MOUSE_RIGHT)
+        hit->onRightButtonDown(state);
+    setPressedWindow(hit, state);
+}
+
+void GUISystem::onMouseButtonUp(MouseState& state, const LanthornMouseButton& button)
+{
+    GUIWindow* hit = hitTest(cursorOf(state), HIT_TEST_PRESS);
+    if (hit && hit == m_pressed) {
+        GUIWindowRefs hold(hit);
+        if (button == MOUSE_LEFT)
+            hit->onLeftButtonUp(state);
+        else if (button == MOUSE_RIGHT)
+            hit->onRightButtonUp(state);
+    }
+    replaceRecord(m_pressed, nullptr);
+}
+
+void GUISystem::onMouseAxis(MouseState& state, const LanthornAchse& axis)
+{
+    m_cursor = cursorOf(state);
+    tellTooltipsMouseMoved(state);
+    if (GUIWindow* marked = m_marked) {
+        GUIWindowRefs hold(marked);
+        marked->onMouseAxis(state, axis);
+    }
+    if (state.isButtonDown(MOUSE_LEFT) && m_pressed) {
+        dragPressedWindow(state);
+        return;
+    }
+    markWindowAt(m_cursor);
+}
+
+void GUISystem::dragPressedWindow(MouseState& state)
+{
+    GUIWindow* pressed = m_pressed;
+    GUIWindowRefs hold(pressed);
+    const D3DXVECTOR2 cursor = cursorOf(state);
+    if (!pressed->getOptions().mouseMove || cursor == m_dragPosition)
+        return;
+    D3DXVECTOR2 origin(0.0f, 0.0f);
+    if (GUIWindow* parent = pressed->findMoveParent())
+        origin = cornerOf(*parent);
+    m_dragPosition = cursor;
+    pressed->moveTo(m_grabOffset + cursor - origin);
+}
+
+void GUISystem::markWindowAt(const D3DXVECTOR2& point)
+{
+    GUIWindow* hit = hitTest(point, HIT_TEST_HOVER);
+    GUIWindowRefs holdHit(hit);
+    GUIWindow* marked = m_marked;
+    GUIWindowRefs holdMarked(marked);
+    if (hit) {
+        if (!marked || marked->canLoseMark())
+            hit->setMarked(true, nullptr);
+    } else if (marked && marked->canLoseMark()) {
+        marked->setMarked(false, nullptr);
+    }
+}
+
+// [SECTION] Frame
+
+void GUISystem::update(const double& seconds)
+{
+    {
+        GUIWindowRefs windows(m_windows);
+        for (GUIWindow* window : windows.windows())
+            window->update(seconds);
+    }
+    if (!m_pressed)
+        markWindowAt(m_cursor);
+}
+
+void GUISystem::draw()
+{
+    if (!m_sprite)
+        m_sprite = D3DInterface::getInstance()->getSpritePair();
+    BaseSprite* sprite = m_sprite;
+    const bool batch = sprite->Begin(SPRITE_ALPHABLEND, nullptr);
+    {
+        GUIWindowRefs windows(m_windows);
+        for (GUIWindow* window : windows.windows())
+            window->drawAsRoot(false);
+    }
+    if (batch)
+        sprite->End();
+}
+
+void GUISystem::updateAllRects()
+{
+    GUIWindowRefs windows(m_windows);
+    for (GUIWindow* window : windows.windows())
+        window->updateRect();
 }
 
 void GUISystem::getScreenRect(RectF& out) const

@@ -1,28 +1,55 @@
 #pragma once
 // The GUI system: the process-wide registry of the GUI's windows.
 //
-// It keeps the top-level windows in drawing order (sorted by layer, equal layers in load
-// order) and the template windows, creates windows through the TYPE factory, and keeps the
-// marked (mouse-over), focus and pressed windows, one counted reference each. Windows keep the
-// marked and focus records up to date themselves.
+// It loads GUI definition files (".gui" property files: their texture lists, animation files,
+// templates and windows), creates every window through the TYPE factory, keeps the top-level
+// windows in drawing order (sorted by layer, equal layers in load order) and the template
+// windows, routes mouse presses, releases, movement and the wheel to the window under the
+// cursor, marks the window under the cursor, lets a pressed window be dragged, and updates and
+// draws all top-level windows once per frame. It keeps the marked (mouse-over), focus and
+// pressed windows, one counted reference each; windows keep the marked and focus records up to
+// date themselves.
 //
-// Not yet here: texture and animation files of a GUI file, the tooltip windows, mouse routing,
-// dragging, the per-frame update and drawing.
+// Listeners of the windows' signals may change the window tree, even empty the system, while
+// it routes the mouse or updates: every walk takes a held snapshot of the windows first.
+//
+// Keys of a GUI file's root element, read in this order: TEXTURE_2DFILES (the first; its
+// TEXTURE_2D_FILE children name texture lists by FILENAME), ANIMATION (each names an animation
+// file by FILE), TEXTURES (each names a texture list by FILE), VORLAGEN (the first; its WINDOW
+// children are templates), WINDOW (the top-level windows) and the attribute
+// USE_QUALITY_STENCIL.
 
 #include "engine/core/RectF.h"
 #include "engine/core/Signals.h"
+#include "engine/devices/InputStates.h"
+#include "platform/D3DXMath.h"
 
 #include <string>
 #include <vector>
 
 namespace Lanthorn {
 
+class BaseSprite;
 class GUIWindow;
-class MouseState;
 class XMLNode;
+
+// A name search: every include text must occur in a window's name, no exclude text may.
+struct GUIWindowFilter {
+    std::vector<std::wstring> include;
+    std::vector<std::wstring> exclude;
+
+    // Always takes `include` as the one include text; `exclude` only when it is not empty.
+    GUIWindowFilter(const std::wstring& include, const std::wstring& exclude);
+    // Whether the name passes the filter (case-sensitive substring search).
+    bool matches(const std::wstring& name) const;
+};
 
 class GUISystem : public has_slots {
 public:
+    // The hit-test mode of presses and releases, and of hover marking (both ask for input).
+    static constexpr int HIT_TEST_PRESS = 2;
+    static constexpr int HIT_TEST_HOVER = 6;
+
     // The marked window changed; the argument is the new one or null.
     signal1<GUIWindow*> markedWindowChanged;
     // The focus window changed.
@@ -33,20 +60,40 @@ public:
     // Releases every window it holds.
     ~GUISystem() override;
 
-    // Loads a parsed GUI file: the templates of its VORLAGEN element, then its top-level
-    // WINDOW elements (each finished and placed), then sorts the top-level windows by layer.
-    void load(XMLNode& root);
-    // The TYPE factory: a new window of the node (reference count 1), or null.
+    // [SECTION] Loading
+
+    // Loads a parsed GUI file (see the top of this file); `file` names it in log lines. Loading
+    // appends: windows of earlier files stay.
+    void load(XMLNode& root, const std::wstring& file = L"GUI definition");
+    // Reads the GUI file of that engine path and loads it; false, with a log line, when it
+    // cannot be read. A damaged file is logged and what could be read of it is loaded.
+    bool loadFile(const std::wstring& path);
+    // The TYPE factory: a new window of the node (reference count 1), or null. A TYPE it does
+    // not know is logged and gives a plain window.
     static GUIWindow* createWindow(XMLNode& node);
+
+    // [SECTION] Lookups
+
+    // The first top-level window, or descendant of one, whose name equals `name`; null when none.
+    GUIWindow* findWindow(const std::wstring& name) const;
     // The first template, or descendant of one, whose name equals `name`; null when none.
     GUIWindow* findTemplate(const std::wstring& name) const;
+    // Appends every window of getAllWindows whose name passes the filter.
+    void findWindows(std::vector<GUIWindow*>& out, const GUIWindowFilter& filter) const;
+    // Appends each top-level window in drawing order, each followed by its descendants (depth
+    // first, a child before that child's children).
+    void getAllWindows(std::vector<GUIWindow*>& out) const;
     // Appends the top-level windows in drawing order.
     void getTopLevelWindows(std::vector<GUIWindow*>& out) const;
+
+    // [SECTION] Order
 
     // Moves a top-level window to the end of its layer; other windows change nothing.
     void bringWindowToFront(GUIWindow& window);
     // Moves a top-level window to the start of its layer.
     void sendWindowToBack(GUIWindow& window);
+
+    // [SECTION] Records
 
     GUIWindow* getMarkedWindow() const { return m_marked; }
     // Holds `window` (null: none) as the marked window; emits markedWindowChanged on a change.
@@ -55,33 +102,81 @@ public:
     // Holds `window` (null: none) as the focus window; emits focusWindowChanged on a change.
     void setFocusWindow(GUIWindow* window);
     GUIWindow* getPressedWindow() const { return m_pressed; }
-    // Holds `window` (null: none) as the pressed window and notes the grab offset and the
-    // drag position from the cursor of `state`.
+    // Holds `window` (null: none) as the pressed window and notes the grab offset (the corner
+    // of the window a drag moves, less the cursor) and the drag position from `state`.
     void setPressedWindow(GUIWindow* window, MouseState& state);
+
+    // [SECTION] Mouse
+
+    // A button went down: marks, brings forward and presses the window under the cursor.
+    void onMouseButtonDown(MouseState& state, const LanthornMouseButton& button);
+    // A button went up: the pressed window hears it when the cursor is still over it.
+    void onMouseButtonUp(MouseState& state, const LanthornMouseButton& button);
+    // The cursor moved or the wheel turned: drags the pressed window while the left button
+    // is down, else marks the window under the cursor.
+    void onMouseAxis(MouseState& state, const LanthornAchse& axis);
+    // The front-most window at the point (screen pixels) within the screen, asked in `mode`
+    // (GUIWindow::hitTest); null when none.
+    GUIWindow* hitTest(const D3DXVECTOR2& point, const int& mode) const;
+
+    // [SECTION] Frame
+
+    // Advances every top-level window by the real seconds of the last update, then marks the
+    // window under the resting cursor unless a window is pressed.
+    void update(const double& seconds);
+    // Draws every top-level window, in drawing order, in one batch of the GUI sprite.
+    void draw();
+    // Places every top-level window (and its children) again; runs after every device reset.
+    void updateAllRects();
+
+    // [SECTION] Screen and drawing settings
 
     // The screen rectangle (0, 0, display width, display height).
     void getScreenRect(RectF& out) const;
+    // The sprite all GUI drawing goes to; the device's plain sprite until the game sets another.
+    BaseSprite* getGUISprite() const { return m_sprite; }
+    void setGUISprite(BaseSprite* sprite) { m_sprite = sprite; }
+    // Whether every clipping window gets a stencil bit of its own (a GUI file's
+    // USE_QUALITY_STENCIL sets it); on by default.
+    bool getUseQualityStencil() const { return m_qualityStencil; }
+    void setUseQualityStencil(bool use) { m_qualityStencil = use; }
 
     // Releases every window and record and forgets them, as after start-up.
     void reset();
 
 private:
-    GUISystem() = default;
+    GUISystem();
     // Replaces a held record by `window`, adding and releasing references; true on a change.
     static bool replaceRecord(GUIWindow*& record, GUIWindow* window);
     void sortTopLevelWindows();
     // Takes the window out of the top-level list; true when it was there.
     bool takeOutTopLevel(GUIWindow& window);
+    // The load steps.
+    void loadTextureLists(XMLNode& root);
+    void loadAnimations(XMLNode& root);
+    void loadTemplates(XMLNode& root);
+    void loadTopLevelWindows(XMLNode& root);
+    // Marks the window under the point, or unmarks the marked window when none is there.
+    void markWindowAt(const D3DXVECTOR2& point);
+    // Moves the pressed window (or the ancestor it hands moves to) after the cursor.
+    void dragPressedWindow(MouseState& state);
+    // Collects the tooltip windows among all windows again.
+    void rebuildTooltipWindows();
+    // Tells the tooltip windows about the mouse, and about the window whose tip may show.
+    void tellTooltipsMouseMoved(MouseState& state);
+    void tellTooltipsTarget(GUIWindow* window);
 
     std::vector<GUIWindow*> m_windows;
     std::vector<GUIWindow*> m_templates;
+    std::vector<GUIWindow*> m_tooltipWindows;
     GUIWindow* m_marked = nullptr;
     GUIWindow* m_focus = nullptr;
     GUIWindow* m_pressed = nullptr;
-    float m_grabOffsetX = 0.0f;
-    float m_grabOffsetY = 0.0f;
-    float m_dragX = 0.0f;
-    float m_dragY = 0.0f;
+    D3DXVECTOR2 m_grabOffset{0.0f, 0.0f};
+    D3DXVECTOR2 m_dragPosition{0.0f, 0.0f};
+    D3DXVECTOR2 m_cursor{0.0f, 0.0f};
+    BaseSprite* m_sprite = nullptr;
+    bool m_qualityStencil = true;
 };
 
 } // namespace Lanthorn

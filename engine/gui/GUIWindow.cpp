@@ -149,8 +149,7 @@ GUIWindow::GUIWindow(const GUIWindow& other)
       m_templatePost(other.m_templatePost), m_offeredTemplateFlags(other.m_offeredTemplateFlags),
       m_userId(other.m_userId)
 {
-    // The blend offers its parts for editing only; reading them does not change the source.
-    GUIGoalBlend& source = const_cast<GUIGoalBlend&>(other.m_goals);
+    const GUIGoalBlend& source = other.m_goals;
     m_goals.getGoals() = source.getGoals();
     m_goals.setStartGoal(source.getStartGoal());
     m_goals.getCurrentGoal() = source.getCurrentGoal();

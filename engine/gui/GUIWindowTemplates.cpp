@@ -53,8 +53,6 @@ void GUIWindow::applyTemplateByName(const GUITemplateRef& ref)
 
 void GUIWindow::applyTemplate(GUIWindow& source, const int& flags)
 {
-    if (&source == this)
-        return;
     const int effective = source.m_offeredTemplateFlags & flags;
     GUIRect& rect = m_state.rect;
     GUIDrawOptions& look = m_state.drawOptions;
@@ -144,7 +142,7 @@ void GUIWindow::copyTemplateOptions(const GUIWindow& source)
 
 void GUIWindow::copyTemplateGoals(const GUIWindow& source)
 {
-    GUIGoalBlend& from = const_cast<GUIGoalBlend&>(source.m_goals);
+    const GUIGoalBlend& from = source.m_goals;
     m_goals.getGoals() = from.getGoals();
     m_goals.setStartGoal(from.getStartGoal());
     m_goals.getCurrentGoal() = from.getCurrentGoal();

@@ -192,4 +192,25 @@ TEST(GUIRectTest, RefusedTermKeepsTheRectangleFinite)
     EXPECT_EQ(out, RectF(100, 0, 100, 0)) << narrow(std::wstring(log.text.begin(), log.text.end()));
 }
 
+TEST(GUIRectTest, HugeTermsAndReferencesKeepTheRectangleFinite)
+{
+    LogCapture log;
+    const GUIRect refused = loadRect(L"<GUIRECT><POS_TL X_REL=\"3e38\" Y_OFF=\"2000000\"/><SIZE X_OFF=\"10\"/></GUIRECT>");
+    EXPECT_NE(log.text.find("X_REL lies beyond 1000000"), std::string::npos) << log.text;
+    RectF out;
+    refused.computeRect(out, RectF(0, 0, 100, 100), 1024.0f, 768.0f);
+    EXPECT_EQ(out, RectF(0, 0, 10, 0));
+
+    // A reference rectangle as wide as the terms allow, many levels deep.
+    const GUIRect wide = loadRect(L"<GUIRECT><POS_TL X_REL=\"-1000000\"/><SIZE X_REL=\"1000000\"/></GUIRECT>");
+    RectF reference(0, 0, 1000, 1000);
+    for (int level = 0; level < 4; ++level) {
+        wide.computeRect(out, reference, 1024.0f, 768.0f);
+        reference = out;
+    }
+    EXPECT_EQ(out.left, -1.0e7f);
+    EXPECT_GE(out.right, out.left);
+    EXPECT_LE(out.right, 1.0e7f);
+}
+
 } // namespace

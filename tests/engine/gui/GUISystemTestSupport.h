@@ -1,0 +1,80 @@
+#pragma once
+// Helpers of the GUI system tests: a device interface with an 800 x 600 screen for the whole
+// program (the system places top-level windows on the screen and hit-tests within it), and a
+// fixture whose mouse state is routed to the GUI system through its signals, as the game
+// routes its mouse. Include once per program.
+
+#define QUINDLE_TEST_COMPILES_SHADERS
+#include "tests/platform/OffscreenTestSupport.h"
+#include "tests/engine/devices/DeviceInterfaceTestSupport.h"
+
+#include "engine/devices/InputStates.h"
+#include "engine/gui/GUISystem.h"
+#include "tests/engine/gui/GUIWindowTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace GUISystemTestSupport {
+
+class ScreenEnvironment : public ::testing::Environment {
+public:
+    void SetUp() override
+    {
+        ASSERT_TRUE(startDeviceInterface(800, 600, 1024, 768, {{800, 600, 60, 22}, {1024, 768, 60, 22}}));
+    }
+};
+
+const ::testing::Environment* const g_screen = ::testing::AddGlobalTestEnvironment(new ScreenEnvironment);
+
+// A top-level WINDOW text placed at (x, y) with size w x h on the screen; `params` adds
+// WINDOW_PARAMS content, `children` child WINDOW texts.
+inline std::wstring screenWindow(const std::wstring& name, float x, float y, float w, float h,
+                                 const std::wstring& params = L"", const std::wstring& children = L"")
+{
+    return GUIWindowTestSupport::windowText(name, GUIWindowTestSupport::placed(x, y, w, h) + params, children);
+}
+
+// A GUI file text holding the window texts.
+inline std::wstring guiFile(const std::wstring& windows)
+{
+    return L"<GUI>" + windows + L"</GUI>";
+}
+
+// Base of the GUI system fixtures: a mouse whose signals reach the GUI system.
+class GUISystemFixture : public GUIWindowTestSupport::GUIWindowFixture {
+protected:
+    void SetUp() override
+    {
+        Lanthorn::GUISystem* gui = system();
+        mouse.buttonDown.connect(gui, &Lanthorn::GUISystem::onMouseButtonDown);
+        mouse.buttonUp.connect(gui, &Lanthorn::GUISystem::onMouseButtonUp);
+        mouse.axisMoved.connect(gui, &Lanthorn::GUISystem::onMouseAxis);
+    }
+
+    static Lanthorn::GUISystem* system() { return Lanthorn::GUISystem::getInstance(); }
+
+    // Moves the cursor to (x, y) as one movement event.
+    void moveMouse(float x, float y)
+    {
+        mouse.absoluteX = x;
+        mouse.absoluteY = y;
+        mouse.axisMoved.emit(mouse, Lanthorn::ACHSE_X);
+    }
+    // Presses or releases a button where the cursor is.
+    void press(Lanthorn::LanthornMouseButton button = Lanthorn::MOUSE_LEFT)
+    {
+        mouse.rawState.rgbButtons[button] = 0x80;
+        mouse.buttonDown.emit(mouse, button);
+    }
+    void release(Lanthorn::LanthornMouseButton button = Lanthorn::MOUSE_LEFT)
+    {
+        mouse.rawState.rgbButtons[button] = 0;
+        mouse.buttonUp.emit(mouse, button);
+    }
+
+    Lanthorn::MouseState mouse;
+};
+
+} // namespace GUISystemTestSupport
