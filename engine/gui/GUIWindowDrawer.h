@@ -5,7 +5,13 @@
 // rotation of the window's pictures, the centre they turn about (relative to the window's
 // rectangle) and a colour multiplied into every layer. It is read from a window's "DRAWER"
 // node; `create` picks the kind by the node's TYPE (the animated kinds wander the rotation or
-// the colour over time).
+// the colour over time and paint as this one does).
+//
+// Painting goes to the GUI sprite (GUIDrawSettings.h) in three layers, from the back: the
+// background, the state layer (the normal picture cross-blended with the marked one by the
+// window's active factor, or the disabled picture) and the foreground, each an animation when
+// its slot has one, else a texture. Colours are the drawer's colour times MODULATE_COLOR, with the alpha
+// also times the window's effective alpha.
 //
 // Keys of a DRAWER node:
 //   ROTATION        degrees, default 0
@@ -15,12 +21,14 @@
 //   TYPE            "ROTATION", "ROTATION_CATMULL", "COLOR", "COLOR_CATMULL"; anything else
 //                   (or none) gives the plain drawer
 
+#include "engine/core/RectF.h"
 #include "platform/D3DXMath.h"
 
 #include <string>
 
 namespace Lanthorn {
 
+class GUIWindow;
 class XMLNode;
 
 class GUIWindowDrawer {
@@ -39,6 +47,11 @@ public:
 
     // A new drawer of the same kind and values; the caller owns it.
     virtual GUIWindowDrawer* clone() const;
+    // Paints the window's layers into `rect`: background, state layer, foreground.
+    virtual void draw(GUIWindow& window, const RectF& rect);
+    // Paints the window's shape for the stencil clip of its children: TEX_SHAPE in the
+    // window's modulate colour and effective alpha, else the picture `draw` paints.
+    virtual void drawShape(GUIWindow& window, const RectF& rect);
     // Advances the drawer by the seconds of one window update; the plain drawer stays still.
     virtual void update(const float& seconds);
     // The colour multiplied into every layer of the window.

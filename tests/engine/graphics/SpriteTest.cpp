@@ -7,7 +7,7 @@
 
 #define QUINDLE_TEST_COMPILES_SHADERS
 #include "tests/platform/OffscreenTestSupport.h"
-#include "tests/engine/devices/DeviceInterfaceTestSupport.h"
+#include "tests/engine/graphics/SpriteTestSupport.h"
 
 #include "engine/core/Text.h"
 #include "engine/core/XMLFile.h"
@@ -114,11 +114,8 @@ protected:
     void SetUp() override
     {
         ASSERT_NE(device(), nullptr);
-        m_targetTexture.reset(DeviceTexture2D::create(kSize, kSize, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8,
-                                                      D3DPOOL_DEFAULT));
-        ASSERT_TRUE(m_targetTexture);
-        m_target = GLRenderTarget::create(*m_targetTexture->getGLTexture(), false);
-        ASSERT_TRUE(m_target);
+        m_target = std::make_unique<TestPixelTarget>(kSize, false);
+        ASSERT_TRUE(m_target->ok());
         useTarget();
         sprite().setEffect(SpriteEnvironment::eightSlots);
     }
@@ -129,19 +126,9 @@ protected:
             sprite().End();
         while (plain().isInBatch())
             plain().End();
-        device()->SetRenderTarget(nullptr);
         m_target.reset();
-        m_targetTexture.reset();
         m_textures.clear();
     }
-
-    struct TextureRelease {
-        void operator()(DeviceTexture2D* texture) const
-        {
-            if (texture)
-                texture->Release();
-        }
-    };
 
     static D3DDevice* device() { return D3DInterface::getInstance()->getDevice(); }
     static SpritePair& pair() { return *D3DInterface::getInstance()->getSpritePair(); }
@@ -150,25 +137,13 @@ protected:
 
     void useTarget()
     {
-        ASSERT_EQ(device()->SetRenderTarget(m_target.get()), D3D_OK);
-        device()->clear(D3DCLEAR_TARGET, kClear, 1.0f, 0);
+        ASSERT_TRUE(m_target->use(kClear));
     }
 
     // A texture whose texel (x, y) is `colour(x, y)` (0xAARRGGBB).
     Texture2D* texture(unsigned width, unsigned height, const std::function<DWORD(unsigned, unsigned)>& colour)
     {
-        auto texture = std::make_unique<Texture2D>();
-        EXPECT_TRUE(texture->createEmpty(width, height, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED));
-        D3DLOCKED_RECT locked{};
-        const RECT all{0, 0, LONG(width), LONG(height)};
-        EXPECT_TRUE(texture->lockRect(0, locked, &all, 0));
-        for (unsigned y = 0; y < height; ++y) {
-            auto* row = reinterpret_cast<DWORD*>(static_cast<unsigned char*>(locked.pBits) + y * locked.Pitch);
-            for (unsigned x = 0; x < width; ++x)
-                row[x] = colour(x, y);
-        }
-        EXPECT_TRUE(texture->unlockRect(0));
-        m_textures.push_back(std::move(texture));
+        m_textures.emplace_back(createTexelTexture(width, height, colour));
         return m_textures.back().get();
     }
     Texture2D* solid(DWORD colour, unsigned size = 1)
@@ -176,15 +151,7 @@ protected:
         return texture(size, size, [colour](unsigned, unsigned) { return colour; });
     }
 
-    std::vector<DWORD> pixels()
-    {
-        std::vector<DWORD> values;
-        UINT width = 0;
-        UINT height = 0;
-        EXPECT_TRUE(device()->readPixels(values, width, height));
-        EXPECT_EQ(width, UINT(kSize));
-        return values;
-    }
+    std::vector<DWORD> pixels() { return m_target->pixels(); }
     DWORD at(const std::vector<DWORD>& values, int x, int y) { return values.at(std::size_t(y) * kSize + x); }
 
     // Expects the pixels of [left, right) x [top, bottom) to be `inside` and, with `outside`
@@ -201,16 +168,6 @@ protected:
         }
     }
 
-    // Per channel within `tolerance` (default 1) of the expected colour (RGB only).
-    static void expectNear(DWORD actual, DWORD expected, const std::string& what, int tolerance = 1)
-    {
-        for (int shift : {0, 8, 16}) {
-            const int a = int((actual >> shift) & 0xFF);
-            const int e = int((expected >> shift) & 0xFF);
-            EXPECT_LE(std::abs(a - e), tolerance) << what << ": " << hex(actual) << " vs " << hex(expected);
-        }
-    }
-
     unsigned long long drawCalls() const { return device()->getDrawCallCount(); }
 
     // Queues a 2-pixel square of the texture at cell (column, row) of a 2-pixel grid.
@@ -221,8 +178,7 @@ protected:
         EXPECT_TRUE(sprite().draw2D(texture, nullptr, &scaling, nullptr, 0.0f, &where, colour));
     }
 
-    std::unique_ptr<DeviceTexture2D, TextureRelease> m_targetTexture;
-    std::unique_ptr<GLRenderTarget> m_target;
+    std::unique_ptr<TestPixelTarget> m_target;
     std::vector<std::unique_ptr<Texture2D>> m_textures;
 };
 
@@ -312,11 +268,11 @@ TEST_F(SpriteTest, PlainSpriteBlendsWithTheAlphaFlagAndPlacesByItsTransform)
     EXPECT_TRUE(plain().draw2D(white, nullptr, &scaling, nullptr, 0.0f, &right, 0xFFFF0000));
     EXPECT_TRUE(plain().End());
     const std::vector<DWORD> values = pixels();
-    expectNear(at(values, 2, 2), 0x0000FF, "alpha 0 leaves the blue");
-    expectNear(at(values, 12, 2), 0x80007F, "alpha 0.5 mixes");
-    expectNear(at(values, 22, 2), 0xFF0000, "alpha 1 covers");
-    expectNear(at(values, 26, 2), 0x0000FF, "the scaled quad is 6 pixels wide");
-    expectNear(at(values, 22, 6), 0x0000FF, "and 6 pixels high");
+    expectColourNear(at(values, 2, 2), 0x0000FF, "alpha 0 leaves the blue");
+    expectColourNear(at(values, 12, 2), 0x80007F, "alpha 0.5 mixes");
+    expectColourNear(at(values, 22, 2), 0xFF0000, "alpha 1 covers");
+    expectColourNear(at(values, 26, 2), 0x0000FF, "the scaled quad is 6 pixels wide");
+    expectColourNear(at(values, 22, 6), 0x0000FF, "and 6 pixels high");
 }
 
 TEST_F(SpriteTest, PlainSprite3DQuadKeepsTheSourceSizeScaledAboutItsCentre)
@@ -469,7 +425,7 @@ TEST_F(SpriteTest, DrawAtOnceDrawsEachQuadAndThe3DQuadsOnlyOnce)
     EXPECT_EQ(sprite().getQueued2D(), 0u);
     sprite().End();
     EXPECT_EQ(drawCalls() - before, 3u) << "End draws the 3D quad, once";
-    expectNear(at(pixels(), 22, 22), 0x80007F, "blended once over the blue");
+    expectColourNear(at(pixels(), 22, 22), 0x80007F, "blended once over the blue");
 }
 
 // [SECTION] Batched sprite: pixels
@@ -522,10 +478,10 @@ TEST_F(SpriteTest, BlendingAtAlphaZeroHalfAndOne)
     drawCell(halfRed, 6, 0);
     sprite().End();
     const std::vector<DWORD> values = pixels();
-    expectNear(at(values, 1, 1), 0x0000FF, "alpha 0");
-    expectNear(at(values, 5, 1), 0x80007F, "alpha 0.5 from the colour");
-    expectNear(at(values, 9, 1), 0xFF0000, "alpha 1");
-    expectNear(at(values, 13, 1), 0x80007F, "alpha 0.5 from the texture");
+    expectColourNear(at(values, 1, 1), 0x0000FF, "alpha 0");
+    expectColourNear(at(values, 5, 1), 0x80007F, "alpha 0.5 from the colour");
+    expectColourNear(at(values, 9, 1), 0xFF0000, "alpha 1");
+    expectColourNear(at(values, 13, 1), 0x80007F, "alpha 0.5 from the texture");
 }
 
 TEST_F(SpriteTest, AHardEdgeDrawnSmallerIsFilteredIntoGrey)
