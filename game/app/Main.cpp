@@ -6,7 +6,7 @@
 // settings the game always starts with); the window, the intro video "intro.wmv" (closing
 // the window during it ends the program), the engine's initialisation (with the compiled-effect
 // cache switched off) and its splash pictures; the keyboard layouts, the effect list, the
-// loading screen's GUI, the fonts and the texts, as the game's loading would read them; the
+// loading screen's GUI, the texts and the fonts, as the game's loading would read them; the
 // main loop with a small application object that clears the screen every frame, draws the
 // GUI and the developer console over it and shows the loading screen until a click or a key;
 // and the settings file written back. A failing initialisation saves the settings and ends
@@ -178,16 +178,17 @@ void loadEffects(LanthornEngine* engine)
 }
 
 // The data the game's loading reads before the table shows: keyboard layouts (the console
-// types through them), the effect list and the loading screen, fonts and the texts, which the
-// table's tooltips and rule words read. A file that cannot be read is logged and the program
+// types through them), the effect list and the loading screen, the texts and the fonts (the
+// table's tooltips and rule words read the texts). A file that cannot be read is logged and the program
 // goes on without it.
 void loadGameData(LanthornEngine* engine)
 {
     TastaturLayoutManager::getInstance()->loadFile(L"data\\tastaturlayout.lay");
     loadEffects(engine);
     GUISystem::getInstance()->loadFile(LOADING_SCREEN_FILE);
-    FontManager::getInstance()->loadFile(L"data\\font.fnt");
+    // The texts come before the fonts: generated bitmap fonts draw the characters the texts use.
     engine->getLanguageManager()->loadFile(L"data\\texte.lng");
+    FontManager::getInstance()->loadFile(L"data\\font.fnt");
     Solitaire::loadFlySplinesFile(L"data\\FlySplines.fsp");
     Solitaire::useLanguageForTooltips(engine->getLanguageManager());
 }
