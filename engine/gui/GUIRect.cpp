@@ -282,12 +282,17 @@ void GUIRect::computeRect(RectF& out, const RectF& reference, float screenWidth,
         const float e = params.Y_REL_SCREEN * screenWidth + params.Y_REL * (out.right - out.left);
         deriveSpan(out.top, out.bottom, e, params.Y_OFF, anchor, ANCHOR_TOP, ANCHOR_BOTTOM, ANCHOR_VCENTER);
     }
-    out.left = boundedEdge(out.left);
-    out.top = boundedEdge(out.top);
-    out.right = boundedEdge(out.right);
-    out.bottom = boundedEdge(out.bottom);
-    collapseInverted(out.left, out.right);
-    collapseInverted(out.top, out.bottom);
+    boundRect(out);
+}
+
+void GUIRect::boundRect(RectF& rect)
+{
+    rect.left = boundedEdge(rect.left);
+    rect.top = boundedEdge(rect.top);
+    rect.right = boundedEdge(rect.right);
+    rect.bottom = boundedEdge(rect.bottom);
+    collapseInverted(rect.left, rect.right);
+    collapseInverted(rect.top, rect.bottom);
 }
 
 GUIRectParams GUIRect::getEffectiveSize(const RectF& reference) const

@@ -72,6 +72,10 @@ public:
     // The same with the screen size given.
     void computeRect(RectF& out, const RectF& reference, float screenWidth, float screenHeight) const;
 
+    // Moves every edge within 10000000 pixels of the origin (an edge that is no number becomes
+    // 0) and collapses an inverted side to its mean, so the rectangle is finite.
+    static void boundRect(RectF& rect);
+
     // The size block with the aspect correction against the reference rectangle folded into its
     // X_OFF and Y_OFF (no screen terms); the fill layouts use it.
     GUIRectParams getEffectiveSize(const RectF& reference) const;

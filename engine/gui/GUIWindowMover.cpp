@@ -1,12 +1,36 @@
 #include "engine/gui/GUIWindowMover.h"
 
 #include "engine/core/XMLNode.h"
+#include "engine/gui/GUIRect.h"
 #include "engine/gui/GUIValues.h"
 #include "engine/gui/GUIWindowMoverCatmull.h"
 
 #include <cmath>
+#include <string>
 
 namespace Lanthorn {
+
+namespace {
+
+// The largest distance, angle or speed a mover takes from a GUI file; with it the offsets
+// and the random values between the ends of a range stay far inside the float range.
+constexpr float RANGE_LIMIT = 1.0e6f;
+
+// Reads a range key (readGUIRange); a range with an end beyond RANGE_LIMIT is refused with a
+// log line and `range` keeps its value.
+void readMoverRange(XMLNode& node, const wchar_t* key, D3DXVECTOR2& range)
+{
+    D3DXVECTOR2 value = range;
+    if (!readGUIRange(node, key, value))
+        return;
+    if (std::fabs(value.x) > RANGE_LIMIT || std::fabs(value.y) > RANGE_LIMIT) {
+        logGUIValueError(node, std::wstring(key) + L" lies beyond 1000000; the value is kept");
+        return;
+    }
+    range = value;
+}
+
+} // namespace
 
 void shiftByOffset(RectF& rectangle, const D3DXVECTOR4& offset, const RectF& reference)
 {
@@ -16,15 +40,16 @@ void shiftByOffset(RectF& rectangle, const D3DXVECTOR4& offset, const RectF& ref
     rectangle.right += dx;
     rectangle.top += dy;
     rectangle.bottom += dy;
+    GUIRect::boundRect(rectangle);
 }
 
 GUIWindowMover::GUIWindowMover(XMLNode& node)
 {
-    readGUIRange(node, L"DISTANCE", m_distance);
-    readGUIRange(node, L"DISTANCE_REL", m_distanceRel);
-    readGUIRange(node, L"WINKEL_DELTA", m_turn);
-    readGUIRange(node, L"WINKEL_START", m_startAngle);
-    readGUIRange(node, L"TIME_FAKTOR", m_speed);
+    readMoverRange(node, L"DISTANCE", m_distance);
+    readMoverRange(node, L"DISTANCE_REL", m_distanceRel);
+    readMoverRange(node, L"WINKEL_DELTA", m_turn);
+    readMoverRange(node, L"WINKEL_START", m_startAngle);
+    readMoverRange(node, L"TIME_FAKTOR", m_speed);
     m_leg.running = true;
     restartFromLegStart();
 }
@@ -70,7 +95,7 @@ D3DXVECTOR4 GUIWindowMover::offsetAt(float angle) const
 
 void GUIWindowMover::turn()
 {
-    m_angle += randomInGUIRange(m_turn);
+    m_angle = std::fmod(m_angle + randomInGUIRange(m_turn), 360.0f);
 }
 
 void GUIWindowMover::restartFromLegStart()

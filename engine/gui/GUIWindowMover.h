@@ -68,7 +68,7 @@ protected:
 };
 
 // Shifts all four edges of the rectangle by (x + rx * reference width, y + ry * reference
-// height) for the offset (x, y, rx, ry).
+// height) for the offset (x, y, rx, ry); the result stays finite (GUIRect::boundRect).
 void shiftByOffset(RectF& rectangle, const D3DXVECTOR4& offset, const RectF& reference);
 
 } // namespace Lanthorn

@@ -50,7 +50,7 @@ inline Lanthorn::Effect* startSpriteDevice(unsigned width, unsigned height, unsi
     return loadShippedSpriteEffect();
 }
 
-// A colour as text, 0xAARRGGBB.
+// A colour as "0xAARRGGBB", for failure messages.
 inline std::string hexColour(DWORD value)
 {
     char text[16];

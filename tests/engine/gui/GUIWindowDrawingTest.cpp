@@ -1,7 +1,7 @@
 // Tests of GUI window drawing on a real device (SDL's offscreen driver), through the batched
 // sprite into a 64 x 64 target with a stencil buffer: placement, the order of a window's layers
 // and of siblings, the cross-blend of the normal and marked pictures, the disabled picture,
-// alpha, beforeDraw and windows outside the clip, clipping by DRAW_IN_CLIENT_ONLY windows
+// alpha and colours, animated drawers, beforeDraw and windows outside the clip, clipping by DRAW_IN_CLIENT_ONLY windows
 // (rotated, nested seven deep, more clipping windows than stencil bits), debug groups, and a
 // device reset. Pictures are one-colour textures made here, so most probes are exact.
 
@@ -315,6 +315,26 @@ TEST_F(GUIWindowDrawingTest, AlphaHalfwayThroughABlendMultipliesDownTheTreeWithT
     expectColourNear(at(values, 6, 8), 0x808080, "white at alpha 0.5 over black");
     // Magenta at a quarter over the panel's grey: 0x80 + (0xFF - 0x80) / 4 in red and blue.
     expectColourNear(at(values, 18, 8), 0x9F609F, "magenta at alpha 0.25 over the grey");
+}
+
+TEST_F(GUIWindowDrawingTest, AnimatedDrawersPaintWithTheirPresentColourAndRotation)
+{
+    // After one second at speed 1 the colour drawer has faded from white to green and the
+    // rotation drawer has turned its 16 x 4 window upright about its middle (16, 22).
+    GUIWindow& root = build(rootText(
+        L"Root", L"<WINDOW NAME=\"Fading\"><DRAWER TYPE=\"COLOR\" COLOR_MIN=\"FF00FF00\" COLOR_MAX=\"FF00FF00\"/>"
+                 L"<WINDOW_PARAMS>" + placed(40, 4, 8, 8) + L"</WINDOW_PARAMS></WINDOW>"
+                 L"<WINDOW NAME=\"Turning\"><DRAWER TYPE=\"ROTATION\" ROTATION_MIN=\"90\" ROTATION_MAX=\"90\"/>"
+                 L"<WINDOW_PARAMS>" + placed(8, 20, 16, 4) + L"</WINDOW_PARAMS></WINDOW>"));
+    paint(child(root, L"Fading"), GUIDrawOptions::TEX_NORMAL, kWhite);
+    paint(child(root, L"Turning"), GUIDrawOptions::TEX_NORMAL, kRed);
+    root.update(1.0);
+    drawRoot(root);
+    const std::vector<DWORD> values = pixels();
+    expectColourNear(at(values, 44, 8), kGreen, "the colour drawer's colour");
+    EXPECT_EQ(hexColour(at(values, 16, 15)), hexColour(kRed)) << "the turned window";
+    EXPECT_EQ(hexColour(at(values, 16, 28)), hexColour(kRed)) << "the turned window";
+    EXPECT_EQ(hexColour(at(values, 10, 21)), hexColour(kBlack)) << "where the window lay before it turned";
 }
 
 TEST_F(GUIWindowDrawingTest, BeforeDrawListenersAndWindowsOutsideTheClip)

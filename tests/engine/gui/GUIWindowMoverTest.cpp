@@ -117,6 +117,24 @@ TEST_F(GUIWindowMoverTest, RangeWithANumberThatIsNotFiniteKeepsItsDefault)
     EXPECT_TRUE(std::isfinite(mover->getOffset().x) && std::isfinite(mover->getOffset().y));
 }
 
+TEST_F(GUIWindowMoverTest, HugeRangesAreRefusedAndMovedRectanglesStayFinite)
+{
+    LogCapture log;
+    const std::unique_ptr<GUIWindowMover> mover = moverFrom(
+        L"<GUI_MOVER DISTANCE=\"3e38\" DISTANCE_REL=\"-1000000 1000000\" WINKEL_DELTA=\"3e38\" TIME_FAKTOR=\"100\"/>");
+    EXPECT_NE(log.text.find("GUI_MOVER: DISTANCE lies beyond 1000000"), std::string::npos) << log.text;
+    EXPECT_NE(log.text.find("GUI_MOVER: WINKEL_DELTA lies beyond 1000000"), std::string::npos) << log.text;
+    const RectF reference(-1.0e7f, -1.0e7f, 1.0e7f, 1.0e7f);
+    for (int step = 0; step < 50; ++step) {
+        mover->update(0.5f);
+        RectF rectangle(10.0f, 20.0f, 60.0f, 40.0f);
+        mover->apply(rectangle, reference);
+        ASSERT_TRUE(std::isfinite(rectangle.left) && std::isfinite(rectangle.right) && std::isfinite(rectangle.top) &&
+                    std::isfinite(rectangle.bottom));
+        ASSERT_LE(std::fabs(rectangle.left), 1.0e7f);
+    }
+}
+
 TEST_F(GUIWindowMoverTest, RelativeDistanceMovesByAFractionOfTheReferenceAndKeepsTheSize)
 {
     struct Case {

@@ -95,14 +95,6 @@ inline bool drawTableBatch(RenderContext& context, Lanthorn::Sprite& sprite)
     return true;
 }
 
-// A colour as "0xAARRGGBB", for failure messages.
-inline std::string hexColour(const DWORD& value)
-{
-    char text[16];
-    std::snprintf(text, sizeof text, "0x%08X", unsigned(value));
-    return text;
-}
-
 // Where the camera shows the middle of the card.
 inline D3DXVECTOR2 screenPointOf(const SolitaireCamera& camera, Karte* karte)
 {
