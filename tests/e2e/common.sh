@@ -60,7 +60,8 @@ wait_for_screen() {
 }
 
 # pixels_at FILE X Y [X Y ...]: the colours of the screenshot's pixels at those whole-pixel
-# positions, one "srgb(r,g,b)" a line, read in one pass over the file.
+# positions (numbers, or ImageMagick expressions of the size such as 'w/2'), one
+# "srgb(r,g,b)" a line, read in one pass over the file.
 pixels_at() {
   local file=$1 format="" channel
   shift

@@ -28,18 +28,19 @@ source "$here/common.sh"
 START_SECONDS=90
 STEP_SECONDS=30
 
+# The intro lasts a few seconds and the splash picture five: their checks read the screenshot
+# once, with no second program, so that the keys reach them in time on a loaded machine.
+
 # intro_shown FILE: the video shows (something other than the table green).
-intro_shown() { local c; c=$(middle_colour "$1"); [ -n "$c" ] && [ "$c" != "$TABLE_GREEN" ]; }
+intro_shown() { local c; c=$(pixels_at "$1" 'w/2' 'h/2'); [ -n "$c" ] && [ "$c" != "$TABLE_GREEN" ]; }
 
 # splash_shown FILE: the splash picture: dark blue-black corners (the video's are black)
 # around a lit middle.
 splash_shown() {
-  local w h corner
-  read -r w h <<< "$(identify -format '%w %h' "$1" 2>/dev/null)"
-  [ -n "$h" ] || return 1
-  corner=$(pixels_at "$1" $((w / 100)) $((h / 100)))
+  local corner middle
+  { read -r corner; read -r middle; } < <(pixels_at "$1" 'w/100' 'h/100' 'w/2' 'h/2')
   awk -F'[(),]' '{ exit !($2 < 40 && $3 < 40 && $4 < 40 && $2 + $3 + $4 > 0) }' <<< "$corner" &&
-    probe "$1" picture $((w / 2)) $((h / 2))
+    [ -n "$middle" ] && [ "$middle" != "$TABLE_GREEN" ] && [ "$middle" != "srgb(0,0,0)" ]
 }
 
 # past_splash FILE: the loading screen shows, or the table when the key that skipped the splash
