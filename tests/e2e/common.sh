@@ -75,9 +75,10 @@ pixels_at() {
 }
 
 # probe FILE KIND X Y [KIND X Y ...]: every pixel is of its kind: "green" the table green,
-# "picture" a picture (neither the table green nor black).
+# "picture" a picture (neither the table green nor black), "title" the middle of the title
+# picture (green above all, but not the table green).
 probe() {
-  local file=$1 kinds=() points=() colour i=0
+  local file=$1 kinds=() points=() colour i=0 r g b
   shift
   while [ $# -ge 3 ]; do
     kinds+=("$1"); points+=("$2" "$3")
@@ -87,6 +88,9 @@ probe() {
     case ${kinds[$i]} in
       green) [ "$colour" = "$TABLE_GREEN" ] || return 1 ;;
       picture) [ "$colour" != "$TABLE_GREEN" ] && [ "$colour" != "srgb(0,0,0)" ] || return 1 ;;
+      title)
+        IFS='(),' read -r _ r g b <<< "$colour"
+        [ "$colour" != "$TABLE_GREEN" ] && [ "${g:-0}" -gt "${r:-0}" ] && [ "${g:-0}" -gt "${b:-0}" ] || return 1 ;;
     esac
     i=$((i + 1))
   done < <(pixels_at "$file" "${points[@]}")
@@ -94,8 +98,9 @@ probe() {
 }
 
 # loading_screen_shown FILE [WIDTH HEIGHT]: the screenshot (of that size, when given) shows the
-# title picture at 16:9, as large as it fits and centred: its middle and points a twentieth
-# inside its edges are picture, points three pixels outside it (where there is room) are green.
+# title picture at 16:9, as large as it fits and centred: its middle is the title picture's
+# green, points a twentieth inside its edges are picture, points three pixels outside it (where
+# there is room) are green.
 loading_screen_shown() {
   local file=$1 w h
   read -r w h <<< "$(identify -format '%w %h' "$file" 2>/dev/null)"
@@ -104,7 +109,7 @@ loading_screen_shown() {
   local pw ph
   if [ $((w * 9)) -gt $((h * 16)) ]; then ph=$h pw=$((h * 16 / 9)); else pw=$w ph=$((w * 9 / 16)); fi
   local left=$(((w - pw) / 2)) top=$(((h - ph) / 2)) dx=$((pw / 20)) dy=$((ph / 20))
-  local probes=(picture $((w / 2)) $((h / 2))
+  local probes=(title $((w / 2)) $((h / 2))
     picture $((left + dx)) $((h / 2)) picture $((left + pw - 1 - dx)) $((h / 2))
     picture $((w / 2)) $((top + dy)) picture $((w / 2)) $((top + ph - 1 - dy)))
   [ "$left" -ge 4 ] && probes+=(green $((left - 3)) $((h / 2)) green $((left + pw + 2)) $((h / 2)))
