@@ -9,20 +9,16 @@
 // 18 pixels (codes 32..126), laid out, measured and drawn; and the generation of that font's
 // glyph page (measuring, packing, rendering every glyph and reading the page back).
 
+#include "bench/OffscreenDevice.h"
 #include "engine/core/File.h"
 #include "engine/core/XMLNode.h"
-#include "engine/devices/AppWindow.h"
-#include "engine/devices/D3DInitParams.h"
-#include "engine/devices/D3DInterface.h"
 #include "engine/graphics/BitmapFont.h"
 #include "engine/graphics/D3DXFont.h"
 #include "engine/graphics/D3DXFontStandIn.h"
 #include "engine/graphics/FontManager.h"
 #include "engine/graphics/FontStyle.h"
 #include "engine/graphics/SpritePair.h"
-#include "platform/Display.h"
 #include "platform/TextFormatFlags.h"
-#include "platform/Video.h"
 
 #include <benchmark/benchmark.h>
 
@@ -51,22 +47,9 @@ std::wstring thousandCharacters()
 struct Setup {
     Setup()
     {
-        setenv("SDL_VIDEODRIVER", "offscreen", 1);
-        setenv("QUINDLE_NO_DIALOGS", "1", 1);
         searchFolders().push_back(fromOsPath(std::filesystem::path(__FILE__).parent_path().parent_path().string()));
         text = thousandCharacters();
-        std::string error;
-        if (!Platform::initVideo(&error))
-            return;
-        auto display = std::make_shared<Platform::FakeDisplay>();
-        display->setDesktopSize(1024, 768);
-        display->modeList = {{1024, 768, 60, 22}};
-        Platform::setDisplay(display);
-        window = new AppWindow();
-        settings = new D3DInitParams(window);
-        settings->displayMode = D3DDISPLAYMODE{1024, 768, 60, D3DFMT_X8R8G8B8};
-        settings->presentParams.Windowed = TRUE;
-        if (!D3DInterface::getInstance()->init(settings))
+        if (!BenchSupport::startOffscreenDevice(1024, 768, 1024, 768))
             return;
         FontManager::getInstance()->createFonts();
         font = new D3DXFont(L"bench");
@@ -79,8 +62,6 @@ struct Setup {
         ready = true;
     }
 
-    AppWindow* window = nullptr;
-    D3DInitParams* settings = nullptr;
     D3DXFont* font = nullptr;
     std::wstring text;
     bool ready = false;

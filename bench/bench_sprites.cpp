@@ -3,26 +3,13 @@
 // texture. Runs on SDL's offscreen driver (Mesa llvmpipe), so the drawing itself is CPU work
 // too; the queuing figure is the renderer's own cost.
 
-#include "engine/devices/AppWindow.h"
+#include "bench/OffscreenDevice.h"
 #include "engine/devices/D3DDevice.h"
-#include "engine/devices/D3DInitParams.h"
-#include "engine/devices/D3DInterface.h"
-#include "engine/graphics/Effect.h"
 #include "engine/graphics/EffectCache.h"
-#include "engine/graphics/SpritePair.h"
 #include "engine/graphics/Texture.h"
-#include "platform/Display.h"
-#include "platform/Video.h"
 
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
-
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
-#include <memory>
-#include <string>
 
 using namespace Lanthorn;
 
@@ -32,28 +19,12 @@ namespace {
 struct Setup {
     Setup()
     {
-        setenv("SDL_VIDEODRIVER", "offscreen", 1);
-        setenv("QUINDLE_NO_DIALOGS", "1", 1);
         setEffectCacheEnabled(false);
-        std::string error;
-        if (!Platform::initVideo(&error))
+        if (!BenchSupport::startOffscreenDevice(640, 480, 1024, 768))
             return;
-        auto display = std::make_shared<Platform::FakeDisplay>();
-        display->setDesktopSize(1024, 768);
-        display->modeList = {{640, 480, 60, 22}, {1024, 768, 60, 22}};
-        Platform::setDisplay(display);
-        window = new AppWindow();
-        settings = new D3DInitParams(window);
-        settings->displayMode = D3DDISPLAYMODE{640, 480, 60, D3DFMT_X8R8G8B8};
-        settings->presentParams.Windowed = TRUE;
-        if (!D3DInterface::getInstance()->init(settings))
+        effect = BenchSupport::useSpriteEffect();
+        if (!effect)
             return;
-        std::ifstream in(std::filesystem::path(__FILE__).parent_path().parent_path() / "data" / "FX" / "Sprite.fx");
-        const std::string source((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        effect = new Effect();
-        if (!effect->loadFromSource(source, L"data\\FX\\Sprite.fx"))
-            return;
-        sprite()->setEffect(effect);
         atlas = makeTexture(1024, 512);
         background = makeTexture(64, 64);
         ready = atlas && background;
@@ -70,8 +41,6 @@ struct Setup {
         return texture;
     }
 
-    AppWindow* window = nullptr;
-    D3DInitParams* settings = nullptr;
     Effect* effect = nullptr;
     Texture2D* atlas = nullptr;
     Texture2D* background = nullptr;

@@ -531,6 +531,10 @@ void D3DInterface::measureWorkArea()
 
 void D3DInterface::onWindowMessage(HWND& window, UINT& message, WPARAM& wParam, LPARAM& lParam)
 {
+    if (message == WM_SIZE && (wParam == SIZE_RESTORED || wParam == SIZE_MAXIMIZED)) {
+        followWindowSize();
+        return;
+    }
     if (message != WM_DISPLAYCHANGE || m_modeChangeRunning || !m_settings)
         return;
     if (m_settings->presentParams.Windowed)
@@ -541,6 +545,25 @@ void D3DInterface::onWindowMessage(HWND& window, UINT& message, WPARAM& wParam, 
     m_settings->maxHeight = m_workAreaHeight;
     if (m_settings->autoDegradeApplyNow)
         changeDisplayMode(m_settings->displayMode, -1, false);
+}
+
+void D3DInterface::followWindowSize()
+{
+    if (m_modeChangeRunning || !m_settings || !m_device || !m_settings->presentParams.Windowed)
+        return;
+    Platform::Window* native = Platform::Window::fromHandle(windowHandle(m_settings));
+    if (!native || native->isFullscreen())
+        return;
+    // The size the window has now: a message that an older size was taken says nothing.
+    int width = 0, height = 0;
+    native->clientSize(width, height);
+    D3DDISPLAYMODE mode = m_settings->displayMode;
+    if (width <= 0 || height <= 0 || (UINT(width) == mode.Width && UINT(height) == mode.Height))
+        return;
+    mode.Width = UINT(width);
+    mode.Height = UINT(height);
+    applyModeToSettings(mode);
+    resetDeviceChecked(m_settings->presentParams);
 }
 
 void D3DInterface::toggleCullMode()

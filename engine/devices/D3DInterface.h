@@ -9,9 +9,10 @@
 // display modes the program may offer, picks the allowed mode nearest to a request and
 // switches modes and full screen, with a timed confirmation that goes back unless the player
 // confirms. It follows changes of the desktop's display (WM_DISPLAYCHANGE, which the message
-// queue also sends when it notices a change by itself) and answers the "D3D_" console
-// commands. It owns the device's texture registry, sprite pair and mesh cache. The engine
-// reaches it through `getInstance`; everything that draws through `getDevice` and the getters.
+// queue also sends when it notices a change by itself) and a window resized from outside, and
+// answers the "D3D_" console commands. It owns the device's texture registry, sprite pair and
+// mesh cache. The engine reaches it through `getInstance`; everything that draws through
+// `getDevice` and the getters.
 //
 // [SECTION] Device
 // [SECTION] Display modes
@@ -127,8 +128,14 @@ public:
 
     // Slot on the engine's window messages: on WM_DISPLAYCHANGE (outside a running mode
     // change) measures the work area again and, under auto-degrade, limits the largest mode
-    // to it, switching at once when auto-degrade applies at once.
+    // to it, switching at once when auto-degrade applies at once. On WM_SIZE of a restored or
+    // maximised window, follows the window's size (`followWindowSize`).
     void onWindowMessage(HWND& window, UINT& message, WPARAM& wParam, LPARAM& lParam);
+    // A window that was resized from outside (by the player or the window manager) keeps its
+    // new size: the client size becomes the display mode and back-buffer size, and the device
+    // is reset with `deviceLost`, `deviceReset` and `resolutionChanged`. Nothing happens in full
+    // screen, during a mode change or when the size is the display mode's already.
+    void followWindowSize();
     // Flips the device's culling between clockwise and counter-clockwise (for mirrored
     // passes); no culling stays off. Counter-clockwise when the state cannot be read.
     void toggleCullMode();

@@ -394,6 +394,15 @@ Group groupOf(unsigned state)
     }
 }
 
+// Whether the driver filters anisotropically. Asked once: the lookup searches the context's
+// extension list, and sampler states are applied at many draws of every frame.
+bool hasAnisotropicFiltering()
+{
+    static const bool available = epoxy_has_gl_extension("GL_EXT_texture_filter_anisotropic") ||
+                                  epoxy_has_gl_extension("GL_ARB_texture_filter_anisotropic");
+    return available;
+}
+
 } // namespace
 
 // [SECTION] GL mappings shared with the effects' direct state target
@@ -880,8 +889,7 @@ void RenderStateShadow::applySamplerStates(DWORD sampler, unsigned glSampler, bo
     glSamplerParameterf(glSampler, GL_TEXTURE_LOD_BIAS, bitsFloat(s[D3DSAMP_MIPMAPLODBIAS]));
     // Direct3D's MAXMIPLEVEL is the largest (most detailed) level used.
     glSamplerParameterf(glSampler, GL_TEXTURE_MIN_LOD, float(s[D3DSAMP_MAXMIPLEVEL]));
-    if (epoxy_has_gl_extension("GL_EXT_texture_filter_anisotropic") ||
-        epoxy_has_gl_extension("GL_ARB_texture_filter_anisotropic")) {
+    if (hasAnisotropicFiltering()) {
         bool anisotropic =
             s[D3DSAMP_MINFILTER] == D3DTEXF_ANISOTROPIC || s[D3DSAMP_MAGFILTER] == D3DTEXF_ANISOTROPIC;
         float amount = anisotropic ? float(s[D3DSAMP_MAXANISOTROPY] < 1 ? 1 : s[D3DSAMP_MAXANISOTROPY]) : 1.0f;

@@ -4,11 +4,13 @@
 // is mounted behind the loose files; the engine object; the command line; the user data
 // folder; the settings file (with the host's fall-back when it cannot be read, and the
 // settings the game always starts with); the window, the intro video "intro.wmv" (closing
-// the window during it ends the program), the engine's initialisation and its splash
-// pictures; the keyboard layouts, the fonts and the texts, as the game's loading would read
-// them; the main loop with a small application object that clears the screen every frame and
-// draws the developer console over it; and the settings file written back. A failing
-// initialisation saves the settings and ends with exit code -1 and a message saying why.
+// the window during it ends the program), the engine's initialisation (with the compiled-effect
+// cache switched off) and its splash pictures; the keyboard layouts, the effect list, the
+// loading screen's GUI, the texts and the fonts, as the game's loading would read them; the
+// main loop with a small application object that clears the screen every frame, draws the
+// GUI and the developer console over it and shows the loading screen until a click or a key;
+// and the settings file written back. A failing initialisation saves the settings and ends
+// with exit code -1 and a message saying why.
 //
 // [SECTION] Start-up steps
 // [SECTION] The application object
@@ -21,9 +23,17 @@
 #include "engine/core/Logger.h"
 #include "engine/core/Text.h"
 #include "engine/core/VideoPlayer.h"
+#include "engine/core/XMLFile.h"
 #include "engine/devices/D3DDevice.h"
+#include "engine/devices/InputStates.h"
 #include "engine/devices/TastaturLayout.h"
+#include "engine/graphics/EffectCache.h"
+#include "engine/graphics/EffectManager.h"
 #include "engine/graphics/FontManager.h"
+#include "engine/graphics/SpritePair.h"
+#include "engine/gui/GUIDrawSettings.h"
+#include "engine/gui/GUISystem.h"
+#include "engine/gui/GUIWindow.h"
 #include "game/table/FlySpline.h"
 #include "game/table/Kartenmanager.h"
 #include "platform/AtomicFile.h"
@@ -52,6 +62,16 @@ constexpr unsigned SPLASH_DISPLAY_MS = 5000;
 
 // The colour every frame is cleared to: the green of a card table (0xAARRGGBB).
 constexpr D3DCOLOR CLEAR_COLOUR = 0xFF1E6432;
+
+// Importance of a game data file that cannot be read.
+constexpr int DATA_PROBLEM_IMPORTANCE = 100;
+
+// The loading screen: its GUI file, its top-level window and the window's shown and hidden
+// goals.
+const wchar_t* const LOADING_SCREEN_FILE = L"data\\GUI\\Loadscreen.gui";
+const wchar_t* const LOADING_SCREEN_WINDOW = L"LoadingScreens";
+const wchar_t* const GOAL_SHOWN = L"AN";
+const wchar_t* const GOAL_HIDDEN = L"AUS";
 
 // [SECTION] Start-up steps
 
@@ -129,14 +149,46 @@ std::wstring prepareUserFolder(ApplicationInfo* info)
     return info->getSavePath();
 }
 
+// A line in the log that a game data file cannot be read, and why.
+void logUnreadable(const std::wstring& fileName)
+{
+    logMessage(LOG_KIND_ERROR, DATA_PROBLEM_IMPORTANCE,
+               fileName + L": cannot be read (" + describeReadFailure(fileName) + L"); going on without it");
+}
+
+// The effect list, whose effect "Sprite" the batched sprite draws with; the batched sprite
+// becomes the sprite all GUI windows draw through, with the quality stencil on.
+void loadEffects(LanthornEngine* engine)
+{
+    const std::wstring effectList = L"data\\FX\\effecte.fxf";
+    EffectManager* effects = engine->getD3DInterface()->getEffectManager();
+    if (!effects->loadFile(effectList))
+        logUnreadable(effectList);
+    Sprite* sprite = engine->getD3DInterface()->getSpritePair()->getSprite();
+    if (Effect* effect = effects->getEffect(L"Sprite"))
+        sprite->setEffect(effect);
+    else
+        logMessage(LOG_KIND_ERROR, DATA_PROBLEM_IMPORTANCE,
+                   effectList + L": no effect \"Sprite\"; the GUI and the table cannot be drawn");
+    // The GUI system batches and the windows draw through the same sprite.
+    GUISystem::getInstance()->setGUISprite(sprite);
+    GUIDrawSettings::setSprite(sprite);
+    GUISystem::getInstance()->setUseQualityStencil(true);
+    GUIDrawSettings::setQualityStencil(true);
+}
+
 // The data the game's loading reads before the table shows: keyboard layouts (the console
-// types through them), fonts and the texts, which the table's tooltips and rule words read.
-// A file that cannot be read is logged by its reader and the program goes on without it.
+// types through them), the effect list and the loading screen, the texts and the fonts (the
+// table's tooltips and rule words read the texts). A file that cannot be read is logged and the program
+// goes on without it.
 void loadGameData(LanthornEngine* engine)
 {
     TastaturLayoutManager::getInstance()->loadFile(L"data\\tastaturlayout.lay");
-    FontManager::getInstance()->loadFile(L"data\\font.fnt");
+    loadEffects(engine);
+    GUISystem::getInstance()->loadFile(LOADING_SCREEN_FILE);
+    // The texts come before the fonts: generated bitmap fonts draw the characters the texts use.
     engine->getLanguageManager()->loadFile(L"data\\texte.lng");
+    FontManager::getInstance()->loadFile(L"data\\font.fnt");
     Solitaire::loadFlySplinesFile(L"data\\FlySplines.fsp");
     Solitaire::useLanguageForTooltips(engine->getLanguageManager());
 }
@@ -144,24 +196,63 @@ void loadGameData(LanthornEngine* engine)
 // [SECTION] The application object
 
 // Stands in for the game until it exists: connects to the engine's loop, reads the input
-// devices every tick, clears and shows every frame with the developer console drawn over
-// the table, and ends the program on Escape (unless the console is open). Lives on main's
-// stack between init and the end of the loop.
+// devices every tick, routes the mouse to the GUI system, updates the GUI with the real time
+// of each update, clears and shows every frame with the GUI and then the developer console
+// drawn over the table, and ends the program on Escape (unless the console is open). The
+// loading screen blends in at once and blends out at the first click or key other than
+// Escape. Lives on main's stack between init and the end of the loop.
 class Application : public has_slots {
 public:
     explicit Application(LanthornEngine* engine) : m_engine(engine), m_console(engine)
     {
         engine->onRender.connect(this, &Application::onRender);
         engine->onTick.connect(this, &Application::onTick);
+        engine->onUpdate.connect(this, &Application::onUpdate);
         engine->onWindowMessage.connect(this, &Application::onWindowMessage);
         engine->setUpdateRate(60);
         engine->setRenderRate(600);
+        InputStates* input = DirectInputInterface::getInputStates();
+        input->mouse.buttonDown.connect(this, &Application::onMouseButtonDown);
+        input->mouse.buttonUp.connect(this, &Application::onMouseButtonUp);
+        input->mouse.axisMoved.connect(this, &Application::onMouseAxis);
+        input->keyboard.keyPressed.connect(this, &Application::onKeyPressed);
+        showLoadingScreen();
+    }
+
+    ~Application() override
+    {
+        if (m_loadingScreen)
+            m_loadingScreen->release();
     }
 
 private:
+    // Blends the loading screen in, holding a reference to it until the program ends.
+    void showLoadingScreen()
+    {
+        m_loadingScreen = GUISystem::getInstance()->findWindow(LOADING_SCREEN_WINDOW);
+        if (!m_loadingScreen) {
+            logMessage(LOG_KIND_ERROR, DATA_PROBLEM_IMPORTANCE,
+                       std::wstring(LOADING_SCREEN_FILE) + L": no window \"" + LOADING_SCREEN_WINDOW + L"\"");
+            return;
+        }
+        m_loadingScreen->addRef();
+        m_loadingScreen->blendToGoal(GOAL_SHOWN);
+    }
+
+    // Blends the loading screen out, once.
+    void dismissLoadingScreen()
+    {
+        if (!m_loadingScreen || m_loadingScreenDismissed)
+            return;
+        m_loadingScreenDismissed = true;
+        m_loadingScreen->blendToGoal(GOAL_HIDDEN);
+    }
+
     // Reads the keyboard, mouse and controllers once per tick, as the game does; the
-    // developer console hears its keys from here.
+    // developer console, the GUI and the application hear them from here.
     void onTick() { m_engine->getDirectInputInterface()->update(); }
+
+    void onUpdate() { GUISystem::getInstance()->update(m_engine->getPerfTimer()->getRealDelta()); }
 
     void onRender()
     {
@@ -170,9 +261,29 @@ private:
             return;
         device->beginScene();
         device->clear(CLEAR_COLOUR);
+        GUISystem::getInstance()->draw();
         m_console.draw();
         device->endScene();
         device->present();
+    }
+
+    void onMouseButtonDown(MouseState& mouse, const LanthornMouseButton& button)
+    {
+        GUISystem::getInstance()->onMouseButtonDown(mouse, button);
+    }
+
+    void onMouseButtonUp(MouseState& mouse, const LanthornMouseButton& button)
+    {
+        GUISystem::getInstance()->onMouseButtonUp(mouse, button);
+        dismissLoadingScreen();
+    }
+
+    void onMouseAxis(MouseState& mouse, const LanthornAchse& axis) { GUISystem::getInstance()->onMouseAxis(mouse, axis); }
+
+    void onKeyPressed(KeyState& keyboard, const unsigned char& key)
+    {
+        if (key != DIK_ESCAPE)
+            dismissLoadingScreen();
     }
 
     void onWindowMessage(HWND& window, UINT& message, WPARAM& wParam, LPARAM& lParam)
@@ -183,6 +294,8 @@ private:
 
     LanthornEngine* m_engine;
     ConsoleOverlay m_console;
+    GUIWindow* m_loadingScreen = nullptr; // one reference held
+    bool m_loadingScreenDismissed = false;
 };
 
 } // namespace
@@ -222,6 +335,8 @@ int main(int argc, char** argv)
             echoOnTerminal(L"the settings could not be saved to " + osText(configPath));
     };
 
+    // Every effect is compiled from its source; no compiled effect is read or written.
+    setEffectCacheEnabled(false);
     engine->getD3DInterface()->createWindow();
     // The intro plays from a loose file beside the archive; a missing one is skipped.
     VideoPlayer intro(L"intro.wmv");

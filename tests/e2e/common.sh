@@ -1,6 +1,7 @@
 # What the end-to-end scripts share (sourced, not run): finding the program, a temporary user
-# data folder, test cases, pixels of screenshots, and starting and ending the program inside
-# the virtual X server.
+# data folder, test cases, pixels of screenshots, waiting for what the window shows (the
+# loading screen, the table green), and starting and ending the program inside the virtual X
+# server.
 
 # The colour of one pixel of a screenshot (x, y as fractions of its size), as srgb(r,g,b).
 pixel_colour() {
@@ -16,6 +17,116 @@ pixel_colour() {
 # The colour of the screenshot's middle pixel.
 middle_colour() { pixel_colour "$1" 0.5 0.5; }
 
+# The table green the program clears every frame to.
+TABLE_GREEN="srgb(30,100,50)"
+
+# Takes a screenshot of the program's window (`wid`) into the file; false when it failed.
+window_shot() { import -window "$wid" "$1" 2>/dev/null && [ -s "$1" ]; }
+
+# wait_until FILE SECONDS TEST [ARGS...]: takes screenshots of the window into FILE until
+# `TEST FILE ARGS...` holds; false when the program ended or SECONDS passed first.
+wait_until() {
+  local file=$1 end=$((SECONDS + $2))
+  shift 2
+  while [ "$SECONDS" -lt "$end" ]; do
+    kill -0 "$pid" 2>/dev/null || return 1
+    window_shot "$file" && "$1" "$file" "${@:2}" && return 0
+    sleep 0.2
+  done
+  return 1
+}
+
+# wait_for_screen FILE SECONDS TEST [ARGS...]: takes screenshots of the window into FILE until
+# two in a row are the same picture (nothing blends any more) and `TEST FILE ARGS...` holds;
+# false when the program ended or SECONDS passed first.
+wait_for_screen() {
+  local file=$1 end=$((SECONDS + $2)) previous="$1.previous.png"
+  shift 2
+  rm -f "$previous"
+  while [ "$SECONDS" -lt "$end" ]; do
+    kill -0 "$pid" 2>/dev/null || return 1
+    if window_shot "$file"; then
+      if [ -s "$previous" ] && [ "$(compare -metric AE "$file" "$previous" null: 2>&1)" = "0" ] &&
+        "$1" "$file" "${@:2}"; then
+        rm -f "$previous"
+        return 0
+      fi
+      cp "$file" "$previous"
+    fi
+    sleep 0.2
+  done
+  rm -f "$previous"
+  return 1
+}
+
+# pixels_at FILE X Y [X Y ...]: the colours of the screenshot's pixels at those whole-pixel
+# positions (numbers, or ImageMagick expressions of the size such as 'w/2'), one
+# "srgb(r,g,b)" a line, read in one pass over the file.
+pixels_at() {
+  local file=$1 format="" channel
+  shift
+  while [ $# -ge 2 ]; do
+    format+="srgb("
+    for channel in r g b; do format+="%[fx:int(255*p{$1,$2}.$channel+0.5)],"; done
+    format="${format%,})\n"
+    shift 2
+  done
+  convert "$file" -format "$format" info: 2>/dev/null
+}
+
+# probe FILE KIND X Y [KIND X Y ...]: every pixel is of its kind: "green" the table green,
+# "picture" a picture (neither the table green nor black), "title" the middle of the title
+# picture (green above all, but not the table green).
+probe() {
+  local file=$1 kinds=() points=() colour i=0 r g b
+  shift
+  while [ $# -ge 3 ]; do
+    kinds+=("$1"); points+=("$2" "$3")
+    shift 3
+  done
+  while read -r colour; do
+    case ${kinds[$i]} in
+      green) [ "$colour" = "$TABLE_GREEN" ] || return 1 ;;
+      picture) [ "$colour" != "$TABLE_GREEN" ] && [ "$colour" != "srgb(0,0,0)" ] || return 1 ;;
+      title)
+        IFS='(),' read -r _ r g b <<< "$colour"
+        [ "$colour" != "$TABLE_GREEN" ] && [ "${g:-0}" -gt "${r:-0}" ] && [ "${g:-0}" -gt "${b:-0}" ] || return 1 ;;
+    esac
+    i=$((i + 1))
+  done < <(pixels_at "$file" "${points[@]}")
+  [ "$i" -eq "${#kinds[@]}" ]
+}
+
+# loading_screen_shown FILE [WIDTH HEIGHT]: the screenshot (of that size, when given) shows the
+# title picture at 16:9, as large as it fits and centred: its middle is the title picture's
+# green, points a twentieth inside its edges are picture, points three pixels outside it (where
+# there is room) are green.
+loading_screen_shown() {
+  local file=$1 w h
+  read -r w h <<< "$(identify -format '%w %h' "$file" 2>/dev/null)"
+  [ -n "$h" ] || return 1
+  [ -n "${2:-}" ] && { [ "$w" = "$2" ] && [ "$h" = "$3" ] || return 1; }
+  local pw ph
+  if [ $((w * 9)) -gt $((h * 16)) ]; then ph=$h pw=$((h * 16 / 9)); else pw=$w ph=$((w * 9 / 16)); fi
+  local left=$(((w - pw) / 2)) top=$(((h - ph) / 2)) dx=$((pw / 20)) dy=$((ph / 20))
+  local probes=(title $((w / 2)) $((h / 2))
+    picture $((left + dx)) $((h / 2)) picture $((left + pw - 1 - dx)) $((h / 2))
+    picture $((w / 2)) $((top + dy)) picture $((w / 2)) $((top + ph - 1 - dy)))
+  [ "$left" -ge 4 ] && probes+=(green $((left - 3)) $((h / 2)) green $((left + pw + 2)) $((h / 2)))
+  [ "$top" -ge 4 ] && probes+=(green $((w / 2)) $((top - 3)) green $((w / 2)) $((top + ph + 2)))
+  probe "$file" "${probes[@]}"
+}
+
+# table_shown FILE: the loading screen is gone; the table green shows in the middle and near
+# every edge.
+table_shown() {
+  local w h
+  read -r w h <<< "$(identify -format '%w %h' "$1" 2>/dev/null)"
+  [ -n "$h" ] || return 1
+  probe "$1" green $((w / 2)) $((h / 2)) green $((w / 10)) $((h / 2)) green $((w * 9 / 10)) $((h / 2)) \
+    green $((w / 2)) $((h / 10))
+}
+
 # Starts the program (its arguments follow) on the X server and waits for its window: sets
 # `pid` and `wid`, or exits with 90 when no window appears.
 start_program() {
@@ -27,6 +138,13 @@ start_program() {
     kill "$pid" 2>/dev/null; wait "$pid" 2>/dev/null
     exit 90
   fi
+}
+
+# give_up CODE MESSAGE: says why, ends the program and exits with the code.
+give_up() {
+  echo "$2" >&2
+  kill "$pid" 2>/dev/null; wait "$pid" 2>/dev/null
+  exit "$1"
 }
 
 # Waits up to ten seconds for the program to end and exits with its exit code; exits with 93

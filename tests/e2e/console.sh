@@ -4,7 +4,8 @@
 #   tests/e2e/console.sh [BUILD_FOLDER]     (default: build)
 #
 # Under a virtual X server (xvfb-run -a) the program starts with "-ENABLE_INGAME_CONSOLE 1";
-# Escape skips the intro, a key the splash picture. The key left of 1 (grave) opens the
+# after the intro and the splash picture the loading screen shows, and a key (space) blends it
+# out. Every step waits for what the window shows. The key left of 1 (grave) opens the
 # console: the overlay darkens the top of the table. "time_" and Tab complete the line to
 # the prefix of the "TIME_" commands; Return runs it, which the console writes to the log
 # ("console: TIME_ -> Befehl nicht gefunden!"). Finally "E_Exit 1" and Return end the
@@ -15,31 +16,24 @@ set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/common.sh"
 
+# console_open FILE: the console's band darkens the top of the table.
+console_open() { local c; c=$(pixel_colour "$1" 0.5 0.1); [ -n "$c" ] && [ "$c" != "$TABLE_GREEN" ]; }
+
 if [ "${1:-}" = "--inside-x" ]; then
   # [SECTION] Inside the virtual X server: open the console, type, complete, run, exit.
   bin=$2 shots=$3
   start_program "$bin" -ENABLE_INGAME_CONSOLE 1
+  # After the intro and the splash picture the loading screen shows; a key blends it out.
+  wait_for_screen "$shots.loading.png" 90 loading_screen_shown || give_up 91 "the loading screen did not show"
   xdotool windowfocus --sync "$wid" 2>/dev/null
-  sleep 1
-  xdotool key --window "$wid" Escape   # the intro
-  sleep 1.5
-  xdotool key --window "$wid" space    # the splash picture
-  # Wait for the table green at the top of the window.
-  for _ in $(seq 1 40); do
-    sleep 0.5
-    kill -0 "$pid" 2>/dev/null || break
-    import -window "$wid" "$shots.table.png" 2>/dev/null
-    [ "$(pixel_colour "$shots.table.png" 0.5 0.1)" = "srgb(30,100,50)" ] && break
-  done
-  kill -0 "$pid" 2>/dev/null || { echo "the program ended by itself" >&2; wait "$pid"; exit 91; }
+  xdotool key --window "$wid" space
+  wait_for_screen "$shots.table.png" 30 table_shown || give_up 91 "the table did not show"
   xdotool key --window "$wid" grave
-  sleep 0.5
+  wait_until "$shots.open.png" 30 console_open || give_up 92 "the console did not open"
   xdotool type --window "$wid" --delay 80 "time_"
   xdotool key --window "$wid" Tab
-  sleep 1
-  import -window "$wid" "$shots.console.png" 2>/dev/null
+  window_shot "$shots.console.png"
   xdotool key --window "$wid" Return
-  sleep 0.3
   xdotool type --window "$wid" --delay 80 "E_Exit 1"
   xdotool key --window "$wid" Return
   finish_program "E_Exit 1 did not end the program"
@@ -54,13 +48,12 @@ cd "$build"
 xvfb-run -a "$here/console.sh" --inside-x "$bin" "$work/shot" > "$work/run.log" 2>&1
 status=$?
 check "E_Exit 1 typed into the console ends the program with exit code 0 (got $status)" test "$status" -eq 0
-check "the table showed before the console opened" \
-  test "$(pixel_colour "$work/shot.table.png" 0.5 0.1)" = "srgb(30,100,50)"
+check "the table showed before the console opened" table_shown "$work/shot.table.png"
 console_top=$(pixel_colour "$work/shot.console.png" 0.5 0.1)
 check "the open console darkens the top of the table (got $console_top)" \
-  test -n "$console_top" -a "$console_top" != "srgb(30,100,50)"
+  test -n "$console_top" -a "$console_top" != "$TABLE_GREEN"
 check "... and leaves the rest of the table as it was" \
-  test "$(pixel_colour "$work/shot.console.png" 0.5 0.8)" = "srgb(30,100,50)"
+  test "$(pixel_colour "$work/shot.console.png" 0.5 0.8)" = "$TABLE_GREEN"
 check "time_ and Tab completed to the TIME_ commands' prefix, which then ran" \
   grep -q "console: TIME_ -> Befehl nicht gefunden!" <(log_text; cat "$work/run.log")
 check "E_Exit 1 ran through the console" grep -q "console: E_Exit 1 -> " <(log_text; cat "$work/run.log")

@@ -4,63 +4,78 @@
 #   tests/e2e/engine_start.sh [BUILD_FOLDER]     (default: build)
 #
 # 1. Under a virtual X server (xvfb-run -a) the program opens its window, plays the intro
-#    video and shows the splash picture, then clears the window to the table green and
-#    presents; Escape then ends it with exit code 0 and it has written config.cfg into the
-#    user data folder ($XDG_DATA_HOME/quindle, pointed at a temporary folder).
+#    video and shows the splash picture, then blends in the loading screen over the table
+#    green; a key blends it out and the table green shows; Escape then ends the program with
+#    exit code 0 and it has written config.cfg into the user data folder
+#    ($XDG_DATA_HOME/quindle, pointed at a temporary folder).
 # 2. The settings are read back on the next start: the test edits the saved file (windowed,
 #    sound volume 0.5); the second start opens a window that is not full screen and saves
 #    both again (a start that had not read them would fall back to full screen and 1).
 # 3. With SDL_VIDEODRIVER=x11 and DISPLAY pointing nowhere the start fails with a clear
 #    message and exit code -1 (255), after writing the settings file.
 # 4. The intro video: Escape during it skips to the splash picture, a key skips that to the
-#    table; a quit request of the system (SIGTERM, as when the window is closed) during the
-#    video ends the program with exit code -1.
-# Needs xvfb-run, xdotool, ImageMagick's import and iconv. Prints "N passed, N failed".
+#    loading screen (or, when the splash ended by itself first, blends that out); a quit
+#    request of the system (SIGTERM, as when the window is closed) during the video ends the
+#    program with exit code -1.
+# Every step waits for the picture it checks, never for a fixed time.
+# Needs xvfb-run, xdotool, ImageMagick and iconv. Prints "N passed, N failed".
 set -uo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/common.sh"
 
+# How long a step may take on a loaded machine; the first waits through the intro and splash.
+START_SECONDS=90
+STEP_SECONDS=30
+
+# The intro lasts a few seconds and the splash picture five: their checks read the screenshot
+# once, with no second program, so that the keys reach them in time on a loaded machine.
+
+# intro_shown FILE: the video shows (something other than the table green).
+intro_shown() { local c; c=$(pixels_at "$1" 'w/2' 'h/2'); [ -n "$c" ] && [ "$c" != "$TABLE_GREEN" ]; }
+
+# splash_shown FILE: the splash picture: dark blue-black corners (the video's are black)
+# around a lit middle.
+splash_shown() {
+  local corner middle
+  { read -r corner; read -r middle; } < <(pixels_at "$1" 'w/100' 'h/100' 'w/2' 'h/2')
+  awk -F'[(),]' '{ exit !($2 < 40 && $3 < 40 && $4 < 40 && $2 + $3 + $4 > 0) }' <<< "$corner" &&
+    [ -n "$middle" ] && [ "$middle" != "$TABLE_GREEN" ] && [ "$middle" != "srgb(0,0,0)" ]
+}
+
+# past_splash FILE: the loading screen shows, or the table when the key that skipped the splash
+# came only after the splash had ended by itself (on a loaded machine) and blended it out.
+past_splash() { loading_screen_shown "$1" || table_shown "$1"; }
+
 if [ "${1:-}" = "--inside-x-intro" ]; then
   # [SECTION] Inside the virtual X server: the intro, skipped or quit.
   bin=$2 shot=$3 how=$4
   start_program "$bin"
-  sleep 1.5
-  import -window "$wid" "$shot.video.png" 2>/dev/null
+  wait_until "$shot.video.png" "$STEP_SECONDS" intro_shown || give_up 91 "the intro did not show"
   if [ "$how" = "quit" ]; then
     kill -TERM "$pid"
   else
     # Escape skips the intro; the splash picture follows, and a key moves it on.
     xdotool windowfocus --sync "$wid" 2>/dev/null
     xdotool key --window "$wid" Escape
-    sleep 1.5
-    import -window "$wid" "$shot.splash.png" 2>/dev/null
+    wait_until "$shot.splash.png" "$STEP_SECONDS" splash_shown || give_up 92 "the splash picture did not show"
     xdotool key --window "$wid" space
-    sleep 1
-    import -window "$wid" "$shot" 2>/dev/null
+    wait_for_screen "$shot" "$STEP_SECONDS" past_splash || give_up 94 "the splash picture stayed"
     xdotool key --window "$wid" Escape
   fi
   finish_program "the program did not end"
 fi
 
 if [ "${1:-}" = "--inside-x" ]; then
-  # [SECTION] Inside the virtual X server: start, look, press Escape.
+  # [SECTION] Inside the virtual X server: start, wait for the loading screen, a key, Escape.
   bin=$2 shot=$3
   start_program "$bin"
-  # The intro video plays first (about four seconds); then the table shows.
-  for _ in $(seq 1 40); do
-    sleep 0.5
-    kill -0 "$pid" 2>/dev/null || break
-    import -window "$wid" "$shot" 2>/dev/null
-    [ "$(middle_colour "$shot")" = "srgb(30,100,50)" ] && break
-  done
-  if ! kill -0 "$pid" 2>/dev/null; then
-    echo "the program ended by itself" >&2
-    wait "$pid"; exit 91
-  fi
+  wait_for_screen "$shot.loading.png" "$START_SECONDS" loading_screen_shown || give_up 91 "the loading screen did not show"
+  xdotool windowfocus --sync "$wid" 2>/dev/null
+  xdotool key --window "$wid" space
+  wait_for_screen "$shot" "$STEP_SECONDS" table_shown || give_up 94 "the loading screen did not give way to the table"
   eval "$(xdotool getwindowgeometry --shell "$wid")"
   echo "window ${WIDTH}x${HEIGHT}"
-  xdotool windowfocus --sync "$wid" 2>/dev/null
   xdotool key --window "$wid" Escape
   finish_program "Escape did not end the program"
 fi
@@ -77,7 +92,8 @@ cd "$build"
 xvfb-run -a "$here/engine_start.sh" --inside-x "$bin" "$work/first.png" > "$work/first.log" 2>&1
 status=$?
 check "first start ends with exit code 0 (got $status)" test "$status" -eq 0
-check "the window shows the cleared table green" test "$(middle_colour "$work/first.png")" = "srgb(30,100,50)"
+check "the loading screen showed" loading_screen_shown "$work/first.png.loading.png"
+check "a key blended it out and the window shows the cleared table green" table_shown "$work/first.png"
 check "config.cfg was written into the user data folder" test -s "$config"
 check "config.cfg holds the engine's settings" grep -q "<ENGINE_PARAMS>" <(config_text)
 
@@ -108,9 +124,9 @@ if [ -s "$build/intro.wmv" ]; then
   xvfb-run -a "$here/engine_start.sh" --inside-x-intro "$bin" "$work/skip.png" skip > "$work/skip.log" 2>&1
   status=$?
   check "Escape skips the intro and a second Escape ends the program (got $status)" test "$status" -eq 0
-  check "the intro was showing" test "$(middle_colour "$work/skip.png.video.png")" != "srgb(30,100,50)"
-  check "then the splash picture shows" test "$(middle_colour "$work/skip.png.splash.png")" != "srgb(30,100,50)"
-  check "a key moves the splash on and the table shows" test "$(middle_colour "$work/skip.png")" = "srgb(30,100,50)"
+  check "the intro was showing" intro_shown "$work/skip.png.video.png"
+  check "then the splash picture shows" splash_shown "$work/skip.png.splash.png"
+  check "a key moves the splash on and the loading screen shows" past_splash "$work/skip.png"
   xvfb-run -a "$here/engine_start.sh" --inside-x-intro "$bin" "$work/quit.png" quit > "$work/quit.log" 2>&1
   status=$?
   check "a quit request during the intro ends the program with -1 (got $status)" test "$status" -eq 255

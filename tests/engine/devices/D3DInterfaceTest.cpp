@@ -541,6 +541,37 @@ TEST_F(DeviceTest, MinimisedWindowCountsAsLostUntilRestoredAndReset)
     EXPECT_TRUE(device->checkDevice());
 }
 
+TEST_F(DeviceTest, WindowResizedFromOutsideBecomesTheDisplayMode)
+{
+    // The window grows from outside (as a window manager would); SDL tells of the new size.
+    native()->setClientSize(900, 500);
+    sendWindowEvent(SDL_WINDOWEVENT_SIZE_CHANGED);
+    MSG message{};
+    ASSERT_TRUE(Platform::MessageQueue::instance().peek(message, true));
+    ASSERT_EQ(message.message, WM_SIZE);
+    HWND hwnd = message.hwnd;
+    device->onWindowMessage(hwnd, message.message, message.wParam, message.lParam);
+    EXPECT_EQ(log.lines, (std::vector<std::string>{"lost", "reset", "resolution 900x500"}));
+    RECT screen{};
+    device->getScreenRect(screen);
+    EXPECT_EQ(screen.right, 900);
+    EXPECT_EQ(screen.bottom, 500);
+    EXPECT_EQ(settings->presentParams.BackBufferWidth, 900u);
+    EXPECT_TRUE(settings->presentParams.Windowed);
+    int width = 0, height = 0;
+    native()->clientSize(width, height);
+    EXPECT_EQ(width, 900) << "the window keeps the size it was given";
+    EXPECT_EQ(height, 500);
+
+    // A message that arrives again, or late, with the size in effect changes nothing.
+    log.lines.clear();
+    device->onWindowMessage(hwnd, message.message, message.wParam, message.lParam);
+    native()->setClientSize(700, 400);
+    device->onWindowMessage(hwnd, message.message, message.wParam, message.lParam);
+    EXPECT_EQ(log.lines, (std::vector<std::string>{"lost", "reset", "resolution 700x400"}))
+        << "the window's present size counts, not the message's";
+}
+
 TEST_F(DeviceTest, FailedModeChangeGoesBackAndIsNotSaved)
 {
     Lanthorn::D3DDevice::failNextResets(2); // both tries of the new mode

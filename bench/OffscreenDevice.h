@@ -1,0 +1,61 @@
+#pragma once
+// What the drawing benchmarks share: the process's device interface in a window on SDL's
+// offscreen driver (Mesa llvmpipe, no display needed) and the batched sprite's "Sprite" effect
+// read from the repository's data folder.
+
+#include "engine/devices/AppWindow.h"
+#include "engine/devices/D3DInitParams.h"
+#include "engine/devices/D3DInterface.h"
+#include "engine/graphics/Effect.h"
+#include "engine/graphics/SpritePair.h"
+#include "platform/Display.h"
+#include "platform/Video.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+
+namespace BenchSupport {
+
+// Starts the device interface in a window of `width` x `height` on a desktop of
+// `desktopWidth` x `desktopHeight` that offers both sizes. The window and its settings live
+// until the program ends. False when there is no video or no device.
+inline bool startOffscreenDevice(unsigned width, unsigned height, unsigned desktopWidth, unsigned desktopHeight)
+{
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    setenv("QUINDLE_NO_DIALOGS", "1", 1);
+    std::string error;
+    if (!Platform::initVideo(&error))
+        return false;
+    auto display = std::make_shared<Platform::FakeDisplay>();
+    display->setDesktopSize(int(desktopWidth), int(desktopHeight));
+    display->modeList = {{width, height, 60, 22}};
+    if (width != desktopWidth || height != desktopHeight)
+        display->modeList.push_back({desktopWidth, desktopHeight, 60, 22});
+    Platform::setDisplay(display);
+    static Lanthorn::AppWindow* window = new Lanthorn::AppWindow();
+    static Lanthorn::D3DInitParams* settings = new Lanthorn::D3DInitParams(window);
+    settings->displayMode = D3DDISPLAYMODE{width, height, 60, D3DFMT_X8R8G8B8};
+    settings->presentParams.Windowed = TRUE;
+    return Lanthorn::D3DInterface::getInstance()->init(settings);
+}
+
+// The batched sprite's effect compiled from data/FX/Sprite.fx and given to the batched sprite
+// of the device interface (which keeps a reference); null when it does not compile.
+inline Lanthorn::Effect* useSpriteEffect()
+{
+    std::ifstream in(std::filesystem::path(__FILE__).parent_path().parent_path() / "data" / "FX" / "Sprite.fx");
+    const std::string source((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    auto* effect = new Lanthorn::Effect();
+    if (!effect->loadFromSource(source, L"data\\FX\\Sprite.fx")) {
+        effect->release();
+        return nullptr;
+    }
+    Lanthorn::D3DInterface::getInstance()->getSpritePair()->getSprite()->setEffect(effect);
+    return effect;
+}
+
+} // namespace BenchSupport
