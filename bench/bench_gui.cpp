@@ -12,7 +12,6 @@
 #include "engine/graphics/EffectCache.h"
 #include "engine/graphics/Texture.h"
 #include "engine/graphics/TextureManager.h"
-#include "engine/gui/GUIDrawSettings.h"
 #include "engine/gui/GUISystem.h"
 #include "engine/gui/GUIWindow.h"
 
@@ -99,10 +98,8 @@ struct Setup {
         gui->reset();
         Sprite* sprite = D3DInterface::getInstance()->getSpritePair()->getSprite();
         gui->setGUISprite(sprite);
-        GUIDrawSettings::setSprite(sprite);
-        gui->setUseQualityStencil(true);
-        GUIDrawSettings::setQualityStencil(true);
-    }
+            gui->setUseQualityStencil(true);
+        }
 
     // Empties the GUI system and loads the GUI file into it.
     void loadWindows() const

@@ -31,7 +31,6 @@
 #include "engine/graphics/EffectManager.h"
 #include "engine/graphics/FontManager.h"
 #include "engine/graphics/SpritePair.h"
-#include "engine/gui/GUIDrawSettings.h"
 #include "engine/gui/GUISystem.h"
 #include "engine/gui/GUIWindow.h"
 #include "game/table/FlySpline.h"
@@ -170,11 +169,9 @@ void loadEffects(LanthornEngine* engine)
     else
         logMessage(LOG_KIND_ERROR, DATA_PROBLEM_IMPORTANCE,
                    effectList + L": no effect \"Sprite\"; the GUI and the table cannot be drawn");
-    // The GUI system batches and the windows draw through the same sprite.
+    // The GUI system batches through it and the windows draw through it.
     GUISystem::getInstance()->setGUISprite(sprite);
-    GUIDrawSettings::setSprite(sprite);
     GUISystem::getInstance()->setUseQualityStencil(true);
-    GUIDrawSettings::setQualityStencil(true);
 }
 
 // The data the game's loading reads before the table shows: keyboard layouts (the console
