@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Runs each libFuzzer target briefly: every input of its committed corpus first, then new
 # inputs for FUZZ_SECONDS (default 20). The targets run side by side, one per core. A crash,
-# leak or timeout fails the run.
+# leak, undefined behaviour or timeout fails the run.
 #
 #   scripts/fuzz-smoke.sh [BUILD_FOLDER]
 #
@@ -16,19 +16,28 @@ fi
 cd "$(dirname "$0")/.."
 
 if [ "${1:-}" = "--one" ]; then
-  # One target on a copy of its corpus; prints the end of its output when it ends.
+  # One target on a copy of its corpus; prints the end of its output when it ends. An input
+  # that fails is kept in fuzz-failures/ beside the target.
   target=$2
   name=$(basename "$target")
   corpus="tests/fuzz/corpus/${name#fuzz_}"
+  failures="$(dirname "$target")/fuzz-failures"
   work=$(mktemp -d)
   trap 'rm -rf "$work"' EXIT
-  mkdir "$work/corpus"
+  mkdir -p "$work/corpus" "$failures"
   [ -d "$corpus" ] && cp -r "$corpus/." "$work/corpus/"
   status=0
   "$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
-    "$work/corpus" > "$work/log" 2>&1 || status=$?
+    -artifact_prefix="$failures/$name-" "$work/corpus" > "$work/log" 2>&1 || status=$?
+  # A failure shows its report from the first error line on; a pass, its final statistics.
+  first=$(grep -n -m 1 -E 'ERROR|runtime error|deadly signal' "$work/log" | cut -d: -f1 || true)
+  if [ "$status" -ne 0 ] && [ -n "$first" ]; then
+    report=$(sed -n "$first,$((first + 60))p" "$work/log")
+  else
+    report=$(tail -n 12 "$work/log")
+  fi
   # One write, so the reports of targets ending together do not mix.
-  printf 'fuzzed %s for %ss: exit code %s\n%s\n' "$name" "$seconds" "$status" "$(tail -n 12 "$work/log")"
+  printf 'fuzzed %s for %ss: exit code %s\n%s\n' "$name" "$seconds" "$status" "$report"
   exit "$status"
 fi
 
