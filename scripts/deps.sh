@@ -6,7 +6,7 @@ set -euo pipefail
 PACKAGES=(
   build-essential cmake ninja-build pkg-config
   googletest libgtest-dev libgmock-dev libbenchmark-dev
-  clang libclang-rt-14-dev
+  clang libclang-rt-14-dev lld
   libpugixml-dev
   libstb-dev
   libsdl2-dev libepoxy-dev libgl-dev libegl-dev libgl1-mesa-dri

@@ -1,0 +1,53 @@
+# Run after a test program is built (cmake -D PROGRAM=... -D NAME=... -D WORKING_DIRECTORY=...
+# -D OUTPUT=... -P AddSuiteTests.cmake): asks the program for its tests and writes into OUTPUT one
+# ctest test per test suite, named NAME.Suite, which runs all the suite's tests in one process,
+# and one per value-parameterised test, named NAME.Suite.Test/Parameter. Starting a test program
+# costs more than most of its tests, so a process per test would spend most of the run loading
+# libraries and starting the graphics driver.
+execute_process(COMMAND "${PROGRAM}" --gtest_list_tests
+                WORKING_DIRECTORY "${WORKING_DIRECTORY}"
+                OUTPUT_VARIABLE listing ERROR_VARIABLE errors RESULT_VARIABLE result
+                TIMEOUT 60)
+if(NOT result EQUAL 0)
+  message(FATAL_ERROR "${PROGRAM} did not list its tests (${result}):\n${listing}${errors}")
+endif()
+
+# A suite whose every test was skipped reads as skipped. The summary gtest prints then ends with
+# the list of skipped tests; a failure would follow that list, so a suite with a failed test
+# never matches.
+set(allSkipped "\\[  PASSED  \\] 0 tests\\.\n\\[  SKIPPED \\] [0-9]+ tests?, listed below:\n(\\[  SKIPPED \\] [^\n]*\n)*$")
+
+# The graphics tests draw through llvmpipe with one thread: ctest already runs programs side by
+# side, and more threads than cores only cost their start.
+string(CONCAT properties "WORKING_DIRECTORY [==[${WORKING_DIRECTORY}]==]\n"
+       "  ENVIRONMENT [==[QUINDLE_NO_DIALOGS=1;LP_NUM_THREADS=1]==] TIMEOUT 300\n"
+       "  SKIP_REGULAR_EXPRESSION [==[${allSkipped}]==]")
+
+# Adds one ctest test, NAME.TEST, that runs the program's tests matching FILTER.
+function(add_program_test test filter)
+  string(APPEND script
+    "add_test([==[${NAME}.${test}]==] [==[${PROGRAM}]==] [==[--gtest_filter=${filter}]==])\n"
+    "set_tests_properties([==[${NAME}.${test}]==] PROPERTIES ${properties})\n")
+  set(script "${script}" PARENT_SCOPE)
+endfunction()
+
+# A value-parameterised test (its name ends in /parameter, such as one test per shipped variant)
+# runs as a test of its own: such tests are the long ones, and ctest spreads them over the cores.
+set(script "")
+set(suite "")
+# Without the comments (a parameter's value may hold any character), the lines are names only.
+string(REGEX REPLACE "  #[^\n]*" "" listing "${listing}")
+string(REPLACE "\n" ";" lines "${listing}")
+foreach(line IN LISTS lines)
+  # Suite lines start in the first column and end with a dot.
+  if(line MATCHES "^([^ ]+)\\.$")
+    set(suite "${CMAKE_MATCH_1}")
+    set(suiteAdded FALSE)
+  elseif(line MATCHES "^  ([^ ]+/[^ ]+)$")
+    add_program_test("${suite}.${CMAKE_MATCH_1}" "${suite}.${CMAKE_MATCH_1}")
+  elseif(line MATCHES "^  [^ ]" AND NOT suiteAdded)
+    add_program_test("${suite}" "${suite}.*")
+    set(suiteAdded TRUE)
+  endif()
+endforeach()
+file(WRITE "${OUTPUT}" "${script}")
