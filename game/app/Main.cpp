@@ -62,9 +62,6 @@ constexpr unsigned SPLASH_DISPLAY_MS = 5000;
 // The colour every frame is cleared to: the green of a card table (0xAARRGGBB).
 constexpr D3DCOLOR CLEAR_COLOUR = 0xFF1E6432;
 
-// Importance of a game data file that cannot be read.
-constexpr int DATA_PROBLEM_IMPORTANCE = 100;
-
 // The loading screen: its GUI file, its top-level window and the window's shown and hidden
 // goals.
 const wchar_t* const LOADING_SCREEN_FILE = L"data\\GUI\\Loadscreen.gui";
@@ -148,13 +145,6 @@ std::wstring prepareUserFolder(ApplicationInfo* info)
     return info->getSavePath();
 }
 
-// A line in the log that a game data file cannot be read, and why.
-void logUnreadable(const std::wstring& fileName)
-{
-    logMessage(LOG_KIND_ERROR, DATA_PROBLEM_IMPORTANCE,
-               fileName + L": cannot be read (" + describeReadFailure(fileName) + L"); going on without it");
-}
-
 // The effect list, whose effect "Sprite" the batched sprite draws with; the batched sprite
 // becomes the sprite all GUI windows draw through, with the quality stencil on.
 void loadEffects(LanthornEngine* engine)
@@ -162,13 +152,12 @@ void loadEffects(LanthornEngine* engine)
     const std::wstring effectList = L"data\\FX\\effecte.fxf";
     EffectManager* effects = engine->getD3DInterface()->getEffectManager();
     if (!effects->loadFile(effectList))
-        logUnreadable(effectList);
+        logDataError(effectList, 0, L"cannot be read (" + describeReadFailure(effectList) + L"); going on without it");
     Sprite* sprite = engine->getD3DInterface()->getSpritePair()->getSprite();
     if (Effect* effect = effects->getEffect(L"Sprite"))
         sprite->setEffect(effect);
     else
-        logMessage(LOG_KIND_ERROR, DATA_PROBLEM_IMPORTANCE,
-                   effectList + L": no effect \"Sprite\"; the GUI and the table cannot be drawn");
+        logDataError(effectList, 0, L"no effect \"Sprite\"; the GUI and the table cannot be drawn");
     // The GUI system batches through it and the windows draw through it.
     GUISystem::getInstance()->setGUISprite(sprite);
     GUISystem::getInstance()->setUseQualityStencil(true);
@@ -228,8 +217,7 @@ private:
     {
         m_loadingScreen = GUISystem::getInstance()->findWindow(LOADING_SCREEN_WINDOW);
         if (!m_loadingScreen) {
-            logMessage(LOG_KIND_ERROR, DATA_PROBLEM_IMPORTANCE,
-                       std::wstring(LOADING_SCREEN_FILE) + L": no window \"" + LOADING_SCREEN_WINDOW + L"\"");
+            logDataError(LOADING_SCREEN_FILE, 0, std::wstring(L"no window \"") + LOADING_SCREEN_WINDOW + L"\"");
             return;
         }
         m_loadingScreen->addRef();
