@@ -13,6 +13,7 @@
 #include "engine/graphics/TextureAnimationLibrary.h"
 #include "engine/graphics/TextureList.h"
 #include "engine/graphics/TextureManager.h"
+#include "engine/gui/GUIButton.h"
 #include "engine/gui/GUILabel.h"
 #include "engine/gui/GUIValues.h"
 #include "engine/gui/GUIWindow.h"
@@ -242,6 +243,8 @@ GUIWindow* GUISystem::createWindow(XMLNode& node)
     const std::wstring kind = type ? type->getValue() : std::wstring();
     if (kind == L"LABEL")
         return new GUILabel(node);
+    if (kind == L"BUTTON")
+        return new GUIButton(node);
     if (!isListed(WINDOW_TYPES, kind))
         logGUIValueError(node, L"TYPE \"" + kind + L"\" is no window kind; a plain window is made");
     return new GUIWindow(node);
