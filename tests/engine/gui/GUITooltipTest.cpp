@@ -38,7 +38,7 @@ std::wstring tooltipText(const std::wstring& tooltipParams = L"")
            L"<DRAWOPTIONS EBENE=\"50\"/><OPTIONS INPUT_IGNORE=\"3\"/>" + tooltipGoal(L"AN", 1) + tooltipGoal(L"AUS", 0) +
            L"</WINDOW_PARAMS><TOOLTIP_PARAMS LABEL=\"TipText\" " + tooltipParams +
            L"><RAND_SIZE OFF=\"10\"/><LABEL_PARAMS FONT_NAME=\"blocks\" FLAGS=\"LEFT TOP\"/></TOOLTIP_PARAMS>"
-           L"<WINDOW TYPE=\"LABEL\" NAME=\"TipText\"><WINDOW_PARAMS><GUIRECT><SIZE X_REL=\"1\" Y_REL=\"1\"/>"
+           L"<WINDOW TYPE=\"LABEL\" NAME=\"TipText\"><WINDOW_PARAMS><GUIRECT><POS_TL/><SIZE X_REL=\"1\" Y_REL=\"1\"/>"
            L"</GUIRECT></WINDOW_PARAMS></WINDOW></WINDOW>";
 }
 
