@@ -243,6 +243,16 @@ TEST_F(GUITooltipTest, SwitchingOffHidesAtOnceAndAnEmptiedTextHidesAtTheNextUpda
     EXPECT_FALSE(visible(tooltip));
 }
 
+TEST_F(GUITooltipTest, ATooltipWindowThatTargetsItselfIsStillReleased)
+{
+    GUITooltip& tooltip = loadWith(L"");
+    watch(tooltip);
+    system()->setMarkedWindow(&tooltip); // a tooltip window that does not ignore the mouse
+    EXPECT_EQ(tooltip.getTargetWindow(), &tooltip);
+    system()->reset();
+    EXPECT_EQ(destroyed, (std::vector<std::wstring>{L"Tip"}));
+}
+
 TEST_F(GUITooltipTest, ACopyHasNoLabelAndATipWithoutLabelNeverShows)
 {
     GUITooltip& tooltip = loadWith(target(L"Slow", 100, 100, tip(L"TEXT=\"ab\"")), L"TIMER=\"0.3\"");
