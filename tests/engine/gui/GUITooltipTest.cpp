@@ -146,6 +146,17 @@ TEST_F(GUITooltipTest, SmallMovesCarryTheTipAlongAndLargerOnesStartANewWait)
     EXPECT_TRUE(tooltip.isShown()) << "a new wait from the new place";
 }
 
+TEST_F(GUITooltipTest, AStaticAxisKeepsTheWindowsOwnPlace)
+{
+    GUITooltip& tooltip = loadWith(target(L"Slow", 100, 100, tip(L"TEXT=\"ab\"")), L"STATIC_POSITION=\"1 0\"");
+    moveTo(150, 120);
+    wait(1.5);
+    ASSERT_TRUE(tooltip.isShown());
+    EXPECT_EQ(corner(tooltip), D3DXVECTOR2(0, 170));
+    moveTo(153, 123);
+    EXPECT_EQ(corner(tooltip), D3DXVECTOR2(0, 173)) << "it follows only vertically";
+}
+
 TEST_F(GUITooltipTest, WithoutOnlyStaticEveryMoveBeforeTheTipShowsRestartsTheWait)
 {
     GUITooltip& tooltip = loadWith(target(L"Slow", 100, 100, tip(L"TEXT=\"ab\"")), L"ONLY_STATIC=\"0\"");
