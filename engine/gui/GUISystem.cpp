@@ -13,6 +13,7 @@
 #include "engine/graphics/TextureAnimationLibrary.h"
 #include "engine/graphics/TextureList.h"
 #include "engine/graphics/TextureManager.h"
+#include "engine/gui/GUIFrame.h"
 #include "engine/gui/GUIValues.h"
 #include "engine/gui/GUIWindow.h"
 #include "engine/gui/GUIWindowRefs.h"
@@ -24,8 +25,7 @@ namespace Lanthorn {
 
 namespace {
 
-// The TYPE values of the factory. Every kind is a plain window until its widget class joins
-// the factory.
+// The TYPE values of the factory. A kind without a widget class of its own is a plain window.
 const std::initializer_list<const wchar_t*> WINDOW_TYPES = {
     L"", L"WINDOW", L"LABEL", L"CHECKBOX_BUTTON", L"CHECKBOX", L"FRAME", L"PROGRESSBAR", L"BUTTON",
     L"SCROLL_PANEL", L"SLIDER", L"TOOLTIP"};
@@ -239,6 +239,8 @@ GUIWindow* GUISystem::createWindow(XMLNode& node)
 {
     const XMLAttribute* type = node.getAttribute(L"TYPE");
     const std::wstring kind = type ? type->getValue() : std::wstring();
+    if (kind == L"FRAME")
+        return new GUIFrame(node);
     if (!isListed(WINDOW_TYPES, kind))
         logGUIValueError(node, L"TYPE \"" + kind + L"\" is no window kind; a plain window is made");
     return new GUIWindow(node);

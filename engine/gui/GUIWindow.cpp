@@ -323,6 +323,18 @@ void GUIWindow::removeAllChildren()
     }
 }
 
+void GUIWindow::releaseChildQuietly(GUIWindow* child)
+{
+    if (!child || !takeOutChild(*child))
+        return;
+    while (takeOutChild(*child))
+        child->release();
+    child->layerChanged.disconnect(this);
+    if (child->m_parent == this)
+        child->m_parent = nullptr;
+    child->release();
+}
+
 void GUIWindow::setParent(GUIWindow* parent)
 {
     if (m_parent && m_parent != parent)

@@ -1,0 +1,110 @@
+// Tests of widget drawing on a real device (SDL's offscreen driver), through the batched sprite
+// into a 64 x 64 target: frame corners that keep their size as frames grow and edges that
+// repeat. Pictures are small textures made here, drawn 1:1, so the probes are exact; each
+// test writes its picture into test-output/ for inspection.
+
+#include "tests/engine/gui/GUIDrawingTestSupport.h"
+
+#include "engine/gui/GUIFrame.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+using namespace Lanthorn;
+using namespace GUIWindowTestSupport;
+using namespace GUIDrawingTestSupport;
+
+namespace {
+
+constexpr DWORD kYellow = 0xFFFFFF00;
+constexpr DWORD kGrey = 0xFF404040;
+
+class GUIWidgetDrawingTest : public GUIDrawingFixture {
+protected:
+    // Gives the slot a texture of width x height texels coloured by `texel` (x, y).
+    static void paintPattern(GUIWindow& window, GUIDrawOptions::TextureSlot slot, unsigned width, unsigned height,
+                             const std::function<DWORD(unsigned, unsigned)>& texel)
+    {
+        Texture2D* texture = createTexelTexture(width, height, texel);
+        window.getDrawOptions().setTexture(slot, texture);
+        texture->release();
+    }
+};
+
+// [SECTION] Frames
+
+// The corner picture: a red quadrant at its top left, green elsewhere.
+DWORD cornerTexel(unsigned x, unsigned y)
+{
+    return x < 3 && y < 3 ? kRed : kGreen;
+}
+
+// The edge picture: two blue columns, then two white ones.
+DWORD edgeTexel(unsigned x, unsigned)
+{
+    return x < 2 ? kBlue : kWhite;
+}
+
+// A frame with borders of 6 pixels, repeating in x.
+std::wstring frameText(const std::wstring& name, float x, float y, float w, float h)
+{
+    return L"<WINDOW TYPE=\"FRAME\" NAME=\"" + name + L"\"><WINDOW_PARAMS>" + placed(x, y, w, h) +
+           L"<DRAWOPTIONS><DRAW_TYPE X=\"REPEAT\" Y=\"SCALE\"/></DRAWOPTIONS></WINDOW_PARAMS>"
+           L"<FRAME_PARAMS><RAND_SIZE OFF=\"6\"/></FRAME_PARAMS></WINDOW>";
+}
+
+// What a frame of frameText at (fx, fy), fw x fh shows at (x, y); 0 outside it.
+DWORD framePixel(int fx, int fy, int fw, int fh, int x, int y)
+{
+    const int right = fx + fw, bottom = fy + fh;
+    if (x < fx || x >= right || y < fy || y >= bottom)
+        return 0;
+    const bool leftColumn = x < fx + 6, rightColumn = x >= right - 6;
+    const bool topRow = y < fy + 6, bottomRow = y >= bottom - 6;
+    if ((leftColumn || rightColumn) && (topRow || bottomRow)) {
+        const int cornerX = leftColumn ? fx : right - 6;
+        const int cornerY = topRow ? fy : bottom - 6;
+        return cornerTexel(unsigned(x - cornerX), unsigned(y - cornerY));
+    }
+    if (topRow || bottomRow)
+        return edgeTexel(unsigned((x - fx - 6) % 4), 0);
+    if (leftColumn || rightColumn)
+        return kYellow;
+    return kGrey;
+}
+
+TEST_F(GUIWidgetDrawingTest, FrameCornersKeepTheirSizeAndEdgesRepeatAlongTheirLength)
+{
+    // Two frames of the same look: 25 x 24 and 34 x 40; their edges end in a quarter and in half
+    // a tile. (A repeating picture that fits a whole number of times draws one more column of
+    // one pixel, so no width here is a multiple of the tiles.)
+    GUIWindow& root = build(rootText(L"Root", frameText(L"Small", 2, 2, 25, 24) + frameText(L"Big", 30, 2, 34, 40)));
+    for (const wchar_t* name : {L"Small", L"Big"}) {
+        auto* frame = dynamic_cast<GUIFrame*>(&child(root, name));
+        ASSERT_NE(frame, nullptr);
+        for (GUIFrame::Piece corner : {GUIFrame::TOP_LEFT, GUIFrame::TOP_RIGHT, GUIFrame::BOTTOM_LEFT,
+                                       GUIFrame::BOTTOM_RIGHT})
+            paintPattern(*frame->getPiece(corner), GUIDrawOptions::TEX_NORMAL, 6, 6, cornerTexel);
+        for (GUIFrame::Piece edge : {GUIFrame::TOP, GUIFrame::BOTTOM})
+            paintPattern(*frame->getPiece(edge), GUIDrawOptions::TEX_NORMAL, 4, 6, edgeTexel);
+        paint(*frame->getPiece(GUIFrame::LEFT), GUIDrawOptions::TEX_NORMAL, kYellow);
+        paint(*frame->getPiece(GUIFrame::RIGHT), GUIDrawOptions::TEX_NORMAL, kYellow);
+        paint(*frame->getPiece(GUIFrame::FILL), GUIDrawOptions::TEX_NORMAL, kGrey, 4, 4);
+        paint(*frame, GUIDrawOptions::TEX_NORMAL, kWhite); // the frame's own picture is not drawn
+    }
+    drawRoot(root);
+    EXPECT_TRUE(writePng(pixels(), "gui-frames.png"));
+    expectPicture(
+        [](int x, int y) {
+            if (const DWORD small = framePixel(2, 2, 25, 24, x, y))
+                return small;
+            const DWORD big = framePixel(30, 2, 34, 40, x, y);
+            return big ? big : kBlack;
+        },
+        "two frames");
+}
+
+} // namespace
