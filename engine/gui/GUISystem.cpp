@@ -14,6 +14,7 @@
 #include "engine/graphics/TextureList.h"
 #include "engine/graphics/TextureManager.h"
 #include "engine/gui/GUIFrame.h"
+#include "engine/gui/GUILabel.h"
 #include "engine/gui/GUIValues.h"
 #include "engine/gui/GUIWindow.h"
 #include "engine/gui/GUIWindowRefs.h"
@@ -25,7 +26,8 @@ namespace Lanthorn {
 
 namespace {
 
-// The TYPE values of the factory. A kind without a widget class of its own is a plain window.
+// The TYPE values of the factory. A kind whose widget class the factory does not build yet
+// is a plain window.
 const std::initializer_list<const wchar_t*> WINDOW_TYPES = {
     L"", L"WINDOW", L"LABEL", L"CHECKBOX_BUTTON", L"CHECKBOX", L"FRAME", L"PROGRESSBAR", L"BUTTON",
     L"SCROLL_PANEL", L"SLIDER", L"TOOLTIP"};
@@ -239,6 +241,8 @@ GUIWindow* GUISystem::createWindow(XMLNode& node)
 {
     const XMLAttribute* type = node.getAttribute(L"TYPE");
     const std::wstring kind = type ? type->getValue() : std::wstring();
+    if (kind == L"LABEL")
+        return new GUILabel(node);
     if (kind == L"FRAME")
         return new GUIFrame(node);
     if (!isListed(WINDOW_TYPES, kind))

@@ -260,6 +260,9 @@ public:
     // The stencil bit the window's children draw under; -1 when it writes none.
     int getStencilId() const { return m_stencilId; }
     GUIWindowDrawer* getDrawer() const { return m_drawer.get(); }
+    // Makes `drawer` the window's drawer (the window owns it; the old one is destroyed); null
+    // changes nothing.
+    void setDrawer(GUIWindowDrawer* drawer);
     const std::vector<std::unique_ptr<GUIWindowMover>>& getMovers() const { return m_movers; }
 
 protected:

@@ -282,6 +282,12 @@ void GUIWindow::draw(const RectF& clip)
     }
     D3DPERF_EndEvent();
 }
+void GUIWindow::setDrawer(GUIWindowDrawer* drawer)
+{
+    if (drawer)
+        m_drawer.reset(drawer);
+}
+
 void GUIWindow::drawShape()
 {
     m_drawer->drawShape(*this, m_absoluteRect);
