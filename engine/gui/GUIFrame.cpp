@@ -246,10 +246,7 @@ bool GUIFrame::removeChild(GUIWindow* child)
 
 void GUIFrame::removeAllChildren()
 {
-    std::vector<GUIWindow*> children = this->children();
-    for (auto it = children.rbegin(); it != children.rend(); ++it)
-        if (!isPiece(*it))
-            releaseChildQuietly(*it);
+    releaseChildrenExceptParts(std::vector<const GUIWindow*>(std::begin(m_pieces), std::end(m_pieces)));
 }
 
 void GUIFrame::applyTemplate(GUIWindow& source, const int& flags)

@@ -15,6 +15,7 @@
 #include "engine/graphics/TextureManager.h"
 #include "engine/gui/GUIFrame.h"
 #include "engine/gui/GUILabel.h"
+#include "engine/gui/GUIProgressBar.h"
 #include "engine/gui/GUIValues.h"
 #include "engine/gui/GUIWindow.h"
 #include "engine/gui/GUIWindowRefs.h"
@@ -245,6 +246,8 @@ GUIWindow* GUISystem::createWindow(XMLNode& node)
         return new GUILabel(node);
     if (kind == L"FRAME")
         return new GUIFrame(node);
+    if (kind == L"PROGRESSBAR")
+        return new GUIProgressBar(node);
     if (!isListed(WINDOW_TYPES, kind))
         logGUIValueError(node, L"TYPE \"" + kind + L"\" is no window kind; a plain window is made");
     return new GUIWindow(node);

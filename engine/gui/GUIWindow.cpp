@@ -335,6 +335,14 @@ void GUIWindow::releaseChildQuietly(GUIWindow* child)
     child->release();
 }
 
+void GUIWindow::releaseChildrenExceptParts(const std::vector<const GUIWindow*>& parts)
+{
+    const std::vector<GUIWindow*> children = m_children;
+    for (auto it = children.rbegin(); it != children.rend(); ++it)
+        if (std::find(parts.begin(), parts.end(), *it) == parts.end())
+            releaseChildQuietly(*it);
+}
+
 void GUIWindow::setParent(GUIWindow* parent)
 {
     if (m_parent && m_parent != parent)

@@ -276,6 +276,9 @@ protected:
     // their parts so in their destructors: the window's destructor, which runs after theirs,
     // emits child signals for what is left, and listeners would meet a half-destroyed widget.
     void releaseChildQuietly(GUIWindow* child);
+    // Releases every child but the parts, from the last to the first, without signals: the
+    // removeAllChildren of widgets with parts.
+    void releaseChildrenExceptParts(const std::vector<const GUIWindow*>& parts);
 
 private:
     // The defaults both constructors start from.

@@ -16,6 +16,7 @@
 using namespace Lanthorn;
 using namespace GUISystemTestSupport;
 using GUIWindowTestSupport::childNames;
+using GUIWindowTestSupport::edgesOf;
 
 namespace {
 
@@ -26,9 +27,7 @@ std::wstring frameText(const std::wstring& frameParams, const std::wstring& para
                        const std::wstring& children = L"", const std::wstring& attributes = L"")
 {
     const std::wstring block = frameParams.empty() ? L"" : L"<FRAME_PARAMS>" + frameParams + L"</FRAME_PARAMS>";
-    return L"<WINDOW TYPE=\"FRAME\" NAME=\"F\" " + attributes + L"><WINDOW_PARAMS>" +
-           GUIWindowTestSupport::placed(100, 50, 200, 100) + params + L"</WINDOW_PARAMS>" + block + children +
-           L"</WINDOW>";
+    return widgetText(L"FRAME", L"F", block + children, attributes, params);
 }
 
 class GUIFrameTest : public GUISystemFixture {
@@ -53,11 +52,6 @@ protected:
         for (int side = 0; side < GUIFrame::SIDE_COUNT; ++side)
             margins.push_back(frame.getPixelMargin(GUIFrame::Side(side)));
         return margins;
-    }
-    static std::vector<float> edges(const GUIWindow& window)
-    {
-        const RectF& r = window.getAbsoluteRect();
-        return {r.left, r.top, r.right, r.bottom};
     }
 };
 
@@ -118,7 +112,7 @@ TEST_F(GUIFrameTest, ADivisorOfNearlyZeroIsRefusedWithALogLineAndTheMarginsStay)
         EXPECT_EQ(pixelMargins(frame), (std::vector<float>{4, 4, 4, 4})) << "OFF is still read";
         EXPECT_NE(log.text.find("RAND_SIZE: REL divides by"), std::string::npos) << log.text;
         for (int piece = 0; piece < GUIFrame::PIECE_COUNT; ++piece)
-            for (float edge : edges(*frame.getPiece(GUIFrame::Piece(piece))))
+            for (float edge : edgesOf(*frame.getPiece(GUIFrame::Piece(piece))))
                 EXPECT_TRUE(std::isfinite(edge));
         system()->reset();
     }
@@ -134,7 +128,7 @@ TEST_F(GUIFrameTest, PiecesCoverTheBorderAndTheFillTheRest)
         {270, 50, 300, 65},  {270, 135, 300, 150}, {100, 135, 130, 150}, {130, 65, 270, 135}};
     for (int piece = 0; piece < GUIFrame::PIECE_COUNT; ++piece) {
         SCOPED_TRACE(piece);
-        const std::vector<float> actual = edges(*frame.getPiece(GUIFrame::Piece(piece)));
+        const std::vector<float> actual = edgesOf(*frame.getPiece(GUIFrame::Piece(piece)));
         for (int i = 0; i < 4; ++i)
             EXPECT_NEAR(actual[i], expected[piece][i], 1e-3f);
     }
@@ -210,7 +204,7 @@ TEST_F(GUIFrameTest, ATemplateFrameGivesItsPiecesPlacesWhateverGroupsItOffers)
     GUIFrame* source = dynamic_cast<GUIFrame*>(system()->findTemplate(L"T"));
     ASSERT_NE(source, nullptr);
     EXPECT_EQ(frame.getPiece(GUIFrame::TOP_RIGHT)->getGuiRect(), source->getPiece(GUIFrame::TOP_RIGHT)->getGuiRect());
-    EXPECT_EQ(edges(*frame.getPiece(GUIFrame::TOP_LEFT)), (std::vector<float>{100, 50, 103, 53}));
+    EXPECT_EQ(edgesOf(*frame.getPiece(GUIFrame::TOP_LEFT)), (std::vector<float>{100, 50, 103, 53}));
     EXPECT_EQ(frame.getGuiRect().size.X_OFF, 200.0f) << "the frame itself keeps its size";
 }
 

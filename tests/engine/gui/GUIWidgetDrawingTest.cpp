@@ -1,11 +1,12 @@
 // Tests of widget drawing on a real device (SDL's offscreen driver), through the batched sprite
 // into a 64 x 64 target: frame corners that keep their size as frames grow and edges that
-// repeat. Pictures are small textures made here, drawn 1:1, so the probes are exact; each
+// repeat; progress pictures cut, not stretched, at half progress. Pictures are small textures made here, drawn 1:1, so the probes are exact; each
 // test writes its picture into test-output/ for inspection.
 
 #include "tests/engine/gui/GUIDrawingTestSupport.h"
 
 #include "engine/gui/GUIFrame.h"
+#include "engine/gui/GUIProgressBar.h"
 
 #include <gtest/gtest.h>
 
@@ -105,6 +106,46 @@ TEST_F(GUIWidgetDrawingTest, FrameCornersKeepTheirSizeAndEdgesRepeatAlongTheirLe
             return big ? big : kBlack;
         },
         "two frames");
+}
+
+// [SECTION] Progress bars
+
+// The progress picture: 32 columns, each its own colour.
+DWORD progressTexel(unsigned x, unsigned)
+{
+    return 0xFF008000 | (DWORD(x * 8) << 16) | DWORD(255 - x * 8);
+}
+
+// A bar of 32 x 8 at half progress with a cut progress picture.
+std::wstring cutBarText(const std::wstring& name, float y, const std::wstring& type)
+{
+    return L"<WINDOW TYPE=\"PROGRESSBAR\" NAME=\"" + name + L"\"><WINDOW_PARAMS>" + placed(4, y, 32, 8) +
+           L"</WINDOW_PARAMS><PROGRESSBAR_PARAMS AKT_WERT=\"0.5\" CUT_TEXTURE=\"1\" TYP=\"" + type + L"\"/></WINDOW>";
+}
+
+TEST_F(GUIWidgetDrawingTest, ACutProgressPictureShowsTheHalfTheProgressCovers)
+{
+    // Filling from the left, the left half of the picture shows in the left half of the bar;
+    // filling from the right, the right half in the right half: each column where it belongs.
+    GUIWindow& root = build(rootText(L"Root", cutBarText(L"FromLeft", 4, L"LEFT_RIGHT") +
+                                                  cutBarText(L"FromRight", 20, L"RIGHT_LEFT")));
+    for (const wchar_t* name : {L"FromLeft", L"FromRight"}) {
+        auto* bar = dynamic_cast<GUIProgressBar*>(&child(root, name));
+        ASSERT_NE(bar, nullptr);
+        paint(*bar, GUIDrawOptions::TEX_NORMAL, kGrey);
+        paintPattern(*bar->getProgressWindow(), GUIDrawOptions::TEX_NORMAL, 32, 8, progressTexel);
+    }
+    drawRoot(root);
+    EXPECT_TRUE(writePng(pixels(), "gui-progress-cut.png"));
+    expectPicture(
+        [](int x, int y) {
+            const bool leftBar = Box{4, 4, 36, 12}.contains(x, y), rightBar = Box{4, 20, 36, 28}.contains(x, y);
+            if (!leftBar && !rightBar)
+                return kBlack;
+            const bool filled = leftBar ? x < 20 : x >= 20;
+            return filled ? progressTexel(unsigned(x - 4), 0) : kGrey;
+        },
+        "two bars at half progress");
 }
 
 } // namespace
