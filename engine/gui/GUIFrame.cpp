@@ -130,6 +130,7 @@ void GUIFrame::prepareLooks()
     const bool repeats = own.drawTypeX == SDP_REPEAT || own.drawTypeY == SDP_REPEAT;
     for (int piece = 0; piece < PIECE_COUNT; ++piece) {
         copyLookWithoutPictures(*m_pieces[piece], *this);
+        m_pieces[piece]->getOptions().usableForLayoutManager = false;
         GUIDrawOptions& look = m_pieces[piece]->getDrawOptions();
         look.drawTypeX = look.drawTypeY = SDP_SCALE;
         look.shapeDrawTypeX = look.shapeDrawTypeY = SDP_SCALE;

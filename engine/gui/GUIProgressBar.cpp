@@ -73,9 +73,11 @@ GUIProgressBar::GUIProgressBar(XMLNode& node) : GUIWindow(node)
     m_progressWindow->shareTooltipParams(*this);
     reapplyTemplatePre(*this);
     copyLookWithoutPictures(*m_label, *this);
+    m_label->getOptions().usableForLayoutManager = false;
     m_label->getGuiRect().position = GUIRectParams();
     m_label->getGuiRect().size = relativeBlock(1.0f, 1.0f);
     copyLookWithoutPictures(*m_progressWindow, *this);
+    m_progressWindow->getOptions().usableForLayoutManager = false;
     getOptions().drawInClientOnly = true;
     getOptions().drawSubWindows = false;
     m_useModulateColor = false;

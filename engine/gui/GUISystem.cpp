@@ -14,6 +14,8 @@
 #include "engine/graphics/TextureList.h"
 #include "engine/graphics/TextureManager.h"
 #include "engine/gui/GUIButton.h"
+#include "engine/gui/GUICheckbox.h"
+#include "engine/gui/GUICheckboxButton.h"
 #include "engine/gui/GUIFrame.h"
 #include "engine/gui/GUILabel.h"
 #include "engine/gui/GUIProgressBar.h"
@@ -253,6 +255,10 @@ GUIWindow* GUISystem::createWindow(XMLNode& node)
         return new GUIFrame(node);
     if (kind == L"PROGRESSBAR")
         return new GUIProgressBar(node);
+    if (kind == L"CHECKBOX_BUTTON")
+        return new GUICheckboxButton(node);
+    if (kind == L"CHECKBOX")
+        return new GUICheckbox(node);
     if (!isListed(WINDOW_TYPES, kind))
         logGUIValueError(node, L"TYPE \"" + kind + L"\" is no window kind; a plain window is made");
     return new GUIWindow(node);

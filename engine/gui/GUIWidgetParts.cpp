@@ -22,7 +22,6 @@ void copyLookWithoutPictures(GUIWindow& part, const GUIWindow& owner)
         look.setTexture(GUIDrawOptions::TextureSlot(slot), nullptr);
     for (int slot = 0; slot < GUIDrawOptions::ANIMATION_SLOT_COUNT; ++slot)
         look.setAnimation(GUIDrawOptions::AnimationSlot(slot), nullptr);
-    part.getOptions().usableForLayoutManager = false;
 }
 
 void makePassivePart(GUIWindow& part)

@@ -17,7 +17,7 @@ class GUIWindow;
 void reapplyTemplatePre(GUIWindow& window);
 
 // The part's draw options become a copy of the owner's with every texture and animation slot
-// emptied, and the part is no window for the owner's layout manager.
+// emptied.
 void copyLookWithoutPictures(GUIWindow& part, const GUIWindow& owner);
 
 // The part hands marking and dragging to its owner and the hit test passes over it

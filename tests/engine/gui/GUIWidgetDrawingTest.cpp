@@ -1,10 +1,12 @@
 // Tests of widget drawing on a real device (SDL's offscreen driver), through the batched sprite
 // into a 64 x 64 target: frame corners that keep their size as frames grow and edges that
-// repeat; progress pictures cut, not stretched, at half progress. Pictures are small textures made here, drawn 1:1, so the probes are exact; each
+// repeat; progress pictures cut, not stretched, at half progress; check buttons cross-fading
+// under their foreground. Pictures are small textures made here, drawn 1:1, so the probes are exact; each
 // test writes its picture into test-output/ for inspection.
 
 #include "tests/engine/gui/GUIDrawingTestSupport.h"
 
+#include "engine/gui/GUICheckboxButton.h"
 #include "engine/gui/GUIFrame.h"
 #include "engine/gui/GUIProgressBar.h"
 
@@ -146,6 +148,56 @@ TEST_F(GUIWidgetDrawingTest, ACutProgressPictureShowsTheHalfTheProgressCovers)
             return filled ? progressTexel(unsigned(x - 4), 0) : kGrey;
         },
         "two bars at half progress");
+}
+
+// [SECTION] Check buttons
+
+// A check button of 12 x 12 at (x, y) with a clamped foreground; `full` is DRAW_ENABLED_FULL.
+std::wstring checkButtonText(const std::wstring& name, float x, float y, bool full)
+{
+    return L"<WINDOW TYPE=\"CHECKBOX_BUTTON\" NAME=\"" + name + L"\"><WINDOW_PARAMS>" + placed(x, y, 12, 12) +
+           L"<DRAWOPTIONS><FORE_DRAW_TYPE X=\"CLAMP\" Y=\"CLAMP\"/></DRAWOPTIONS></WINDOW_PARAMS>"
+           L"<CHECKBOX_BUTTON_PARAMS ENABLE_TIMER=\"1\" DRAW_ENABLED_FULL=\"" +
+           (full ? L"1" : L"0") + L"\"/></WINDOW>";
+}
+
+TEST_F(GUIWidgetDrawingTest, ACheckButtonCrossFadesItsPicturesBetweenBackgroundAndForeground)
+{
+    // Red is the checked picture, green the unchecked one, over a blue background and under a
+    // white 2 x 2 foreground. Unchecked buttons fade from the checked look (fade 1) to their
+    // own (fade 0); "Full" keeps the checked picture whole under the fading green.
+    GUIWindow& root = build(rootText(L"Root", checkButtonText(L"Fade1", 4, 4, false) +
+                                                  checkButtonText(L"Fade05", 20, 4, false) +
+                                                  checkButtonText(L"Fade0", 36, 4, false) +
+                                                  checkButtonText(L"Full", 4, 24, true)));
+    const struct {
+        const wchar_t* name;
+        double seconds;
+        int x, y;
+        DWORD state;
+    } buttons[] = {{L"Fade1", 0.0, 4, 4, kRed},
+                   {L"Fade05", 0.5, 20, 4, 0xFF408040},
+                   {L"Fade0", 1.0, 36, 4, kGreen},
+                   {L"Full", 0.5, 4, 24, 0xFF808000}};
+    for (const auto& b : buttons) {
+        auto* button = dynamic_cast<GUICheckboxButton*>(&child(root, b.name));
+        ASSERT_NE(button, nullptr);
+        button->update(b.seconds);
+        paint(*button, GUIDrawOptions::TEX_BACKGROUND, kBlue);
+        paint(*button, GUIDrawOptions::TEX_PRESS, kRed);
+        paint(*button, GUIDrawOptions::TEX_NORMAL, kGreen);
+        paint(*button, GUIDrawOptions::TEX_FOREGROUND, kWhite, 2, 2);
+    }
+    drawRoot(root);
+    const std::vector<DWORD> values = pixels();
+    EXPECT_TRUE(writePng(values, "gui-check-buttons.png"));
+    for (const auto& b : buttons) {
+        const std::string name(b.name, b.name + wcslen(b.name));
+        expectColourNear(at(values, b.x + 2, b.y + 2), b.state, name + ": the state over the background", 2);
+        expectColourNear(at(values, b.x + 9, b.y + 10), b.state, name + ": elsewhere too", 2);
+        EXPECT_EQ(hexColour(at(values, b.x + 5, b.y + 6)), hexColour(kWhite)) << name << ": the foreground on top";
+        EXPECT_EQ(hexColour(at(values, b.x + 12, b.y + 2)), hexColour(kBlack)) << name << ": nothing beside it";
+    }
 }
 
 } // namespace
