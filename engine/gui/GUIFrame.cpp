@@ -62,11 +62,12 @@ void readRelativeMargins(const XMLNode& node, float margins[GUIFrame::SIDE_COUNT
     float spread[GUIFrame::SIDE_COUNT];
     spreadMargins(numbers, spread);
     if (numbers.size() >= 5) {
+        const size_t indexY = numbers.size() >= 6 ? 5 : 4;
         const float divisorX = numbers[4];
-        const float divisorY = numbers.size() >= 6 ? numbers[5] : numbers[4];
-        for (const float divisor : {divisorX, divisorY}) {
-            if (std::fabs(divisor) < SMALLEST_MARGIN_DIVISOR) {
-                logGUIValueError(node, L"REL divides by " + std::to_wstring(divisor) +
+        const float divisorY = numbers[indexY];
+        for (const size_t index : {size_t(4), indexY}) {
+            if (std::fabs(numbers[index]) < SMALLEST_MARGIN_DIVISOR) {
+                logGUIValueError(node, L"REL divides by " + readGUIWords(node, L"REL")[index] +
                                            L", which is no texture size; the relative margins stay");
                 return;
             }

@@ -104,13 +104,21 @@ TEST_F(GUIFrameTest, MarginListsSpreadOverTheFourSidesAndRelativeOnesDivideByTex
 
 TEST_F(GUIFrameTest, ADivisorOfNearlyZeroIsRefusedWithALogLineAndTheMarginsStay)
 {
-    for (const wchar_t* rel : {L"8 8 8 8 0", L"8 8 8 8 64 0", L"8 8 8 8 1e-30", L"8 8 8 8 -0.0000001 64"}) {
+    const struct {
+        const wchar_t* rel;
+        const char* logged;
+    } cases[] = {{L"8 8 8 8 0", "REL divides by 0,"},
+                 {L"8 8 8 8 64 0", "REL divides by 0,"},
+                 {L"8 8 8 8 1e-30", "REL divides by 1e-30,"},
+                 {L"8 8 8 8 -0.0000001 64", "REL divides by -0.0000001,"}};
+    for (const auto& c : cases) {
+        const wchar_t* rel = c.rel;
         SCOPED_TRACE(std::string(rel, rel + wcslen(rel)));
         LogCapture log;
         GUIFrame& frame = loadFrame(frameText(std::wstring(L"<RAND_SIZE REL=\"") + rel + L"\" OFF=\"4\"/>"));
         EXPECT_EQ(relativeMargins(frame), (std::vector<float>{0, 0, 0, 0}));
         EXPECT_EQ(pixelMargins(frame), (std::vector<float>{4, 4, 4, 4})) << "OFF is still read";
-        EXPECT_NE(log.text.find("RAND_SIZE: REL divides by"), std::string::npos) << log.text;
+        EXPECT_NE(log.text.find(std::string("RAND_SIZE: ") + c.logged), std::string::npos) << log.text;
         for (int piece = 0; piece < GUIFrame::PIECE_COUNT; ++piece)
             for (float edge : edgesOf(*frame.getPiece(GUIFrame::Piece(piece))))
                 EXPECT_TRUE(std::isfinite(edge));

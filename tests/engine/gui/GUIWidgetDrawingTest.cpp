@@ -129,9 +129,12 @@ TEST_F(GUIWidgetDrawingTest, ACutProgressPictureShowsTheHalfTheProgressCovers)
 {
     // Filling from the left, the left half of the picture shows in the left half of the bar;
     // filling from the right, the right half in the right half: each column where it belongs.
+    // A bar whose maximum dropped below its value shows the whole picture once, not squeezed.
     GUIWindow& root = build(rootText(L"Root", cutBarText(L"FromLeft", 4, L"LEFT_RIGHT") +
-                                                  cutBarText(L"FromRight", 20, L"RIGHT_LEFT")));
-    for (const wchar_t* name : {L"FromLeft", L"FromRight"}) {
+                                                  cutBarText(L"FromRight", 20, L"RIGHT_LEFT") +
+                                                  cutBarText(L"Over", 36, L"LEFT_RIGHT")));
+    dynamic_cast<GUIProgressBar&>(child(root, L"Over")).setMaxValue(0.25f);
+    for (const wchar_t* name : {L"FromLeft", L"FromRight", L"Over"}) {
         auto* bar = dynamic_cast<GUIProgressBar*>(&child(root, name));
         ASSERT_NE(bar, nullptr);
         paint(*bar, GUIDrawOptions::TEX_NORMAL, kGrey);
@@ -142,12 +145,14 @@ TEST_F(GUIWidgetDrawingTest, ACutProgressPictureShowsTheHalfTheProgressCovers)
     expectPicture(
         [](int x, int y) {
             const bool leftBar = Box{4, 4, 36, 12}.contains(x, y), rightBar = Box{4, 20, 36, 28}.contains(x, y);
+            if (Box{4, 36, 36, 44}.contains(x, y))
+                return progressTexel(unsigned(x - 4), 0);
             if (!leftBar && !rightBar)
                 return kBlack;
             const bool filled = leftBar ? x < 20 : x >= 20;
             return filled ? progressTexel(unsigned(x - 4), 0) : kGrey;
         },
-        "two bars at half progress");
+        "two bars at half progress and one over full");
 }
 
 // [SECTION] Check buttons
