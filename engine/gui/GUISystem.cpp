@@ -148,6 +148,8 @@ void GUISystem::reset()
     replaceRecord(m_marked, nullptr);
     replaceRecord(m_focus, nullptr);
     replaceRecord(m_pressed, nullptr);
+    // A tooltip window holds its target, which may be itself or an ancestor: let go first.
+    tellTooltipsTarget(nullptr);
     releaseAll(m_tooltipWindows);
     releaseAll(m_windows);
     releaseAll(m_templates);

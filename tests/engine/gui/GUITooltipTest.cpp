@@ -38,7 +38,7 @@ std::wstring tooltipText(const std::wstring& tooltipParams = L"")
            L"<DRAWOPTIONS EBENE=\"50\"/><OPTIONS INPUT_IGNORE=\"3\"/>" + tooltipGoal(L"AN", 1) + tooltipGoal(L"AUS", 0) +
            L"</WINDOW_PARAMS><TOOLTIP_PARAMS LABEL=\"TipText\" " + tooltipParams +
            L"><RAND_SIZE OFF=\"10\"/><LABEL_PARAMS FONT_NAME=\"blocks\" FLAGS=\"LEFT TOP\"/></TOOLTIP_PARAMS>"
-           L"<WINDOW TYPE=\"LABEL\" NAME=\"TipText\"><WINDOW_PARAMS><GUIRECT><SIZE X_REL=\"1\" Y_REL=\"1\"/>"
+           L"<WINDOW TYPE=\"LABEL\" NAME=\"TipText\"><WINDOW_PARAMS><GUIRECT><POS_TL/><SIZE X_REL=\"1\" Y_REL=\"1\"/>"
            L"</GUIRECT></WINDOW_PARAMS></WINDOW></WINDOW>";
 }
 
@@ -146,6 +146,17 @@ TEST_F(GUITooltipTest, SmallMovesCarryTheTipAlongAndLargerOnesStartANewWait)
     EXPECT_TRUE(tooltip.isShown()) << "a new wait from the new place";
 }
 
+TEST_F(GUITooltipTest, AStaticAxisKeepsTheWindowsOwnPlace)
+{
+    GUITooltip& tooltip = loadWith(target(L"Slow", 100, 100, tip(L"TEXT=\"ab\"")), L"STATIC_POSITION=\"1 0\"");
+    moveTo(150, 120);
+    wait(1.5);
+    ASSERT_TRUE(tooltip.isShown());
+    EXPECT_EQ(corner(tooltip), D3DXVECTOR2(0, 170));
+    moveTo(153, 123);
+    EXPECT_EQ(corner(tooltip), D3DXVECTOR2(0, 173)) << "it follows only vertically";
+}
+
 TEST_F(GUITooltipTest, WithoutOnlyStaticEveryMoveBeforeTheTipShowsRestartsTheWait)
 {
     GUITooltip& tooltip = loadWith(target(L"Slow", 100, 100, tip(L"TEXT=\"ab\"")), L"ONLY_STATIC=\"0\"");
@@ -241,6 +252,16 @@ TEST_F(GUITooltipTest, SwitchingOffHidesAtOnceAndAnEmptiedTextHidesAtTheNextUpda
     EXPECT_FALSE(tooltip.isShown());
     wait(0.3);
     EXPECT_FALSE(visible(tooltip));
+}
+
+TEST_F(GUITooltipTest, ATooltipWindowThatTargetsItselfIsStillReleased)
+{
+    GUITooltip& tooltip = loadWith(L"");
+    watch(tooltip);
+    system()->setMarkedWindow(&tooltip); // a tooltip window that does not ignore the mouse
+    EXPECT_EQ(tooltip.getTargetWindow(), &tooltip);
+    system()->reset();
+    EXPECT_EQ(destroyed, (std::vector<std::wstring>{L"Tip"}));
 }
 
 TEST_F(GUITooltipTest, ACopyHasNoLabelAndATipWithoutLabelNeverShows)

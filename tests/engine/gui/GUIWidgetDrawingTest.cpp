@@ -1,208 +1,295 @@
-// Tests of widget drawing on a real device (SDL's offscreen driver), through the batched sprite
-// into a 64 x 64 target: frame corners that keep their size as frames grow and edges that
-// repeat; progress pictures cut, not stretched, at half progress; check buttons cross-fading
-// under their foreground. Pictures are small textures made here, drawn 1:1, so the probes are exact; each
-// test writes its picture into test-output/ for inspection.
+// Tests of drawn labels, buttons and tooltip windows on a real device (SDL's offscreen driver):
+// a label's text lies between its window's pictures and a later sibling, with bitmap and
+// system fonts alike; the text cursor; a caption's style following the button's active
+// factor; a tooltip window kept inside the bottom-right corner of the screen. The screen is
+// 128 x 128 pixels and the GUI draws through the batched sprite into a target of that size;
+// the mouse reaches the GUI system by real events, time advances by fixed steps. Each picture
+// is also written to test-output/ of the build folder.
 
-#include "tests/engine/gui/GUIDrawingTestSupport.h"
+#define QUINDLE_TEST_COMPILES_SHADERS
+#include "tests/platform/OffscreenTestSupport.h"
+#include "tests/engine/graphics/SpriteTestSupport.h"
 
-#include "engine/gui/GUICheckboxButton.h"
-#include "engine/gui/GUIFrame.h"
-#include "engine/gui/GUIProgressBar.h"
+#include "engine/core/File.h"
+#include "engine/devices/D3DInterface.h"
+#include "engine/devices/InputStates.h"
+#include "engine/graphics/FontManager.h"
+#include "engine/graphics/ImageFile.h"
+#include "engine/graphics/SpritePair.h"
+#include "engine/graphics/Texture.h"
+#include "engine/gui/GUIButton.h"
+#include "engine/gui/GUILabel.h"
+#include "engine/gui/GUISystem.h"
+#include "engine/gui/GUITooltip.h"
+#include "tests/engine/gui/GUIFontTestSupport.h"
+#include "tests/engine/gui/GUIWindowTestSupport.h"
 
 #include <gtest/gtest.h>
 
-#include <functional>
+#include <filesystem>
+#include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
 using namespace Lanthorn;
+using namespace GUIFontTestSupport;
 using namespace GUIWindowTestSupport;
-using namespace GUIDrawingTestSupport;
 
 namespace {
 
-constexpr DWORD kYellow = 0xFFFFFF00;
-constexpr DWORD kGrey = 0xFF404040;
+constexpr int kSize = 128;
+constexpr DWORD kBlack = 0xFF000000;
+constexpr DWORD kRed = 0xFFFF0000;
+constexpr DWORD kGreen = 0xFF00FF00;
+constexpr DWORD kBlue = 0xFF0000FF;
+constexpr DWORD kWhite = 0xFFFFFFFF;
 
-class GUIWidgetDrawingTest : public GUIDrawingFixture {
-protected:
-    // Gives the slot a texture of width x height texels coloured by `texel` (x, y).
-    static void paintPattern(GUIWindow& window, GUIDrawOptions::TextureSlot slot, unsigned width, unsigned height,
-                             const std::function<DWORD(unsigned, unsigned)>& texel)
+// The device (a 128 x 128 screen), the shipped sprite effect and the font files' folder.
+class WidgetDrawingEnvironment : public ::testing::Environment {
+public:
+    void SetUp() override
     {
-        Texture2D* texture = createTexelTexture(width, height, texel);
-        window.getDrawOptions().setTexture(slot, texture);
-        texture->release();
+        searchFolders().push_back(fromOsPath(QUINDLE_SOURCE_DIR));
+        effect = startSpriteDevice(kSize, kSize, 1024, 768, {{kSize, kSize, 60, 22}, {1024, 768, 60, 22}});
+        ASSERT_NE(effect, nullptr);
+        ASSERT_EQ(D3DInterface::getInstance()->getWidth(), kSize);
+        FontManager::getInstance()->createFonts();
     }
+    static inline Effect* effect = nullptr;
 };
 
-// [SECTION] Frames
+const auto* const g_environment = ::testing::AddGlobalTestEnvironment(new WidgetDrawingEnvironment);
 
-// The corner picture: a red quadrant at its top left, green elsewhere.
-DWORD cornerTexel(unsigned x, unsigned y)
-{
-    return x < 3 && y < 3 ? kRed : kGreen;
-}
-
-// The edge picture: two blue columns, then two white ones.
-DWORD edgeTexel(unsigned x, unsigned)
-{
-    return x < 2 ? kBlue : kWhite;
-}
-
-// A frame with borders of 6 pixels, repeating in x.
-std::wstring frameText(const std::wstring& name, float x, float y, float w, float h)
-{
-    return L"<WINDOW TYPE=\"FRAME\" NAME=\"" + name + L"\"><WINDOW_PARAMS>" + placed(x, y, w, h) +
-           L"<DRAWOPTIONS><DRAW_TYPE X=\"REPEAT\" Y=\"SCALE\"/></DRAWOPTIONS></WINDOW_PARAMS>"
-           L"<FRAME_PARAMS><RAND_SIZE OFF=\"6\"/></FRAME_PARAMS></WINDOW>";
-}
-
-// What a frame of frameText at (fx, fy), fw x fh shows at (x, y); 0 outside it.
-DWORD framePixel(int fx, int fy, int fw, int fh, int x, int y)
-{
-    const int right = fx + fw, bottom = fy + fh;
-    if (x < fx || x >= right || y < fy || y >= bottom)
-        return 0;
-    const bool leftColumn = x < fx + 6, rightColumn = x >= right - 6;
-    const bool topRow = y < fy + 6, bottomRow = y >= bottom - 6;
-    if ((leftColumn || rightColumn) && (topRow || bottomRow)) {
-        const int cornerX = leftColumn ? fx : right - 6;
-        const int cornerY = topRow ? fy : bottom - 6;
-        return cornerTexel(unsigned(x - cornerX), unsigned(y - cornerY));
+class GUIWidgetDrawingTest : public GUIWindowFixture {
+protected:
+    void SetUp() override
+    {
+        m_target = std::make_unique<TestPixelTarget>(kSize, true);
+        ASSERT_TRUE(m_target->ok());
+        ASSERT_TRUE(m_target->use(kBlack));
+        sprite().setEffect(WidgetDrawingEnvironment::effect);
+        system()->setGUISprite(&sprite());
+        clearFonts();
+        addBlockFont(L"blocks");
+        loadFonts(plainStyle(L"default", L"FFFFFFFF") + plainStyle(L"Red", L"FFFF0000") +
+                  plainStyle(L"Blue", L"FF0000FF") +
+                  L"<D3DXFONT NAME=\"system\" FONT_NAME=\"DejaVu Sans\" HEIGHT=\"24\" SIZE=\"700\" "
+                  L"SCALE_WITH_SCREEN=\"0\"/>");
+        ASSERT_NE(FontManager::getInstance()->getFont(L"system"), nullptr);
+        mouse.axisMoved.connect(system(), &GUISystem::onMouseAxis);
     }
-    if (topRow || bottomRow)
-        return edgeTexel(unsigned((x - fx - 6) % 4), 0);
-    if (leftColumn || rightColumn)
-        return kYellow;
-    return kGrey;
-}
-
-TEST_F(GUIWidgetDrawingTest, FrameCornersKeepTheirSizeAndEdgesRepeatAlongTheirLength)
-{
-    // Two frames of the same look: 25 x 24 and 34 x 40; their edges end in a quarter and in half
-    // a tile. (A repeating picture that fits a whole number of times draws one more column of
-    // one pixel, so no width here is a multiple of the tiles.)
-    GUIWindow& root = build(rootText(L"Root", frameText(L"Small", 2, 2, 25, 24) + frameText(L"Big", 30, 2, 34, 40)));
-    for (const wchar_t* name : {L"Small", L"Big"}) {
-        auto* frame = dynamic_cast<GUIFrame*>(&child(root, name));
-        ASSERT_NE(frame, nullptr);
-        for (GUIFrame::Piece corner : {GUIFrame::TOP_LEFT, GUIFrame::TOP_RIGHT, GUIFrame::BOTTOM_LEFT,
-                                       GUIFrame::BOTTOM_RIGHT})
-            paintPattern(*frame->getPiece(corner), GUIDrawOptions::TEX_NORMAL, 6, 6, cornerTexel);
-        for (GUIFrame::Piece edge : {GUIFrame::TOP, GUIFrame::BOTTOM})
-            paintPattern(*frame->getPiece(edge), GUIDrawOptions::TEX_NORMAL, 4, 6, edgeTexel);
-        paint(*frame->getPiece(GUIFrame::LEFT), GUIDrawOptions::TEX_NORMAL, kYellow);
-        paint(*frame->getPiece(GUIFrame::RIGHT), GUIDrawOptions::TEX_NORMAL, kYellow);
-        paint(*frame->getPiece(GUIFrame::FILL), GUIDrawOptions::TEX_NORMAL, kGrey, 4, 4);
-        paint(*frame, GUIDrawOptions::TEX_NORMAL, kWhite); // the frame's own picture is not drawn
+    void TearDown() override
+    {
+        system()->setGUISprite(nullptr);
+        m_target.reset();
+        GUIWindowFixture::TearDown();
+        clearFonts();
     }
-    drawRoot(root);
-    EXPECT_TRUE(writePng(pixels(), "gui-frames.png"));
-    expectPicture(
-        [](int x, int y) {
-            if (const DWORD small = framePixel(2, 2, 25, 24, x, y))
-                return small;
-            const DWORD big = framePixel(30, 2, 34, 40, x, y);
-            return big ? big : kBlack;
-        },
-        "two frames");
-}
 
-// [SECTION] Progress bars
+    static GUISystem* system() { return GUISystem::getInstance(); }
+    static Sprite& sprite() { return *D3DInterface::getInstance()->getSpritePair()->getSprite(); }
 
-// The progress picture: 32 columns, each its own colour.
-DWORD progressTexel(unsigned x, unsigned)
-{
-    return 0xFF008000 | (DWORD(x * 8) << 16) | DWORD(255 - x * 8);
-}
-
-// A bar of 32 x 8 at half progress with a cut progress picture.
-std::wstring cutBarText(const std::wstring& name, float y, const std::wstring& type)
-{
-    return L"<WINDOW TYPE=\"PROGRESSBAR\" NAME=\"" + name + L"\"><WINDOW_PARAMS>" + placed(4, y, 32, 8) +
-           L"</WINDOW_PARAMS><PROGRESSBAR_PARAMS AKT_WERT=\"0.5\" CUT_TEXTURE=\"1\" TYP=\"" + type + L"\"/></WINDOW>";
-}
-
-TEST_F(GUIWidgetDrawingTest, ACutProgressPictureShowsTheHalfTheProgressCovers)
-{
-    // Filling from the left, the left half of the picture shows in the left half of the bar;
-    // filling from the right, the right half in the right half: each column where it belongs.
-    // A bar whose maximum dropped below its value shows the whole picture once, not squeezed.
-    GUIWindow& root = build(rootText(L"Root", cutBarText(L"FromLeft", 4, L"LEFT_RIGHT") +
-                                                  cutBarText(L"FromRight", 20, L"RIGHT_LEFT") +
-                                                  cutBarText(L"Over", 36, L"LEFT_RIGHT")));
-    dynamic_cast<GUIProgressBar&>(child(root, L"Over")).setMaxValue(0.25f);
-    for (const wchar_t* name : {L"FromLeft", L"FromRight", L"Over"}) {
-        auto* bar = dynamic_cast<GUIProgressBar*>(&child(root, name));
-        ASSERT_NE(bar, nullptr);
-        paint(*bar, GUIDrawOptions::TEX_NORMAL, kGrey);
-        paintPattern(*bar->getProgressWindow(), GUIDrawOptions::TEX_NORMAL, 32, 8, progressTexel);
+    // Gives the window's slot a texture of one colour, in its state and every goal (blends
+    // write the goals' textures).
+    static void paint(GUIWindow& window, GUIDrawOptions::TextureSlot slot, DWORD colour)
+    {
+        Texture2D* texture = createTexelTexture(1, 1, [colour](unsigned, unsigned) { return colour; });
+        window.getDrawOptions().setTexture(slot, texture);
+        GUIGoalBlend& goals = window.getGoalBlend();
+        goals.getStartGoal().drawOptions.setTexture(slot, texture);
+        goals.getCurrentGoal().drawOptions.setTexture(slot, texture);
+        for (GUIAnimationsGoal& goal : goals.getGoals())
+            goal.drawOptions.setTexture(slot, texture);
+        texture->release();
     }
-    drawRoot(root);
-    EXPECT_TRUE(writePng(pixels(), "gui-progress-cut.png"));
-    expectPicture(
-        [](int x, int y) {
-            const bool leftBar = Box{4, 4, 36, 12}.contains(x, y), rightBar = Box{4, 20, 36, 28}.contains(x, y);
-            if (Box{4, 36, 36, 44}.contains(x, y))
-                return progressTexel(unsigned(x - 4), 0);
-            if (!leftBar && !rightBar)
-                return kBlack;
-            const bool filled = leftBar ? x < 20 : x >= 20;
-            return filled ? progressTexel(unsigned(x - 4), 0) : kGrey;
-        },
-        "two bars at half progress and one over full");
+
+    void moveTo(float x, float y)
+    {
+        mouse.absoluteX = x;
+        mouse.absoluteY = y;
+        mouse.relativeX = x / float(kSize);
+        mouse.relativeY = y / float(kSize);
+        mouse.axisMoved.emit(mouse, ACHSE_X);
+    }
+
+    // Clears the target, draws the GUI system's windows and returns the pixels; `name` names
+    // the PNG written to test-output/.
+    std::vector<DWORD> drawAll(const std::string& name)
+    {
+        EXPECT_TRUE(m_target->use(kBlack));
+        system()->draw();
+        std::vector<DWORD> pixels = m_target->pixels();
+        writePng(pixels, name);
+        return pixels;
+    }
+    static DWORD at(const std::vector<DWORD>& pixels, int x, int y) { return pixels.at(std::size_t(y) * kSize + x); }
+    // How many pixels of the box [left, right) x [top, bottom) have the colour.
+    static int count(const std::vector<DWORD>& pixels, int left, int top, int right, int bottom, DWORD colour)
+    {
+        int n = 0;
+        for (int y = top; y < bottom; ++y)
+            for (int x = left; x < right; ++x)
+                n += at(pixels, x, y) == colour ? 1 : 0;
+        return n;
+    }
+
+    static void writePng(const std::vector<DWORD>& pixels, const std::string& name)
+    {
+        std::vector<std::uint8_t> bytes;
+        ASSERT_TRUE(encodePngToMemory(reinterpret_cast<const std::uint8_t*>(pixels.data()), kSize, kSize, bytes));
+        const std::filesystem::path folder = std::filesystem::path(QUINDLE_BINARY_DIR) / "test-output";
+        std::filesystem::create_directories(folder);
+        std::ofstream out(folder / name, std::ios::binary | std::ios::trunc);
+        out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    }
+
+    static void load(const std::wstring& windows)
+    {
+        GUIWindowFixture::load(L"<GUI>" + windows + L"</GUI>");
+    }
+
+    std::unique_ptr<TestPixelTarget> m_target;
+    MouseState mouse;
+};
+
+// A LABEL window text.
+std::wstring labelText(const std::wstring& name, const std::wstring& params, const std::wstring& labelParams)
+{
+    return L"<WINDOW TYPE=\"LABEL\" NAME=\"" + name + L"\"><WINDOW_PARAMS>" + params + L"</WINDOW_PARAMS><LABEL_PARAMS " +
+           labelParams + L"/></WINDOW>";
 }
 
-// [SECTION] Check buttons
+// [SECTION] Labels
 
-// A check button of 12 x 12 at (x, y) with a clamped foreground; `full` is DRAW_ENABLED_FULL.
-std::wstring checkButtonText(const std::wstring& name, float x, float y, bool full)
+TEST_F(GUIWidgetDrawingTest, ALabelsTextLiesOverItsWindowsPicturesAndUnderALaterSibling)
 {
-    return L"<WINDOW TYPE=\"CHECKBOX_BUTTON\" NAME=\"" + name + L"\"><WINDOW_PARAMS>" + placed(x, y, 12, 12) +
-           L"<DRAWOPTIONS><FORE_DRAW_TYPE X=\"CLAMP\" Y=\"CLAMP\"/></DRAWOPTIONS></WINDOW_PARAMS>"
-           L"<CHECKBOX_BUTTON_PARAMS ENABLE_TIMER=\"1\" DRAW_ENABLED_FULL=\"" +
-           (full ? L"1" : L"0") + L"\"/></WINDOW>";
+    // The label has a blue background; its text starts at its top left corner; a red sibling
+    // drawn after it covers the right half of the screen. Bitmap text is made of exact white
+    // blocks.
+    for (const wchar_t* font : {L"blocks", L"system"}) {
+        SCOPED_TRACE(testing::PrintToString(std::wstring(font)));
+        load(rootText(L"Root", labelText(L"Text", placed(0, 0, 128, 128),
+                                         L"TEXT=\"wwwwwwwwwwww\" FLAGS=\"LEFT TOP\" FONT_NAME=\"" + std::wstring(font) +
+                                             L"\"") +
+                                   windowText(L"Cover", placed(64, 0, 64, 128))));
+        GUIWindow* text = find(L"Text");
+        paint(*text, GUIDrawOptions::TEX_NORMAL, kBlue);
+        paint(*find(L"Cover"), GUIDrawOptions::TEX_NORMAL, kRed);
+        const bool blocks = std::wstring(font) == L"blocks";
+        const std::vector<DWORD> pixels = drawAll(blocks ? "label_order_bitmap.png" : "label_order_system.png");
+        EXPECT_EQ(at(pixels, 4, 100), kBlue) << "the label's own picture";
+        EXPECT_GT(count(pixels, 0, 0, 64, 40, kWhite), blocks ? 64 * 20 - 1 : 60) << "text over the picture";
+        EXPECT_EQ(count(pixels, 64, 0, 128, 128, kRed), 64 * 128) << "the later sibling covers the text";
+        if (blocks) {
+            EXPECT_EQ(at(pixels, 0, 0), kWhite);
+            EXPECT_EQ(at(pixels, 63, 19), kWhite);
+            EXPECT_EQ(at(pixels, 8, 20), kBlue) << "20 pixels high";
+        }
+        system()->reset();
+    }
 }
 
-TEST_F(GUIWidgetDrawingTest, ACheckButtonCrossFadesItsPicturesBetweenBackgroundAndForeground)
+TEST_F(GUIWidgetDrawingTest, TheCursorStandsInTheTextOrAfterItOnItsBottomLine)
 {
-    // Red is the checked picture, green the unchecked one, over a blue background and under a
-    // white 2 x 2 foreground. Unchecked buttons fade from the checked look (fade 1) to their
-    // own (fade 0); "Full" keeps the checked picture whole under the fading green.
-    GUIWindow& root = build(rootText(L"Root", checkButtonText(L"Fade1", 4, 4, false) +
-                                                  checkButtonText(L"Fade05", 20, 4, false) +
-                                                  checkButtonText(L"Fade0", 36, 4, false) +
-                                                  checkButtonText(L"Full", 4, 24, true)));
+    // Block letters 10 wide, the cursor '_' 6 wide; "abc" at (8, 8), 30 wide.
+    load(rootText(L"Root", labelText(L"Text", placed(8, 8, 112, 40), L"TEXT=\"abc\" FLAGS=\"LEFT TOP\" "
+                                                                        L"FONT_NAME=\"blocks\" FONT_STYLENAME=\"Red\"")));
+    auto* label = dynamic_cast<GUILabel*>(find(L"Text"));
+    ASSERT_NE(label, nullptr);
+    label->setCursorChar(L'_');
+    label->setCursorVisible(true);
     const struct {
-        const wchar_t* name;
+        unsigned position;
+        int inkRight; // where the red ink ends
+        const char* png;
+    } cases[] = {
+        {2, 8 + 36, "label_cursor_inside.png"},            // a, b, _, c
+        {3, 8 + 36, "label_cursor_after.png"},             // abc, then _
+        {GUILabel::CURSOR_AT_END, 8 + 36, "label_cursor_end.png"},
+    };
+    for (const auto& c : cases) {
+        label->setCursorPosition(c.position);
+        const std::vector<DWORD> pixels = drawAll(c.png);
+        EXPECT_EQ(at(pixels, c.inkRight - 1, 20), kRed) << c.png;
+        EXPECT_EQ(at(pixels, c.inkRight, 20), kBlack) << c.png;
+        EXPECT_EQ(count(pixels, 0, 0, kSize, kSize, kRed), 36 * 20) << c.png;
+    }
+    // Blinking: the edit link swaps the cursor character between '_' and a blank.
+    label->setCursorChar(L' ');
+    EXPECT_EQ(count(drawAll("label_cursor_blank.png"), 0, 0, kSize, kSize, kRed), 30 * 20);
+    label->setCursorChar(L'_');
+    label->setText(L"");
+    const std::vector<DWORD> alone = drawAll("label_cursor_alone.png");
+    EXPECT_EQ(count(alone, 0, 0, kSize, kSize, kRed), 6 * 20) << "an empty text shows only the cursor";
+    EXPECT_EQ(at(alone, 8, 8), kRed);
+    label->setCursorVisible(false);
+    EXPECT_EQ(count(drawAll("label_cursor_off.png"), 0, 0, kSize, kSize, kRed), 0);
+}
+
+// [SECTION] Buttons
+
+TEST_F(GUIWidgetDrawingTest, ACaptionTurnsFromTheNormalToTheMarkedStyleAsTheButtonIsMarked)
+{
+    load(L"<WINDOW TYPE=\"BUTTON\" NAME=\"Go\"><WINDOW_PARAMS>" + placed(16, 48, 96, 32) +
+         L"<DRAWOPTIONS ACTIVE_BLEND=\"1\" INACTIVE_BLEND=\"1\"/></WINDOW_PARAMS><BUTTON_PARAMS>"
+         L"<RAND_SIZE OFF=\"4\"/><LABEL_PARAMS TEXT=\"wwww\" FONT_NAME=\"blocks\" FONT_STYLENAME=\"Red\" "
+         L"FONT_STYLENAME_MARK=\"Blue\" FLAGS=\"CENTER VCENTER\"/></BUTTON_PARAMS></WINDOW>");
+    GUIButton* button = dynamic_cast<GUIButton*>(find(L"Go"));
+    ASSERT_NE(button, nullptr);
+    paint(*button, GUIDrawOptions::TEX_NORMAL, 0xFF404040);
+    // The caption, 40 x 20, centred in the button's 89 x 25 inside: (16 + 4 + 24, 48 + 4 + 2).
+    const struct {
         double seconds;
-        int x, y;
-        DWORD state;
-    } buttons[] = {{L"Fade1", 0.0, 4, 4, kRed},
-                   {L"Fade05", 0.5, 20, 4, 0xFF408040},
-                   {L"Fade0", 1.0, 36, 4, kGreen},
-                   {L"Full", 0.5, 4, 24, 0xFF808000}};
-    for (const auto& b : buttons) {
-        auto* button = dynamic_cast<GUICheckboxButton*>(&child(root, b.name));
-        ASSERT_NE(button, nullptr);
-        button->update(b.seconds);
-        paint(*button, GUIDrawOptions::TEX_BACKGROUND, kBlue);
-        paint(*button, GUIDrawOptions::TEX_PRESS, kRed);
-        paint(*button, GUIDrawOptions::TEX_NORMAL, kGreen);
-        paint(*button, GUIDrawOptions::TEX_FOREGROUND, kWhite, 2, 2);
+        DWORD colour;
+        const char* png;
+    } steps[] = {
+        {0.0, kRed, "button_caption_normal.png"},
+        {0.5, 0xFF800080, "button_caption_half.png"},
+        {0.5, kBlue, "button_caption_marked.png"},
+    };
+    for (const auto& step : steps) {
+        if (step.seconds > 0.0) {
+            moveTo(64, 64);
+            system()->update(step.seconds);
+        }
+        const std::vector<DWORD> pixels = drawAll(step.png);
+        expectColourNear(at(pixels, 64, 64), step.colour, step.png);
+        EXPECT_EQ(at(pixels, 20, 52), 0xFF404040u) << "the button's own picture around the caption";
+        EXPECT_EQ(count(pixels, 0, 0, kSize, kSize, at(pixels, 64, 64)), 40 * 20) << step.png;
     }
-    drawRoot(root);
-    const std::vector<DWORD> values = pixels();
-    EXPECT_TRUE(writePng(values, "gui-check-buttons.png"));
-    for (const auto& b : buttons) {
-        const std::string name(b.name, b.name + wcslen(b.name));
-        expectColourNear(at(values, b.x + 2, b.y + 2), b.state, name + ": the state over the background", 2);
-        expectColourNear(at(values, b.x + 9, b.y + 10), b.state, name + ": elsewhere too", 2);
-        EXPECT_EQ(hexColour(at(values, b.x + 5, b.y + 6)), hexColour(kWhite)) << name << ": the foreground on top";
-        EXPECT_EQ(hexColour(at(values, b.x + 12, b.y + 2)), hexColour(kBlack)) << name << ": nothing beside it";
-    }
+}
+
+// [SECTION] Tooltips
+
+TEST_F(GUIWidgetDrawingTest, ATooltipNearTheBottomRightCornerIsDrawnInsideTheScreen)
+{
+    const std::wstring goals =
+        L"<ANIMATION_GOAL NAME=\"AN\" SPEED=\"10\" INTERPOLATE_GUIRECTS=\"0\"><DRAWOPTIONS ALPHA=\"1\" "
+        L"EBENE=\"5\"/><OPTIONS VISIBLE=\"1\" INPUT_IGNORE=\"3\"/></ANIMATION_GOAL>"
+        L"<ANIMATION_GOAL NAME=\"AUS\" SPEED=\"10\" INTERPOLATE_GUIRECTS=\"0\"><DRAWOPTIONS ALPHA=\"0\" "
+        L"EBENE=\"5\"/><OPTIONS VISIBLE=\"0\" INPUT_IGNORE=\"3\"/></ANIMATION_GOAL>";
+    load(windowText(L"Board", placed(0, 0, 128, 128) + L"<TOOLTIP TEXT=\"ab\"/>") +
+         L"<WINDOW TYPE=\"TOOLTIP\" NAME=\"Tip\"><WINDOW_PARAMS ANIMATION_GOAL=\"AUS\">" + placed(0, 0, 10, 10) +
+         L"<DRAWOPTIONS EBENE=\"5\"/>" + goals +
+         L"</WINDOW_PARAMS><TOOLTIP_PARAMS TIMER=\"0.5\" LABEL=\"TipText\"><RAND_SIZE OFF=\"10\"/>"
+         L"<LABEL_PARAMS FONT_NAME=\"blocks\" FLAGS=\"LEFT TOP\"/></TOOLTIP_PARAMS>"
+         L"<WINDOW TYPE=\"LABEL\" NAME=\"TipText\"><WINDOW_PARAMS><GUIRECT><POS_TL/><SIZE X_REL=\"1\" Y_REL=\"1\"/>"
+         L"</GUIRECT></WINDOW_PARAMS></WINDOW></WINDOW>");
+    paint(*find(L"Board"), GUIDrawOptions::TEX_NORMAL, 0xFF404040);
+    paint(*find(L"Tip"), GUIDrawOptions::TEX_NORMAL, kGreen);
+    moveTo(120, 118);
+    for (int i = 0; i < 8; ++i)
+        system()->update(0.1);
+    auto* tooltip = dynamic_cast<GUITooltip*>(find(L"Tip"));
+    ASSERT_TRUE(tooltip && tooltip->isShown());
+    // 40 x 40 (the text's 20 x 20 plus 20), its corner at the screen's: (88, 88).
+    const std::vector<DWORD> pixels = drawAll("tooltip_corner.png");
+    EXPECT_EQ(count(pixels, 88, 88, 128, 128, kGreen) + count(pixels, 88, 88, 128, 128, kWhite), 40 * 40);
+    EXPECT_EQ(count(pixels, 98, 98, 118, 118, kWhite), 20 * 20) << "the text inside the inset";
+    EXPECT_EQ(at(pixels, 87, 100), 0xFF404040u);
+    EXPECT_EQ(at(pixels, 100, 87), 0xFF404040u);
+    EXPECT_EQ(at(pixels, 127, 127), kGreen);
 }
 
 } // namespace
