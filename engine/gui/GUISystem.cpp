@@ -14,7 +14,11 @@
 #include "engine/graphics/TextureList.h"
 #include "engine/graphics/TextureManager.h"
 #include "engine/gui/GUIButton.h"
+#include "engine/gui/GUICheckbox.h"
+#include "engine/gui/GUICheckboxButton.h"
+#include "engine/gui/GUIFrame.h"
 #include "engine/gui/GUILabel.h"
+#include "engine/gui/GUIProgressBar.h"
 #include "engine/gui/GUITooltip.h"
 #include "engine/gui/GUIValues.h"
 #include "engine/gui/GUIWindow.h"
@@ -249,6 +253,14 @@ GUIWindow* GUISystem::createWindow(XMLNode& node)
         return new GUIButton(node);
     if (kind == L"TOOLTIP")
         return new GUITooltip(node);
+    if (kind == L"FRAME")
+        return new GUIFrame(node);
+    if (kind == L"PROGRESSBAR")
+        return new GUIProgressBar(node);
+    if (kind == L"CHECKBOX_BUTTON")
+        return new GUICheckboxButton(node);
+    if (kind == L"CHECKBOX")
+        return new GUICheckbox(node);
     if (!isListed(WINDOW_TYPES, kind))
         logGUIValueError(node, L"TYPE \"" + kind + L"\" is no window kind; a plain window is made");
     return new GUIWindow(node);

@@ -323,6 +323,26 @@ void GUIWindow::removeAllChildren()
     }
 }
 
+void GUIWindow::releaseChildQuietly(GUIWindow* child)
+{
+    if (!child || !takeOutChild(*child))
+        return;
+    while (takeOutChild(*child))
+        child->release();
+    child->layerChanged.disconnect(this);
+    if (child->m_parent == this)
+        child->m_parent = nullptr;
+    child->release();
+}
+
+void GUIWindow::releaseChildrenExceptParts(const std::vector<const GUIWindow*>& parts)
+{
+    const std::vector<GUIWindow*> children = m_children;
+    for (auto it = children.rbegin(); it != children.rend(); ++it)
+        if (std::find(parts.begin(), parts.end(), *it) == parts.end())
+            releaseChildQuietly(*it);
+}
+
 void GUIWindow::setParent(GUIWindow* parent)
 {
     if (m_parent && m_parent != parent)

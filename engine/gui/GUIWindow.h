@@ -272,6 +272,13 @@ protected:
     void sortChildren();
     // Releases the saved pixel states (the device was lost).
     void releasePixelStates();
+    // Takes the child out of the children and releases it without child signals. Widgets drop
+    // their parts so in their destructors: the window's destructor, which runs after theirs,
+    // emits child signals for what is left, and listeners would meet a half-destroyed widget.
+    void releaseChildQuietly(GUIWindow* child);
+    // Releases every child but the parts, from the last to the first, without signals: the
+    // removeAllChildren of widgets with parts.
+    void releaseChildrenExceptParts(const std::vector<const GUIWindow*>& parts);
 
 private:
     // The defaults both constructors start from.

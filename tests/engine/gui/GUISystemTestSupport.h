@@ -36,6 +36,16 @@ inline std::wstring screenWindow(const std::wstring& name, float x, float y, flo
     return GUIWindowTestSupport::windowText(name, GUIWindowTestSupport::placed(x, y, w, h) + params, children);
 }
 
+// A top-level WINDOW text of a widget TYPE at (100, 50), 200 x 100 on the screen: `params` adds
+// WINDOW_PARAMS content, `content` the widget's parameter blocks and child windows, and
+// `attributes` WINDOW attributes.
+inline std::wstring widgetText(const std::wstring& type, const std::wstring& name, const std::wstring& content,
+                               const std::wstring& attributes = L"", const std::wstring& params = L"")
+{
+    return L"<WINDOW TYPE=\"" + type + L"\" NAME=\"" + name + L"\" " + attributes + L"><WINDOW_PARAMS>" +
+           GUIWindowTestSupport::placed(100, 50, 200, 100) + params + L"</WINDOW_PARAMS>" + content + L"</WINDOW>";
+}
+
 // A GUI file text holding the window texts.
 inline std::wstring guiFile(const std::wstring& windows)
 {

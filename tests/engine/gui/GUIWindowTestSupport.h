@@ -42,6 +42,13 @@ inline std::wstring rootText(const std::wstring& name, const std::wstring& child
     return windowText(name, placed(0, 0, 800, 600) + L"<MAX_SIZE X_REL=\"-1\" Y_REL=\"-1\"/>" + params, children);
 }
 
+// The window's absolute rectangle as left, top, right, bottom.
+inline std::vector<float> edgesOf(const Lanthorn::GUIWindow& window)
+{
+    const Lanthorn::RectF& r = window.getAbsoluteRect();
+    return {r.left, r.top, r.right, r.bottom};
+}
+
 // The names of the windows, in order.
 inline std::vector<std::wstring> namesOf(const std::vector<Lanthorn::GUIWindow*>& windows)
 {
