@@ -1,0 +1,51 @@
+// A link that clicks windows (see GUIMenuCreateClickN.h).
+
+#include "engine/gui/GUIMenuCreateClickN.h"
+
+#include "engine/core/XMLNode.h"
+#include "engine/devices/InputStates.h"
+#include "engine/gui/GUIMenuReading.h"
+#include "engine/gui/GUISystem.h"
+#include "engine/gui/GUIValues.h"
+#include "engine/gui/GUIWindow.h"
+#include "engine/gui/GUIWindowRefs.h"
+
+namespace Lanthorn {
+
+void GUIMenuCreateClickN::load(XMLNode& element)
+{
+    GUIMenuLinkN::load(element);
+    readNameList(element, L"CREATE_LCLICK", m_leftClicks);
+    readNameList(element, L"CREATE_RCLICK", m_rightClicks);
+    readMenuUnsigned(element, L"N_TIMES", m_times);
+    if (m_times > MAX_TIMES) {
+        logGUIValueError(element, L"N_TIMES " + std::to_wstring(m_times) + L" is more than " +
+                                      std::to_wstring(MAX_TIMES) + L"; " + std::to_wstring(MAX_TIMES) + L" are made");
+        m_times = MAX_TIMES;
+    }
+}
+
+bool GUIMenuCreateClickN::execute()
+{
+    for (unsigned time = 0; time < m_times; ++time) {
+        clickEach(m_leftClicks, &GUIWindow::onLeftButtonDown, &GUIWindow::onLeftButtonUp);
+        clickEach(m_rightClicks, &GUIWindow::onRightButtonDown, &GUIWindow::onRightButtonUp);
+    }
+    return m_breakAfterAction;
+}
+
+void GUIMenuCreateClickN::clickEach(const std::vector<std::wstring>& names, ButtonHandler down, ButtonHandler up)
+{
+    // The handlers do not read the mouse state.
+    MouseState mouse;
+    for (const std::wstring& name : names) {
+        GUIWindowRefs held(GUISystem::getInstance()->findWindow(name));
+        if (held.windows().empty())
+            continue;
+        GUIWindow& window = *held.windows()[0];
+        (window.*down)(mouse);
+        (window.*up)(mouse);
+    }
+}
+
+} // namespace Lanthorn
