@@ -16,13 +16,7 @@ GUIMenuCombinationN::~GUIMenuCombinationN()
 void GUIMenuCombinationN::load(XMLNode& element)
 {
     GUIMenuLinkN::load(element);
-    for (XMLNode* child : element.children()) {
-        if (child->getName() != L"GUIMENULINK")
-            continue;
-        GUIMenuLinkN* link = GUIMenuLinkN::create(*child);
-        link->load(*child);
-        m_links.push_back(link);
-    }
+    GUIMenuLinkN::createAll(element, m_links);
 }
 
 void GUIMenuCombinationN::update(const double& seconds)

@@ -58,6 +58,17 @@ GUIMenuLinkN* GUIMenuLinkN::create(XMLNode& element)
     return new GUIMenuLinkN();
 }
 
+void GUIMenuLinkN::createAll(XMLNode& element, std::vector<GUIMenuLinkN*>& out)
+{
+    for (XMLNode* child : element.children()) {
+        if (child->getName() != L"GUIMENULINK")
+            continue;
+        GUIMenuLinkN* link = create(*child);
+        link->load(*child);
+        out.push_back(link);
+    }
+}
+
 GUIMenuLinkN::GUIMenuLinkN() = default;
 
 GUIMenuLinkN::~GUIMenuLinkN() = default;

@@ -43,6 +43,10 @@ public:
     // its defaults and reference count 1; the caller then calls `load` with the element.
     static GUIMenuLinkN* create(XMLNode& element);
 
+    // Creates and loads a link for each GUIMENULINK child of the element, appending them to
+    // `out` (one reference each).
+    static void createAll(XMLNode& element, std::vector<GUIMenuLinkN*>& out);
+
     // A base link with the defaults.
     GUIMenuLinkN();
     ~GUIMenuLinkN() override;

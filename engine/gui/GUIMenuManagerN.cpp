@@ -127,13 +127,7 @@ void GUIMenuManagerN::loadMenus(XMLNode& menus)
     for (XMLNode* child : menus.children())
         if (child->getName() == L"GUIMENU")
             m_menus.push_back(new GUIMenuN(*child));
-    for (XMLNode* child : menus.children()) {
-        if (child->getName() != L"GUIMENULINK")
-            continue;
-        GUIMenuLinkN* link = GUIMenuLinkN::create(*child);
-        link->load(*child);
-        m_links.push_back(link);
-    }
+    GUIMenuLinkN::createAll(menus, m_links);
     for (XMLNode* child : menus.children())
         if (child->getName() == L"GUIEVENT")
             m_events.push_back(new GUIMenuEventN(*child));

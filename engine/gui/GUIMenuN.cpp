@@ -57,7 +57,7 @@ GUIMenuN::GUIMenuN(XMLNode& element) : NamedObject(element)
     readNameList(element, L"SAME_STATE", m_sameNames, &m_sameMask);
     readNameList(element, L"IGNORE_STATE", m_ignoreNames, &m_ignoreMask);
     readNameList(element, L"GUIMENULINKS", m_sharedLinkNames);
-    readLinks(element);
+    GUIMenuLinkN::createAll(element, m_ownLinks);
     readGoalOverrides(element, L"USE_ACTIVATE_GOAL", m_activateOverrides);
     readGoalOverrides(element, L"USE_DEACTIVATE_GOAL", m_deactivateOverrides);
 }
@@ -86,17 +86,6 @@ void GUIMenuN::readWindows(XMLNode& element)
     }
     m_ignoreOnActivate = readFlags(list, L"IGNORE_ON_ACTIVATE", m_windows.size());
     m_ignoreOnDeactivate = readFlags(list, L"IGNORE_ON_DEACTIVATE", m_windows.size());
-}
-
-void GUIMenuN::readLinks(XMLNode& element)
-{
-    for (XMLNode* child : element.children()) {
-        if (child->getName() != L"GUIMENULINK")
-            continue;
-        GUIMenuLinkN* link = GUIMenuLinkN::create(*child);
-        link->load(*child);
-        m_ownLinks.push_back(link);
-    }
 }
 
 void GUIMenuN::readGoalOverrides(XMLNode& element, const std::wstring& key, std::vector<GoalOverride>& out)

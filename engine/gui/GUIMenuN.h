@@ -63,7 +63,6 @@ private:
     using GoalOverride = std::pair<std::wstring, std::wstring>;
 
     void readWindows(XMLNode& element);
-    void readLinks(XMLNode& element);
     void readGoalOverrides(XMLNode& element, const std::wstring& key, std::vector<GoalOverride>& out);
     void applyGoalOverrides();
     // Blends each linked window not ignored to its goal (see goalFor) with the factor.
