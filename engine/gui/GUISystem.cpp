@@ -13,7 +13,9 @@
 #include "engine/graphics/TextureAnimationLibrary.h"
 #include "engine/graphics/TextureList.h"
 #include "engine/graphics/TextureManager.h"
+#include "engine/gui/GUIButton.h"
 #include "engine/gui/GUILabel.h"
+#include "engine/gui/GUITooltip.h"
 #include "engine/gui/GUIValues.h"
 #include "engine/gui/GUIWindow.h"
 #include "engine/gui/GUIWindowRefs.h"
@@ -76,11 +78,10 @@ GUIWindow& movedWindow(GUIWindow& window)
     return *moved;
 }
 
-// Whether the window shows the tooltips of other windows. No window class does so yet; the
-// tooltip widget is recognised here once it exists.
-bool isTooltipWindow(const GUIWindow&)
+// The window as a tooltip window, or null.
+GUITooltip* asTooltipWindow(GUIWindow* window)
 {
-    return false;
+    return dynamic_cast<GUITooltip*>(window);
 }
 
 // Loads the texture list named by the element's attribute `key`; logs an element without it.
@@ -143,6 +144,8 @@ void GUISystem::reset()
     replaceRecord(m_marked, nullptr);
     replaceRecord(m_focus, nullptr);
     replaceRecord(m_pressed, nullptr);
+    // A tooltip window holds its target, which may be itself or an ancestor: let go first.
+    tellTooltipsTarget(nullptr);
     releaseAll(m_tooltipWindows);
     releaseAll(m_windows);
     releaseAll(m_templates);
@@ -242,6 +245,10 @@ GUIWindow* GUISystem::createWindow(XMLNode& node)
     const std::wstring kind = type ? type->getValue() : std::wstring();
     if (kind == L"LABEL")
         return new GUILabel(node);
+    if (kind == L"BUTTON")
+        return new GUIButton(node);
+    if (kind == L"TOOLTIP")
+        return new GUITooltip(node);
     if (!isListed(WINDOW_TYPES, kind))
         logGUIValueError(node, L"TYPE \"" + kind + L"\" is no window kind; a plain window is made");
     return new GUIWindow(node);
@@ -253,7 +260,7 @@ void GUISystem::rebuildTooltipWindows()
     std::vector<GUIWindow*> all;
     getAllWindows(all);
     for (GUIWindow* window : all) {
-        if (isTooltipWindow(*window)) {
+        if (asTooltipWindow(window)) {
             window->addRef();
             m_tooltipWindows.push_back(window);
         }
@@ -262,14 +269,16 @@ void GUISystem::rebuildTooltipWindows()
 
 void GUISystem::tellTooltipsMouseMoved(MouseState& state)
 {
-    // Each tooltip window follows the mouse here; the list stays empty until one exists.
-    (void)state;
+    GUIWindowRefs tooltips(m_tooltipWindows);
+    for (GUIWindow* window : tooltips.windows())
+        asTooltipWindow(window)->onMouseMoved(state);
 }
 
 void GUISystem::tellTooltipsTarget(GUIWindow* window)
 {
-    // Each tooltip window learns here whose tip may show; the list stays empty until one exists.
-    (void)window;
+    GUIWindowRefs tooltips(m_tooltipWindows);
+    for (GUIWindow* tooltip : tooltips.windows())
+        asTooltipWindow(tooltip)->setTargetWindow(window);
 }
 
 // [SECTION] Lookups
