@@ -6,6 +6,7 @@
 #include "engine/core/XMLNode.h"
 #include "engine/devices/InputStates.h"
 #include "engine/devices/TastaturLayout.h"
+#include "engine/gui/GUIButton.h"
 #include "engine/gui/GUILabel.h"
 #include "engine/gui/GUIMenuReading.h"
 #include "engine/gui/GUISystem.h"
@@ -34,7 +35,12 @@ TastaturLayout* activeLayout()
 
 GUILabel* GUIMenuEditLabelN::findLabel(const std::wstring& name)
 {
-    return dynamic_cast<GUILabel*>(GUISystem::getInstance()->findWindow(name));
+    GUIWindow* window = GUISystem::getInstance()->findWindow(name);
+    if (GUILabel* label = dynamic_cast<GUILabel*>(window))
+        return label;
+    if (GUIButton* button = dynamic_cast<GUIButton*>(window))
+        return button->getLabel();
+    return nullptr;
 }
 
 GUIMenuEditLabelN::~GUIMenuEditLabelN()

@@ -120,11 +120,14 @@ TEST_F(GUIMenuLinkTest, CombinationFiresForExactlyItsKeysAndRepeatsOnlyWhenConti
 
 TEST_F(GUIMenuLinkTest, ShortcutFollowsTheFirstCharacterOfALabelsText)
 {
-    loadWindows(labelWindow(L"Caption", L"Quit"));
-    loadActiveMenu(eventLink(L"shortcut", L"", keys({{L"Caption"}})), {L"shortcut"});
+    loadWindows(labelWindow(L"Caption", L"Quit") +
+                L"<WINDOW NAME=\"Button\" TYPE=\"BUTTON\"><BUTTON_PARAMS><LABEL_PARAMS TEXT=\"Back\"/></BUTTON_PARAMS></WINDOW>");
+    loadActiveMenu(eventLink(L"shortcut", L"", keys({{L"Caption"}})) + eventLink(L"button", L"", keys({{L"Button"}})),
+                   {L"shortcut", L"button"});
     tap({SDL_SCANCODE_W});
     tap({SDL_SCANCODE_Q});
-    EXPECT_EQ(calls, Names{L"event shortcut"});
+    tap({SDL_SCANCODE_B});
+    EXPECT_EQ(calls, (Names{L"event shortcut", L"event button"})) << "a label, and a button's caption";
     label(L"Caption").setText(L"weiter");
     calls.clear();
     tap({SDL_SCANCODE_Q});
