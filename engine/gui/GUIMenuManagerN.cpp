@@ -48,6 +48,9 @@ GUIMenuManagerN& GUIMenuManagerN::getInstance()
 
 GUIMenuManagerN::GUIMenuManagerN()
 {
+    // Built first, the GUI system and the input devices outlive the manager, which lets go of
+    // their windows and signals when it is destroyed.
+    GUISystem::getInstance();
     listenTo(InputStates::getInstance()->keyboard);
 }
 
