@@ -5,6 +5,7 @@
 #include "engine/core/XMLNode.h"
 #include "engine/devices/InputStates.h"
 #include "engine/gui/GUIMenuReading.h"
+#include "engine/gui/GUIMenuWorkBudget.h"
 #include "engine/gui/GUISystem.h"
 #include "engine/gui/GUIValues.h"
 #include "engine/gui/GUIWindow.h"
@@ -27,14 +28,18 @@ void GUIMenuCreateClickN::load(XMLNode& element)
 
 bool GUIMenuCreateClickN::execute()
 {
+    // The clicks of links that this link's clicks trigger count against one budget.
+    static GUIMenuWorkBudget::Account account;
+    GUIMenuWorkBudget budget(account, MAX_NESTED_CLICKS);
     for (unsigned time = 0; time < m_times; ++time) {
-        clickEach(m_leftClicks, &GUIWindow::onLeftButtonDown, &GUIWindow::onLeftButtonUp);
-        clickEach(m_rightClicks, &GUIWindow::onRightButtonDown, &GUIWindow::onRightButtonUp);
+        clickEach(budget, m_leftClicks, &GUIWindow::onLeftButtonDown, &GUIWindow::onLeftButtonUp);
+        clickEach(budget, m_rightClicks, &GUIWindow::onRightButtonDown, &GUIWindow::onRightButtonUp);
     }
     return m_breakAfterAction;
 }
 
-void GUIMenuCreateClickN::clickEach(const std::vector<std::wstring>& names, ButtonHandler down, ButtonHandler up)
+void GUIMenuCreateClickN::clickEach(GUIMenuWorkBudget& budget, const std::vector<std::wstring>& names,
+                                    ButtonHandler down, ButtonHandler up)
 {
     // The handlers do not read the mouse state.
     MouseState mouse;
@@ -42,6 +47,11 @@ void GUIMenuCreateClickN::clickEach(const std::vector<std::wstring>& names, Butt
         GUIWindowRefs held(GUISystem::getInstance()->findWindow(name));
         if (held.windows().empty())
             continue;
+        if (!budget.take()) {
+            logOnce(LOG_KIND, L"its clicks set off more than " + std::to_wstring(MAX_NESTED_CLICKS) +
+                                  L" clicks; the rest are skipped");
+            return;
+        }
         GUIWindow& window = *held.windows()[0];
         (window.*down)(mouse);
         (window.*up)(mouse);

@@ -2,6 +2,7 @@
 
 #include "engine/gui/GUIMenuN.h"
 
+#include "engine/core/Logger.h"
 #include "engine/core/XMLNode.h"
 #include "engine/gui/GUIMenuFlagScope.h"
 #include "engine/gui/GUIMenuLinkN.h"
@@ -40,7 +41,8 @@ bool contains(const std::vector<GUIMenuN*>& menus, const GUIMenuN* menu)
 
 // [SECTION] Life
 
-GUIMenuN::GUIMenuN(XMLNode& element) : NamedObject(element)
+GUIMenuN::GUIMenuN(XMLNode& element)
+    : NamedObject(element), m_sourceFile(GUIReadScope::currentFile()), m_sourceLine(element.getLine())
 {
     readMenuUnsigned(element, L"MENU_ID", m_menuId);
     readGUINumber(element, L"SPEED", m_speed);
@@ -103,7 +105,8 @@ void GUIMenuN::readGoalOverrides(XMLNode& element, const std::wstring& key, std:
 
 void GUIMenuN::activate(const double& factor)
 {
-    if (m_switching)
+    GUIMenuWorkBudget budget(switchAccount(), MAX_NESTED_SWITCHES);
+    if (m_switching || !takeSwitch(budget))
         return;
     addRef();
     {
@@ -132,7 +135,8 @@ void GUIMenuN::activate(const double& factor)
 
 void GUIMenuN::deactivate(const double& factor)
 {
-    if (m_switching)
+    GUIMenuWorkBudget budget(switchAccount(), MAX_NESTED_SWITCHES);
+    if (m_switching || !takeSwitch(budget))
         return;
     addRef();
     {
@@ -141,6 +145,24 @@ void GUIMenuN::deactivate(const double& factor)
         blendWindows(m_ignoreOnDeactivate, m_deactivateGoal, m_configuredDeactivateGoal, L"AUS", factor);
     }
     release();
+}
+
+GUIMenuWorkBudget::Account& GUIMenuN::switchAccount()
+{
+    static GUIMenuWorkBudget::Account account;
+    return account;
+}
+
+bool GUIMenuN::takeSwitch(GUIMenuWorkBudget& budget)
+{
+    if (budget.take())
+        return true;
+    if (!m_loggedBudget)
+        logDataError(m_sourceFile, m_sourceLine, L"GUIMENU " + getName() + L": its coupling rules set off more than " +
+                                                     std::to_wstring(MAX_NESTED_SWITCHES) +
+                                                     L" switches; the rest are skipped");
+    m_loggedBudget = true;
+    return false;
 }
 
 void GUIMenuN::applyGoalOverrides()

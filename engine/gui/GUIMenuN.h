@@ -6,7 +6,8 @@
 // activated, those of its IGNORE_STATE left alone (by name, or by a mask of menu ids). Then its
 // links hear that it was activated and its ON_ACTIVATE_LINK is triggered. Deactivating blends the
 // windows to the deactivate goal ("AUS"). A menu in the middle of its own activation or
-// deactivation ignores both calls, so coupled menus that name each other terminate.
+// deactivation ignores both calls, so coupled menus that name each other terminate, and all the
+// switches one switch sets off share a budget (MAX_NESTED_SWITCHES).
 //
 // Keys of a GUIMENU element: NAME, MENU_ID (0), SPEED (1), ACTIVE (0), ACTIVATE_GOAL ("AN"),
 // DEACTIVATE_GOAL ("AUS"), USE_ONLY_THIS_LINKS (0), ON_ACTIVATE_LINK, and the children
@@ -16,6 +17,7 @@
 // USE_ACTIVATE_GOAL / USE_DEACTIVATE_GOAL (MENU and GOAL: goals this menu sets for another).
 
 #include "engine/core/NamedObject.h"
+#include "engine/gui/GUIMenuWorkBudget.h"
 
 #include <string>
 #include <utility>
@@ -29,6 +31,10 @@ class XMLNode;
 
 class GUIMenuN : public NamedObject {
 public:
+    // The most activations and deactivations one switch sets off through coupling rules and
+    // triggered links; the rest are skipped with a log line.
+    static constexpr unsigned MAX_NESTED_SWITCHES = 10000;
+
     // Reads the element; looks its windows up in the GUI system at once (a name that finds no
     // window is logged and left out) and creates its own links.
     explicit GUIMenuN(XMLNode& element);
@@ -74,6 +80,10 @@ private:
     // The menus of the mask followed by the named ones that exist.
     static std::vector<GUIMenuN*> menusOf(unsigned mask, const std::vector<std::wstring>& names);
     void notifyLinksActivated();
+    // The budget all nested switches share.
+    static GUIMenuWorkBudget::Account& switchAccount();
+    // Takes a switch from the budget; false, logged once per menu, when it is used up.
+    bool takeSwitch(GUIMenuWorkBudget& budget);
 
     bool m_active = false;
     std::vector<std::wstring> m_invertNames;
@@ -98,6 +108,9 @@ private:
     std::wstring m_configuredDeactivateGoal = L"AUS";
     bool m_useOnlyThisLinks = false;
     std::wstring m_onActivateLink;
+    std::wstring m_sourceFile;
+    int m_sourceLine = 0;
+    bool m_loggedBudget = false;
 };
 
 } // namespace Lanthorn

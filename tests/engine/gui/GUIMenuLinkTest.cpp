@@ -260,6 +260,29 @@ TEST_F(GUIMenuLinkTest, LinksClickingEachOtherStopAtTheLinkWhoseActionRuns)
     EXPECT_EQ(calls.size(), 101u) << "the real click and the 100 simulated ones reach the counter";
 }
 
+// Four links each click the next one's window 100 times: 100 to the 4th clicks without a bound.
+TEST_F(GUIMenuLinkTest, ClicksThatSetOffClickingLinksShareOneBudget)
+{
+    std::wstring windows;
+    std::wstring links;
+    for (int index = 0; index < 5; ++index) {
+        const std::wstring window = L"W" + std::to_wstring(index);
+        windows += goalWindow(window, float(index) * 60, 0);
+        if (index < 4)
+            links += link(L"click" + std::to_wstring(index), L"TYPE=\"CREATE_CLICK\" N_TIMES=\"100\"",
+                          list(L"TRIGGER_WINDOW_LCLICK", {window}) +
+                              list(L"CREATE_LCLICK", {L"W" + std::to_wstring(index + 1)}));
+    }
+    loadWindows(windows);
+    loadActiveMenu(links + eventLink(L"last", L"", list(L"TRIGGER_WINDOW_LCLICK", {L"W4"})), {L"last"});
+    moveMouse(10, 10);
+    press();
+    release();
+    EXPECT_LE(calls.size(), 1000u);
+    EXPECT_GT(calls.size(), 900u);
+    EXPECT_NE(log.text.find("clicks set off more than 1000 clicks"), std::string::npos) << log.text;
+}
+
 // [SECTION] Typing into labels
 
 TEST_F(GUIMenuLinkTest, EditLabelClearsFirstInsertsAtTheCursorAndKeepsTheLength)

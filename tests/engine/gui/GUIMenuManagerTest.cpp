@@ -106,6 +106,27 @@ TEST_F(GUIMenuManagerTest, MenusThatNameEachOtherInSameStateActivateOnce)
     EXPECT_EQ(activeMenus(), (Names{L"A", L"B"})) << "B's attempts to switch A on and off come while A switches";
 }
 
+// Every menu names all later ones in SAME_STATE: each activation sets off the activations of
+// all later menus again, 2 to the 24th in all without a bound.
+TEST_F(GUIMenuManagerTest, CouplingThatGrowsExponentiallyIsCutOffAndLogged)
+{
+    std::wstring menus;
+    for (int index = 0; index < 25; ++index) {
+        Names later;
+        for (int next = index + 1; next < 25; ++next)
+            later.push_back(L"M" + std::to_wstring(next));
+        menus += menu(L"M" + std::to_wstring(index), L"", list(L"SAME_STATE", later));
+    }
+    loadMenus(menusFile(menus));
+    manager().activateMenuByName(L"M0", 0.0);
+    EXPECT_EQ(activeMenus().size(), 25u) << "the first switches reach every menu";
+    EXPECT_NE(log.text.find("test.mnu:1: GUIMENU M"), std::string::npos) << log.text;
+    EXPECT_NE(log.text.find("coupling rules set off more than 10000 switches"), std::string::npos) << log.text;
+    log.text.clear();
+    findMenu(L"M0")->deactivate(0.0);
+    EXPECT_FALSE(findMenu(L"M0")->isActive()) << "the next switch has a budget of its own";
+}
+
 // [SECTION] History
 
 TEST_F(GUIMenuManagerTest, HistoryGrowsStepsAndIsCutAfterItsPosition)
