@@ -31,18 +31,18 @@ bool GUIMenuCreateClickN::execute()
     // The clicks of links that this link's clicks trigger count against one budget.
     static GUIMenuWorkBudget::Account account;
     GUIMenuWorkBudget budget(account, MAX_NESTED_CLICKS);
-    for (unsigned time = 0; time < m_times; ++time) {
-        clickEach(budget, m_leftClicks, &GUIWindow::onLeftButtonDown, &GUIWindow::onLeftButtonUp);
-        clickEach(budget, m_rightClicks, &GUIWindow::onRightButtonDown, &GUIWindow::onRightButtonUp);
-    }
+    // The handlers do not read the mouse state.
+    MouseState mouse;
+    for (unsigned time = 0; time < m_times; ++time)
+        if (!clickEach(budget, mouse, m_leftClicks, &GUIWindow::onLeftButtonDown, &GUIWindow::onLeftButtonUp) ||
+            !clickEach(budget, mouse, m_rightClicks, &GUIWindow::onRightButtonDown, &GUIWindow::onRightButtonUp))
+            break;
     return m_breakAfterAction;
 }
 
-void GUIMenuCreateClickN::clickEach(GUIMenuWorkBudget& budget, const std::vector<std::wstring>& names,
+bool GUIMenuCreateClickN::clickEach(GUIMenuWorkBudget& budget, MouseState& mouse, const std::vector<std::wstring>& names,
                                     ButtonHandler down, ButtonHandler up)
 {
-    // The handlers do not read the mouse state.
-    MouseState mouse;
     for (const std::wstring& name : names) {
         GUIWindowRefs held(GUISystem::getInstance()->findWindow(name));
         if (held.windows().empty())
@@ -50,12 +50,13 @@ void GUIMenuCreateClickN::clickEach(GUIMenuWorkBudget& budget, const std::vector
         if (!budget.take()) {
             logOnce(LOG_KIND, L"its clicks set off more than " + std::to_wstring(MAX_NESTED_CLICKS) +
                                   L" clicks; the rest are skipped");
-            return;
+            return false;
         }
         GUIWindow& window = *held.windows()[0];
         (window.*down)(mouse);
         (window.*up)(mouse);
     }
+    return true;
 }
 
 } // namespace Lanthorn

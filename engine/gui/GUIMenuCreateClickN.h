@@ -22,7 +22,7 @@ public:
     // The most repetitions an action makes; a larger N_TIMES is logged and held to it.
     static constexpr unsigned MAX_TIMES = 100;
     // The most simulated clicks one action makes, those of the links its clicks trigger included.
-    static constexpr unsigned MAX_NESTED_CLICKS = 1000;
+    static constexpr unsigned MAX_NESTED_CLICKS = 256;
 
     // Reads the common keys and its own.
     void load(XMLNode& element) override;
@@ -35,9 +35,9 @@ protected:
 private:
     using ButtonHandler = void (GUIWindow::*)(MouseState&);
     // Presses and releases a button on each window of the names that finds one, while the
-    // budget lasts.
-    void clickEach(GUIMenuWorkBudget& budget, const std::vector<std::wstring>& names, ButtonHandler down,
-                   ButtonHandler up);
+    // budget lasts; false when it ran out.
+    bool clickEach(GUIMenuWorkBudget& budget, MouseState& mouse, const std::vector<std::wstring>& names,
+                   ButtonHandler down, ButtonHandler up);
 
     std::vector<std::wstring> m_leftClicks;
     std::vector<std::wstring> m_rightClicks;

@@ -8,6 +8,7 @@
 #include "tests/engine/gui/GUIMenuTestSupport.h"
 
 #include "engine/gui/GUILabel.h"
+#include "engine/gui/GUIMenuCreateClickN.h"
 #include "engine/gui/GUIMenuEditLabelN.h"
 
 #include <gtest/gtest.h>
@@ -278,9 +279,9 @@ TEST_F(GUIMenuLinkTest, ClicksThatSetOffClickingLinksShareOneBudget)
     moveMouse(10, 10);
     press();
     release();
-    EXPECT_LE(calls.size(), 1000u);
-    EXPECT_GT(calls.size(), 900u);
-    EXPECT_NE(log.text.find("clicks set off more than 1000 clicks"), std::string::npos) << log.text;
+    EXPECT_LE(calls.size(), GUIMenuCreateClickN::MAX_NESTED_CLICKS);
+    EXPECT_GT(calls.size(), 200u);
+    EXPECT_NE(log.text.find("clicks set off more than 256 clicks"), std::string::npos) << log.text;
 }
 
 // [SECTION] Typing into labels
