@@ -81,7 +81,8 @@ cairo_surface_t* drawButton(ButtonState state);
 cairo_surface_t* drawCheckBox(bool checked, bool marked);
 
 // One of the nine pieces of a box: the box drawn whole in a square of three corner sizes,
-// cut into thirds. Edges and fill are even along their length, so they stretch cleanly.
+// cut into thirds. The fill is flat and the top and bottom edges are even along their length,
+// the side edges change only smoothly along theirs, so every piece stretches without a seam.
 cairo_surface_t* drawBoxPiece(BoxKind kind, BoxPiece piece);
 
 } // namespace Guiart

@@ -126,8 +126,9 @@ void drawWholeBox(cairo_t* cr, const BoxLook& look)
     roundedRect(cr, inset, inset, size - 2 * inset, size - 2 * inset, look.radius);
     setColour(cr, look.fill, look.fillAlpha);
     cairo_fill_preserve(cr);
-    // The rim: lit from the top left.
-    cairo_pattern_t* rim = cairo_pattern_create_linear(0, 0, size, size);
+    // The rim: lit from above. The light changes only from top to bottom, so the top and
+    // bottom edge pieces are even along their length.
+    cairo_pattern_t* rim = cairo_pattern_create_linear(0, 0, 0, size);
     cairo_pattern_add_color_stop_rgb(rim, 0, look.rimLight.r, look.rimLight.g, look.rimLight.b);
     const Rgb halfway = mix(look.rimLight, look.rimDark, 0.5);
     cairo_pattern_add_color_stop_rgb(rim, 0.5, halfway.r, halfway.g, halfway.b);
