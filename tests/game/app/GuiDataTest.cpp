@@ -344,24 +344,26 @@ std::vector<std::string> checkTextsAndFonts(const XMLNode& root, const std::wstr
             const std::wstring key = attribute->getName();
             const std::wstring value = attribute->getValueCopy();
             if (key == L"TEXT_ID")
-                for (const std::wstring& language : LANGUAGES) {
-                    const Language* texts_ = texts.getLanguage(language);
-                    const Text* text = texts_ ? texts_->getText(value) : nullptr;
+                for (const std::wstring& languageName : LANGUAGES) {
+                    const Language* language = texts.getLanguage(languageName);
+                    const Text* text = language ? language->getText(value) : nullptr;
                     if (!text || text->getBody().empty())
-                        problems.push_back(problemAt(file, *element, L"TEXT_ID \"" + value + L"\" has no " + language +
-                                                                         L" text in data\\texte.lng"));
+                        problems.push_back(problemAt(file, *element, L"TEXT_ID \"" + value + L"\" has no " +
+                                                                         languageName + L" text in data\\texte.lng"));
                 }
             if (key == L"FONT_NAME") {
                 auto font = fonts.heights.find(value);
                 if (font == fonts.heights.end())
-                    problems.push_back(problemAt(file, *element, L"FONT_NAME names no font \"" + value + L"\" of data\\font.fnt"));
+                    problems.push_back(
+                        problemAt(file, *element, L"FONT_NAME names no font \"" + value + L"\" of data\\font.fnt"));
                 else if (font->second < SMALLEST_FONT_HEIGHT)
                     problems.push_back(problemAt(file, *element, L"the font \"" + value + L"\" is only " +
                                                                      std::to_wstring(font->second) + L" pixels high"));
             }
             if (isOneOf(key, {L"FONT_STYLENAME", L"FONT_STYLENAME_MARK", L"FONT_STYLENAME_DISABLED"}) &&
                 !fonts.styles.count(value))
-                problems.push_back(problemAt(file, *element, key + L" names no text style \"" + value + L"\" of data\\font.fnt"));
+                problems.push_back(
+                    problemAt(file, *element, key + L" names no text style \"" + value + L"\" of data\\font.fnt"));
         }
     return problems;
 }
@@ -472,7 +474,8 @@ private:
         const XMLAttribute* type = peekAttribute(link, L"TYPE");
         if (type && !isOneOf(type->getValueCopy(), LINK_TYPES))
             report(link, L"TYPE names no link kind \"" + type->getValueCopy() + L"\"");
-        for (const wchar_t* key : {L"ACTIVATE_MENUS", L"CAN_TRIGGER_IF_ACTIVE", L"CANT_TRIGGER_IF_ACTIVE", L"SKIP_MENUES"})
+        for (const wchar_t* key :
+             {L"ACTIVATE_MENUS", L"CAN_TRIGGER_IF_ACTIVE", L"CANT_TRIGGER_IF_ACTIVE", L"SKIP_MENUES"})
             for (const std::wstring& name : bareValues(link, key))
                 if (!m_menus.count(name))
                     report(link, std::wstring(key) + L" names no menu \"" + name + L"\"");
@@ -556,8 +559,7 @@ private:
     // button, check box or progress bar makes for itself ("<name>_LABEL"); empty when none.
     std::wstring captionTextId(const std::wstring& name) const
     {
-        std::wstring owner = name;
-        auto element = m_windowElements.find(owner);
+        auto element = m_windowElements.find(name);
         const std::wstring suffix = L"_LABEL";
         if (element == m_windowElements.end() && name.size() > suffix.size() &&
             name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0)
@@ -575,7 +577,8 @@ private:
     {
         std::vector<GUIWindow*> windows;
         GUISystem::getInstance()->getAllWindows(windows);
-        return std::any_of(windows.begin(), windows.end(), [&](GUIWindow* window) { return window->getUserId() == id; });
+        return std::any_of(windows.begin(), windows.end(),
+                           [&](GUIWindow* window) { return window->getUserId() == id; });
     }
 
     std::wstring m_file;
@@ -615,7 +618,8 @@ void readCheckData(CheckData& data)
         auto keymapName = keymaps.find(name);
         Platform::KeyboardLayoutTable keymap;
         std::string error;
-        if (keymapName == keymaps.end() || !Platform::readKeyboardLayoutByName(keymapName->second, "", keymap, &error)) {
+        if (keymapName == keymaps.end() ||
+            !Platform::readKeyboardLayoutByName(keymapName->second, "", keymap, &error)) {
             data.problem = "no system keymap for the layout " + toNarrow(name) + " " + error;
             return;
         }
@@ -852,8 +856,9 @@ void expectProblem(const std::vector<std::string>& problems, const std::string& 
         EXPECT_EQ(problems, std::vector<std::string>{});
         return;
     }
-    const bool found = std::any_of(problems.begin(), problems.end(),
-                                   [&](const std::string& problem) { return problem.find(expected) != std::string::npos; });
+    const bool found = std::any_of(problems.begin(), problems.end(), [&](const std::string& problem) {
+        return problem.find(expected) != std::string::npos;
+    });
     EXPECT_TRUE(found) << "expected \"" << expected << "\" among:\n" << ::testing::PrintToString(problems);
 }
 
@@ -883,12 +888,12 @@ TEST_F(GuiDataTest, EachTextAndFontCheckReportsItsFault)
 // "Lbl" whose text begins with O in both languages, a button "Btn" whose caption begins with
 // Q or B, and a label "Lbl2" whose text begins with O again. (Names such as "L" would be key
 // names, which combinations take first.)
-const std::wstring MENU_GUI =
-    goodWindow(L"", L"", L"",
-               L"<WINDOW NAME=\"C\"/><WINDOW NAME=\"Lbl\" TYPE=\"LABEL\"><LABEL_PARAMS TEXT_ID=\"HM_OPTIONS\"/></WINDOW>"
-               L"<WINDOW NAME=\"Lbl2\" TYPE=\"LABEL\"><LABEL_PARAMS TEXT_ID=\"O_TITLE\"/></WINDOW>"
-               L"<WINDOW NAME=\"Btn\" TYPE=\"BUTTON\"><BUTTON_PARAMS><LABEL_PARAMS TEXT_ID=\"HM_EXIT\"/></BUTTON_PARAMS>"
-               L"</WINDOW>");
+const std::wstring MENU_GUI = goodWindow(
+    L"", L"", L"",
+    L"<WINDOW NAME=\"C\"/><WINDOW NAME=\"Lbl\" TYPE=\"LABEL\"><LABEL_PARAMS TEXT_ID=\"HM_OPTIONS\"/></WINDOW>"
+    L"<WINDOW NAME=\"Lbl2\" TYPE=\"LABEL\"><LABEL_PARAMS TEXT_ID=\"O_TITLE\"/></WINDOW>"
+    L"<WINDOW NAME=\"Btn\" TYPE=\"BUTTON\"><BUTTON_PARAMS><LABEL_PARAMS TEXT_ID=\"HM_EXIT\"/></BUTTON_PARAMS>"
+    L"</WINDOW>");
 
 // A menus file whose title menu links "W" and holds the links; `menus` adds further menus
 // and shared links.
@@ -900,15 +905,13 @@ std::wstring menusFile(const std::wstring& links, const std::wstring& menus = L"
            L"</GUIMENU>" + menus + L"</GUIMENUS></MENUS>";
 }
 
-// A link named `name` triggered by the key combinations (each a list of bare names) with the
-// further content.
-std::wstring keyLink(const std::wstring& name, const std::vector<std::wstring>& combos, const std::wstring& more = L"",
-                     const std::wstring& attributes = L"")
+// A link named `name` triggered by the key combinations, each a list of bare names.
+std::wstring keyLink(const std::wstring& name, const std::vector<std::wstring>& combos)
 {
-    std::wstring text = L"<GUIMENULINK NAME=\"" + name + L"\" " + attributes + L"><TRIGGER_KEYS>";
+    std::wstring text = L"<GUIMENULINK NAME=\"" + name + L"\"><TRIGGER_KEYS>";
     for (const std::wstring& combo : combos)
         text += L"<TRIGGER_KEYCOMBO>" + combo + L"</TRIGGER_KEYCOMBO>";
-    return text + L"</TRIGGER_KEYS>" + more + L"</GUIMENULINK>";
+    return text + L"</TRIGGER_KEYS></GUIMENULINK>";
 }
 
 struct BrokenMenus {
@@ -926,33 +929,42 @@ TEST_F(GuiDataTest, EachMenusCheckReportsItsFault)
          "the same keys trigger the links \"b\" and \"c\" in ENGLISH"},
         {"two captions of one letter", menusFile(keys + keyLink(L"c", {L"\"|Lbl2|\""})),
          "the same keys trigger the links \"a\" and \"c\" in DEUTSCH"},
-        {"one key in another menu", menusFile(keys, L"<GUIMENU NAME=\"HAUPTMENU\" MENU_ID=\"2\">" +
-                                                        keyLink(L"c", {L"\"|ENTER|\""}) + L"</GUIMENU>"),
+        {"one key in another menu",
+         menusFile(keys,
+                   L"<GUIMENU NAME=\"HAUPTMENU\" MENU_ID=\"2\">" + keyLink(L"c", {L"\"|ENTER|\""}) + L"</GUIMENU>"),
          ""},
         {"a name that is no key", menusFile(keyLink(L"a", {L"\"|ENTRE|\""})),
          "neither a key nor a caption with a text: \"ENTRE\""},
-        {"another first menu", menusFile(L"", L"", L"ACTIVE_MENU=\"HAUPTMENU\""), "ACTIVE_MENU must be the menu \"STARTMENU\""},
+        {"another first menu", menusFile(L"", L"", L"ACTIVE_MENU=\"HAUPTMENU\""),
+         "ACTIVE_MENU must be the menu \"STARTMENU\""},
         {"menus sharing an id", menusFile(L"", L"<GUIMENU NAME=\"HAUPTMENU\" MENU_ID=\"1\"/>"),
          "MENU_ID is the same as the menu \"HAUPTMENU\"'s"},
         {"a menu of two bits", menusFile(L"", L"<GUIMENU NAME=\"HAUPTMENU\" MENU_ID=\"6\"/>"),
          "MENU_ID must be one bit of its own"},
         {"an unknown linked window",
-         menusFile(L"", L"<GUIMENU NAME=\"HAUPTMENU\" MENU_ID=\"2\"><LINKED_GUI_WINDOWS> \"|X|\" </LINKED_GUI_WINDOWS></GUIMENU>"),
+         menusFile(
+             L"",
+             L"<GUIMENU NAME=\"HAUPTMENU\" MENU_ID=\"2\"><LINKED_GUI_WINDOWS> \"|X|\" </LINKED_GUI_WINDOWS></GUIMENU>"),
          "LINKED_GUI_WINDOWS names no window \"X\""},
         {"a linked window without goals",
-         menusFile(L"", L"<GUIMENU NAME=\"HAUPTMENU\" MENU_ID=\"2\"><LINKED_GUI_WINDOWS> \"|C|\" </LINKED_GUI_WINDOWS></GUIMENU>"),
+         menusFile(
+             L"",
+             L"<GUIMENU NAME=\"HAUPTMENU\" MENU_ID=\"2\"><LINKED_GUI_WINDOWS> \"|C|\" </LINKED_GUI_WINDOWS></GUIMENU>"),
          "the linked window \"C\" has no goal \"AN\""},
         {"an unknown shared link", menusFile(L"<GUIMENULINKS> \"|BACK|\" </GUIMENULINKS>"),
          "GUIMENULINKS names no shared link \"BACK\""},
-        {"an unknown menu to open", menusFile(L"<GUIMENULINK><ACTIVATE_MENUS> \"|MAIN|\" </ACTIVATE_MENUS></GUIMENULINK>"),
+        {"an unknown menu to open",
+         menusFile(L"<GUIMENULINK><ACTIVATE_MENUS> \"|MAIN|\" </ACTIVATE_MENUS></GUIMENULINK>"),
          "ACTIVATE_MENUS names no menu \"MAIN\""},
         {"a click on an unknown window",
          menusFile(L"<GUIMENULINK TYPE=\"CREATE_CLICK\"><CREATE_LCLICK> \"|X|\" </CREATE_LCLICK></GUIMENULINK>"),
          "CREATE_LCLICK names no window \"X\""},
-        {"an unknown user id", menusFile(L"<GUIMENULINK><TRIGGER_WINDOW_LCLICK> \"|X|\" </TRIGGER_WINDOW_LCLICK></GUIMENULINK>"),
+        {"an unknown user id",
+         menusFile(L"<GUIMENULINK><TRIGGER_WINDOW_LCLICK> \"|X|\" </TRIGGER_WINDOW_LCLICK></GUIMENULINK>"),
          "TRIGGER_WINDOW_LCLICK names no window's USER_ID \"X\""},
         {"an unknown kind", menusFile(L"<GUIMENULINK TYPE=\"UNDOO\"/>"), "TYPE names no link kind \"UNDOO\""},
-        {"a fault in a shared link", menusFile(L"", L"<GUIMENULINK NAME=\"S\" TYPE=\"UNDO\"><SKIP_MENUES> \"|X|\" </SKIP_MENUES></GUIMENULINK>"),
+        {"a fault in a shared link",
+         menusFile(L"", L"<GUIMENULINK NAME=\"S\" TYPE=\"UNDO\"><SKIP_MENUES> \"|X|\" </SKIP_MENUES></GUIMENULINK>"),
          "SKIP_MENUES names no menu \"X\""},
     };
     XMLNode gui;
@@ -962,7 +974,8 @@ TEST_F(GuiDataTest, EachMenusCheckReportsItsFault)
         SCOPED_TRACE(broken.what);
         XMLNode menus;
         ASSERT_TRUE(readXML(menus, broken.text, 1));
-        expectProblem(MenusFileCheck(L"broken.mnu", {&gui}, s_data->layouts, s_data->texts).run(menus), broken.expected);
+        expectProblem(MenusFileCheck(L"broken.mnu", {&gui}, s_data->layouts, s_data->texts).run(menus),
+                      broken.expected);
     }
 }
 
