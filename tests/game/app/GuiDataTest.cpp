@@ -233,6 +233,13 @@ private:
         for (const wchar_t* goal : {L"AN", L"AUS"})
             if (!window->getGoalBlend().hasGoal(goal))
                 report(element, path, std::wstring(L"a menu window needs the goal \"") + goal + L"\"");
+        if (!window->getGoalBlend().hasGoal(L"AN"))
+            return;
+        window->setGoal(L"AN");
+        window->updateRect();
+        const RectF& rect = window->getAbsoluteRect();
+        if (rect.right - rect.left < 1 || rect.bottom - rect.top < 1 || !window->getOptions().visible)
+            report(element, path, L"shown by its goal \"AN\", the window is hidden or has no size");
     }
 
     // The "<TYPE>_PARAMS" block of a window whose TYPE the factory still makes a plain window:
@@ -784,7 +791,10 @@ TEST_F(GuiDataTest, EachCheckReportsItsFault)
 {
     const BrokenText cases[] = {
         {"a clean window", goodWindow(), ""},
-        {"goals from a template count", TEMPLATE + L"<WINDOW NAME=\"T\" VORLAGE_PRE=\"Tpl ALL\"/>", ""},
+        {"goals from a template count",
+         TEMPLATE + L"<WINDOW NAME=\"T\" VORLAGE_PRE=\"Tpl ALL\"><WINDOW_PARAMS><GUIRECT><POS_TL X_REL=\"0\"/>"
+                    L"<SIZE X_REL=\"1\" Y_REL=\"1\"/></GUIRECT></WINDOW_PARAMS></WINDOW>",
+         ""},
         // 1. Keys no loader reads.
         {"a misspelt key", goodWindow(L"", L"", L"<OPTIONS VISIBEL=\"1\"/>"),
          "WINDOW_PARAMS/OPTIONS: no loader reads the key VISIBEL"},
@@ -810,6 +820,9 @@ TEST_F(GuiDataTest, EachCheckReportsItsFault)
         {"an ANIMATION_GOAL naming no goal", goodWindow(L"", L"ANIMATION_GOAL=\"ZU\""),
          "\"W\"/WINDOW_PARAMS: ANIMATION_GOAL names no goal \"ZU\""},
         // 3. Menu windows without "AN" and "AUS".
+        {"a menu window that its goal AN leaves without a size",
+         TEMPLATE + L"<WINDOW NAME=\"T\" VORLAGE_PRE=\"Tpl ALL\"/>",
+         "GUI/WINDOW \"T\": shown by its goal \"AN\", the window is hidden or has no size"},
         {"a top-level window without AUS",
          L"<WINDOW NAME=\"V\"><WINDOW_PARAMS><ANIMATION_GOAL NAME=\"AN\" INTERPOLATE_GUIRECTS=\"0\" "
          L"INTERPOLATE_DRAWOPTIONS=\"0\"/></WINDOW_PARAMS></WINDOW>",
