@@ -199,17 +199,25 @@ cairo_surface_t* drawCheckBox(bool checked, bool marked)
             setColour(cr, hex(0xFFE9A0), 0.09);
             cairo_fill(cr);
         }
-    // The paper square with its gold rim (brighter when marked).
+    // The paper square, its shadow and its gold rim (brighter when marked).
     roundedRect(cr, margin, margin, s - 2 * margin, s - 2 * margin, radius);
     setGradient(cr, margin, s - 2 * margin, PAPER_TOP, PAPER_BOTTOM);
-    cairo_fill_preserve(cr);
+    cairo_fill(cr);
+    // A soft shadow inside its top edge, fading out downwards: the box looks sunk.
+    cairo_save(cr);
+    roundedRect(cr, margin, margin, s - 2 * margin, s - 2 * margin, radius);
+    cairo_clip(cr);
+    cairo_pattern_t* shadow = cairo_pattern_create_linear(0, margin, 0, margin + s * 0.22);
+    cairo_pattern_add_color_stop_rgba(shadow, 0, INK.r, INK.g, INK.b, 0.22);
+    cairo_pattern_add_color_stop_rgba(shadow, 1, INK.r, INK.g, INK.b, 0);
+    cairo_set_source(cr, shadow);
+    cairo_paint(cr);
+    cairo_pattern_destroy(shadow);
+    cairo_restore(cr);
+    roundedRect(cr, margin, margin, s - 2 * margin, s - 2 * margin, radius);
     setGradient(cr, margin, s - 2 * margin, marked ? hex(0xFFF1C0) : GOLD_LIGHT, marked ? theme.gold : theme.goldDark);
     cairo_set_line_width(cr, s * 0.05);
     cairo_stroke(cr);
-    // A soft shadow inside its top edge.
-    roundedRect(cr, margin + 3, margin + 3, s - 2 * margin - 6, s * 0.12, radius / 2);
-    setColour(cr, INK, 0.10);
-    cairo_fill(cr);
     if (checked)
         drawTick(cr, s);
     cairo_destroy(cr);
