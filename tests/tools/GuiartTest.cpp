@@ -4,8 +4,10 @@
 // definition the way the game does, and decode the pictures with the engine's decoder. Every
 // picture has its size, the border bands repeat without a seam with their gold edge facing
 // the screen's middle, the white square is white, the title picture fades out at its edge and
-// the progress fill lies inside its frame. The definition parses with the property reader,
-// names the loading screen's windows and goals, and every texture it names is in the list.
+// the progress fill lies inside its frame, the nine pieces of each box join without a seam and
+// stretch cleanly, and the widgets' states look apart. The definition parses with the property
+// reader, names the loading screen's windows and goals, and every texture it names is in the
+// list.
 
 #include "engine/core/Text.h"
 #include "engine/core/XMLFile.h"
@@ -132,6 +134,11 @@ TEST_F(GuiartTest, TheListNamesEveryPictureAtItsSize)
         {L"LS_TitlePicture", 1600, 900}, {L"R_LEFT", 64, 256},      {L"R_RIGHT", 64, 256},
         {L"R_TOP", 256, 64},             {L"R_BOTTOM", 256, 64},    {L"PB_Back", 1200, 54},
         {L"PB_Fill", 1200, 54},          {L"Co_White", 8, 8},
+        {L"BTN_Normal", 520, 100},       {L"BTN_Mark", 520, 100},   {L"BTN_Press", 520, 100},
+        {L"BTN_Disabled", 520, 100},     {L"CB_Off", 64, 64},       {L"CB_OffMark", 64, 64},
+        {L"CB_On", 64, 64},              {L"CB_OnMark", 64, 64},    {L"DLG_TL", 48, 48},
+        {L"DLG_FILL", 48, 48},           {L"PNL_BR", 48, 48},       {L"TT_T", 24, 24},
+        {L"TT_FILL", 24, 24},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(narrow(c.name));
@@ -245,6 +252,81 @@ TEST_F(GuiartTest, TheProgressFillLiesInsideItsFrame)
     EXPECT_EQ(channel(back.at(back.width - 1, back.height - 1), 24), 0);
     EXPECT_TRUE(isGold(back.at(back.width / 2, 2)));
     EXPECT_LT(channel(back.at(back.width / 2, back.height / 2), 16), 60);
+}
+
+// [SECTION] The widgets' pictures
+
+// The nine pieces of each box join without a seam: across every border between two pieces
+// the picture changes no more than between two neighbouring lines inside a piece. The top and
+// bottom edges and the fill are even along their length and the fill is flat, so stretching
+// them shows nothing.
+TEST_F(GuiartTest, NinePiecesJoinWithoutASeamAndStretchCleanly)
+{
+    const wchar_t* pieces[9] = {L"TL", L"T", L"TR", L"L", L"FILL", L"R", L"BL", L"B", L"BR"};
+    for (const wchar_t* prefix : {L"DLG_", L"PNL_", L"TT_"}) {
+        SCOPED_TRACE(narrow(prefix));
+        std::vector<DecodedImage> images;
+        for (const wchar_t* piece : pieces)
+            images.push_back(picture(std::wstring(prefix) + piece));
+        const unsigned c = images[0].width;
+        for (const DecodedImage& image : images)
+            ASSERT_TRUE(image.width == c && image.height == c);
+        for (int row = 0; row < 3; ++row)
+            for (int column = 0; column < 2; ++column) {
+                const DecodedImage& left = images[row * 3 + column];
+                const DecodedImage& right = images[row * 3 + column + 1];
+                for (unsigned y = 0; y < c; ++y)
+                    EXPECT_LE(channelDistance(left.at(c - 1, y), right.at(0, y)), 40)
+                        << row << "," << column << "," << y;
+            }
+        for (int row = 0; row < 2; ++row)
+            for (int column = 0; column < 3; ++column) {
+                const DecodedImage& top = images[row * 3 + column];
+                const DecodedImage& bottom = images[(row + 1) * 3 + column];
+                for (unsigned x = 0; x < c; ++x)
+                    EXPECT_LE(channelDistance(top.at(x, c - 1), bottom.at(x, 0)), 40)
+                        << row << "," << column << "," << x;
+            }
+        for (int piece : {1, 4, 7})
+            for (unsigned y = 0; y < c; ++y)
+                for (unsigned x = 1; x < c; ++x)
+                    ASSERT_LE(channelDistance(images[piece].at(x, y), images[piece].at(0, y)), 2)
+                        << narrow(pieces[piece]) << " " << x << "," << y;
+        for (unsigned y = 0; y < c; ++y)
+            ASSERT_EQ(images[4].at(c / 2, y), images[4].at(0, 0)) << "the fill is flat";
+    }
+}
+
+// The states are told apart at a glance: the normal button is green felt, the marked one
+// lighter, the pressed one darker, the disabled one grey; the check boxes show the red tick
+// only when on, and all four are paper around the middle.
+TEST_F(GuiartTest, ButtonStatesAndCheckBoxesLookApart)
+{
+    auto middle = [&](const wchar_t* name) {
+        const DecodedImage image = picture(name);
+        return image.width ? image.at(image.width / 2, image.height * 3 / 4) : 0u;
+    };
+    const std::uint32_t normal = middle(L"BTN_Normal"), mark = middle(L"BTN_Mark"), press = middle(L"BTN_Press"),
+                        disabled = middle(L"BTN_Disabled");
+    EXPECT_GT(channel(normal, 8), channel(normal, 16) + 30) << "green";
+    EXPECT_GT(channel(mark, 8), channel(normal, 8)) << "lighter";
+    EXPECT_LT(channel(press, 8) + channel(press, 16) + channel(press, 0),
+              channel(normal, 8) + channel(normal, 16) + channel(normal, 0) + 60);
+    EXPECT_LE(std::abs(channel(disabled, 16) - channel(disabled, 8)), 12) << "grey";
+    EXPECT_LE(std::abs(channel(disabled, 8) - channel(disabled, 0)), 12) << "grey";
+
+    for (const auto& [name, ticked] : {std::pair{L"CB_Off", false}, std::pair{L"CB_OffMark", false},
+                                       std::pair{L"CB_On", true}, std::pair{L"CB_OnMark", true}}) {
+        SCOPED_TRACE(narrow(name));
+        const DecodedImage image = picture(name);
+        unsigned red = 0;
+        for (unsigned y = 0; y < image.height; ++y)
+            for (unsigned x = 0; x < image.width; ++x)
+                red += channel(image.at(x, y), 16) > 120 && channel(image.at(x, y), 8) < 60;
+        EXPECT_EQ(red > 60, ticked) << red << " red pixels";
+        EXPECT_EQ(channel(image.at(0, 0), 24), 0) << "clear around the box";
+        EXPECT_GT(channel(image.at(image.width / 5, image.height / 2), 0), 150) << "paper";
+    }
 }
 
 // [SECTION] Running the generator

@@ -1,6 +1,7 @@
 #pragma once
 // The pictures of the GUI theme: the title picture of the loading screen, the four border
-// bands, the progress bar's frame and fill, and a plain white square. Each function returns a
+// bands, the progress bar's frame and fill, a plain white square, and the widgets' pictures:
+// buttons in four states, check boxes, and the nine pieces of dialogs, panels and tooltips. Each function returns a
 // new ARGB surface (the caller destroys it), drawn with the card art's palette and fonts.
 
 #include "Paint.h"
@@ -26,6 +27,32 @@ constexpr int PROGRESS_H = 54;
 // The white square.
 constexpr int WHITE_SIZE = 8;
 
+// A button picture: BUTTON_W x BUTTON_H, the shape of the menus' buttons (5.2 : 1), with a
+// few clear pixels around it for the marked state's glow.
+constexpr int BUTTON_W = 520;
+constexpr int BUTTON_H = 100;
+
+// A check box picture: a square; the box lies inside it with a clear margin.
+constexpr int CHECK_SIZE = 64;
+
+// The corner size of the dialog and panel pictures, and of the tooltip's; each of the nine
+// pieces is one corner square.
+constexpr int BOX_CORNER = 48;
+constexpr int TOOLTIP_CORNER = 24;
+
+enum ButtonState { BUTTON_NORMAL, BUTTON_MARKED, BUTTON_PRESSED, BUTTON_DISABLED };
+
+// The boxes drawn in nine pieces: a dialog (opaque felt, broad gold rim), a panel inside a
+// dialog (dark glass, fine gold line) and a tooltip (paper, thin gold line).
+enum BoxKind { BOX_DIALOG, BOX_PANEL, BOX_TOOLTIP };
+
+// The nine pieces, row by row from the top left.
+enum BoxPiece {
+    PIECE_TOP_LEFT, PIECE_TOP, PIECE_TOP_RIGHT,
+    PIECE_LEFT, PIECE_FILL, PIECE_RIGHT,
+    PIECE_BOTTOM_LEFT, PIECE_BOTTOM, PIECE_BOTTOM_RIGHT,
+};
+
 // The sides of the screen a band lies along; its decorated inner edge faces the middle.
 enum BandSide { BAND_LEFT, BAND_RIGHT, BAND_TOP, BAND_BOTTOM };
 
@@ -44,5 +71,18 @@ cairo_surface_t* drawProgressFill();
 
 // An opaque white square.
 cairo_surface_t* drawWhite();
+
+// A button in the given state: felt in a gold rim; brighter with a glow when marked, sunk
+// when pressed, grey when disabled.
+cairo_surface_t* drawButton(ButtonState state);
+
+// A check box: a paper square in a gold rim, with a red tick when checked and a brighter rim
+// and glow when marked.
+cairo_surface_t* drawCheckBox(bool checked, bool marked);
+
+// One of the nine pieces of a box: the box drawn whole in a square of three corner sizes,
+// cut into thirds. The fill is flat and the top and bottom edges are even along their length,
+// the side edges change only smoothly along theirs, so every piece stretches without a seam.
+cairo_surface_t* drawBoxPiece(BoxKind kind, BoxPiece piece);
 
 } // namespace Guiart

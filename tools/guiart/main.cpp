@@ -12,6 +12,7 @@
 
 #include <cairo/cairo.h>
 
+#include <cctype>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -27,6 +28,42 @@ struct ThemeTexture {
     std::string file;
     cairo_surface_t* picture;
 };
+
+// The widget pictures: the buttons' four states, the check boxes' four, and the nine pieces of
+// the dialog ("DLG_"), the panel ("PNL_") and the tooltip ("TT_") boxes.
+void addWidgetTextures(std::vector<ThemeTexture>& textures)
+{
+    const struct {
+        const char* name;
+        const char* file;
+        ButtonState state;
+    } buttons[] = {{"BTN_Normal", "button_normal.png", BUTTON_NORMAL},
+                   {"BTN_Mark", "button_mark.png", BUTTON_MARKED},
+                   {"BTN_Press", "button_press.png", BUTTON_PRESSED},
+                   {"BTN_Disabled", "button_disabled.png", BUTTON_DISABLED}};
+    for (const auto& button : buttons)
+        textures.push_back({button.name, button.file, drawButton(button.state)});
+    textures.push_back({"CB_Off", "check_off.png", drawCheckBox(false, false)});
+    textures.push_back({"CB_OffMark", "check_off_mark.png", drawCheckBox(false, true)});
+    textures.push_back({"CB_On", "check_on.png", drawCheckBox(true, false)});
+    textures.push_back({"CB_OnMark", "check_on_mark.png", drawCheckBox(true, true)});
+
+    const struct {
+        const char* prefix;
+        const char* file;
+        BoxKind kind;
+    } boxes[] = {{"DLG_", "dialog_", BOX_DIALOG}, {"PNL_", "panel_", BOX_PANEL}, {"TT_", "tooltip_", BOX_TOOLTIP}};
+    const char* pieces[9] = {"TL", "T", "TR", "L", "FILL", "R", "BL", "B", "BR"};
+    for (const auto& box : boxes)
+        for (int piece = 0; piece < 9; ++piece) {
+            const std::string suffix = pieces[piece];
+            std::string file = suffix;
+            for (char& letter : file)
+                letter = char(std::tolower(static_cast<unsigned char>(letter)));
+            textures.push_back({box.prefix + suffix, box.file + file + ".png",
+                                drawBoxPiece(box.kind, static_cast<BoxPiece>(piece))});
+        }
+}
 
 // The texture list naming every picture, in the form the texture manager reads.
 std::string textureList(const std::vector<ThemeTexture>& textures)
@@ -78,7 +115,7 @@ int main(int argc, char** argv)
         Cardart::Fonts fonts(CARDART_FONT_DIR);
         if (!fonts.face("DejaVuSerif-Bold.ttf") || !fonts.face("DejaVuSerif.ttf"))
             return 1;
-        const std::vector<ThemeTexture> textures = {
+        std::vector<ThemeTexture> textures = {
             {"LS_TitlePicture", "title.png", drawTitlePicture(fonts)},
             {"R_LEFT", "band_left.png", drawBand(BAND_LEFT)},
             {"R_RIGHT", "band_right.png", drawBand(BAND_RIGHT)},
@@ -88,6 +125,7 @@ int main(int argc, char** argv)
             {"PB_Fill", "progress_fill.png", drawProgressFill()},
             {"Co_White", "white.png", drawWhite()},
         };
+        addWidgetTextures(textures);
         ok = writeTheme(textures, argv[1]);
         for (const ThemeTexture& texture : textures)
             cairo_surface_destroy(texture.picture);

@@ -1,13 +1,21 @@
-// The shipped GUI definitions (data/GUI/*.gui), loaded as the game loads them: each file is
-// read from the packed archive and loaded into an empty GUI system, which must log nothing;
-// then every key must have been read by a loader, every template, texture, animation and goal
-// name must resolve, every top-level window must have the goals "AN" and "AUS", and every goal
-// must keep or restate the window's rectangle and layer. Problems name the file and the
-// element path ("GUI/WINDOW "Name"/WINDOW_PARAMS/ANIMATION_GOAL "AN""). A table of broken texts
-// shows that each check reports what it is for.
+// The shipped GUI definitions (data/GUI/*.gui), loaded as the game loads them: the loading
+// screen's file, then the files the menus file names, in its order, into one GUI system (later
+// files use the templates of earlier ones), which must log nothing; every file of data/GUI must
+// be among them. Then every key must have been read by a loader, every template, texture,
+// animation and goal name must resolve, every top-level window must have the goals "AN" and
+// "AUS", and every goal must keep or restate the window's rectangle and layer. Every text key
+// must have an English and a German text, every font and text style must be in the font file,
+// and no font a window uses may be under 14 pixels high. The menus file must name existing
+// menus, windows, user ids, links and keys, its menus must not share MENU_ID bits, and no key
+// may trigger two links of one menu, in either language (a caption's shortcut is the first
+// letter of its text) and on either keyboard layout. Problems name the file and the element
+// path ("GUI/WINDOW "Name"/WINDOW_PARAMS/ANIMATION_GOAL "AN""). Tables of broken texts show
+// that each check reports what it is for.
 //
 // [SECTION] Helpers
 // [SECTION] The check
+// [SECTION] Texts and fonts
+// [SECTION] The menus file
 // [SECTION] Fixture
 // [SECTION] Shipped files
 // [SECTION] Broken texts
@@ -21,17 +29,23 @@
 #include "engine/core/XMLFile.h"
 #include "engine/core/XMLNode.h"
 #include "engine/devices/D3DInterface.h"
+#include "engine/devices/TastaturLayout.h"
+#include "engine/graphics/LanguageManager.h"
 #include "engine/graphics/TextureAnimationLibrary.h"
 #include "engine/graphics/TextureManager.h"
 #include "engine/gui/GUISystem.h"
 #include "engine/gui/GUITemplateRef.h"
 #include "engine/gui/GUIWindow.h"
+#include "platform/KeyboardLayoutSource.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <filesystem>
 #include <initializer_list>
+#include <map>
+#include <memory>
+#include <set>
 #include <string>
 #include <string_view>
 #include <typeinfo>
@@ -219,6 +233,13 @@ private:
         for (const wchar_t* goal : {L"AN", L"AUS"})
             if (!window->getGoalBlend().hasGoal(goal))
                 report(element, path, std::wstring(L"a menu window needs the goal \"") + goal + L"\"");
+        if (!window->getGoalBlend().hasGoal(L"AN"))
+            return;
+        window->setGoal(L"AN");
+        window->updateRect();
+        const RectF& rect = window->getAbsoluteRect();
+        if (rect.right - rect.left < 1 || rect.bottom - rect.top < 1 || !window->getOptions().visible)
+            report(element, path, L"shown by its goal \"AN\", the window is hidden or has no size");
     }
 
     // The "<TYPE>_PARAMS" block of a window whose TYPE the factory still makes a plain window:
@@ -260,26 +281,388 @@ private:
     std::vector<std::string> m_problems;
 };
 
+// [SECTION] Texts and fonts
+
+const std::vector<std::wstring> LANGUAGES = {L"ENGLISH", L"DEUTSCH"};
+const wchar_t* const LOADING_SCREEN_FILE = L"data\\GUI\\Loadscreen.gui";
+const wchar_t* const MENUS_FILE = L"data\\GUI\\menus.mnu";
+const wchar_t* const FIRST_MENU = L"STARTMENU";
+
+// The smallest text a player must be able to read, in pixels on a 768-pixel-high screen.
+constexpr int SMALLEST_FONT_HEIGHT = 14;
+// The height a font definition without HEIGHT has.
+constexpr int DEFAULT_FONT_HEIGHT = 15;
+
+// Every element below `node`, itself included, depth first.
+void collectElements(const XMLNode& node, std::vector<const XMLNode*>& out)
+{
+    out.push_back(&node);
+    for (const XMLNode* child : node.children())
+        collectElements(*child, out);
+}
+
+// The bare values of the first child named `name`; empty without one.
+std::vector<std::wstring> bareValues(const XMLNode& node, std::wstring_view name)
+{
+    std::vector<std::wstring> values;
+    if (const XMLNode* child = peekChild(node, name))
+        for (const XMLProperty* value : child->properties())
+            values.push_back(value->getValueCopy());
+    return values;
+}
+
+// What the font file defines: its text styles, and its fonts with their heights.
+struct FontNames {
+    std::set<std::wstring> styles;
+    std::map<std::wstring, int> heights;
+};
+
+FontNames readFontNames(const XMLNode& root)
+{
+    FontNames names;
+    for (const XMLNode* element : root.children()) {
+        const std::wstring name = peekValue(*element, L"NAME");
+        if (element->getName() == L"FONTSTYLE")
+            names.styles.insert(name);
+        if (element->getName() == L"D3DXFONT" || element->getName() == L"BITMAPFONT") {
+            const XMLAttribute* height = peekAttribute(*element, L"HEIGHT");
+            names.heights.emplace(name, height ? height->getInt() : DEFAULT_FONT_HEIGHT);
+        }
+    }
+    return names;
+}
+
+// "file:line: element: what" for a problem of a GUI or menus file.
+std::string problemAt(const std::wstring& file, const XMLNode& node, const std::wstring& what)
+{
+    return toNarrow(file + L":" + std::to_wstring(node.getLine()) + L": " + label(node) + L": " + what);
+}
+
+// Every TEXT_ID must have a text in every language, every FONT_NAME must be a font of the font
+// file and no smaller than the smallest readable size, every FONT_STYLENAME* a text style.
+std::vector<std::string> checkTextsAndFonts(const XMLNode& root, const std::wstring& file,
+                                            const LanguageManager& texts, const FontNames& fonts)
+{
+    std::vector<std::string> problems;
+    std::vector<const XMLNode*> elements;
+    collectElements(root, elements);
+    for (const XMLNode* element : elements)
+        for (const XMLAttribute* attribute : element->attributes()) {
+            const std::wstring key = attribute->getName();
+            const std::wstring value = attribute->getValueCopy();
+            if (key == L"TEXT_ID")
+                for (const std::wstring& languageName : LANGUAGES) {
+                    const Language* language = texts.getLanguage(languageName);
+                    const Text* text = language ? language->getText(value) : nullptr;
+                    if (!text || text->getBody().empty())
+                        problems.push_back(problemAt(file, *element, L"TEXT_ID \"" + value + L"\" has no " +
+                                                                         languageName + L" text in data\\texte.lng"));
+                }
+            if (key == L"FONT_NAME") {
+                auto font = fonts.heights.find(value);
+                if (font == fonts.heights.end())
+                    problems.push_back(
+                        problemAt(file, *element, L"FONT_NAME names no font \"" + value + L"\" of data\\font.fnt"));
+                else if (font->second < SMALLEST_FONT_HEIGHT)
+                    problems.push_back(problemAt(file, *element, L"the font \"" + value + L"\" is only " +
+                                                                     std::to_wstring(font->second) + L" pixels high"));
+            }
+            if (isOneOf(key, {L"FONT_STYLENAME", L"FONT_STYLENAME_MARK", L"FONT_STYLENAME_DISABLED"}) &&
+                !fonts.styles.count(value))
+                problems.push_back(
+                    problemAt(file, *element, key + L" names no text style \"" + value + L"\" of data\\font.fnt"));
+        }
+    return problems;
+}
+
+// [SECTION] The menus file
+
+// The link kinds the menu links' factory makes; any other TYPE makes a plain link.
+const std::initializer_list<const wchar_t*> LINK_TYPES = {L"CREATE_CLICK", L"UNDO",        L"EDIT_LABEL",
+                                                          L"BLENDGOAL",    L"COMBINATION", L"SOUND"};
+
+// A keyboard layout of the layout file with the system keymap it is used with.
+struct KeyboardLayout {
+    std::wstring name;
+    const TastaturLayout* layout;
+};
+
+// Checks the menus file against the loaded GUI system (window names, user ids, goals), the
+// parsed GUI files (the texts of captions that key combinations name), the texts and the
+// keyboard layouts. Problems read "file:line: element: what".
+class MenusFileCheck {
+public:
+    MenusFileCheck(const std::wstring& file, const std::vector<const XMLNode*>& guiRoots,
+                   const std::vector<KeyboardLayout>& layouts, const LanguageManager& texts)
+        : m_file(file), m_layouts(layouts), m_texts(texts)
+    {
+        for (const XMLNode* root : guiRoots) {
+            std::vector<const XMLNode*> elements;
+            collectElements(*root, elements);
+            for (const XMLNode* element : elements)
+                if (element->getName() == L"WINDOW")
+                    m_windowElements.emplace(peekValue(*element, L"NAME"), element);
+        }
+    }
+
+    std::vector<std::string> run(const XMLNode& root)
+    {
+        const XMLNode* menus = peekChild(root, L"GUIMENUS");
+        if (!menus) {
+            report(root, L"there is no GUIMENUS");
+            return m_problems;
+        }
+        for (const XMLNode* element : menus->children()) {
+            if (element->getName() == L"GUIMENU")
+                m_menus.emplace(peekValue(*element, L"NAME"), element);
+            if (element->getName() == L"GUIMENULINK")
+                m_sharedLinks.emplace(peekValue(*element, L"NAME"), element);
+        }
+        if (peekValue(*menus, L"ACTIVE_MENU") != FIRST_MENU || !m_menus.count(FIRST_MENU))
+            report(*menus, std::wstring(L"ACTIVE_MENU must be the menu \"") + FIRST_MENU + L"\", the title screen");
+        checkMenuIds();
+        for (const auto& [name, menu] : m_menus)
+            checkMenu(*menu);
+        for (const auto& [name, link] : m_sharedLinks)
+            checkLink(*link);
+        return m_problems;
+    }
+
+private:
+    void report(const XMLNode& node, const std::wstring& what) { m_problems.push_back(problemAt(m_file, node, what)); }
+
+    // Activating a menu switches off every menu whose MENU_ID shares a bit with none of its
+    // own exceptions, so with one bit each only one menu and its links are active at a time.
+    void checkMenuIds()
+    {
+        std::map<unsigned, std::wstring> owners;
+        for (const auto& [name, menu] : m_menus) {
+            const XMLAttribute* id = peekAttribute(*menu, L"MENU_ID");
+            const unsigned bits = id ? id->getUnsigned() : 0;
+            if (bits == 0 || (bits & (bits - 1)) != 0) {
+                report(*menu, L"MENU_ID must be one bit of its own, so that opening another menu closes this one");
+                continue;
+            }
+            if (!owners.emplace(bits, name).second)
+                report(*menu, L"MENU_ID is the same as the menu \"" + owners[bits] + L"\"'s");
+        }
+    }
+
+    void checkMenu(const XMLNode& menu)
+    {
+        for (const std::wstring& name : bareValues(menu, L"LINKED_GUI_WINDOWS")) {
+            GUIWindow* window = GUISystem::getInstance()->findWindow(name);
+            if (!window) {
+                report(menu, L"LINKED_GUI_WINDOWS names no window \"" + name + L"\"");
+                continue;
+            }
+            for (const wchar_t* goal : {L"AN", L"AUS"})
+                if (!window->getGoalBlend().hasGoal(goal))
+                    report(menu, L"the linked window \"" + name + L"\" has no goal \"" + goal + L"\"");
+        }
+        std::vector<const XMLNode*> links;
+        for (const XMLNode* child : menu.children())
+            if (child->getName() == L"GUIMENULINK") {
+                checkLink(*child);
+                links.push_back(child);
+            }
+        for (const std::wstring& name : bareValues(menu, L"GUIMENULINKS")) {
+            auto shared = m_sharedLinks.find(name);
+            if (shared == m_sharedLinks.end())
+                report(menu, L"GUIMENULINKS names no shared link \"" + name + L"\"");
+            else
+                links.push_back(shared->second);
+        }
+        checkKeysOnce(menu, links);
+    }
+
+    void checkLink(const XMLNode& link)
+    {
+        const XMLAttribute* type = peekAttribute(link, L"TYPE");
+        if (type && !isOneOf(type->getValueCopy(), LINK_TYPES))
+            report(link, L"TYPE names no link kind \"" + type->getValueCopy() + L"\"");
+        for (const wchar_t* key :
+             {L"ACTIVATE_MENUS", L"CAN_TRIGGER_IF_ACTIVE", L"CANT_TRIGGER_IF_ACTIVE", L"SKIP_MENUES"})
+            for (const std::wstring& name : bareValues(link, key))
+                if (!m_menus.count(name))
+                    report(link, std::wstring(key) + L" names no menu \"" + name + L"\"");
+        for (const wchar_t* key : {L"CREATE_LCLICK", L"CREATE_RCLICK", L"MOUSE_OVER"})
+            for (const std::wstring& name : bareValues(link, key))
+                if (!GUISystem::getInstance()->findWindow(name))
+                    report(link, std::wstring(key) + L" names no window \"" + name + L"\"");
+        for (const wchar_t* key : {L"TRIGGER_WINDOW_LCLICK", L"TRIGGER_WINDOW_RCLICK"})
+            for (const std::wstring& id : bareValues(link, key))
+                if (!hasUserId(id))
+                    report(link, std::wstring(key) + L" names no window's USER_ID \"" + id + L"\"");
+        for (const std::vector<std::wstring>& combo : combos(link))
+            for (const std::wstring& name : combo) {
+                unsigned char key = 0;
+                if (!m_layouts.front().layout->findKeyByName(name, key) && captionTextId(name).empty())
+                    report(link, L"TRIGGER_KEYCOMBO names neither a key nor a caption with a text: \"" + name + L"\"");
+            }
+        for (const XMLNode* child : link.children())
+            if (child->getName() == L"GUIMENULINK")
+                checkLink(*child);
+    }
+
+    // No two links of a menu may answer the same keys: per language and layout, each link's
+    // key combinations (a caption stands for the key of its text's first letter) must differ
+    // from every other link's.
+    void checkKeysOnce(const XMLNode& menu, const std::vector<const XMLNode*>& links)
+    {
+        for (const KeyboardLayout& layout : m_layouts)
+            for (const std::wstring& language : LANGUAGES) {
+                std::map<std::set<unsigned char>, std::wstring> owners;
+                for (const XMLNode* link : links) {
+                    std::set<std::set<unsigned char>> own;
+                    for (const std::vector<std::wstring>& combo : combos(*link))
+                        own.insert(keysOf(combo, *layout.layout, language));
+                    for (const std::set<unsigned char>& keys : own) {
+                        const std::wstring name = peekValue(*link, L"NAME");
+                        auto [owner, added] = owners.emplace(keys, name);
+                        if (!added && !keys.empty())
+                            report(menu, L"the same keys trigger the links \"" + owner->second + L"\" and \"" + name +
+                                             L"\" in " + language + L" on the layout " + layout.name);
+                    }
+                }
+            }
+    }
+
+    // The key combinations of a link, each a list of key or caption names.
+    static std::vector<std::vector<std::wstring>> combos(const XMLNode& link)
+    {
+        std::vector<std::vector<std::wstring>> result;
+        if (const XMLNode* keys = peekChild(link, L"TRIGGER_KEYS"))
+            for (const XMLNode* combo : keys->children())
+                if (combo->getName() == L"TRIGGER_KEYCOMBO") {
+                    result.emplace_back();
+                    for (const XMLProperty* name : combo->properties())
+                        result.back().push_back(name->getValueCopy());
+                }
+        return result;
+    }
+
+    // The key codes of a combination in a language on a layout; a name that is no key stands
+    // for the key typing the first letter of its caption's text.
+    std::set<unsigned char> keysOf(const std::vector<std::wstring>& combo, const TastaturLayout& layout,
+                                   const std::wstring& language) const
+    {
+        std::set<unsigned char> keys;
+        for (const std::wstring& name : combo) {
+            unsigned char key = 0;
+            if (layout.findKeyByName(name, key)) {
+                keys.insert(key);
+                continue;
+            }
+            const Language* texts = m_texts.getLanguage(language);
+            const Text* text = texts ? texts->getText(captionTextId(name)) : nullptr;
+            if (text && !text->getBody().empty() && layout.findKeyByChar(text->getBody()[0], key))
+                keys.insert(key);
+        }
+        return keys;
+    }
+
+    // The text key of the caption a combination names: a label's, or that of the label a
+    // button, check box or progress bar makes for itself ("<name>_LABEL"); empty when none.
+    std::wstring captionTextId(const std::wstring& name) const
+    {
+        auto element = m_windowElements.find(name);
+        const std::wstring suffix = L"_LABEL";
+        if (element == m_windowElements.end() && name.size() > suffix.size() &&
+            name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0)
+            element = m_windowElements.find(name.substr(0, name.size() - suffix.size()));
+        if (element == m_windowElements.end())
+            return std::wstring();
+        const XMLNode* params = peekChild(*element->second, L"LABEL_PARAMS");
+        for (const wchar_t* block : {L"BUTTON_PARAMS", L"CHECKBOX_PARAMS", L"PROGRESSBAR_PARAMS"})
+            if (const XMLNode* widget = peekChild(*element->second, block); !params && widget)
+                params = peekChild(*widget, L"LABEL_PARAMS");
+        return params ? peekValue(*params, L"TEXT_ID") : std::wstring();
+    }
+
+    static bool hasUserId(const std::wstring& id)
+    {
+        std::vector<GUIWindow*> windows;
+        GUISystem::getInstance()->getAllWindows(windows);
+        return std::any_of(windows.begin(), windows.end(),
+                           [&](GUIWindow* window) { return window->getUserId() == id; });
+    }
+
+    std::wstring m_file;
+    const std::vector<KeyboardLayout>& m_layouts;
+    const LanguageManager& m_texts;
+    std::map<std::wstring, const XMLNode*> m_windowElements;
+    std::map<std::wstring, const XMLNode*> m_menus;
+    std::map<std::wstring, const XMLNode*> m_sharedLinks;
+    std::vector<std::string> m_problems;
+};
+
 // [SECTION] Fixture
 
-// Mounts the packed archive once (the device and its 800 x 600 screen come from the GUI system
-// test support); each check starts from an empty GUI system.
+// What every check reads besides the GUI files: the texts, the font file's names and the
+// keyboard layouts of the layout file, each with the system keymap it stands for.
+struct CheckData {
+    LanguageManager texts;
+    FontNames fonts;
+    std::vector<std::unique_ptr<TastaturLayout>> layoutObjects;
+    std::vector<KeyboardLayout> layouts;
+    std::string problem; // why some of it could not be read; empty when all was
+};
+
+void readCheckData(CheckData& data)
+{
+    XMLNode texts, fonts, keys;
+    if (!readXML(texts, L"data\\texte.lng", 0) || !readXML(fonts, L"data\\font.fnt", 0) ||
+        !readXML(keys, L"data\\tastaturlayout.lay", 0)) {
+        data.problem = "the texts, the font file or the keyboard layouts are not in the archive";
+        return;
+    }
+    data.texts.load(texts, L"data\\texte.lng");
+    data.fonts = readFontNames(fonts);
+    const std::map<std::wstring, std::string> keymaps = {{L"English (US)", "us"}, {L"Deutsch", "de"}};
+    for (XMLNode* element : keys.children()) {
+        const std::wstring name = peekValue(*element, L"NAME");
+        auto keymapName = keymaps.find(name);
+        Platform::KeyboardLayoutTable keymap;
+        std::string error;
+        if (keymapName == keymaps.end() ||
+            !Platform::readKeyboardLayoutByName(keymapName->second, "", keymap, &error)) {
+            data.problem = "no system keymap for the layout " + toNarrow(name) + " " + error;
+            return;
+        }
+        data.layoutObjects.push_back(std::make_unique<TastaturLayout>(*element, keymap));
+        data.layouts.push_back({name, data.layoutObjects.back().get()});
+    }
+    if (data.layouts.empty())
+        data.problem = "the layout file holds no layout";
+}
+
+// Mounts the packed archive and reads the check data once (the device and its 800 x 600
+// screen come from the GUI system test support); each test starts from an empty GUI system.
 class GuiDataTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
         static const bool mounted = mountBuiltArchive();
         s_mounted = mounted;
+        if (mounted && !s_data) {
+            s_data = new CheckData;
+            readCheckData(*s_data);
+        }
     }
 
-    void SetUp() override { ASSERT_TRUE(s_mounted) << "the build packs the archive before the tests run"; }
+    void SetUp() override
+    {
+        ASSERT_TRUE(s_mounted) << "the build packs the archive before the tests run";
+        ASSERT_EQ(s_data->problem, "");
+        GUISystem::getInstance()->reset();
+    }
     void TearDown() override { GUISystem::getInstance()->reset(); }
 
-    // Loads the parsed file into an empty GUI system and returns its problems; whatever the
-    // loaders log is one.
+    // Loads the parsed file into the GUI system as it stands and returns its problems;
+    // whatever the loaders log is one.
     static std::vector<std::string> loadAndCheck(XMLNode& root, const std::wstring& file)
     {
-        GUISystem::getInstance()->reset();
         std::string logged;
         {
             LogCapture log;
@@ -292,25 +675,80 @@ protected:
         return problems;
     }
 
+    // The shipped GUI as the game loads it: the parsed menus file, and the GUI files in the
+    // order the game loads them (the loading screen's, then those the menus file names), each
+    // parsed and loaded into the GUI system, with the problems of reading and loading them.
+    struct ShippedGui {
+        XMLNode menus;
+        std::vector<std::unique_ptr<XMLNode>> roots;
+        std::vector<std::wstring> files;
+        std::vector<std::string> problems;
+
+        std::vector<const XMLNode*> rootPointers() const
+        {
+            std::vector<const XMLNode*> result;
+            for (const std::unique_ptr<XMLNode>& root : roots)
+                result.push_back(root.get());
+            return result;
+        }
+    };
+
+    // Loads the shipped GUI; false when the menus file is not in the archive.
+    static bool loadShippedGui(ShippedGui& gui)
+    {
+        if (!readXML(gui.menus, MENUS_FILE, 0))
+            return false;
+        gui.files = {LOADING_SCREEN_FILE};
+        for (const XMLNode* element : gui.menus.children())
+            if (element->getName() == L"GUI")
+                gui.files.push_back(peekValue(*element, L"FILE"));
+        for (const std::wstring& file : gui.files) {
+            gui.roots.push_back(std::make_unique<XMLNode>());
+            bool recovered = false;
+            if (!readXML(*gui.roots.back(), file, 0, recovered) || recovered) {
+                gui.problems.push_back(toNarrow(file) + " is missing from the archive or damaged");
+                continue;
+            }
+            const std::vector<std::string> found = loadAndCheck(*gui.roots.back(), file);
+            gui.problems.insert(gui.problems.end(), found.begin(), found.end());
+        }
+        return true;
+    }
+
     static bool s_mounted;
+    static CheckData* s_data; // read once, kept for the program's life
 };
 
 bool GuiDataTest::s_mounted = false;
+CheckData* GuiDataTest::s_data = nullptr;
 
 // [SECTION] Shipped files
 
 TEST_F(GuiDataTest, EveryShippedGuiFileLoadsCleanly)
 {
-    const std::vector<std::wstring> files = guiFiles();
-    EXPECT_NE(std::find(files.begin(), files.end(), L"Loadscreen.gui"), files.end());
-    for (const std::wstring& file : files) {
-        const std::wstring path = L"data\\GUI\\" + file;
-        XMLNode root;
-        bool recovered = false;
-        ASSERT_TRUE(readXML(root, path, 0, recovered)) << toNarrow(path) << " is not in the archive";
-        EXPECT_FALSE(recovered) << toNarrow(path) << " is damaged";
-        EXPECT_EQ(loadAndCheck(root, path), std::vector<std::string>{});
-    }
+    ShippedGui gui;
+    ASSERT_TRUE(loadShippedGui(gui)) << "data\\GUI\\menus.mnu is not in the archive";
+    EXPECT_EQ(gui.problems, std::vector<std::string>{});
+    for (const std::wstring& file : guiFiles())
+        EXPECT_NE(std::find(gui.files.begin(), gui.files.end(), L"data\\GUI\\" + file), gui.files.end())
+            << toNarrow(file) << " is shipped, but neither the loading screen nor the menus file loads it";
+}
+
+TEST_F(GuiDataTest, EveryTextFontAndTextStyleTheScreensNameExists)
+{
+    ShippedGui gui;
+    ASSERT_TRUE(loadShippedGui(gui));
+    for (std::size_t i = 0; i < gui.roots.size(); ++i)
+        EXPECT_EQ(checkTextsAndFonts(*gui.roots[i], gui.files[i], s_data->texts, s_data->fonts),
+                  std::vector<std::string>{});
+}
+
+TEST_F(GuiDataTest, TheMenusFileNamesWhatExistsAndGivesEachKeyOneLink)
+{
+    ShippedGui gui;
+    ASSERT_TRUE(loadShippedGui(gui));
+    EXPECT_EQ(MenusFileCheck(MENUS_FILE, gui.rootPointers(), s_data->layouts, s_data->texts).run(gui.menus),
+              std::vector<std::string>{});
 }
 
 // [SECTION] Broken texts
@@ -353,7 +791,10 @@ TEST_F(GuiDataTest, EachCheckReportsItsFault)
 {
     const BrokenText cases[] = {
         {"a clean window", goodWindow(), ""},
-        {"goals from a template count", TEMPLATE + L"<WINDOW NAME=\"T\" VORLAGE_PRE=\"Tpl ALL\"/>", ""},
+        {"goals from a template count",
+         TEMPLATE + L"<WINDOW NAME=\"T\" VORLAGE_PRE=\"Tpl ALL\"><WINDOW_PARAMS><GUIRECT><POS_TL X_REL=\"0\"/>"
+                    L"<SIZE X_REL=\"1\" Y_REL=\"1\"/></GUIRECT></WINDOW_PARAMS></WINDOW>",
+         ""},
         // 1. Keys no loader reads.
         {"a misspelt key", goodWindow(L"", L"", L"<OPTIONS VISIBEL=\"1\"/>"),
          "WINDOW_PARAMS/OPTIONS: no loader reads the key VISIBEL"},
@@ -379,6 +820,9 @@ TEST_F(GuiDataTest, EachCheckReportsItsFault)
         {"an ANIMATION_GOAL naming no goal", goodWindow(L"", L"ANIMATION_GOAL=\"ZU\""),
          "\"W\"/WINDOW_PARAMS: ANIMATION_GOAL names no goal \"ZU\""},
         // 3. Menu windows without "AN" and "AUS".
+        {"a menu window that its goal AN leaves without a size",
+         TEMPLATE + L"<WINDOW NAME=\"T\" VORLAGE_PRE=\"Tpl ALL\"/>",
+         "GUI/WINDOW \"T\": shown by its goal \"AN\", the window is hidden or has no size"},
         {"a top-level window without AUS",
          L"<WINDOW NAME=\"V\"><WINDOW_PARAMS><ANIMATION_GOAL NAME=\"AN\" INTERPOLATE_GUIRECTS=\"0\" "
          L"INTERPOLATE_DRAWOPTIONS=\"0\"/></WINDOW_PARAMS></WINDOW>",
@@ -402,6 +846,7 @@ TEST_F(GuiDataTest, EachCheckReportsItsFault)
     };
     for (const BrokenText& broken : cases) {
         SCOPED_TRACE(broken.what);
+        GUISystem::getInstance()->reset();
         XMLNode root;
         ASSERT_TRUE(readXML(root, L"<GUI>" + broken.text + L"</GUI>", 1));
         const std::vector<std::string> problems = loadAndCheck(root, L"broken.gui");
@@ -414,6 +859,136 @@ TEST_F(GuiDataTest, EachCheckReportsItsFault)
             return problem.rfind("broken.gui:1: GUI/", 0) == 0 && problem.find(expected) != std::string::npos;
         });
         EXPECT_TRUE(found) << "expected \"" << expected << "\" among:\n" << ::testing::PrintToString(problems);
+    }
+}
+
+// Finds `expected` in one of the problems, or, when it is empty, expects none.
+void expectProblem(const std::vector<std::string>& problems, const std::string& expected)
+{
+    if (expected.empty()) {
+        EXPECT_EQ(problems, std::vector<std::string>{});
+        return;
+    }
+    const bool found = std::any_of(problems.begin(), problems.end(), [&](const std::string& problem) {
+        return problem.find(expected) != std::string::npos;
+    });
+    EXPECT_TRUE(found) << "expected \"" << expected << "\" among:\n" << ::testing::PrintToString(problems);
+}
+
+TEST_F(GuiDataTest, EachTextAndFontCheckReportsItsFault)
+{
+    FontNames fonts = s_data->fonts;
+    fonts.heights[L"Tiny"] = 10;
+    const BrokenText cases[] = {
+        {"texts, a font and styles that exist",
+         L"<LABEL_PARAMS TEXT_ID=\"HM_OPTIONS\" FONT_NAME=\"Button\" FONT_STYLENAME=\"ButtonNormal\"/>", ""},
+        {"a text key without texts", L"<LABEL_PARAMS TEXT_ID=\"NO_SUCH_TEXT\"/>",
+         "TEXT_ID \"NO_SUCH_TEXT\" has no ENGLISH text"},
+        {"an unknown font", L"<LABEL_PARAMS FONT_NAME=\"Comic\"/>", "FONT_NAME names no font \"Comic\""},
+        {"a font too small to read", L"<LABEL_PARAMS FONT_NAME=\"Tiny\"/>", "the font \"Tiny\" is only 10 pixels high"},
+        {"an unknown marked style", L"<LABEL_PARAMS FONT_STYLENAME_MARK=\"Glow\"/>",
+         "FONT_STYLENAME_MARK names no text style \"Glow\""},
+    };
+    for (const BrokenText& broken : cases) {
+        SCOPED_TRACE(broken.what);
+        XMLNode root;
+        ASSERT_TRUE(readXML(root, L"<GUI><WINDOW NAME=\"L\" TYPE=\"LABEL\">" + broken.text + L"</WINDOW></GUI>", 1));
+        expectProblem(checkTextsAndFonts(root, L"broken.gui", s_data->texts, fonts), broken.expected);
+    }
+}
+
+// A GUI with the menu window "W" (goals "AN" and "AUS"), its child "C" (no goals), a label
+// "Lbl" whose text begins with O in both languages, a button "Btn" whose caption begins with
+// Q or B, and a label "Lbl2" whose text begins with O again. (Names such as "L" would be key
+// names, which combinations take first.)
+const std::wstring MENU_GUI = goodWindow(
+    L"", L"", L"",
+    L"<WINDOW NAME=\"C\"/><WINDOW NAME=\"Lbl\" TYPE=\"LABEL\"><LABEL_PARAMS TEXT_ID=\"HM_OPTIONS\"/></WINDOW>"
+    L"<WINDOW NAME=\"Lbl2\" TYPE=\"LABEL\"><LABEL_PARAMS TEXT_ID=\"O_TITLE\"/></WINDOW>"
+    L"<WINDOW NAME=\"Btn\" TYPE=\"BUTTON\"><BUTTON_PARAMS><LABEL_PARAMS TEXT_ID=\"HM_EXIT\"/></BUTTON_PARAMS>"
+    L"</WINDOW>");
+
+// A menus file whose title menu links "W" and holds the links; `menus` adds further menus
+// and shared links.
+std::wstring menusFile(const std::wstring& links, const std::wstring& menus = L"",
+                       const std::wstring& attributes = L"ACTIVE_MENU=\"STARTMENU\"")
+{
+    return L"<MENUS><GUIMENUS " + attributes +
+           L"><GUIMENU NAME=\"STARTMENU\" MENU_ID=\"1\"><LINKED_GUI_WINDOWS> \"|W|\" </LINKED_GUI_WINDOWS>" + links +
+           L"</GUIMENU>" + menus + L"</GUIMENUS></MENUS>";
+}
+
+// A link named `name` triggered by the key combinations, each a list of bare names.
+std::wstring keyLink(const std::wstring& name, const std::vector<std::wstring>& combos)
+{
+    std::wstring text = L"<GUIMENULINK NAME=\"" + name + L"\"><TRIGGER_KEYS>";
+    for (const std::wstring& combo : combos)
+        text += L"<TRIGGER_KEYCOMBO>" + combo + L"</TRIGGER_KEYCOMBO>";
+    return text + L"</TRIGGER_KEYS></GUIMENULINK>";
+}
+
+struct BrokenMenus {
+    const char* what;
+    std::wstring text;    // the menus file
+    const char* expected; // a part of one reported problem; empty: the file is clean
+};
+
+TEST_F(GuiDataTest, EachMenusCheckReportsItsFault)
+{
+    const std::wstring keys = keyLink(L"a", {L"\"|Lbl|\""}) + keyLink(L"b", {L"\"|Btn_LABEL|\"", L"\"|ENTER|\""});
+    const BrokenMenus cases[] = {
+        {"captions of different letters and a key", menusFile(keys), ""},
+        {"a usable key twice", menusFile(keys + keyLink(L"c", {L"\"|ENTER|\""})),
+         "the same keys trigger the links \"b\" and \"c\" in ENGLISH"},
+        {"two captions of one letter", menusFile(keys + keyLink(L"c", {L"\"|Lbl2|\""})),
+         "the same keys trigger the links \"a\" and \"c\" in DEUTSCH"},
+        {"one key in another menu",
+         menusFile(keys,
+                   L"<GUIMENU NAME=\"HAUPTMENU\" MENU_ID=\"2\">" + keyLink(L"c", {L"\"|ENTER|\""}) + L"</GUIMENU>"),
+         ""},
+        {"a name that is no key", menusFile(keyLink(L"a", {L"\"|ENTRE|\""})),
+         "neither a key nor a caption with a text: \"ENTRE\""},
+        {"another first menu", menusFile(L"", L"", L"ACTIVE_MENU=\"HAUPTMENU\""),
+         "ACTIVE_MENU must be the menu \"STARTMENU\""},
+        {"menus sharing an id", menusFile(L"", L"<GUIMENU NAME=\"HAUPTMENU\" MENU_ID=\"1\"/>"),
+         "MENU_ID is the same as the menu \"HAUPTMENU\"'s"},
+        {"a menu of two bits", menusFile(L"", L"<GUIMENU NAME=\"HAUPTMENU\" MENU_ID=\"6\"/>"),
+         "MENU_ID must be one bit of its own"},
+        {"an unknown linked window",
+         menusFile(
+             L"",
+             L"<GUIMENU NAME=\"HAUPTMENU\" MENU_ID=\"2\"><LINKED_GUI_WINDOWS> \"|X|\" </LINKED_GUI_WINDOWS></GUIMENU>"),
+         "LINKED_GUI_WINDOWS names no window \"X\""},
+        {"a linked window without goals",
+         menusFile(
+             L"",
+             L"<GUIMENU NAME=\"HAUPTMENU\" MENU_ID=\"2\"><LINKED_GUI_WINDOWS> \"|C|\" </LINKED_GUI_WINDOWS></GUIMENU>"),
+         "the linked window \"C\" has no goal \"AN\""},
+        {"an unknown shared link", menusFile(L"<GUIMENULINKS> \"|BACK|\" </GUIMENULINKS>"),
+         "GUIMENULINKS names no shared link \"BACK\""},
+        {"an unknown menu to open",
+         menusFile(L"<GUIMENULINK><ACTIVATE_MENUS> \"|MAIN|\" </ACTIVATE_MENUS></GUIMENULINK>"),
+         "ACTIVATE_MENUS names no menu \"MAIN\""},
+        {"a click on an unknown window",
+         menusFile(L"<GUIMENULINK TYPE=\"CREATE_CLICK\"><CREATE_LCLICK> \"|X|\" </CREATE_LCLICK></GUIMENULINK>"),
+         "CREATE_LCLICK names no window \"X\""},
+        {"an unknown user id",
+         menusFile(L"<GUIMENULINK><TRIGGER_WINDOW_LCLICK> \"|X|\" </TRIGGER_WINDOW_LCLICK></GUIMENULINK>"),
+         "TRIGGER_WINDOW_LCLICK names no window's USER_ID \"X\""},
+        {"an unknown kind", menusFile(L"<GUIMENULINK TYPE=\"UNDOO\"/>"), "TYPE names no link kind \"UNDOO\""},
+        {"a fault in a shared link",
+         menusFile(L"", L"<GUIMENULINK NAME=\"S\" TYPE=\"UNDO\"><SKIP_MENUES> \"|X|\" </SKIP_MENUES></GUIMENULINK>"),
+         "SKIP_MENUES names no menu \"X\""},
+    };
+    XMLNode gui;
+    ASSERT_TRUE(readXML(gui, L"<GUI>" + MENU_GUI + L"</GUI>", 1));
+    ASSERT_EQ(loadAndCheck(gui, L"menu.gui"), std::vector<std::string>{});
+    for (const BrokenMenus& broken : cases) {
+        SCOPED_TRACE(broken.what);
+        XMLNode menus;
+        ASSERT_TRUE(readXML(menus, broken.text, 1));
+        expectProblem(MenusFileCheck(L"broken.mnu", {&gui}, s_data->layouts, s_data->texts).run(menus),
+                      broken.expected);
     }
 }
 
