@@ -15,6 +15,8 @@
 #include "engine/graphics/TextureManager.h"
 #include "engine/gui/GUIButton.h"
 #include "engine/gui/GUILabel.h"
+#include "engine/gui/GUIScrollPanel.h"
+#include "engine/gui/GUISlider.h"
 #include "engine/gui/GUITooltip.h"
 #include "engine/gui/GUIValues.h"
 #include "engine/gui/GUIWindow.h"
@@ -249,6 +251,10 @@ GUIWindow* GUISystem::createWindow(XMLNode& node)
         return new GUIButton(node);
     if (kind == L"TOOLTIP")
         return new GUITooltip(node);
+    if (kind == L"SLIDER")
+        return new GUISlider(node);
+    if (kind == L"SCROLL_PANEL")
+        return new GUIScrollPanel(node);
     if (!isListed(WINDOW_TYPES, kind))
         logGUIValueError(node, L"TYPE \"" + kind + L"\" is no window kind; a plain window is made");
     return new GUIWindow(node);
