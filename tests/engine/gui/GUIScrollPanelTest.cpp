@@ -85,7 +85,10 @@ protected:
     {
         return panel.getPart(part)->getAbsoluteRect();
     }
-    static float contentTop(const GUIScrollPanel& panel) { return panel.getPanel()->children().front()->getAbsoluteRect().top; }
+    static float contentTop(const GUIScrollPanel& panel)
+    {
+        return panel.getPanel()->children().front()->getAbsoluteRect().top;
+    }
     void click(float x, float y)
     {
         moveMouse(x, y);
@@ -123,6 +126,13 @@ TEST_F(GUIScrollPanelTest, PartsAndBarLayout)
     EXPECT_EQ(plain->getPart(GUIScrollPanel::UP)->getParent(), nullptr);
     EXPECT_EQ(plain->getPart(GUIScrollPanel::THUMB_V)->getParent(), plain->getPart(GUIScrollPanel::TRACK_V));
     EXPECT_EQ(plain->getPart(GUIScrollPanel::UP_LEFT_SIDE), nullptr);
+    plain->setUserId(L"HELP");
+    EXPECT_EQ(plain->getUserId(), L"S");
+    EXPECT_EQ(plain->getPart(GUIScrollPanel::TRACK_V)->getUserId(), L"S_Grenze_TB");
+    EXPECT_EQ(plain->getPart(GUIScrollPanel::THUMB_V)->getUserId(), L"HELP");
+    plain->removeAllChildren();
+    EXPECT_TRUE(plain->getPanel()->children().empty());
+    EXPECT_EQ(childNames(*plain), std::vector<std::wstring>{L"S_Panel"});
 
     system()->reset();
     GUIScrollPanel* vertical = loadPanel(kVertical);

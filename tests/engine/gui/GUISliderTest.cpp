@@ -126,7 +126,7 @@ TEST_F(GUISliderTest, ValuesAreClampedSnappedAndSignalledOnlyOnAChange)
     EXPECT_EQ(coarse->getValue(), 12.0f);
 }
 
-TEST_F(GUISliderTest, AnEqualRangePutsTheKnobAtTheStart)
+TEST_F(GUISliderTest, AnEqualRangeOrAKnobWithoutTravelKeepsTheValue)
 {
     GUISlider* slider = loadSlider(L"VALUE_RANGE=\"2\"");
     ASSERT_NE(slider, nullptr);
@@ -138,6 +138,38 @@ TEST_F(GUISliderTest, AnEqualRangePutsTheKnobAtTheStart)
     EXPECT_EQ(slider->getValue(), 2.0f);
     EXPECT_TRUE(signalled.empty());
     EXPECT_FLOAT_EQ(knobLeft(*slider), 100.0f);
+
+    // A knob as wide as its track has no room to travel: a drag changes nothing.
+    system()->reset();
+    GUISlider* full = loadSlider(L"VALUE=\"4\"");
+    ASSERT_NE(full, nullptr);
+    full->getInner()->getGuiRect().size.X_OFF = 200.0f;
+    full->getInner()->updateRect();
+    full->setValue(4.0f);
+    dragMouse(150, 110, 250, 110);
+    EXPECT_EQ(full->getValue(), 4.0f);
+    EXPECT_TRUE(signalled.empty());
+    EXPECT_FLOAT_EQ(knobLeft(*full), 100.0f);
+}
+
+TEST_F(GUISliderTest, ASliderTemplateGivesItsPartsValuesAndSwitches)
+{
+    // The template is applied again once the parts exist, so its options (the docking layout) win.
+    load(guiFile(L"<VORLAGEN><WINDOW TYPE=\"SLIDER\" NAME=\"Tpl\" IS_VORLAGE_FOR=\"ALL\"><WINDOW_PARAMS><OPTIONS "
+                 L"LAYOUTMANAGER=\"DEFAULT\"/></WINDOW_PARAMS><SLIDER_PARAMS "
+                 L"SHOW_BUTTONS=\"1\" VALUE_RANGE=\"0 100\" VALUE=\"20\" VALUE_CHANGE=\"10\">" +
+                 kButtons + L"</SLIDER_PARAMS></WINDOW></VORLAGEN>" +
+                 L"<WINDOW TYPE=\"SLIDER\" NAME=\"S\" VORLAGE_PRE=\"Tpl ALL !POSITION !SIZE\"><WINDOW_PARAMS>" +
+                 placed(100, 100, 200, 20) + L"<OPTIONS LAYOUTMANAGER=\"DEFAULT\"/></WINDOW_PARAMS></WINDOW>"));
+    auto* slider = dynamic_cast<GUISlider*>(find(L"S"));
+    ASSERT_NE(slider, nullptr);
+    EXPECT_EQ(slider->getMaximum(), 100.0f);
+    EXPECT_EQ(slider->getValue(), 20.0f);
+    ASSERT_NE(slider->getLeftButton(), nullptr);
+    EXPECT_EQ(childNames(*slider), (std::vector<std::wstring>{L"L", L"R", L"_AUSSEN"}));
+    EXPECT_FLOAT_EQ(slider->getOuter()->getAbsoluteRect().left, 120.0f);
+    click(290, 110);
+    EXPECT_EQ(slider->getValue(), 30.0f);
 }
 
 TEST_F(GUISliderTest, StepButtonsDockAndStopAtTheEnds)
