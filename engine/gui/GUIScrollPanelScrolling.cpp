@@ -502,7 +502,7 @@ void GUIScrollPanel::glide(double seconds)
 
 // [SECTION] Content handlers
 
-void GUIScrollPanel::onContentRectChanged(GUIWindow& window)
+void GUIScrollPanel::onContentRectChanged(GUIWindow&)
 {
     if (m_useLayoutManager)
         return;
@@ -511,12 +511,6 @@ void GUIScrollPanel::onContentRectChanged(GUIWindow& window)
     if (m_movingContent > 0 || m_updatingBars || m_updateDepth > 1)
         return;
     GUIWindowRefs hold(this);
-    if (&window == this || &window == m_parts[PANEL]) {
-        // A window announces its new rectangle before its children are placed in it: place
-        // the panel and the content now, so the measure below sees them where they will be.
-        DepthScope moving(m_movingContent);
-        m_parts[PANEL]->updateRect();
-    }
     if (!m_scrolling)
         m_pendingLeft = m_pendingRight = m_pendingUp = m_pendingDown = 0.0f;
     updateScrollbars();

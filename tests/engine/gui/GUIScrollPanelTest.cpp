@@ -237,6 +237,14 @@ TEST_F(GUIScrollPanelTest, UpdateClampsTheContentIntoThePanel)
     EXPECT_FLOAT_EQ(panel->getPanel()->children().back()->getAbsoluteRect().bottom, 300.0f);
     EXPECT_FLOAT_EQ(panel->getScrollOffset().y, -600.0f);
 
+    // Moving the whole scroll panel (a blend sliding it in) moves the content with it.
+    panel->setScrollPosition(D3DXVECTOR2(0.0f, -100.0f));
+    panel->getGuiRect().position.X_OFF = 300.0f;
+    panel->getGuiRect().position.Y_OFF = 250.0f;
+    panel->updateRect();
+    EXPECT_FLOAT_EQ(contentTop(*panel), 250.0f - 100.0f);
+    EXPECT_FLOAT_EQ(panel->getPanel()->children().front()->getAbsoluteRect().left, 300.0f);
+
     // Content lower than the panel sits at its top whatever the offset was.
     system()->reset();
     GUIScrollPanel* shortPanel = loadPanel(kVertical, contentText(1));
@@ -323,6 +331,16 @@ TEST_F(GUIScrollPanelTest, FocusWindowIsBroughtIntoView)
         panel->update(0.0); // one attempt: the window is forgotten
         EXPECT_FLOAT_EQ(target->getAbsoluteRect().bottom, bottomSide ? 200.0f : 300.0f);
     }
+    // A focus window taken out and let go before the update is held until then.
+    GUIScrollPanel* panel = dynamic_cast<GUIScrollPanel*>(find(L"S"));
+    ASSERT_NE(panel, nullptr);
+    GUIWindow* gone = panel->getPanel()->children()[7];
+    watch(*gone);
+    panel->setFocusWindow(gone, RectF(0.0f, 0.0f, 1.0f, 1.0f));
+    EXPECT_TRUE(panel->removeChild(gone));
+    EXPECT_TRUE(destroyed.empty());
+    panel->update(0.0);
+    EXPECT_EQ(destroyed, std::vector<std::wstring>{L"C7"});
 }
 
 TEST_F(GUIScrollPanelTest, EveryStepClicksTheWindowNearestTheCorner)
@@ -335,6 +353,14 @@ TEST_F(GUIScrollPanelTest, EveryStepClicksTheWindowNearestTheCorner)
     panel->scrollStep(GUIScrollPanel::SCROLL_DOWN, 60.0f);
     panel->scrollStep(GUIScrollPanel::SCROLL_DOWN, 60.0f);
     EXPECT_EQ(clicked, (std::vector<std::wstring>{L"C1", L"C1"}));
+
+    // A click handler that scrolls the same panel gets no click of its own from that step.
+    clicked.clear();
+    panel->getPanel()->children()[2]->clicked.connect(
+        this, [panel](GUIWindow&) { panel->scrollStep(GUIScrollPanel::SCROLL_DOWN, 60.0f); });
+    panel->scrollStep(GUIScrollPanel::SCROLL_DOWN, 60.0f); // 180 down: C2 is nearest
+    EXPECT_EQ(clicked, std::vector<std::wstring>{L"C2"});
+    EXPECT_FLOAT_EQ(contentTop(*panel), 100.0f - 240.0f);
 }
 
 TEST_F(GUIScrollPanelTest, WindowsAddedWhileScrolledSitInTheContent)
