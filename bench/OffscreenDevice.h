@@ -8,6 +8,8 @@
 #include "engine/devices/D3DInterface.h"
 #include "engine/graphics/Effect.h"
 #include "engine/graphics/SpritePair.h"
+#include "engine/graphics/Texture.h"
+#include "engine/graphics/TextureManager.h"
 #include "platform/Display.h"
 #include "platform/Video.h"
 
@@ -56,6 +58,24 @@ inline Lanthorn::Effect* useSpriteEffect()
     }
     Lanthorn::D3DInterface::getInstance()->getSpritePair()->getSprite()->setEffect(effect);
     return effect;
+}
+
+// Adds a blank 64 x 64 picture of that name to the device's texture manager; false when it
+// cannot be made.
+inline bool addBlankTexture(const std::wstring& name)
+{
+    auto* texture = new Lanthorn::Texture2D();
+    texture->setName(name);
+    if (!texture->createEmpty(64, 64, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED))
+        return false;
+    return Lanthorn::D3DInterface::getInstance()->getTextureManager()->addTexture(texture, true);
+}
+
+// GUIRECT keys placing a window at (x, y) with size w x h in pixels of its parent.
+inline std::wstring placedRect(float x, float y, float w, float h)
+{
+    return L"<GUIRECT><POS_TL X_OFF=\"" + std::to_wstring(x) + L"\" Y_OFF=\"" + std::to_wstring(y) +
+           L"\"/><SIZE X_OFF=\"" + std::to_wstring(w) + L"\" Y_OFF=\"" + std::to_wstring(h) + L"\"/></GUIRECT>";
 }
 
 } // namespace BenchSupport

@@ -31,12 +31,7 @@ constexpr unsigned SCREEN_HEIGHT = 768;
 const float PANEL_WIDTH = 200.0f;
 const float PANEL_HEIGHT = 300.0f;
 
-// GUIRECT keys placing a window at (x, y) with size w x h in pixels of its parent.
-std::wstring placed(float x, float y, float w, float h)
-{
-    return L"<GUIRECT><POS_TL X_OFF=\"" + std::to_wstring(x) + L"\" Y_OFF=\"" + std::to_wstring(y) +
-           L"\"/><SIZE X_OFF=\"" + std::to_wstring(w) + L"\" Y_OFF=\"" + std::to_wstring(h) + L"\"/></GUIRECT>";
-}
+using BenchSupport::placedRect;
 
 // One button: normal and marked pictures that cross-fade over a quarter second.
 std::wstring buttonText(int panel, int index)
@@ -44,7 +39,7 @@ std::wstring buttonText(int panel, int index)
     const float x = 8.0f + float(index % 3) * 66.0f;
     const float y = 8.0f + float(index / 3) * 46.0f; // the last row reaches past the panel
     return L"<WINDOW TYPE=\"WINDOW\" NAME=\"Button_" + std::to_wstring(panel) + L"_" + std::to_wstring(index) +
-           L"\"><WINDOW_PARAMS>" + placed(x, y, 60.0f, 40.0f) +
+           L"\"><WINDOW_PARAMS>" + placedRect(x, y, 60.0f, 40.0f) +
            L"<DRAWOPTIONS TEX_NORMAL=\"BenchNormal\" TEX_MARK=\"BenchMark\" ACTIVE_BLEND=\"0.25\" "
            L"INACTIVE_BLEND=\"0.25\" CROSSBLEND=\"1\"/></WINDOW_PARAMS></WINDOW>";
 }
@@ -57,7 +52,7 @@ std::wstring guiText()
         const float x = 4.0f + float(panel % 5) * (PANEL_WIDTH + 4.0f);
         const float y = 4.0f + float(panel / 5) * (PANEL_HEIGHT + 4.0f);
         text += L"<WINDOW TYPE=\"WINDOW\" NAME=\"Panel_" + std::to_wstring(panel) + L"\"><WINDOW_PARAMS>" +
-                placed(x, y, PANEL_WIDTH, PANEL_HEIGHT) +
+                placedRect(x, y, PANEL_WIDTH, PANEL_HEIGHT) +
                 L"<DRAWOPTIONS TEX_NORMAL=\"BenchPanel\"/><OPTIONS DRAW_IN_CLIENT_ONLY=\"1\"/></WINDOW_PARAMS>";
         for (int index = 0; index < BUTTONS_PER_PANEL; ++index)
             text += buttonText(panel, index);
@@ -77,17 +72,9 @@ struct Setup {
         effect = BenchSupport::useSpriteEffect();
         if (!effect)
             return;
-        ready = addTexture(L"BenchPanel") && addTexture(L"BenchNormal") && addTexture(L"BenchMark");
+        ready = BenchSupport::addBlankTexture(L"BenchPanel") && BenchSupport::addBlankTexture(L"BenchNormal") &&
+                BenchSupport::addBlankTexture(L"BenchMark");
         text = guiText();
-    }
-
-    static bool addTexture(const std::wstring& name)
-    {
-        auto* texture = new Texture2D();
-        texture->setName(name);
-        if (!texture->createEmpty(64, 64, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED))
-            return false;
-        return D3DInterface::getInstance()->getTextureManager()->addTexture(texture, true);
     }
 
     // Empties the GUI system, which then draws through the batched sprite with the quality

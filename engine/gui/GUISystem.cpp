@@ -19,6 +19,8 @@
 #include "engine/gui/GUIFrame.h"
 #include "engine/gui/GUILabel.h"
 #include "engine/gui/GUIProgressBar.h"
+#include "engine/gui/GUIScrollPanel.h"
+#include "engine/gui/GUISlider.h"
 #include "engine/gui/GUITooltip.h"
 #include "engine/gui/GUIValues.h"
 #include "engine/gui/GUIWindow.h"
@@ -31,11 +33,8 @@ namespace Lanthorn {
 
 namespace {
 
-// The TYPE values of the factory. A kind whose widget class the factory does not build yet
-// is a plain window.
-const std::initializer_list<const wchar_t*> WINDOW_TYPES = {
-    L"", L"WINDOW", L"LABEL", L"CHECKBOX_BUTTON", L"CHECKBOX", L"FRAME", L"PROGRESSBAR", L"BUTTON",
-    L"SCROLL_PANEL", L"SLIDER", L"TOOLTIP"};
+// The TYPE values that make a plain window; the factory builds the widget kinds by name.
+const std::initializer_list<const wchar_t*> WINDOW_TYPES = {L"", L"WINDOW"};
 
 // The elements a GUI file's root may hold.
 const std::initializer_list<const wchar_t*> ROOT_ELEMENTS = {L"TEXTURE_2DFILES", L"ANIMATION", L"TEXTURES",
@@ -261,6 +260,10 @@ GUIWindow* GUISystem::createWindow(XMLNode& node)
         return new GUICheckboxButton(node);
     if (kind == L"CHECKBOX")
         return new GUICheckbox(node);
+    if (kind == L"SLIDER")
+        return new GUISlider(node);
+    if (kind == L"SCROLL_PANEL")
+        return new GUIScrollPanel(node);
     if (!isListed(WINDOW_TYPES, kind))
         logGUIValueError(node, L"TYPE \"" + kind + L"\" is no window kind; a plain window is made");
     return new GUIWindow(node);

@@ -84,6 +84,16 @@ protected:
         mouse.buttonUp.emit(mouse, button);
     }
 
+    // Presses the left button at (x, y), drags to (toX, toY) in four moves and lets go.
+    void dragMouse(float x, float y, float toX, float toY)
+    {
+        moveMouse(x, y);
+        press();
+        for (int i = 1; i <= 4; ++i)
+            moveMouse(x + (toX - x) * float(i) / 4.0f, y + (toY - y) * float(i) / 4.0f);
+        release();
+    }
+
     Lanthorn::MouseState mouse;
 };
 
