@@ -448,11 +448,10 @@ void TutorialPage::setAnimWindowPicture(GUIWindow& window, Texture2D* texture, c
     GUIGoalBlend& goals = window.getGoalBlend();
     for (GUIAnimationsGoal& goal : goals.getGoals())
         put(goal.drawOptions);
-    MultiInterpolationUser& blend = goals.getBlend();
-    if (goals.isBlending() && blend.getKeyCount() > 0) {
-        std::vector<MultiInterpolationUser::Key> keys = blend.getKeys();
-        put(keys.back().goal.drawOptions);
-        blend.setKeys(keys);
+    if (goals.isBlending()) {
+        GUIAnimationsGoal target = goals.getBlendTargetGoal();
+        put(target.drawOptions);
+        goals.retargetBlend(target);
     }
 }
 
