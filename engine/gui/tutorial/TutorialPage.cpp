@@ -358,7 +358,7 @@ void TutorialPage::show(const bool& visible)
     m_textRect = RectF();
     m_shown = true;
     runShowSteps();
-    if (m_fitsOnly) {
+    if (m_fitsOnly && m_shown) {
         GUIWindowRefs window(GUISystem::getInstance()->findWindow(m_windowName));
         if (!window.windows().empty())
             computeGoalFits(*window.windows()[0]);
@@ -371,6 +371,9 @@ void TutorialPage::runShowSteps()
     blendTutorialWindows(m_blendOnShow, m_blendSpeed);
     m_remaining = m_maxTimeShown;
     showText();
+    // A listener of the text may have hidden the page again (ended its strip): stop here.
+    if (!m_shown)
+        return;
     showAnimation();
     GUIWindowRefs window(GUISystem::getInstance()->findWindow(m_windowName));
     if (window.windows().empty())

@@ -191,6 +191,39 @@ TEST_F(TutorialStripTest, TheGameCopiesTemplatesIntoStripsOfItsOwn)
     EXPECT_EQ(goalOf(L"Frame"), L"AUS");
 }
 
+TEST_F(TutorialStripTest, AListenerMayHideTheStripOrEmptyTheManagerWhileAPageShows)
+{
+    // The game answers texts while a page shows; its answer may end the tutorial at once.
+    const struct {
+        const char* what;
+        bool emptyTheManager;
+    } cases[] = {{"hides the strip", false}, {"empties the manager", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        load(L"<GUI>" + labelWindow(L"Say", 0, 0, 50, 20) + L"</GUI>");
+        loadTutorial(tutorialFile(L"<STRIP NAME=\"S\"> \"|Frame|\" " + page(L"P0", L"MAX_TIME_SHOWN=\"1\"") +
+                                  page(L"P1", L"TEXT=\"t\" TEXT_LABEL=\"Say\"") + L"</STRIP>"));
+        TutorialPage* second = tutorials()->findStrip(L"S")->findPage(L"P1");
+        const bool empty = c.emptyTheManager;
+        second->textRequested.connect(this, [empty](TutorialPage&, const std::wstring&, std::wstring&, bool&) {
+            if (empty)
+                TutorialManager::getInstance()->reset();
+            else
+                TutorialManager::getInstance()->hideStrip();
+        });
+        tutorials()->showStrip(L"S");
+        tutorials()->update(2.0); // P0's time runs out: P1 shows and its listener answers
+        EXPECT_EQ(tutorials()->getCurrentStrip(), nullptr);
+        EXPECT_EQ(system()->findWindow(L"Box")->beforeDraw.connectionCount(), 0u) << "no page stays hooked";
+        if (!c.emptyTheManager) {
+            EXPECT_EQ(goalOf(L"Frame"), L"AUS");
+        }
+        tutorials()->update(1.0);
+        system()->update(1.0);
+        tutorials()->reset();
+    }
+}
+
 TEST_F(TutorialStripTest, BrokenTutorialFilesAreLoggedWithTheirLineAndKeepWhatWasLoadedBefore)
 {
     struct Case {
