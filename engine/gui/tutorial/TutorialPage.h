@@ -110,6 +110,9 @@ public:
     float getPulsePhase() const { return m_pulsePhase; }
 
 private:
+    // A strip that goes away unbinds the pages others still hold.
+    friend class TutorialStrip;
+
     // Reading (TutorialPage.cpp).
     void readKeys(XMLNode& node);
     void readTextKeys(XMLNode& node);

@@ -44,8 +44,10 @@ TutorialStrip::~TutorialStrip()
 {
     std::vector<TutorialPage*> pages;
     pages.swap(m_pages);
-    for (TutorialPage* page : pages)
+    for (TutorialPage* page : pages) {
+        page->m_owner = nullptr;
         page->release();
+    }
 }
 
 void TutorialStrip::copyFrom(const TutorialStrip& source)

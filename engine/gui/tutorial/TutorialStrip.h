@@ -34,7 +34,7 @@ public:
     // each page, owned by the new strip. No current page.
     TutorialStrip(const TutorialStrip& source);
     TutorialStrip& operator=(const TutorialStrip&) = delete;
-    // Releases the pages.
+    // Releases the pages; a page someone else still holds belongs to no strip from then on.
     ~TutorialStrip() override;
 
     // Appends the page; the strip takes over the caller's reference.
