@@ -175,10 +175,11 @@ TEST_F(TutorialDrawingTest, ThePageVeilsTheScreenRedrawsItsTargetAndPointsAnArro
         EXPECT_EQ(at(pixels, 92, 117), kGreen);
         // The arrow from (28, 36) to (104, 104): just before its goal, and midway.
         EXPECT_EQ(at(pixels, 98, 99), kRed);
-        if (c.midwayRed)
+        if (c.midwayRed) {
             EXPECT_EQ(count(pixels, 64, 68, 69, 73, kRed), 25);
-        else
+        } else {
             expectColourNear(at(pixels, 66, 70), kVeiled, "no arrow midway");
+        }
         expectColourNear(at(pixels, 110, 95), kGreen, "no arrow past the goal");
         // Hidden, nothing is veiled any more.
         tutorials()->hideStrip();
