@@ -1,0 +1,227 @@
+// A tutorial page's draw hooks: the darkening, the redrawn point windows and the arrows (see
+// TutorialPage.h).
+
+#include "engine/gui/tutorial/TutorialPage.h"
+
+#include "engine/devices/D3DInterface.h"
+#include "engine/graphics/BaseSprite.h"
+#include "engine/graphics/Texture.h"
+#include "engine/graphics/Texture2DAnimation.h"
+#include "engine/graphics/TextureAnimationLibrary.h"
+#include "engine/graphics/TextureManager.h"
+#include "engine/gui/GUISystem.h"
+#include "engine/gui/GUIWindow.h"
+#include "engine/gui/GUIWindowRefs.h"
+#include "engine/gui/tutorial/TutPoint.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace Lanthorn {
+
+namespace {
+
+// Pixel coordinates stay within this distance of the origin, as window rectangles do.
+constexpr double kPixelLimit = 10000000.0;
+
+// A coordinate truncated to a whole pixel; one that is no number counts as 0.
+int toPixel(double value)
+{
+    if (!std::isfinite(value))
+        return 0;
+    return int(std::trunc(std::clamp(value, -kPixelLimit, kPixelLimit)));
+}
+
+// An opacity as an alpha byte: 255 at 1 or more, 0 at 0 or less (or no number), else rounded.
+unsigned alphaByte(double alpha)
+{
+    if (alpha >= 1.0)
+        return 255;
+    if (!(alpha > 0.0))
+        return 0;
+    return unsigned(alpha * 255.0 + 0.5);
+}
+
+// The direction's angle in degrees, measured from the x axis towards y.
+float angleOf(const D3DXVECTOR2& u)
+{
+    double radians = 0.0;
+    if (u.x > 0.0f)
+        radians = std::atan(u.y / u.x);
+    else if (u.x == 0.0f)
+        radians = u.y >= 0.0f ? 1.5707964 : 4.712389;
+    else
+        radians = std::atan(u.y / u.x) + 3.1415927;
+    return float(57.295776 * radians);
+}
+
+RectF screen()
+{
+    RectF rect;
+    GUISystem::getInstance()->getScreenRect(rect);
+    return rect;
+}
+
+// Counted references on the points of a page's pairs for a scope: drawing runs listeners,
+// which may change the page's pairs.
+class HeldPairs {
+public:
+    explicit HeldPairs(const std::vector<TutorialPointPair>& pairs) : m_pairs(pairs)
+    {
+        for (const TutorialPointPair& pair : m_pairs)
+            for (TutPoint* point : {pair.start, pair.goal})
+                if (point)
+                    point->addRef();
+    }
+    ~HeldPairs()
+    {
+        for (const TutorialPointPair& pair : m_pairs)
+            for (TutPoint* point : {pair.start, pair.goal})
+                if (point)
+                    point->release();
+    }
+    HeldPairs(const HeldPairs&) = delete;
+    HeldPairs& operator=(const HeldPairs&) = delete;
+
+    const std::vector<TutorialPointPair>& pairs() const { return m_pairs; }
+
+private:
+    std::vector<TutorialPointPair> m_pairs;
+};
+
+} // namespace
+
+void TutorialPage::onBeforeDraw(GUIWindow& window, bool&, bool&, bool&)
+{
+    // A redrawn point window that holds the page window draws it again: its hooks stay out.
+    if (m_drawingHooks)
+        return;
+    m_drawingHooks = true;
+    addRef();
+    const double alpha = window.getEffectiveAlpha();
+    BaseSprite* sprite = GUISystem::getInstance()->getGUISprite();
+    Texture2D* veil = D3DInterface::getInstance()->getTextureManager()->getTexture2D(m_darkenTexture);
+    if (m_darken && !m_pairs.empty() && veil && sprite) {
+        const D3DCOLOR colour = D3DCOLOR_ARGB(alphaByte(alpha * m_darkenValue), 0, 0, 0);
+        sprite->drawTextureInRect(veil, nullptr, screen(), SDP_SCALE, SDP_SCALE, colour);
+        HeldPairs held(m_pairs);
+        for (const TutorialPointPair& pair : held.pairs())
+            for (TutPoint* point : {pair.start, pair.goal})
+                if (point && point->isRedrawn())
+                    redrawPointWindow(*point);
+    }
+    if (m_arrowsBehind)
+        drawArrows(alpha);
+    m_drawingHooks = false;
+    release();
+}
+
+void TutorialPage::onAfterDrawSelf(GUIWindow& window, const bool& drawn)
+{
+    if (drawn && !m_arrowsBehind && !m_drawingHooks)
+        drawArrows(window.getEffectiveAlpha());
+}
+
+void TutorialPage::redrawPointWindow(TutPoint& point)
+{
+    GUIWindowRefs hold(point.findWindow());
+    if (hold.windows().empty())
+        return;
+    GUIWindow* window = hold.windows()[0];
+    GUIWindow* pageWindow = GUISystem::getInstance()->findWindow(m_windowName);
+    if (pageWindow && window->findWindow(m_windowName) == pageWindow)
+        return;
+    window->draw(screen());
+}
+
+bool TutorialPage::findArrowImage(Texture2D*& texture, RECT& source) const
+{
+    if (Texture2DAnimation* animation = TextureAnimationLibrary::getInstance()->getAnimation(m_arrowName)) {
+        const AnimationFrame* frame = animation->getCurrentFrame();
+        if (frame && frame->texture) {
+            texture = frame->texture;
+            source = frame->rect;
+            return true;
+        }
+    }
+    texture = D3DInterface::getInstance()->getTextureManager()->getTexture2D(m_arrowName);
+    if (!texture)
+        return false;
+    source = texture->getRect();
+    return true;
+}
+
+void TutorialPage::drawArrows(double alpha)
+{
+    Texture2D* image = nullptr;
+    RECT source{};
+    if (!findArrowImage(image, source))
+        return;
+    const int halfThickness = toPixel(double(D3DInterface::getInstance()->getWidth()) * m_arrowSize);
+    const unsigned alphaValue = alphaByte(alpha);
+    for (const TutorialPointPair& pair : m_pairs) {
+        if (!pair.isComplete())
+            continue;
+        D3DXVECTOR2 start;
+        D3DXVECTOR2 goal;
+        if (!pair.start->getAnchorPosition(start) || !pair.goal->getAnchorPosition(goal))
+            continue;
+        if (m_moveArrows) {
+            const D3DXVECTOR2 d = goal - start;
+            const float length = std::sqrt(d.x * d.x + d.y * d.y);
+            const D3DXVECTOR2 u = length > 0.0f ? d / length : D3DXVECTOR2(0.0f, 0.0f);
+            const D3DXVECTOR2 shift = (d * m_maxMoveRel + u * m_maxMoveAbs) * m_slidePhase;
+            start -= shift;
+            goal -= shift;
+        }
+        if (pair.start->drawsArrow() && pair.goal->drawsArrow())
+            drawArrow(image, source, start, goal, halfThickness, alphaValue);
+    }
+}
+
+void TutorialPage::drawArrow(Texture2D* texture, const RECT& source, D3DXVECTOR2 start, D3DXVECTOR2 goal,
+                             int halfThickness, unsigned alphaValue)
+{
+    BaseSprite* sprite = GUISystem::getInstance()->getGUISprite();
+    const double dx = double(goal.x) - double(start.x);
+    const double dy = double(goal.y) - double(start.y);
+    const double length = std::sqrt(dx * dx + dy * dy);
+    if (!sprite || !(length > 0.0) || !std::isfinite(length))
+        return;
+    const D3DXVECTOR2 u(float(dx / length), float(dy / length));
+    const D3DCOLOR colour = D3DCOLOR_ARGB(alphaValue, 255, 255, 255);
+    const D3DXVECTOR2 centre(0.0f, 0.5f);
+    const double J = halfThickness;
+    if (!m_wobble) {
+        const int left = toPixel(start.x);
+        const int top = toPixel(start.y - J);
+        const int right = toPixel(start.x + length);
+        const int bottom = toPixel(start.y + J);
+        const SpriteDrawParams placement(D3DXVECTOR2(float(left), float(top)),
+                                         D3DXVECTOR2(float(right - left), float(bottom - top)), angleOf(u), centre,
+                                         SpriteDrawParams::CENTRE_RELATIVE);
+        sprite->drawTexture(texture, &source, placement, m_arrowDrawX, m_arrowDrawY, colour);
+        return;
+    }
+    if (source.bottom == source.top)
+        return;
+    double q = m_pulsePhase;
+    if (q >= 1.0)
+        q = 2.0 - q;
+    const double lengthScale = m_lengthRest + (double(m_lengthPeak) - m_lengthRest) * q;
+    const double thicknessScale = m_thicknessRest + (double(m_thicknessPeak) - m_thicknessRest) * q;
+    const double L = double(source.right - source.left) / double(source.bottom - source.top) * 2.0 * J * lengthScale;
+    const double T = J * thicknessScale;
+    const double mx = start.x + u.x * (length - L);
+    const double my = start.y + u.y * (length - L);
+    const int left = toPixel(mx);
+    const int top = toPixel(my - T);
+    const int right = toPixel(mx - L);
+    const int bottom = toPixel(my + T);
+    const SpriteDrawParams placement(D3DXVECTOR2(float(left), float(top)),
+                                     D3DXVECTOR2(float(right - left), float(bottom - top)), angleOf(u) + 180.0f, centre,
+                                     SpriteDrawParams::CENTRE_RELATIVE);
+    sprite->drawTexture(texture, &source, placement, SDP_SCALE, SDP_SCALE, colour);
+}
+
+} // namespace Lanthorn

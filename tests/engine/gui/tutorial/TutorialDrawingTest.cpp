@@ -1,0 +1,194 @@
+// Tests of a tutorial page drawn on a real device (SDL's offscreen driver): the veil over the
+// screen at the page window's alpha times DARKEN_VALUE, the pointed-at window drawn again
+// bright above it, the arrow from the page window to the window it points at (plain, or
+// pulsing at a fixed length before its goal), and the page window placed in the third away
+// from what it points at. The screen is 128 x 128 pixels; the GUI draws through the batched
+// sprite into a target of that size. Each picture is also written to test-output/ of the
+// build folder.
+
+#define QUINDLE_TEST_COMPILES_SHADERS
+#include "tests/platform/OffscreenTestSupport.h"
+#include "tests/engine/graphics/SpriteTestSupport.h"
+
+#include "engine/devices/D3DInterface.h"
+#include "engine/graphics/ImageFile.h"
+#include "engine/graphics/SpritePair.h"
+#include "engine/graphics/Texture.h"
+#include "engine/graphics/TextureManager.h"
+#include "engine/gui/GUISystem.h"
+#include "engine/gui/tutorial/TutorialManager.h"
+#include "engine/gui/tutorial/TutorialStrip.h"
+#include "tests/engine/gui/tutorial/TutorialTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+using namespace Lanthorn;
+using namespace TutorialTestSupport;
+using GUIWindowTestSupport::placed;
+
+namespace {
+
+constexpr int kSize = 128;
+constexpr DWORD kBlack = 0xFF000000;
+constexpr DWORD kWhite = 0xFFFFFFFF;
+constexpr DWORD kRed = 0xFFFF0000;
+constexpr DWORD kGreen = 0xFF00FF00;
+constexpr DWORD kBlue = 0xFF0000FF;
+// White under a black veil of alpha byte 191: 255 x 64 / 255.
+constexpr DWORD kVeiled = 0xFF404040;
+
+// The device (a 128 x 128 screen), the shipped sprite effect, the veil texture "Co_White" and
+// the arrow "Arrow" (8 x 4, red).
+class TutorialDrawingEnvironment : public ::testing::Environment {
+public:
+    void SetUp() override
+    {
+        effect = startSpriteDevice(kSize, kSize, 1024, 768, {{kSize, kSize, 60, 22}, {1024, 768, 60, 22}});
+        ASSERT_NE(effect, nullptr);
+        addTexture(L"Co_White", 1, 1, kWhite);
+        addTexture(L"Arrow", 8, 4, kRed);
+    }
+    static void addTexture(const std::wstring& name, unsigned width, unsigned height, DWORD colour)
+    {
+        Texture2D* texture = createTexelTexture(width, height, [colour](unsigned, unsigned) { return colour; });
+        texture->setName(name);
+        ASSERT_TRUE(D3DInterface::getInstance()->getTextureManager()->addTexture(texture, true));
+    }
+    static inline Effect* effect = nullptr;
+};
+
+const auto* const g_environment = ::testing::AddGlobalTestEnvironment(new TutorialDrawingEnvironment);
+
+// A goal of the page window: placed, drawn above the other windows.
+std::wstring boxGoal(const std::wstring& name, float x, float y, float w, float h)
+{
+    return L"<ANIMATION_GOAL NAME=\"" + name + L"\" SPEED=\"4\">" + placed(x, y, w, h) +
+           L"<DRAWOPTIONS EBENE=\"1\"/></ANIMATION_GOAL>";
+}
+
+class TutorialDrawingTest : public TutorialFixture {
+protected:
+    void SetUp() override
+    {
+        m_target = std::make_unique<TestPixelTarget>(kSize, true);
+        ASSERT_TRUE(m_target->ok());
+        sprite().setEffect(TutorialDrawingEnvironment::effect);
+        system()->setGUISprite(&sprite());
+        // A white screen, a green window in the bottom-right third, and the blue page window
+        // with a goal in the left and in the right column.
+        load(L"<GUI>" + goalWindow(L"Back", 0, 0, 128, 128, L"") + goalWindow(L"Target", 88, 88, 32, 32, L"") +
+             goalWindow(L"Box", 44, 56, 40, 24,
+                        L"<DRAWOPTIONS EBENE=\"1\"/>" + boxGoal(L"AN", 44, 56, 40, 24) + boxGoal(L"LEFT", 8, 24, 40, 24) +
+                            boxGoal(L"RIGHT", 80, 24, 40, 24) + boxGoal(L"AUS", 44, 200, 40, 24)) +
+             L"</GUI>");
+        paint(*find(L"Back"), kWhite);
+        paint(*find(L"Target"), kGreen);
+        paint(*find(L"Box"), kBlue);
+    }
+    void TearDown() override
+    {
+        system()->setGUISprite(nullptr);
+        m_target.reset();
+        TutorialFixture::TearDown();
+    }
+
+    static Sprite& sprite() { return *D3DInterface::getInstance()->getSpritePair()->getSprite(); }
+
+    // Gives the window's normal picture one colour, in its state and every goal.
+    static void paint(GUIWindow& window, DWORD colour)
+    {
+        Texture2D* texture = createTexelTexture(1, 1, [colour](unsigned, unsigned) { return colour; });
+        window.getDrawOptions().setTexture(GUIDrawOptions::TEX_NORMAL, texture);
+        GUIGoalBlend& goals = window.getGoalBlend();
+        goals.getStartGoal().drawOptions.setTexture(GUIDrawOptions::TEX_NORMAL, texture);
+        goals.getCurrentGoal().drawOptions.setTexture(GUIDrawOptions::TEX_NORMAL, texture);
+        for (GUIAnimationsGoal& goal : goals.getGoals())
+            goal.drawOptions.setTexture(GUIDrawOptions::TEX_NORMAL, texture);
+        texture->release();
+    }
+
+    // Clears the target, draws the GUI and returns the pixels; `name` names the PNG.
+    std::vector<DWORD> drawAll(const std::string& name)
+    {
+        EXPECT_TRUE(m_target->use(kBlack));
+        system()->draw();
+        std::vector<DWORD> pixels = m_target->pixels();
+        std::vector<std::uint8_t> bytes;
+        EXPECT_TRUE(encodePngToMemory(reinterpret_cast<const std::uint8_t*>(pixels.data()), kSize, kSize, bytes));
+        const std::filesystem::path folder = std::filesystem::path(QUINDLE_BINARY_DIR) / "test-output";
+        std::filesystem::create_directories(folder);
+        std::ofstream out(folder / name, std::ios::binary | std::ios::trunc);
+        out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+        return pixels;
+    }
+    static DWORD at(const std::vector<DWORD>& pixels, int x, int y) { return pixels.at(std::size_t(y) * kSize + x); }
+    static int count(const std::vector<DWORD>& pixels, int left, int top, int right, int bottom, DWORD colour)
+    {
+        int n = 0;
+        for (int y = top; y < bottom; ++y)
+            for (int x = left; x < right; ++x)
+                n += at(pixels, x, y) == colour ? 1 : 0;
+        return n;
+    }
+
+    std::unique_ptr<TestPixelTarget> m_target;
+};
+
+TEST_F(TutorialDrawingTest, ThePageVeilsTheScreenRedrawsItsTargetAndPointsAnArrowAtItFromTheOtherSide)
+{
+    // Half thickness 128 x 0.03125 = 4; the arrow runs from the box's centre to the target's
+    // centre (104, 104). The pulsing arrow is 8 / 4 x 2 x 4 = 16 long, ending at the goal.
+    const struct {
+        const wchar_t* motion;
+        bool midwayRed; // the plain arrow covers the middle of the way, the pulsing one not
+        const char* png;
+    } cases[] = {
+        {L"", true, "tutorial_page_arrow.png"},
+        {L"<MOVE_PFEIL WOBBLE=\"1\"/>", false, "tutorial_page_pulsing_arrow.png"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.png);
+        // fitsOnly places the page twice: the veil must still be drawn once.
+        loadTutorial(tutorialFile(
+            L"<STRIP NAME=\"Show\"><PAGE GUIWINDOW=\"Box\" DARKEN_VALUE=\"0.75\" PFEIL=\"Arrow\" PFEIL_SIZE=\"0.03125\" "
+            L"PFEIL_DRAW_TYPE=\"SDP_SCALE\"><ANIMGOALS AUSWEICHEN=\"1\" AUSWEICHEN_TO_GOALS_WHERE_TEXT_FITS_ONLY=\"1\">"
+            L"<ANIMGOAL GOALNAME=\"RIGHT\"> \"|100100100|\" </ANIMGOAL><ANIMGOAL GOALNAME=\"LEFT\"> \"|001001001|\" "
+            L"</ANIMGOAL></ANIMGOALS><TUT_POINTS><START GUIWINDOW=\"Box\" RELATIV=\"0.5 0.5\" REDRAW=\"0\"/>"
+            L"<GOAL GUIWINDOW=\"Target\" RELATIV=\"0.5 0.5\"/></TUT_POINTS>" +
+            std::wstring(c.motion) + L"</PAGE></STRIP>"));
+        ASSERT_NE(tutorials()->showStrip(L"Show"), nullptr);
+        system()->update(1.0);
+        const std::vector<DWORD> pixels = drawAll(c.png);
+        // The box went to the left column, away from the target's third.
+        EXPECT_EQ(count(pixels, 8, 24, 48, 48, kBlue), 40 * 24);
+        EXPECT_EQ(count(pixels, 80, 24, 128, 48, kBlue), 0);
+        // The screen under the veil, the target above it.
+        expectColourNear(at(pixels, 100, 10), kVeiled, "veiled screen");
+        expectColourNear(at(pixels, 20, 110), kVeiled, "veiled screen");
+        EXPECT_EQ(at(pixels, 116, 116), kGreen) << "the target is drawn again above the veil";
+        EXPECT_EQ(at(pixels, 92, 117), kGreen);
+        // The arrow from (28, 36) to (104, 104): just before its goal, and midway.
+        EXPECT_EQ(at(pixels, 98, 99), kRed);
+        if (c.midwayRed) {
+            EXPECT_EQ(count(pixels, 64, 68, 69, 73, kRed), 25);
+        } else {
+            expectColourNear(at(pixels, 66, 70), kVeiled, "no arrow midway");
+        }
+        expectColourNear(at(pixels, 110, 95), kGreen, "no arrow past the goal");
+        // Hidden, nothing is veiled any more.
+        tutorials()->hideStrip();
+        system()->update(1.0);
+        const std::vector<DWORD> after = drawAll("tutorial_page_hidden.png");
+        EXPECT_EQ(at(after, 100, 10), kWhite);
+        EXPECT_EQ(count(after, 0, 0, kSize, kSize, kRed), 0);
+        tutorials()->reset();
+    }
+}
+
+} // namespace
