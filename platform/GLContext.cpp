@@ -4,6 +4,8 @@
 
 #include <SDL.h>
 
+#include <malloc.h>
+
 namespace Platform {
 
 namespace {
@@ -12,6 +14,18 @@ GLSettings& settingsInForce()
 {
     static GLSettings settings;
     return settings;
+}
+
+// The freed top of the heap is kept up to this size instead of going back to the system.
+constexpr int kKeptHeapBytes = 64 << 20;
+
+// Keeps the heap's freed memory in the process. A software GL driver (Mesa's llvmpipe) takes
+// fresh blocks for every frame's binned drawing and frees them once the frame is rasterised;
+// handed back to the system, they come back as new pages the next frame, and every first
+// touch of a page costs a page fault, which is dear (most of all under a virtual machine).
+void keepFreedHeapMemory()
+{
+    mallopt(M_TRIM_THRESHOLD, kKeptHeapBytes);
 }
 
 } // namespace
@@ -57,6 +71,7 @@ std::unique_ptr<GLContext> GLContext::create(HWND window, std::string* error)
         return nullptr;
     }
     applySettingsForNewWindow(settingsInForce().samples > 0);
+    keepFreedHeapMemory();
     SDL_GLContext context = SDL_GL_CreateContext(target->sdlWindow());
     if (!context) {
         if (error)
