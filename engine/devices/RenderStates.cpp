@@ -244,13 +244,22 @@ std::wstring withoutPrefix(const std::wstring& text, const wchar_t* prefix)
     return text;
 }
 
+// The table's entries by state number (null for numbers that name no state).
+using RenderStateIndex = std::array<const RenderStateInfo*, kRenderStateCount>;
+
+RenderStateIndex makeRenderStateIndex()
+{
+    RenderStateIndex index{};
+    for (const RenderStateInfo& info : kRenderStates)
+        index[info.state] = &info;
+    return index;
+}
+
+// Looked up for every state set, so by number rather than by a search of the table.
 const RenderStateInfo* findRenderState(D3DRENDERSTATETYPE state)
 {
-    for (const RenderStateInfo& info : kRenderStates) {
-        if (info.state == state)
-            return &info;
-    }
-    return nullptr;
+    static const RenderStateIndex index = makeRenderStateIndex();
+    return state < kRenderStateCount ? index[state] : nullptr;
 }
 
 template <size_t N>
@@ -582,6 +591,11 @@ bool samplerStateValueFromName(D3DSAMPLERSTATETYPE state, const std::wstring& te
             return false;
         return readInteger(key, value);
     }
+}
+
+bool isRenderState(D3DRENDERSTATETYPE state)
+{
+    return findRenderState(state) != nullptr;
 }
 
 bool isFloatRenderState(D3DRENDERSTATETYPE state)
