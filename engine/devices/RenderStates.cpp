@@ -940,15 +940,20 @@ HRESULT D3DStateBlock::Capture()
 
 HRESULT D3DStateBlock::Apply()
 {
+    // States that hold the block's value already are passed over: setting them again would
+    // change nothing, and a block is applied after every sprite batch.
+    const RenderStateValues& current = m_device.getStateShadow().values();
     for (const RenderStateInfo& info : kRenderStates) {
         bool holds = m_type == D3DSBT_ALL || (m_type == D3DSBT_PIXELSTATE && info.pixel) ||
                      (m_type == D3DSBT_VERTEXSTATE && info.vertex);
-        if (holds)
+        if (holds && current.render[info.state] != m_values.render[info.state])
             m_device.SetRenderState(info.state, m_values.render[info.state]);
     }
     bool samplers = m_type == D3DSBT_ALL || m_type == D3DSBT_PIXELSTATE;
     if (samplers) {
         for (DWORD stage = 0; stage < kSamplerCount; ++stage) {
+            if (current.sampler[stage] == m_values.sampler[stage])
+                continue;
             for (unsigned type = 1; type < kSamplerStateCount; ++type) {
                 m_device.SetSamplerState(stage, D3DSAMPLERSTATETYPE(type), m_values.sampler[stage][type]);
             }
