@@ -18,6 +18,10 @@ GLSettings& settingsInForce()
 
 // The freed top of the heap is kept up to this size instead of going back to the system.
 constexpr int kKeptHeapBytes = 64 << 20;
+// Blocks up to this size come from the heap, so they are reused too, rather than mapped anew
+// for each allocation (glibc's own largest threshold, which fixing the trim size would freeze
+// at its starting 128 KiB).
+constexpr int kHeapBlockBytes = 32 << 20;
 
 // Keeps the heap's freed memory in the process. A software GL driver (Mesa's llvmpipe) takes
 // fresh blocks for every frame's binned drawing and frees them once the frame is rasterised;
@@ -26,6 +30,7 @@ constexpr int kKeptHeapBytes = 64 << 20;
 void keepFreedHeapMemory()
 {
     mallopt(M_TRIM_THRESHOLD, kKeptHeapBytes);
+    mallopt(M_MMAP_THRESHOLD, kHeapBlockBytes);
 }
 
 } // namespace
