@@ -2,7 +2,8 @@
 // buttons reaching out of their panel) updated and drawn, the load of their GUI file, and one
 // hit test under the mouse. The frame's figure is the main thread's CPU time for the update and
 // the submission of the drawing; the rasteriser (Mesa llvmpipe on SDL's offscreen driver) runs
-// outside the timed region, where glFinish waits for it.
+// outside the timed region, where glFinish waits for it, and so does a first frame that lets the
+// driver compile its shaders.
 
 #include "bench/OffscreenDevice.h"
 #include "engine/core/XMLFile.h"
@@ -129,6 +130,14 @@ void BM_GUIFrame200Windows(benchmark::State& state)
     MouseState mouse = mouseOverAButton();
     gui->onMouseAxis(mouse, ACHSE_X); // one button fades its marked picture in and out
     D3DDevice* device = D3DInterface::getInstance()->getDevice();
+    // One frame beforehand, untimed: the driver compiles its shader variants for the frame's
+    // states on their first use, once per program run, not once per frame.
+    device->beginScene();
+    device->clear(0xFF1E6432);
+    gui->update(1.0 / 60.0);
+    gui->draw();
+    device->endScene();
+    glFinish();
     unsigned long long calls = 0;
     int frame = 0;
     for (auto _ : state) {

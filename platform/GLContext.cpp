@@ -4,6 +4,8 @@
 
 #include <SDL.h>
 
+#include <malloc.h>
+
 namespace Platform {
 
 namespace {
@@ -12,6 +14,23 @@ GLSettings& settingsInForce()
 {
     static GLSettings settings;
     return settings;
+}
+
+// The freed top of the heap is kept up to this size instead of going back to the system.
+constexpr int kKeptHeapBytes = 64 << 20;
+// Blocks up to this size come from the heap, so they are reused too, rather than mapped anew
+// for each allocation (glibc's own largest threshold, which fixing the trim size would freeze
+// at its starting 128 KiB).
+constexpr int kHeapBlockBytes = 32 << 20;
+
+// Keeps the heap's freed memory in the process. A software GL driver (Mesa's llvmpipe) takes
+// fresh blocks for every frame's binned drawing and frees them once the frame is rasterised;
+// handed back to the system, they come back as new pages the next frame, and every first
+// touch of a page costs a page fault, which is dear (most of all under a virtual machine).
+void keepFreedHeapMemory()
+{
+    mallopt(M_TRIM_THRESHOLD, kKeptHeapBytes);
+    mallopt(M_MMAP_THRESHOLD, kHeapBlockBytes);
 }
 
 } // namespace
@@ -57,6 +76,7 @@ std::unique_ptr<GLContext> GLContext::create(HWND window, std::string* error)
         return nullptr;
     }
     applySettingsForNewWindow(settingsInForce().samples > 0);
+    keepFreedHeapMemory();
     SDL_GLContext context = SDL_GL_CreateContext(target->sdlWindow());
     if (!context) {
         if (error)

@@ -303,7 +303,7 @@ HRESULT D3DDevice::SetRenderState(D3DRENDERSTATETYPE state, DWORD value)
 
 HRESULT D3DDevice::GetRenderState(D3DRENDERSTATETYPE state, DWORD* value) const
 {
-    if (!value || renderStateName(state).empty())
+    if (!value || !isRenderState(state))
         return D3DERR_INVALIDCALL;
     *value = m_states.getRenderState(state);
     return D3D_OK;

@@ -244,13 +244,22 @@ std::wstring withoutPrefix(const std::wstring& text, const wchar_t* prefix)
     return text;
 }
 
+// The table's entries by state number (null for numbers that name no state).
+using RenderStateIndex = std::array<const RenderStateInfo*, kRenderStateCount>;
+
+RenderStateIndex makeRenderStateIndex()
+{
+    RenderStateIndex index{};
+    for (const RenderStateInfo& info : kRenderStates)
+        index[info.state] = &info;
+    return index;
+}
+
+// Looked up for every state set, so by number rather than by a search of the table.
 const RenderStateInfo* findRenderState(D3DRENDERSTATETYPE state)
 {
-    for (const RenderStateInfo& info : kRenderStates) {
-        if (info.state == state)
-            return &info;
-    }
-    return nullptr;
+    static const RenderStateIndex index = makeRenderStateIndex();
+    return state < kRenderStateCount ? index[state] : nullptr;
 }
 
 template <size_t N>
@@ -582,6 +591,11 @@ bool samplerStateValueFromName(D3DSAMPLERSTATETYPE state, const std::wstring& te
             return false;
         return readInteger(key, value);
     }
+}
+
+bool isRenderState(D3DRENDERSTATETYPE state)
+{
+    return findRenderState(state) != nullptr;
 }
 
 bool isFloatRenderState(D3DRENDERSTATETYPE state)
@@ -926,15 +940,20 @@ HRESULT D3DStateBlock::Capture()
 
 HRESULT D3DStateBlock::Apply()
 {
+    // States that hold the block's value already are passed over: setting them again would
+    // change nothing, and a block is applied after every sprite batch.
+    const RenderStateValues& current = m_device.getStateShadow().values();
     for (const RenderStateInfo& info : kRenderStates) {
         bool holds = m_type == D3DSBT_ALL || (m_type == D3DSBT_PIXELSTATE && info.pixel) ||
                      (m_type == D3DSBT_VERTEXSTATE && info.vertex);
-        if (holds)
+        if (holds && current.render[info.state] != m_values.render[info.state])
             m_device.SetRenderState(info.state, m_values.render[info.state]);
     }
     bool samplers = m_type == D3DSBT_ALL || m_type == D3DSBT_PIXELSTATE;
     if (samplers) {
         for (DWORD stage = 0; stage < kSamplerCount; ++stage) {
+            if (current.sampler[stage] == m_values.sampler[stage])
+                continue;
             for (unsigned type = 1; type < kSamplerStateCount; ++type) {
                 m_device.SetSamplerState(stage, D3DSAMPLERSTATETYPE(type), m_values.sampler[stage][type]);
             }

@@ -296,6 +296,8 @@ bool renderStateValueFromName(D3DRENDERSTATETYPE state, const std::wstring& text
 // The same for a sampler state ("Wrap", "Clamp", "Linear", "Point", "None", numbers).
 bool samplerStateValueFromName(D3DSAMPLERSTATETYPE state, const std::wstring& text, DWORD& value);
 
+// Whether a number names a render state.
+bool isRenderState(D3DRENDERSTATETYPE state);
 // Whether a render state holds a float's bits rather than a number.
 bool isFloatRenderState(D3DRENDERSTATETYPE state);
 // Whether a render state belongs to the pixel states a D3DSBT_PIXELSTATE block captures.

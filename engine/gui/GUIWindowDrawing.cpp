@@ -43,6 +43,20 @@ unsigned g_heldStencilBits = 1;
 // Whether a window eight clipping levels deep was told about once.
 bool g_toldNoStencilBit = false;
 
+// The names of the performance events the passes open for every window, made once rather
+// than for every window of every frame.
+const std::wstring kCreateStencilEvent = L"createStencilBuffer";
+const std::wstring kSubWindowsEvent = L"drawSubWindows";
+const std::wstring kDrawSelfEvent = L"drawSelf()";
+
+// Opens the stencil pass's event of a window: its name with "_STENCIL".
+void beginStencilEvent(const GUIWindow& window)
+{
+    static std::wstring name; // reused: the pass runs for every window of every frame
+    name.assign(window.getName()).append(L"_STENCIL");
+    D3DPERF_BeginEvent(0xff804000, name);
+}
+
 // Ends the running batch, drawing what it holds under the states in force, and begins anew.
 void flushBatch(BaseSprite& sprite)
 {
@@ -106,7 +120,7 @@ void setStencilWrite(D3DDevice& device, int parentBit, int bit)
 // Start of the stencil pass of a tree: the stencil becomes 1 everywhere.
 void beginStencilBuffer(BaseSprite& sprite, D3DDevice& device)
 {
-    D3DPERF_BeginEvent(0xff800000, L"createStencilBuffer");
+    D3DPERF_BeginEvent(0xff800000, kCreateStencilEvent);
     sprite.End();
     device.clear(D3DCLEAR_STENCIL, 0xff646464, 1.0f, 1);
     sprite.Begin(SPRITE_ALPHABLEND);
@@ -146,7 +160,7 @@ int writeStencilBit(GUIWindow& window, BaseSprite& sprite, D3DDevice& device, in
 // The stencil pass over the window's children (unless DRAW_SUBWINDOWS is clear).
 void buildChildStencils(GUIWindow& window, int& counter, int childrenBit, const RectF& clip)
 {
-    D3DPERF_BeginEvent(0xff800040, L"drawSubWindows");
+    D3DPERF_BeginEvent(0xff800040, kSubWindowsEvent);
     if (window.getOptions().drawSubWindows) {
         const RectF inner = childrenClip(clip, window.getAbsoluteRect(), window.getOptions().drawInClientOnly);
         GUIWindowRefs children(window.children());
@@ -166,7 +180,7 @@ bool drawSelfStep(GUIWindow& window, const RectF& clip, bool& drawChildren)
     const RectF& rect = window.getAbsoluteRect();
     if (!overlapsClip(rect, clip) || !hasArea(rect))
         return false;
-    D3DPERF_BeginEvent(0xff008000, L"drawSelf()");
+    D3DPERF_BeginEvent(0xff008000, kDrawSelfEvent);
     bool drawSelf = true;
     bool spare = false;
     window.beforeDraw.emit(window, drawSelf, spare, drawChildren);
@@ -179,7 +193,7 @@ bool drawSelfStep(GUIWindow& window, const RectF& clip, bool& drawChildren)
 // The colour pass over the window's children.
 void drawChildrenStep(GUIWindow& window, const RectF& clip, bool drawChildren)
 {
-    D3DPERF_BeginEvent(0xff000080, L"drawSubWindows");
+    D3DPERF_BeginEvent(0xff000080, kSubWindowsEvent);
     if (window.getOptions().drawSubWindows && drawChildren) {
         const RectF inner = childrenClip(clip, window.getAbsoluteRect(), window.getOptions().drawInClientOnly);
         GUIWindowRefs children(window.children());
@@ -232,7 +246,7 @@ void GUIWindow::buildStencil(int& counter, int& parentId, const RectF& clip, con
     const bool canDraw = sprite && device;
     if (isRoot && canDraw)
         beginStencilBuffer(*sprite, *device);
-    D3DPERF_BeginEvent(0xff804000, getName() + L"_STENCIL");
+    beginStencilEvent(*this);
     const unsigned heldBefore = g_heldStencilBits;
     int childrenId = parentId;
     if (m_state.options.drawInClientOnly && overlapsClip(m_absoluteRect, clip) && hasArea(m_absoluteRect) &&
