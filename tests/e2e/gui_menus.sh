@@ -44,20 +44,7 @@ same_picture() { [ "$(compare -metric AE "$1" "$2" null: 2>&1)" = "0" ]; }
 # title_shown FILE: the title picture fills the screen as the loading screen did.
 title_shown() { loading_screen_shown "$1"; }
 
-# dialog_shown FILE BESIDE ABOVE: a dialog in the middle of the screen; the point 0.35 of the
-# height left of the middle is of kind BESIDE ("green": only the narrow main menu's dialog is
-# there; "picture": the wider options dialog covers it), and the point ABOVE (a fraction of the
-# height) over the middle is table green.
-dialog_shown() {
-  local w h
-  read -r w h <<< "$(identify -format '%w %h' "$1" 2>/dev/null)"
-  [ -n "$h" ] || return 1
-  local left above
-  left=$(awk -v w="$w" -v h="$h" 'BEGIN { printf "%d", w / 2 - 0.35 * h }')
-  above=$(awk -v h="$h" -v f="$3" 'BEGIN { printf "%d", h * f }')
-  probe "$1" picture $((w / 2)) $((h / 2)) "$2" "$left" $((h / 2)) green $((w / 2)) "$above"
-}
-main_menu_shown() { dialog_shown "$1" green 0.1; }
+# options_shown FILE: the options' dialog, wider than the main menu's (common.sh has that one).
 options_shown() { dialog_shown "$1" picture 0.06; }
 
 # tooltip_shown FILE BEFORE X Y: below and right of the cursor at X Y, where the tooltip box
@@ -93,7 +80,7 @@ if [ "${1:-}" = "--inside-x" ]; then
   step main main_menu_shown
 
   # 2. A click opens the options; Escape goes back.
-  options_button_y=$((HEIGHT * 6386 / 10000))
+  options_button_y=$((HEIGHT * OPTIONS_BUTTON_Y / 10000))
   click_at $((WIDTH / 2)) "$options_button_y"
   step options options_shown
   xdotool key --window "$wid" Escape
@@ -137,7 +124,7 @@ if [ "${1:-}" = "--inside-x" ]; then
   echo "step tooltip done"
 
   # 6. Quit.
-  click_at $((WIDTH / 2)) $((HEIGHT * 7343 / 10000))
+  click_quit
   finish_program "a click on the quit button did not end the program"
 fi
 
