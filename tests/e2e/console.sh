@@ -6,7 +6,9 @@
 # Under a virtual X server (xvfb-run -a) the program starts with "-ENABLE_INGAME_CONSOLE 1";
 # after the intro and the splash picture the title screen shows, and a key (space) leaves it
 # for the main menu. Every step waits for what the window shows. The key left of 1 (grave)
-# opens the console: the overlay darkens the top of the table. "time_" and Tab complete the line to
+# opens the console: the overlay darkens the top of the table. Letters typed into it are not for
+# the menus: "qb" (the first letters of Quit in English and German) and two BackSpaces leave
+# the program running. "time_" and Tab complete the line to
 # the prefix of the "TIME_" commands; Return runs it, which the console writes to the log
 # ("console: TIME_ -> Befehl nicht gefunden!"). Finally "E_Exit 1" and Return end the
 # program with exit code 0.
@@ -30,6 +32,8 @@ if [ "${1:-}" = "--inside-x" ]; then
   wait_for_screen "$shots.table.png" 30 main_menu_shown || give_up 91 "the main menu did not show"
   xdotool key --window "$wid" grave
   wait_until "$shots.open.png" 30 console_open || give_up 92 "the console did not open"
+  xdotool type --window "$wid" --delay 80 "qb"
+  xdotool key --window "$wid" --delay 80 BackSpace BackSpace
   xdotool type --window "$wid" --delay 80 "time_"
   xdotool key --window "$wid" Tab
   window_shot "$shots.console.png"
@@ -56,7 +60,7 @@ check "... and leaves the rest of the table as it was" \
   test "$(pixel_colour "$work/shot.console.png" 0.1 0.8)" = "$TABLE_GREEN"
 check "time_ and Tab completed to the TIME_ commands' prefix, which then ran" \
   grep -q "console: TIME_ -> Befehl nicht gefunden!" <(log_text; cat "$work/run.log")
-check "E_Exit 1 ran through the console" grep -q "console: E_Exit 1 -> " <(log_text; cat "$work/run.log")
+check "E_Exit 1 ran through the console (the letters typed before did not reach the menus)" grep -q "console: E_Exit 1 -> " <(log_text; cat "$work/run.log")
 
 if [ "$failed" -ne 0 ]; then
   echo "--- run:"; cat "$work/run.log"
