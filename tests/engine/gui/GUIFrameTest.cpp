@@ -32,13 +32,7 @@ std::wstring frameText(const std::wstring& frameParams, const std::wstring& para
 
 class GUIFrameTest : public GUISystemFixture {
 protected:
-    GUIFrame& loadFrame(const std::wstring& text)
-    {
-        load(guiFile(text));
-        auto* frame = dynamic_cast<GUIFrame*>(find(L"F"));
-        EXPECT_NE(frame, nullptr);
-        return *frame;
-    }
+    static GUIFrame& loadFrame(const std::wstring& text) { return loadWidget<GUIFrame>(text, L"F"); }
     static std::vector<float> relativeMargins(const GUIFrame& frame)
     {
         std::vector<float> margins;

@@ -34,12 +34,9 @@ std::wstring barText(const std::wstring& barParams, const std::wstring& children
 
 class GUIProgressBarTest : public GUISystemFixture {
 protected:
-    GUIProgressBar& loadBar(const std::wstring& text, const std::wstring& name = L"P")
+    static GUIProgressBar& loadBar(const std::wstring& text, const std::wstring& name = L"P")
     {
-        load(guiFile(text));
-        auto* bar = dynamic_cast<GUIProgressBar*>(find(name));
-        EXPECT_NE(bar, nullptr);
-        return *bar;
+        return loadWidget<GUIProgressBar>(text, name);
     }
     // Records the signals of the bar as text: "changed <progress>" and "finished".
     void record(GUIProgressBar& bar)

@@ -65,6 +65,17 @@ protected:
 
     static Lanthorn::GUISystem* system() { return Lanthorn::GUISystem::getInstance(); }
 
+    // Loads a GUI file holding the window texts and returns the window `name` as a Widget (a
+    // failure when there is none of that type).
+    template <typename Widget>
+    static Widget& loadWidget(const std::wstring& windows, const std::wstring& name)
+    {
+        load(guiFile(windows));
+        auto* widget = dynamic_cast<Widget*>(find(name));
+        EXPECT_NE(widget, nullptr) << std::string(name.begin(), name.end());
+        return *widget;
+    }
+
     // Moves the cursor to (x, y) as one movement event.
     void moveMouse(float x, float y)
     {

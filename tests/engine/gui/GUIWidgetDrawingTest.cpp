@@ -6,70 +6,50 @@
 // the mouse reaches the GUI system by real events, time advances by fixed steps. Each picture
 // is also written to test-output/ of the build folder.
 
-#define QUINDLE_TEST_COMPILES_SHADERS
-#include "tests/platform/OffscreenTestSupport.h"
-#include "tests/engine/graphics/SpriteTestSupport.h"
+#include "tests/engine/gui/GUIDrawingTestSupport.h"
 
 #include "engine/core/File.h"
-#include "engine/devices/D3DInterface.h"
-#include "engine/devices/InputStates.h"
 #include "engine/graphics/FontManager.h"
-#include "engine/graphics/ImageFile.h"
-#include "engine/graphics/SpritePair.h"
-#include "engine/graphics/Texture.h"
 #include "engine/gui/GUIButton.h"
 #include "engine/gui/GUILabel.h"
-#include "engine/gui/GUISystem.h"
 #include "engine/gui/GUITooltip.h"
 #include "tests/engine/gui/GUIFontTestSupport.h"
-#include "tests/engine/gui/GUIWindowTestSupport.h"
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
-#include <memory>
 #include <string>
 #include <vector>
 
 using namespace Lanthorn;
 using namespace GUIFontTestSupport;
 using namespace GUIWindowTestSupport;
+using namespace GUIDrawingTestSupport;
 
 namespace {
 
 constexpr int kSize = 128;
-constexpr DWORD kBlack = 0xFF000000;
-constexpr DWORD kRed = 0xFFFF0000;
-constexpr DWORD kGreen = 0xFF00FF00;
-constexpr DWORD kBlue = 0xFF0000FF;
-constexpr DWORD kWhite = 0xFFFFFFFF;
 
 // The device (a 128 x 128 screen), the shipped sprite effect and the font files' folder.
-class WidgetDrawingEnvironment : public ::testing::Environment {
+class WidgetDrawingEnvironment : public GUIDrawingEnvironment {
 public:
+    WidgetDrawingEnvironment() : GUIDrawingEnvironment(kSize, kSize) {}
     void SetUp() override
     {
         searchFolders().push_back(fromOsPath(QUINDLE_SOURCE_DIR));
-        effect = startSpriteDevice(kSize, kSize, 1024, 768, {{kSize, kSize, 60, 22}, {1024, 768, 60, 22}});
-        ASSERT_NE(effect, nullptr);
-        ASSERT_EQ(D3DInterface::getInstance()->getWidth(), kSize);
+        GUIDrawingEnvironment::SetUp();
         FontManager::getInstance()->createFonts();
     }
-    static inline Effect* effect = nullptr;
 };
 
 const auto* const g_environment = ::testing::AddGlobalTestEnvironment(new WidgetDrawingEnvironment);
 
-class GUIWidgetDrawingTest : public GUIWindowFixture {
+class GUIWidgetDrawingTest : public GUIWindowFixture, public GUIScreenDrawing {
 protected:
+    GUIWidgetDrawingTest() : GUIScreenDrawing(kSize) {}
+
     void SetUp() override
     {
-        m_target = std::make_unique<TestPixelTarget>(kSize, true);
-        ASSERT_TRUE(m_target->ok());
-        ASSERT_TRUE(m_target->use(kBlack));
-        sprite().setEffect(WidgetDrawingEnvironment::effect);
-        system()->setGUISprite(&sprite());
+        startDrawing();
         clearFonts();
         addBlockFont(L"blocks");
         loadFonts(plainStyle(L"default", L"FFFFFFFF") + plainStyle(L"Red", L"FFFF0000") +
@@ -77,80 +57,15 @@ protected:
                   L"<D3DXFONT NAME=\"system\" FONT_NAME=\"DejaVu Sans\" HEIGHT=\"24\" SIZE=\"700\" "
                   L"SCALE_WITH_SCREEN=\"0\"/>");
         ASSERT_NE(FontManager::getInstance()->getFont(L"system"), nullptr);
-        mouse.axisMoved.connect(system(), &GUISystem::onMouseAxis);
     }
     void TearDown() override
     {
-        system()->setGUISprite(nullptr);
-        m_target.reset();
+        stopDrawing();
         GUIWindowFixture::TearDown();
         clearFonts();
     }
 
     static GUISystem* system() { return GUISystem::getInstance(); }
-    static Sprite& sprite() { return *D3DInterface::getInstance()->getSpritePair()->getSprite(); }
-
-    // Gives the window's slot a texture of one colour, in its state and every goal (blends
-    // write the goals' textures).
-    static void paint(GUIWindow& window, GUIDrawOptions::TextureSlot slot, DWORD colour)
-    {
-        Texture2D* texture = createTexelTexture(1, 1, [colour](unsigned, unsigned) { return colour; });
-        window.getDrawOptions().setTexture(slot, texture);
-        GUIGoalBlend& goals = window.getGoalBlend();
-        goals.getStartGoal().drawOptions.setTexture(slot, texture);
-        goals.getCurrentGoal().drawOptions.setTexture(slot, texture);
-        for (GUIAnimationsGoal& goal : goals.getGoals())
-            goal.drawOptions.setTexture(slot, texture);
-        texture->release();
-    }
-
-    void moveTo(float x, float y)
-    {
-        mouse.absoluteX = x;
-        mouse.absoluteY = y;
-        mouse.relativeX = x / float(kSize);
-        mouse.relativeY = y / float(kSize);
-        mouse.axisMoved.emit(mouse, ACHSE_X);
-    }
-
-    // Clears the target, draws the GUI system's windows and returns the pixels; `name` names
-    // the PNG written to test-output/.
-    std::vector<DWORD> drawAll(const std::string& name)
-    {
-        EXPECT_TRUE(m_target->use(kBlack));
-        system()->draw();
-        std::vector<DWORD> pixels = m_target->pixels();
-        writePng(pixels, name);
-        return pixels;
-    }
-    static DWORD at(const std::vector<DWORD>& pixels, int x, int y) { return pixels.at(std::size_t(y) * kSize + x); }
-    // How many pixels of the box [left, right) x [top, bottom) have the colour.
-    static int count(const std::vector<DWORD>& pixels, int left, int top, int right, int bottom, DWORD colour)
-    {
-        int n = 0;
-        for (int y = top; y < bottom; ++y)
-            for (int x = left; x < right; ++x)
-                n += at(pixels, x, y) == colour ? 1 : 0;
-        return n;
-    }
-
-    static void writePng(const std::vector<DWORD>& pixels, const std::string& name)
-    {
-        std::vector<std::uint8_t> bytes;
-        ASSERT_TRUE(encodePngToMemory(reinterpret_cast<const std::uint8_t*>(pixels.data()), kSize, kSize, bytes));
-        const std::filesystem::path folder = std::filesystem::path(QUINDLE_BINARY_DIR) / "test-output";
-        std::filesystem::create_directories(folder);
-        std::ofstream out(folder / name, std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-    }
-
-    static void load(const std::wstring& windows)
-    {
-        GUIWindowFixture::load(L"<GUI>" + windows + L"</GUI>");
-    }
-
-    std::unique_ptr<TestPixelTarget> m_target;
-    MouseState mouse;
 };
 
 // A LABEL window text.
@@ -169,13 +84,13 @@ TEST_F(GUIWidgetDrawingTest, ALabelsTextLiesOverItsWindowsPicturesAndUnderALater
     // blocks.
     for (const wchar_t* font : {L"blocks", L"system"}) {
         SCOPED_TRACE(testing::PrintToString(std::wstring(font)));
-        load(rootText(L"Root", labelText(L"Text", placed(0, 0, 128, 128),
-                                         L"TEXT=\"wwwwwwwwwwww\" FLAGS=\"LEFT TOP\" FONT_NAME=\"" + std::wstring(font) +
-                                             L"\"") +
-                                   windowText(L"Cover", placed(64, 0, 64, 128))));
+        loadWindows(rootText(
+            L"Root", labelText(L"Text", placed(0, 0, 128, 128),
+                               L"TEXT=\"wwwwwwwwwwww\" FLAGS=\"LEFT TOP\" FONT_NAME=\"" + std::wstring(font) + L"\"") +
+                         windowText(L"Cover", placed(64, 0, 64, 128))));
         GUIWindow* text = find(L"Text");
-        paint(*text, GUIDrawOptions::TEX_NORMAL, kBlue);
-        paint(*find(L"Cover"), GUIDrawOptions::TEX_NORMAL, kRed);
+        paintWithGoals(*text, GUIDrawOptions::TEX_NORMAL, kBlue);
+        paintWithGoals(*find(L"Cover"), GUIDrawOptions::TEX_NORMAL, kRed);
         const bool blocks = std::wstring(font) == L"blocks";
         const std::vector<DWORD> pixels = drawAll(blocks ? "label_order_bitmap.png" : "label_order_system.png");
         EXPECT_EQ(at(pixels, 4, 100), kBlue) << "the label's own picture";
@@ -193,8 +108,9 @@ TEST_F(GUIWidgetDrawingTest, ALabelsTextLiesOverItsWindowsPicturesAndUnderALater
 TEST_F(GUIWidgetDrawingTest, TheCursorStandsInTheTextOrAfterItOnItsBottomLine)
 {
     // Block letters 10 wide, the cursor '_' 6 wide; "abc" at (8, 8), 30 wide.
-    load(rootText(L"Root", labelText(L"Text", placed(8, 8, 112, 40), L"TEXT=\"abc\" FLAGS=\"LEFT TOP\" "
-                                                                        L"FONT_NAME=\"blocks\" FONT_STYLENAME=\"Red\"")));
+    loadWindows(rootText(L"Root", labelText(L"Text", placed(8, 8, 112, 40),
+                                            L"TEXT=\"abc\" FLAGS=\"LEFT TOP\" "
+                                            L"FONT_NAME=\"blocks\" FONT_STYLENAME=\"Red\"")));
     auto* label = dynamic_cast<GUILabel*>(find(L"Text"));
     ASSERT_NE(label, nullptr);
     label->setCursorChar(L'_');
@@ -231,13 +147,13 @@ TEST_F(GUIWidgetDrawingTest, TheCursorStandsInTheTextOrAfterItOnItsBottomLine)
 
 TEST_F(GUIWidgetDrawingTest, ACaptionTurnsFromTheNormalToTheMarkedStyleAsTheButtonIsMarked)
 {
-    load(L"<WINDOW TYPE=\"BUTTON\" NAME=\"Go\"><WINDOW_PARAMS>" + placed(16, 48, 96, 32) +
-         L"<DRAWOPTIONS ACTIVE_BLEND=\"1\" INACTIVE_BLEND=\"1\"/></WINDOW_PARAMS><BUTTON_PARAMS>"
-         L"<RAND_SIZE OFF=\"4\"/><LABEL_PARAMS TEXT=\"wwww\" FONT_NAME=\"blocks\" FONT_STYLENAME=\"Red\" "
-         L"FONT_STYLENAME_MARK=\"Blue\" FLAGS=\"CENTER VCENTER\"/></BUTTON_PARAMS></WINDOW>");
+    loadWindows(L"<WINDOW TYPE=\"BUTTON\" NAME=\"Go\"><WINDOW_PARAMS>" + placed(16, 48, 96, 32) +
+                L"<DRAWOPTIONS ACTIVE_BLEND=\"1\" INACTIVE_BLEND=\"1\"/></WINDOW_PARAMS><BUTTON_PARAMS>"
+                L"<RAND_SIZE OFF=\"4\"/><LABEL_PARAMS TEXT=\"wwww\" FONT_NAME=\"blocks\" FONT_STYLENAME=\"Red\" "
+                L"FONT_STYLENAME_MARK=\"Blue\" FLAGS=\"CENTER VCENTER\"/></BUTTON_PARAMS></WINDOW>");
     GUIButton* button = dynamic_cast<GUIButton*>(find(L"Go"));
     ASSERT_NE(button, nullptr);
-    paint(*button, GUIDrawOptions::TEX_NORMAL, 0xFF404040);
+    paintWithGoals(*button, GUIDrawOptions::TEX_NORMAL, 0xFF404040);
     // The caption, 40 x 20, centred in the button's 89 x 25 inside: (16 + 4 + 24, 48 + 4 + 2).
     const struct {
         double seconds;
@@ -250,7 +166,7 @@ TEST_F(GUIWidgetDrawingTest, ACaptionTurnsFromTheNormalToTheMarkedStyleAsTheButt
     };
     for (const auto& step : steps) {
         if (step.seconds > 0.0) {
-            moveTo(64, 64);
+            moveMouse(64, 64);
             system()->update(step.seconds);
         }
         const std::vector<DWORD> pixels = drawAll(step.png);
@@ -269,16 +185,16 @@ TEST_F(GUIWidgetDrawingTest, ATooltipNearTheBottomRightCornerIsDrawnInsideTheScr
         L"EBENE=\"5\"/><OPTIONS VISIBLE=\"1\" INPUT_IGNORE=\"3\"/></ANIMATION_GOAL>"
         L"<ANIMATION_GOAL NAME=\"AUS\" SPEED=\"10\" INTERPOLATE_GUIRECTS=\"0\"><DRAWOPTIONS ALPHA=\"0\" "
         L"EBENE=\"5\"/><OPTIONS VISIBLE=\"0\" INPUT_IGNORE=\"3\"/></ANIMATION_GOAL>";
-    load(windowText(L"Board", placed(0, 0, 128, 128) + L"<TOOLTIP TEXT=\"ab\"/>") +
-         L"<WINDOW TYPE=\"TOOLTIP\" NAME=\"Tip\"><WINDOW_PARAMS ANIMATION_GOAL=\"AUS\">" + placed(0, 0, 10, 10) +
-         L"<DRAWOPTIONS EBENE=\"5\"/>" + goals +
-         L"</WINDOW_PARAMS><TOOLTIP_PARAMS TIMER=\"0.5\" LABEL=\"TipText\"><RAND_SIZE OFF=\"10\"/>"
-         L"<LABEL_PARAMS FONT_NAME=\"blocks\" FLAGS=\"LEFT TOP\"/></TOOLTIP_PARAMS>"
-         L"<WINDOW TYPE=\"LABEL\" NAME=\"TipText\"><WINDOW_PARAMS><GUIRECT><POS_TL/><SIZE X_REL=\"1\" Y_REL=\"1\"/>"
-         L"</GUIRECT></WINDOW_PARAMS></WINDOW></WINDOW>");
-    paint(*find(L"Board"), GUIDrawOptions::TEX_NORMAL, 0xFF404040);
-    paint(*find(L"Tip"), GUIDrawOptions::TEX_NORMAL, kGreen);
-    moveTo(120, 118);
+    loadWindows(windowText(L"Board", placed(0, 0, 128, 128) + L"<TOOLTIP TEXT=\"ab\"/>") +
+                L"<WINDOW TYPE=\"TOOLTIP\" NAME=\"Tip\"><WINDOW_PARAMS ANIMATION_GOAL=\"AUS\">" + placed(0, 0, 10, 10) +
+                L"<DRAWOPTIONS EBENE=\"5\"/>" + goals +
+                L"</WINDOW_PARAMS><TOOLTIP_PARAMS TIMER=\"0.5\" LABEL=\"TipText\"><RAND_SIZE OFF=\"10\"/>"
+                L"<LABEL_PARAMS FONT_NAME=\"blocks\" FLAGS=\"LEFT TOP\"/></TOOLTIP_PARAMS>"
+                L"<WINDOW TYPE=\"LABEL\" NAME=\"TipText\"><WINDOW_PARAMS><GUIRECT><POS_TL/>"
+                L"<SIZE X_REL=\"1\" Y_REL=\"1\"/></GUIRECT></WINDOW_PARAMS></WINDOW></WINDOW>");
+    paintWithGoals(*find(L"Board"), GUIDrawOptions::TEX_NORMAL, 0xFF404040);
+    paintWithGoals(*find(L"Tip"), GUIDrawOptions::TEX_NORMAL, kGreen);
+    moveMouse(120, 118);
     for (int i = 0; i < 8; ++i)
         system()->update(0.1);
     auto* tooltip = dynamic_cast<GUITooltip*>(find(L"Tip"));

@@ -22,6 +22,9 @@ using namespace GUIDrawingTestSupport;
 
 namespace {
 
+// A 640 x 480 screen.
+const auto* const g_environment = ::testing::AddGlobalTestEnvironment(new GUIDrawingEnvironment(640, 480));
+
 constexpr DWORD kYellow = 0xFFFFFF00;
 constexpr DWORD kGrey = 0xFF404040;
 

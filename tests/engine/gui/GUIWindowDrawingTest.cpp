@@ -21,6 +21,9 @@ using namespace GUIDrawingTestSupport;
 
 namespace {
 
+// A 640 x 480 screen.
+const auto* const g_environment = ::testing::AddGlobalTestEnvironment(new GUIDrawingEnvironment(640, 480));
+
 // Each test draws into a fresh 64 x 64 target cleared to opaque black.
 class GUIWindowDrawingTest : public GUIDrawingFixture {};
 

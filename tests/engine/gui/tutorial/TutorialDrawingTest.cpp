@@ -6,51 +6,37 @@
 // sprite into a target of that size. Each picture is also written to test-output/ of the
 // build folder.
 
-#define QUINDLE_TEST_COMPILES_SHADERS
-#include "tests/platform/OffscreenTestSupport.h"
-#include "tests/engine/graphics/SpriteTestSupport.h"
+#include "tests/engine/gui/GUIDrawingTestSupport.h"
 
-#include "engine/devices/D3DInterface.h"
-#include "engine/graphics/ImageFile.h"
-#include "engine/graphics/SpritePair.h"
-#include "engine/graphics/Texture.h"
 #include "engine/graphics/TextureManager.h"
-#include "engine/gui/GUISystem.h"
 #include "engine/gui/tutorial/TutorialManager.h"
 #include "engine/gui/tutorial/TutorialStrip.h"
 #include "tests/engine/gui/tutorial/TutorialTestSupport.h"
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
-#include <memory>
 #include <string>
 #include <vector>
 
 using namespace Lanthorn;
 using namespace TutorialTestSupport;
+using namespace GUIDrawingTestSupport;
 using GUIWindowTestSupport::placed;
 
 namespace {
 
 constexpr int kSize = 128;
-constexpr DWORD kBlack = 0xFF000000;
-constexpr DWORD kWhite = 0xFFFFFFFF;
-constexpr DWORD kRed = 0xFFFF0000;
-constexpr DWORD kGreen = 0xFF00FF00;
-constexpr DWORD kBlue = 0xFF0000FF;
 // White under a black veil of alpha byte 191: 255 x 64 / 255.
 constexpr DWORD kVeiled = 0xFF404040;
 
 // The device (a 128 x 128 screen), the shipped sprite effect, the veil texture "Co_White" and
 // the arrow "Arrow" (8 x 4, red).
-class TutorialDrawingEnvironment : public ::testing::Environment {
+class TutorialDrawingEnvironment : public GUIDrawingEnvironment {
 public:
+    TutorialDrawingEnvironment() : GUIDrawingEnvironment(kSize, kSize) {}
     void SetUp() override
     {
-        effect = startSpriteDevice(kSize, kSize, 1024, 768, {{kSize, kSize, 60, 22}, {1024, 768, 60, 22}});
-        ASSERT_NE(effect, nullptr);
+        GUIDrawingEnvironment::SetUp();
         addTexture(L"Co_White", 1, 1, kWhite);
         addTexture(L"Arrow", 8, 4, kRed);
     }
@@ -60,7 +46,6 @@ public:
         texture->setName(name);
         ASSERT_TRUE(D3DInterface::getInstance()->getTextureManager()->addTexture(texture, true));
     }
-    static inline Effect* effect = nullptr;
 };
 
 const auto* const g_environment = ::testing::AddGlobalTestEnvironment(new TutorialDrawingEnvironment);
@@ -72,14 +57,13 @@ std::wstring boxGoal(const std::wstring& name, float x, float y, float w, float 
            L"<DRAWOPTIONS EBENE=\"1\"/></ANIMATION_GOAL>";
 }
 
-class TutorialDrawingTest : public TutorialFixture {
+class TutorialDrawingTest : public TutorialFixture, public GUIScreenDrawing {
 protected:
+    TutorialDrawingTest() : GUIScreenDrawing(kSize) {}
+
     void SetUp() override
     {
-        m_target = std::make_unique<TestPixelTarget>(kSize, true);
-        ASSERT_TRUE(m_target->ok());
-        sprite().setEffect(TutorialDrawingEnvironment::effect);
-        system()->setGUISprite(&sprite());
+        startDrawing();
         // A white screen, a green window in the bottom-right third, and the blue page window
         // with a goal in the left and in the right column.
         load(L"<GUI>" + goalWindow(L"Back", 0, 0, 128, 128, L"") + goalWindow(L"Target", 88, 88, 32, 32, L"") +
@@ -87,57 +71,15 @@ protected:
                         L"<DRAWOPTIONS EBENE=\"1\"/>" + boxGoal(L"AN", 44, 56, 40, 24) + boxGoal(L"LEFT", 8, 24, 40, 24) +
                             boxGoal(L"RIGHT", 80, 24, 40, 24) + boxGoal(L"AUS", 44, 200, 40, 24)) +
              L"</GUI>");
-        paint(*find(L"Back"), kWhite);
-        paint(*find(L"Target"), kGreen);
-        paint(*find(L"Box"), kBlue);
+        paintWithGoals(*find(L"Back"), GUIDrawOptions::TEX_NORMAL, kWhite);
+        paintWithGoals(*find(L"Target"), GUIDrawOptions::TEX_NORMAL, kGreen);
+        paintWithGoals(*find(L"Box"), GUIDrawOptions::TEX_NORMAL, kBlue);
     }
     void TearDown() override
     {
-        system()->setGUISprite(nullptr);
-        m_target.reset();
+        stopDrawing();
         TutorialFixture::TearDown();
     }
-
-    static Sprite& sprite() { return *D3DInterface::getInstance()->getSpritePair()->getSprite(); }
-
-    // Gives the window's normal picture one colour, in its state and every goal.
-    static void paint(GUIWindow& window, DWORD colour)
-    {
-        Texture2D* texture = createTexelTexture(1, 1, [colour](unsigned, unsigned) { return colour; });
-        window.getDrawOptions().setTexture(GUIDrawOptions::TEX_NORMAL, texture);
-        GUIGoalBlend& goals = window.getGoalBlend();
-        goals.getStartGoal().drawOptions.setTexture(GUIDrawOptions::TEX_NORMAL, texture);
-        goals.getCurrentGoal().drawOptions.setTexture(GUIDrawOptions::TEX_NORMAL, texture);
-        for (GUIAnimationsGoal& goal : goals.getGoals())
-            goal.drawOptions.setTexture(GUIDrawOptions::TEX_NORMAL, texture);
-        texture->release();
-    }
-
-    // Clears the target, draws the GUI and returns the pixels; `name` names the PNG.
-    std::vector<DWORD> drawAll(const std::string& name)
-    {
-        EXPECT_TRUE(m_target->use(kBlack));
-        system()->draw();
-        std::vector<DWORD> pixels = m_target->pixels();
-        std::vector<std::uint8_t> bytes;
-        EXPECT_TRUE(encodePngToMemory(reinterpret_cast<const std::uint8_t*>(pixels.data()), kSize, kSize, bytes));
-        const std::filesystem::path folder = std::filesystem::path(QUINDLE_BINARY_DIR) / "test-output";
-        std::filesystem::create_directories(folder);
-        std::ofstream out(folder / name, std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-        return pixels;
-    }
-    static DWORD at(const std::vector<DWORD>& pixels, int x, int y) { return pixels.at(std::size_t(y) * kSize + x); }
-    static int count(const std::vector<DWORD>& pixels, int left, int top, int right, int bottom, DWORD colour)
-    {
-        int n = 0;
-        for (int y = top; y < bottom; ++y)
-            for (int x = left; x < right; ++x)
-                n += at(pixels, x, y) == colour ? 1 : 0;
-        return n;
-    }
-
-    std::unique_ptr<TestPixelTarget> m_target;
 };
 
 TEST_F(TutorialDrawingTest, ThePageVeilsTheScreenRedrawsItsTargetAndPointsAnArrowAtItFromTheOtherSide)
