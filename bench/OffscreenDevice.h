@@ -1,20 +1,26 @@
 #pragma once
 // What the drawing benchmarks share: the process's device interface in a window on SDL's
-// offscreen driver (Mesa llvmpipe, no display needed) and the batched sprite's "Sprite" effect
-// read from the repository's data folder.
+// offscreen driver (Mesa llvmpipe, no display needed), the batched sprite's "Sprite" effect
+// read from the repository's data folder, and the timed loop of GUI frames.
 
 #include "engine/devices/AppWindow.h"
+#include "engine/devices/D3DDevice.h"
 #include "engine/devices/D3DInitParams.h"
 #include "engine/devices/D3DInterface.h"
 #include "engine/graphics/Effect.h"
 #include "engine/graphics/SpritePair.h"
 #include "engine/graphics/Texture.h"
 #include "engine/graphics/TextureManager.h"
+#include "engine/gui/GUISystem.h"
 #include "platform/Display.h"
 #include "platform/Video.h"
 
+#include <benchmark/benchmark.h>
+#include <epoxy/gl.h>
+
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -76,6 +82,33 @@ inline std::wstring placedRect(float x, float y, float w, float h)
 {
     return L"<GUIRECT><POS_TL X_OFF=\"" + std::to_wstring(x) + L"\" Y_OFF=\"" + std::to_wstring(y) +
            L"\"/><SIZE X_OFF=\"" + std::to_wstring(w) + L"\" Y_OFF=\"" + std::to_wstring(h) + L"\"/></GUIRECT>";
+}
+
+// Times one GUI frame per iteration: the GUI system's update by a 60th of a second and its
+// drawing. Outside the timed region: `beforeFrame` (may be empty), the scene's start and clear,
+// and its end, where glFinish waits for the rasteriser. Returns the last frame's draw calls.
+inline unsigned long long timeGUIFrames(benchmark::State& state, const std::function<void()>& beforeFrame)
+{
+    Lanthorn::GUISystem* gui = Lanthorn::GUISystem::getInstance();
+    Lanthorn::D3DDevice* device = Lanthorn::D3DInterface::getInstance()->getDevice();
+    unsigned long long calls = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        if (beforeFrame)
+            beforeFrame();
+        device->beginScene();
+        device->clear(0xFF1E6432);
+        const unsigned long long before = device->getDrawCallCount();
+        state.ResumeTiming();
+        gui->update(1.0 / 60.0);
+        gui->draw();
+        state.PauseTiming();
+        calls = device->getDrawCallCount() - before;
+        device->endScene();
+        glFinish();
+        state.ResumeTiming();
+    }
+    return calls;
 }
 
 } // namespace BenchSupport

@@ -7,7 +7,6 @@
 #include "bench/OffscreenDevice.h"
 #include "engine/core/XMLFile.h"
 #include "engine/core/XMLNode.h"
-#include "engine/devices/D3DDevice.h"
 #include "engine/devices/InputStates.h"
 #include "engine/graphics/EffectCache.h"
 #include "engine/graphics/Texture.h"
@@ -16,7 +15,6 @@
 #include "engine/gui/GUIWindow.h"
 
 #include <benchmark/benchmark.h>
-#include <epoxy/gl.h>
 
 #include <string>
 
@@ -128,28 +126,14 @@ void BM_GUIFrame200Windows(benchmark::State& state)
     GUISystem* gui = GUISystem::getInstance();
     MouseState mouse = mouseOverAButton();
     gui->onMouseAxis(mouse, ACHSE_X); // one button fades its marked picture in and out
-    D3DDevice* device = D3DInterface::getInstance()->getDevice();
-    unsigned long long calls = 0;
     int frame = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        // Every half second of frames the mouse moves to another button, so blends run.
+    // Every half second of frames the mouse moves to another button, so blends run.
+    const unsigned long long calls = BenchSupport::timeGUIFrames(state, [&]() {
         if (++frame % 30 == 0) {
             mouse.absoluteX += 66.0f * (frame % 60 == 0 ? -1.0f : 1.0f);
             gui->onMouseAxis(mouse, ACHSE_X);
         }
-        device->beginScene();
-        device->clear(0xFF1E6432);
-        const unsigned long long before = device->getDrawCallCount();
-        state.ResumeTiming();
-        gui->update(1.0 / 60.0);
-        gui->draw();
-        state.PauseTiming();
-        calls = device->getDrawCallCount() - before;
-        device->endScene();
-        glFinish();
-        state.ResumeTiming();
-    }
+    });
     state.counters["draw_calls_per_frame"] = benchmark::Counter(double(calls));
     gui->reset();
 }

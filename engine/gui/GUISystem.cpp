@@ -8,6 +8,7 @@
 #include "engine/core/XMLNode.h"
 #include "engine/devices/D3DInterface.h"
 #include "engine/graphics/BaseSprite.h"
+#include "engine/graphics/FontManager.h"
 #include "engine/graphics/SpritePair.h"
 #include "engine/graphics/Texture.h"
 #include "engine/graphics/TextureAnimationLibrary.h"
@@ -126,6 +127,9 @@ bool GUIWindowFilter::matches(const std::wstring& name) const
 
 GUISystem* GUISystem::getInstance()
 {
+    // The font manager (with the font faces and the device interface it builds first) comes
+    // before the system, so that it outlives the labels the system releases at exit.
+    FontManager::getInstance();
     static GUISystem system;
     return &system;
 }

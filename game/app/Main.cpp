@@ -5,14 +5,18 @@
 // folder; the settings file (with the host's fall-back when it cannot be read, and the
 // settings the game always starts with); the window, the intro video "intro.wmv" (closing
 // the window during it ends the program), the engine's initialisation (with the compiled-effect
-// cache switched off) and its splash pictures; the keyboard layouts, the effect list, the
-// loading screen's GUI, the texts and the fonts, as the game's loading would read them; the
-// main loop with a small application object that clears the screen every frame, draws the
-// GUI and the developer console over it and shows the loading screen until a click or a key;
-// and the settings file written back. A failing initialisation saves the settings and ends
-// with exit code -1 and a message saying why.
+// cache switched off) and its splash pictures; then the game's loading steps: the keyboard
+// layouts, the effect list, the loading screen (shown at once, its progress bar moving after
+// each step), the texts, the fonts and the menus file with the screens it names; closing the
+// window while they load ends the program. Then the main loop with a small application object
+// that clears the screen every frame, draws the GUI and the developer console over it, blends
+// the loading screen out so that the title screen shows, and acts on the buttons the game will
+// act on (for now: "H_Exit" ends the program, "O_Back" steps back through the menus); and the
+// settings file written back. A failing initialisation saves the settings and ends with exit
+// code -1 and a message saying why.
 //
 // [SECTION] Start-up steps
+// [SECTION] Loading
 // [SECTION] The application object
 // [SECTION] main
 
@@ -31,12 +35,16 @@
 #include "engine/graphics/EffectManager.h"
 #include "engine/graphics/FontManager.h"
 #include "engine/graphics/SpritePair.h"
+#include "engine/gui/GUIMenuManagerN.h"
+#include "engine/gui/GUIProgressBar.h"
 #include "engine/gui/GUISystem.h"
+#include "engine/gui/GUITooltip.h"
 #include "engine/gui/GUIWindow.h"
 #include "game/table/FlySpline.h"
 #include "game/table/Kartenmanager.h"
 #include "platform/AtomicFile.h"
 #include "platform/FileSystem.h"
+#include "platform/MessageQueue.h"
 #include "platform/MessageBox.h"
 
 #include <cstdio>
@@ -66,8 +74,23 @@ constexpr D3DCOLOR CLEAR_COLOUR = 0xFF1E6432;
 // goals.
 const wchar_t* const LOADING_SCREEN_FILE = L"data\\GUI\\Loadscreen.gui";
 const wchar_t* const LOADING_SCREEN_WINDOW = L"LoadingScreens";
+const wchar_t* const LOADING_PROGRESS_BAR = L"LS_SplashProgress";
 const wchar_t* const GOAL_SHOWN = L"AN";
 const wchar_t* const GOAL_HIDDEN = L"AUS";
+
+// The menus file: it names the screens' GUI files and makes the title screen the active menu.
+const wchar_t* const MENUS_FILE = L"data\\GUI\\menus.mnu";
+
+// The buttons this program acts on until the game's own click handling exists.
+const wchar_t* const EXIT_BUTTON = L"H_Exit";
+const wchar_t* const BACK_BUTTON = L"O_Back";
+
+// The tooltip window in use, and the one that stays off until the options let the player choose.
+const wchar_t* const TOOLTIP_IN_USE = L"TOOLTIP_CURSOR";
+const wchar_t* const TOOLTIP_UNUSED = L"TOOLTIP_OBEN";
+
+// A menu change at the speed the menu itself gives.
+constexpr double MENU_SPEED = -1.0;
 
 // [SECTION] Start-up steps
 
@@ -163,30 +186,107 @@ void loadEffects(LanthornEngine* engine)
     GUISystem::getInstance()->setUseQualityStencil(true);
 }
 
-// The data the game's loading reads before the table shows: keyboard layouts (the console
-// types through them), the effect list and the loading screen, the texts and the fonts (the
-// table's tooltips and rule words read the texts). A file that cannot be read is logged and the program
-// goes on without it.
-void loadGameData(LanthornEngine* engine)
+// Draws one frame: the table green, the GUI and, when given, the developer console over it.
+void drawFrame(LanthornEngine* engine, ConsoleOverlay* console)
 {
+    D3DDevice* device = engine->getD3DInterface()->getDevice();
+    if (!device)
+        return;
+    device->beginScene();
+    device->clear(CLEAR_COLOUR);
+    GUISystem::getInstance()->draw();
+    if (console)
+        console->draw();
+    device->endScene();
+    device->present();
+}
+
+// [SECTION] Loading
+
+// The loading screen while the game's data loads: shown at once, its progress bar set after
+// each step, with the window's messages handled in between. Without the loading screen's
+// window the steps show nothing and handle no messages.
+class LoadingScreen {
+public:
+    explicit LoadingScreen(LanthornEngine* engine) : m_engine(engine) {}
+
+    // Finds the loading screen's window (logged when it is missing) and shows it at once.
+    void show()
+    {
+        m_window = GUISystem::getInstance()->findWindow(LOADING_SCREEN_WINDOW);
+        if (!m_window) {
+            logDataError(LOADING_SCREEN_FILE, 0, std::wstring(L"no window \"") + LOADING_SCREEN_WINDOW + L"\"");
+            return;
+        }
+        m_window->setGoal(GOAL_SHOWN);
+        m_window->updateRect();
+    }
+
+    // Sets the progress bar to `progress` (0 to 1), handles the waiting window messages and
+    // draws a frame. False once the window was closed: the engine is then asked to quit with
+    // exit code 0 and the remaining steps are skipped.
+    bool step(float progress)
+    {
+        if (!m_window)
+            return true;
+        if (auto* bar = dynamic_cast<GUIProgressBar*>(m_window->findWindow(LOADING_PROGRESS_BAR)))
+            bar->setProgress(progress);
+        MSG message;
+        while (Platform::peekMessage(message, PM_REMOVE)) {
+            if (message.message == WM_QUIT) {
+                m_engine->quit(0);
+                m_closed = true;
+            }
+            Platform::translateMessage(message);
+            Platform::dispatchMessage(message);
+        }
+        if (!m_closed && m_engine->getD3DInterface()->checkDevice())
+            drawFrame(m_engine, nullptr);
+        return !m_closed;
+    }
+
+private:
+    LanthornEngine* m_engine;
+    GUIWindow* m_window = nullptr; // held by the GUI system
+    bool m_closed = false;
+};
+
+// The data the game's loading reads before its screens show, in its order: keyboard layouts
+// (the console and the menus' keys use them), the effect list, the loading screen, the texts
+// and the fonts (the screens' captions and the table's tooltips and rule words read them), the
+// menus file with every screen it names, and the fly splines. A file that cannot be read is
+// logged and the program goes on without it. False when the window was closed meanwhile.
+bool loadGameData(LanthornEngine* engine)
+{
+    LoadingScreen loading(engine);
     TastaturLayoutManager::getInstance()->loadFile(L"data\\tastaturlayout.lay");
     loadEffects(engine);
     GUISystem::getInstance()->loadFile(LOADING_SCREEN_FILE);
+    loading.show();
+    if (!loading.step(0.1f))
+        return false;
     // The texts come before the fonts: generated bitmap fonts draw the characters the texts use.
     engine->getLanguageManager()->loadFile(L"data\\texte.lng");
     FontManager::getInstance()->loadFile(L"data\\font.fnt");
+    if (!loading.step(0.15f))
+        return false;
+    GUIMenuManagerN::getInstance().loadFile(MENUS_FILE);
+    if (!loading.step(0.4f))
+        return false;
     Solitaire::loadFlySplinesFile(L"data\\FlySplines.fsp");
     Solitaire::useLanguageForTooltips(engine->getLanguageManager());
+    return loading.step(1.0f);
 }
 
 // [SECTION] The application object
 
 // Stands in for the game until it exists: connects to the engine's loop, reads the input
-// devices every tick, routes the mouse to the GUI system, updates the GUI with the real time
-// of each update, clears and shows every frame with the GUI and then the developer console
-// drawn over the table, and ends the program on Escape (unless the console is open). The
-// loading screen blends in at once and blends out at the first click or key other than
-// Escape. Lives on main's stack between init and the end of the loop.
+// devices every tick, routes the mouse to the GUI system (the menus hear the keyboard
+// themselves), updates the GUI and the menus with the real time of each update, clears and
+// shows every frame with the GUI and then the developer console drawn over the table. It
+// blends the loading screen out, so that the title screen shows, keeps one tooltip window in
+// use, and acts on two buttons: "H_Exit" ends the program with exit code 0, "O_Back" steps
+// back through the menus. Lives on main's stack between init and the end of the loop.
 class Application : public has_slots {
 public:
     explicit Application(LanthornEngine* engine) : m_engine(engine), m_console(engine)
@@ -194,63 +294,62 @@ public:
         engine->onRender.connect(this, &Application::onRender);
         engine->onTick.connect(this, &Application::onTick);
         engine->onUpdate.connect(this, &Application::onUpdate);
-        engine->onWindowMessage.connect(this, &Application::onWindowMessage);
         engine->setUpdateRate(60);
         engine->setRenderRate(600);
         InputStates* input = DirectInputInterface::getInputStates();
         input->mouse.buttonDown.connect(this, &Application::onMouseButtonDown);
         input->mouse.buttonUp.connect(this, &Application::onMouseButtonUp);
         input->mouse.axisMoved.connect(this, &Application::onMouseAxis);
-        input->keyboard.keyPressed.connect(this, &Application::onKeyPressed);
-        showLoadingScreen();
+        connectButton(EXIT_BUTTON, &Application::onExitClicked);
+        connectButton(BACK_BUTTON, &Application::onBackClicked);
+        useOneTooltipWindow();
+        if (GUIWindow* loadingScreen = GUISystem::getInstance()->findWindow(LOADING_SCREEN_WINDOW))
+            loadingScreen->blendToGoal(GOAL_HIDDEN);
     }
 
+    // Releases the menus and the screens' windows while the graphics device and the fonts
+    // their labels draw with still exist.
     ~Application() override
     {
-        if (m_loadingScreen)
-            m_loadingScreen->release();
+        GUIMenuManagerN::getInstance().reset();
+        GUISystem::getInstance()->reset();
     }
 
 private:
-    // Blends the loading screen in, holding a reference to it until the program ends.
-    void showLoadingScreen()
+    // Hears the clicks of the window of that name; a missing window is logged.
+    void connectButton(const wchar_t* name, void (Application::*handler)(GUIWindow&))
     {
-        m_loadingScreen = GUISystem::getInstance()->findWindow(LOADING_SCREEN_WINDOW);
-        if (!m_loadingScreen) {
-            logDataError(LOADING_SCREEN_FILE, 0, std::wstring(L"no window \"") + LOADING_SCREEN_WINDOW + L"\"");
-            return;
-        }
-        m_loadingScreen->addRef();
-        m_loadingScreen->blendToGoal(GOAL_SHOWN);
+        if (GUIWindow* window = GUISystem::getInstance()->findWindow(name))
+            window->clicked.connect(this, handler);
+        else
+            logDataError(MENUS_FILE, 0, std::wstring(L"no window \"") + name + L"\" among the screens");
     }
 
-    // Blends the loading screen out, once.
-    void dismissLoadingScreen()
+    // The cursor's tooltip window shows the tooltips; the other one stays off.
+    static void useOneTooltipWindow()
     {
-        if (!m_loadingScreen || m_loadingScreenDismissed)
-            return;
-        m_loadingScreenDismissed = true;
-        m_loadingScreen->blendToGoal(GOAL_HIDDEN);
+        if (auto* unused = dynamic_cast<GUITooltip*>(GUISystem::getInstance()->findWindow(TOOLTIP_UNUSED)))
+            unused->setEnabled(false);
+        if (auto* used = dynamic_cast<GUITooltip*>(GUISystem::getInstance()->findWindow(TOOLTIP_IN_USE)))
+            used->setEnabled(true);
     }
+
+    void onExitClicked(GUIWindow&) { m_engine->quit(0); }
+
+    void onBackClicked(GUIWindow&) { GUIMenuManagerN::getInstance().stepHistory(-1, MENU_SPEED); }
 
     // Reads the keyboard, mouse and controllers once per tick, as the game does; the
-    // developer console, the GUI and the application hear them from here.
+    // developer console, the GUI, the menus and the application hear them from here.
     void onTick() { m_engine->getDirectInputInterface()->update(); }
 
-    void onUpdate() { GUISystem::getInstance()->update(m_engine->getPerfTimer()->getRealDelta()); }
-
-    void onRender()
+    void onUpdate()
     {
-        D3DDevice* device = m_engine->getD3DInterface()->getDevice();
-        if (!device)
-            return;
-        device->beginScene();
-        device->clear(CLEAR_COLOUR);
-        GUISystem::getInstance()->draw();
-        m_console.draw();
-        device->endScene();
-        device->present();
+        const double seconds = m_engine->getPerfTimer()->getRealDelta();
+        GUISystem::getInstance()->update(seconds);
+        GUIMenuManagerN::getInstance().update(seconds);
     }
+
+    void onRender() { drawFrame(m_engine, &m_console); }
 
     void onMouseButtonDown(MouseState& mouse, const LanthornMouseButton& button)
     {
@@ -260,27 +359,12 @@ private:
     void onMouseButtonUp(MouseState& mouse, const LanthornMouseButton& button)
     {
         GUISystem::getInstance()->onMouseButtonUp(mouse, button);
-        dismissLoadingScreen();
     }
 
     void onMouseAxis(MouseState& mouse, const LanthornAchse& axis) { GUISystem::getInstance()->onMouseAxis(mouse, axis); }
 
-    void onKeyPressed(KeyState& keyboard, const unsigned char& key)
-    {
-        if (key != DIK_ESCAPE)
-            dismissLoadingScreen();
-    }
-
-    void onWindowMessage(HWND& window, UINT& message, WPARAM& wParam, LPARAM& lParam)
-    {
-        if (message == WM_KEYDOWN && wParam == VK_ESCAPE && !m_engine->isConsoleVisible())
-            m_engine->quit(0);
-    }
-
     LanthornEngine* m_engine;
     ConsoleOverlay m_console;
-    GUIWindow* m_loadingScreen = nullptr; // one reference held
-    bool m_loadingScreenDismissed = false;
 };
 
 } // namespace
@@ -340,10 +424,8 @@ int main(int argc, char** argv)
 
     // The engine's own picture while the game would load; a key or click moves it on.
     engine->showSplashImages(L"branding\\", SPLASH_DISPLAY_MS, 0, 0);
-    loadGameData(engine);
-
     int exitCode = 0;
-    {
+    if (loadGameData(engine)) {
         Application application(engine);
         exitCode = engine->run();
     }

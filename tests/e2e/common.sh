@@ -1,7 +1,7 @@
 # What the end-to-end scripts share (sourced, not run): finding the program, a temporary user
 # data folder, test cases, pixels of screenshots, waiting for what the window shows (the
-# loading screen, the table green), and starting and ending the program inside the virtual X
-# server.
+# loading screen and the title screen, the table green, the menus' dialogs), and starting and
+# ending the program inside the virtual X server (the main menu's Quit button ends it).
 
 # The colour of one pixel of a screenshot (x, y as fractions of its size), as srgb(r,g,b).
 pixel_colour() {
@@ -13,9 +13,6 @@ pixel_colour() {
   y=$(awk -v h="$3" -v f="$5" 'BEGIN { printf "%d", h * f }')
   convert "$1" -crop "1x1+$x+$y" -depth 8 txt:- 2>/dev/null | grep -o 'srgb([0-9,]*)' | head -n 1
 }
-
-# The colour of the screenshot's middle pixel.
-middle_colour() { pixel_colour "$1" 0.5 0.5; }
 
 # The table green the program clears every frame to.
 TABLE_GREEN="srgb(30,100,50)"
@@ -117,14 +114,33 @@ loading_screen_shown() {
   probe "$file" "${probes[@]}"
 }
 
-# table_shown FILE: the loading screen is gone; the table green shows in the middle and near
-# every edge.
-table_shown() {
+# dialog_shown FILE BESIDE ABOVE: a menu's dialog in the middle of the screen; the point 0.35 of
+# the height left of the middle is of kind BESIDE ("green": only the narrow main menu's dialog
+# is there; "picture": the wider options dialog covers it), and the point ABOVE (a fraction of
+# the height) over the middle is table green.
+dialog_shown() {
   local w h
   read -r w h <<< "$(identify -format '%w %h' "$1" 2>/dev/null)"
   [ -n "$h" ] || return 1
-  probe "$1" green $((w / 2)) $((h / 2)) green $((w / 10)) $((h / 2)) green $((w * 9 / 10)) $((h / 2)) \
-    green $((w / 2)) $((h / 10))
+  local left above
+  left=$(awk -v w="$w" -v h="$h" 'BEGIN { printf "%d", w / 2 - 0.35 * h }')
+  above=$(awk -v h="$h" -v f="$3" 'BEGIN { printf "%d", h * f }')
+  probe "$1" picture $((w / 2)) $((h / 2)) "$2" "$left" $((h / 2)) green $((w / 2)) "$above"
+}
+
+# main_menu_shown FILE: the main menu's dialog over the table green.
+main_menu_shown() { dialog_shown "$1" green 0.1; }
+
+# The main menu's buttons (data/GUI/Hauptmenu.gui): the dialog is 0.66 of the window's height
+# high and centred; "Options" and "Quit" are centred in its width, at these fractions (in
+# ten-thousandths) of the window's height.
+OPTIONS_BUTTON_Y=6386
+QUIT_BUTTON_Y=7343
+
+# Clicks the main menu's Quit button ("H_Exit") of the program's window (`wid`).
+click_quit() {
+  eval "$(xdotool getwindowgeometry --shell "$wid")"
+  xdotool mousemove --window "$wid" $((WIDTH / 2)) $((HEIGHT * QUIT_BUTTON_Y / 10000)) click 1
 }
 
 # Starts the program (its arguments follow) on the X server and waits for its window: sets

@@ -4,9 +4,11 @@
 #   tests/e2e/console.sh [BUILD_FOLDER]     (default: build)
 #
 # Under a virtual X server (xvfb-run -a) the program starts with "-ENABLE_INGAME_CONSOLE 1";
-# after the intro and the splash picture the loading screen shows, and a key (space) blends it
-# out. Every step waits for what the window shows. The key left of 1 (grave) opens the
-# console: the overlay darkens the top of the table. "time_" and Tab complete the line to
+# after the intro and the splash picture the title screen shows, and a key (space) leaves it
+# for the main menu. Every step waits for what the window shows. The key left of 1 (grave)
+# opens the console: the overlay darkens the top of the table. Letters typed into it are not for
+# the menus: "qb" (the first letters of Quit in English and German) and two BackSpaces leave
+# the program running. "time_" and Tab complete the line to
 # the prefix of the "TIME_" commands; Return runs it, which the console writes to the log
 # ("console: TIME_ -> Befehl nicht gefunden!"). Finally "E_Exit 1" and Return end the
 # program with exit code 0.
@@ -23,13 +25,15 @@ if [ "${1:-}" = "--inside-x" ]; then
   # [SECTION] Inside the virtual X server: open the console, type, complete, run, exit.
   bin=$2 shots=$3
   start_program "$bin" -ENABLE_INGAME_CONSOLE 1
-  # After the intro and the splash picture the loading screen shows; a key blends it out.
-  wait_for_screen "$shots.loading.png" 90 loading_screen_shown || give_up 91 "the loading screen did not show"
+  # After the intro and the splash picture the title screen shows; a key leaves it.
+  wait_for_screen "$shots.loading.png" 90 loading_screen_shown || give_up 91 "the title screen did not show"
   xdotool windowfocus --sync "$wid" 2>/dev/null
   xdotool key --window "$wid" space
-  wait_for_screen "$shots.table.png" 30 table_shown || give_up 91 "the table did not show"
+  wait_for_screen "$shots.table.png" 30 main_menu_shown || give_up 91 "the main menu did not show"
   xdotool key --window "$wid" grave
   wait_until "$shots.open.png" 30 console_open || give_up 92 "the console did not open"
+  xdotool type --window "$wid" --delay 80 "qb"
+  xdotool key --window "$wid" --delay 80 BackSpace BackSpace
   xdotool type --window "$wid" --delay 80 "time_"
   xdotool key --window "$wid" Tab
   window_shot "$shots.console.png"
@@ -48,15 +52,15 @@ cd "$build"
 xvfb-run -a "$here/console.sh" --inside-x "$bin" "$work/shot" > "$work/run.log" 2>&1
 status=$?
 check "E_Exit 1 typed into the console ends the program with exit code 0 (got $status)" test "$status" -eq 0
-check "the table showed before the console opened" table_shown "$work/shot.table.png"
+check "the main menu showed over the table before the console opened" main_menu_shown "$work/shot.table.png"
 console_top=$(pixel_colour "$work/shot.console.png" 0.5 0.1)
 check "the open console darkens the top of the table (got $console_top)" \
   test -n "$console_top" -a "$console_top" != "$TABLE_GREEN"
 check "... and leaves the rest of the table as it was" \
-  test "$(pixel_colour "$work/shot.console.png" 0.5 0.8)" = "$TABLE_GREEN"
+  test "$(pixel_colour "$work/shot.console.png" 0.1 0.8)" = "$TABLE_GREEN"
 check "time_ and Tab completed to the TIME_ commands' prefix, which then ran" \
   grep -q "console: TIME_ -> Befehl nicht gefunden!" <(log_text; cat "$work/run.log")
-check "E_Exit 1 ran through the console" grep -q "console: E_Exit 1 -> " <(log_text; cat "$work/run.log")
+check "E_Exit 1 ran through the console (the letters typed before did not reach the menus)" grep -q "console: E_Exit 1 -> " <(log_text; cat "$work/run.log")
 
 if [ "$failed" -ne 0 ]; then
   echo "--- run:"; cat "$work/run.log"

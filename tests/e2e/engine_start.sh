@@ -4,9 +4,9 @@
 #   tests/e2e/engine_start.sh [BUILD_FOLDER]     (default: build)
 #
 # 1. Under a virtual X server (xvfb-run -a) the program opens its window, plays the intro
-#    video and shows the splash picture, then blends in the loading screen over the table
-#    green; a key blends it out and the table green shows; Escape then ends the program with
-#    exit code 0 and it has written config.cfg into the user data folder
+#    video and shows the splash picture, then the loading screen and the title screen over the
+#    table green; a key leaves the title and the main menu shows; its Quit button then ends the
+#    program with exit code 0 and it has written config.cfg into the user data folder
 #    ($XDG_DATA_HOME/quindle, pointed at a temporary folder).
 # 2. The settings are read back on the next start: the test edits the saved file (windowed,
 #    sound volume 0.5); the second start opens a window that is not full screen and saves
@@ -14,7 +14,7 @@
 # 3. With SDL_VIDEODRIVER=x11 and DISPLAY pointing nowhere the start fails with a clear
 #    message and exit code -1 (255), after writing the settings file.
 # 4. The intro video: Escape during it skips to the splash picture, a key skips that to the
-#    loading screen (or, when the splash ended by itself first, blends that out); a quit
+#    title screen (or, when the splash ended by itself first, leaves the title); a quit
 #    request of the system (SIGTERM, as when the window is closed) during the video ends the
 #    program with exit code -1.
 # Every step waits for the picture it checks, never for a fixed time.
@@ -43,9 +43,19 @@ splash_shown() {
     [ -n "$middle" ] && [ "$middle" != "$TABLE_GREEN" ] && [ "$middle" != "srgb(0,0,0)" ]
 }
 
-# past_splash FILE: the loading screen shows, or the table when the key that skipped the splash
-# came only after the splash had ended by itself (on a loaded machine) and blended it out.
-past_splash() { loading_screen_shown "$1" || table_shown "$1"; }
+# past_splash FILE: the title screen shows, or the main menu when the key that skipped the
+# splash came only after the splash had ended by itself (on a loaded machine) and left the title.
+past_splash() { loading_screen_shown "$1" || main_menu_shown "$1"; }
+
+# leave_title_and_quit FILE: from the title screen (when it shows in FILE) Enter goes to the
+# main menu, whose Quit button ends the program.
+leave_title_and_quit() {
+  if loading_screen_shown "$1"; then
+    xdotool key --window "$wid" Return
+    wait_for_screen "$1.menu.png" "$STEP_SECONDS" main_menu_shown || give_up 94 "the title screen stayed"
+  fi
+  click_quit
+}
 
 if [ "${1:-}" = "--inside-x-intro" ]; then
   # [SECTION] Inside the virtual X server: the intro, skipped or quit.
@@ -61,23 +71,23 @@ if [ "${1:-}" = "--inside-x-intro" ]; then
     wait_until "$shot.splash.png" "$STEP_SECONDS" splash_shown || give_up 92 "the splash picture did not show"
     xdotool key --window "$wid" space
     wait_for_screen "$shot" "$STEP_SECONDS" past_splash || give_up 94 "the splash picture stayed"
-    xdotool key --window "$wid" Escape
+    leave_title_and_quit "$shot"
   fi
   finish_program "the program did not end"
 fi
 
 if [ "${1:-}" = "--inside-x" ]; then
-  # [SECTION] Inside the virtual X server: start, wait for the loading screen, a key, Escape.
+  # [SECTION] Inside the virtual X server: start, wait for the title screen, a key, Quit.
   bin=$2 shot=$3
   start_program "$bin"
-  wait_for_screen "$shot.loading.png" "$START_SECONDS" loading_screen_shown || give_up 91 "the loading screen did not show"
+  wait_for_screen "$shot.loading.png" "$START_SECONDS" loading_screen_shown || give_up 91 "the title screen did not show"
   xdotool windowfocus --sync "$wid" 2>/dev/null
   xdotool key --window "$wid" space
-  wait_for_screen "$shot" "$STEP_SECONDS" table_shown || give_up 94 "the loading screen did not give way to the table"
+  wait_for_screen "$shot" "$STEP_SECONDS" main_menu_shown || give_up 94 "the title screen did not give way to the main menu"
   eval "$(xdotool getwindowgeometry --shell "$wid")"
   echo "window ${WIDTH}x${HEIGHT}"
-  xdotool key --window "$wid" Escape
-  finish_program "Escape did not end the program"
+  click_quit
+  finish_program "the Quit button did not end the program"
 fi
 
 prepare_run "${1:-build}"
@@ -88,12 +98,12 @@ config_text() { iconv -f UTF-16LE -t UTF-8 "$config" 2>/dev/null | sed '1s/^\xEF
 
 cd "$build"
 
-# [SECTION] 1. First start: window, clear, Escape, settings written.
+# [SECTION] 1. First start: window, title, main menu, Quit, settings written.
 xvfb-run -a "$here/engine_start.sh" --inside-x "$bin" "$work/first.png" > "$work/first.log" 2>&1
 status=$?
 check "first start ends with exit code 0 (got $status)" test "$status" -eq 0
-check "the loading screen showed" loading_screen_shown "$work/first.png.loading.png"
-check "a key blended it out and the window shows the cleared table green" table_shown "$work/first.png"
+check "the title screen showed" loading_screen_shown "$work/first.png.loading.png"
+check "a key left it and the main menu shows over the cleared table green" main_menu_shown "$work/first.png"
 check "config.cfg was written into the user data folder" test -s "$config"
 check "config.cfg holds the engine's settings" grep -q "<ENGINE_PARAMS>" <(config_text)
 
@@ -123,10 +133,10 @@ check "it saved the settings first" test -s "$config"
 if [ -s "$build/intro.wmv" ]; then
   xvfb-run -a "$here/engine_start.sh" --inside-x-intro "$bin" "$work/skip.png" skip > "$work/skip.log" 2>&1
   status=$?
-  check "Escape skips the intro and a second Escape ends the program (got $status)" test "$status" -eq 0
+  check "Escape skips the intro and the Quit button then ends the program (got $status)" test "$status" -eq 0
   check "the intro was showing" intro_shown "$work/skip.png.video.png"
   check "then the splash picture shows" splash_shown "$work/skip.png.splash.png"
-  check "a key moves the splash on and the loading screen shows" past_splash "$work/skip.png"
+  check "a key moves the splash on and the title screen shows" past_splash "$work/skip.png"
   xvfb-run -a "$here/engine_start.sh" --inside-x-intro "$bin" "$work/quit.png" quit > "$work/quit.log" 2>&1
   status=$?
   check "a quit request during the intro ends the program with -1 (got $status)" test "$status" -eq 255

@@ -4,15 +4,16 @@
 #   tests/e2e/gui_loadscreen.sh [BUILD_FOLDER]     (default: build)
 #
 # Under a virtual X server (xvfb-run -a) of a given size the program plays its intro and splash
-# picture, then blends in the loading screen: the title picture, kept at its 16:9 shape, as
-# large as the window allows and centred, with the table green around it.
+# picture, then shows the loading screen while it loads and the title screen after: the title
+# picture, kept at its 16:9 shape, as large as the window allows and centred, with the table
+# green around it.
 # 1. On a 1024 x 768 screen (full screen, no settings yet) the picture fills the width with
-#    green bands above and below; a click blends it out and the table green shows; Escape ends
-#    the program with exit code 0.
-# 2. On a 1920 x 1080 screen the picture fills the whole screen; a key (space) blends it out.
+#    green bands above and below; a click leaves it and the main menu shows over the table
+#    green; its Quit button ends the program with exit code 0.
+# 2. On a 1920 x 1080 screen the picture fills the whole screen; a key (space) leaves it.
 # 3. In a window (the first start's settings switched to windowed) that xdotool resizes to
 #    960 x 400, the picture follows the new size: full height, green bands left and right.
-#    Escape ends the program while the loading screen shows.
+#    Closing the window ends the program with exit code 0 while the picture shows.
 # Screenshots stay in the build folder: gui-loadscreen-1024x768.png, -1920x1080.png,
 # -resized.png and -after-click.png. Every step waits for the picture it checks (the window
 # standing still), never for a fixed time.
@@ -35,7 +36,7 @@ if [ "${1:-}" = "--inside-x" ]; then
   bin=$2 shots=$3 how=$4
   start_program "$bin"
   wait_for_screen "$shots.shown.png" "$START_SECONDS" loading_screen_shown ||
-    give_up 91 "the loading screen did not show"
+    give_up 91 "the title picture did not show"
   eval "$(xdotool getwindowgeometry --shell "$wid")"
   echo "window ${WIDTH}x${HEIGHT}"
   xdotool windowfocus --sync "$wid" 2>/dev/null
@@ -47,13 +48,13 @@ if [ "${1:-}" = "--inside-x" ]; then
     resize)
       xdotool windowsize --sync "$wid" "$RESIZED_WIDTH" "$RESIZED_HEIGHT"
       wait_for_screen "$shots.resized.png" "$STEP_SECONDS" loading_screen_shown \
-        "$RESIZED_WIDTH" "$RESIZED_HEIGHT" || give_up 92 "the loading screen did not follow the new window size" ;;
+        "$RESIZED_WIDTH" "$RESIZED_HEIGHT" || give_up 92 "the title picture did not follow the new window size"
+      xdotool windowclose "$wid"
+      finish_program "closing the window did not end the program" ;;
   esac
-  if [ "$how" != "resize" ]; then
-    wait_for_screen "$shots.after.png" "$STEP_SECONDS" table_shown || give_up 94 "the loading screen did not blend out"
-  fi
-  xdotool key --window "$wid" Escape
-  finish_program "Escape did not end the program"
+  wait_for_screen "$shots.after.png" "$STEP_SECONDS" main_menu_shown || give_up 94 "the title screen did not give way"
+  click_quit
+  finish_program "the Quit button did not end the program"
 fi
 
 prepare_run "${1:-build}"
@@ -69,26 +70,26 @@ run() {
 # Keeps a screenshot in the build folder for people to look at.
 keep() { [ -s "$1" ] && cp "$1" "$build/$2"; }
 
-# [SECTION] 1. 1024 x 768: the picture fills the width; a click blends it out.
+# [SECTION] 1. 1024 x 768: the picture fills the width; a click leaves it.
 run small 1024x768 click
 status=$?
-check "the 1024 x 768 start shows the loading screen, a click blends it out, Escape ends it (got $status)" \
+check "the 1024 x 768 start shows the title picture, a click leaves it, Quit ends the program (got $status)" \
   test "$status" -eq 0
 check "... the picture is 16:9, as wide as the screen and centred, green above and below" \
   loading_screen_shown "$work/small.shown.png" 1024 768
-check "... after the click the table green shows" table_shown "$work/small.after.png"
+check "... after the click the main menu shows over the table green" main_menu_shown "$work/small.after.png"
 keep "$work/small.shown.png" gui-loadscreen-1024x768.png
 keep "$work/small.after.png" gui-loadscreen-after-click.png
 
-# [SECTION] 2. 1920 x 1080: the picture fills the screen; a key blends it out.
+# [SECTION] 2. 1920 x 1080: the picture fills the screen; a key leaves it.
 cp "$config" "$work/first-config.cfg" 2>/dev/null
 rm -f "$config"
 run large 1920x1080 key
 status=$?
-check "the 1920 x 1080 start shows the loading screen, a key blends it out, Escape ends it (got $status)" \
+check "the 1920 x 1080 start shows the title picture, a key leaves it, Quit ends the program (got $status)" \
   test "$status" -eq 0
 check "... the picture fills the whole screen" loading_screen_shown "$work/large.shown.png" 1920 1080
-check "... after the key the table green shows" table_shown "$work/large.after.png"
+check "... after the key the main menu shows over the table green" main_menu_shown "$work/large.after.png"
 keep "$work/large.shown.png" gui-loadscreen-1920x1080.png
 
 # [SECTION] 3. A window resized from outside: the picture follows its size.
@@ -99,7 +100,7 @@ if [ -s "$work/first-config.cfg" ]; then
 fi
 run resized 1024x768 resize
 status=$?
-check "a window resized to ${RESIZED_WIDTH} x ${RESIZED_HEIGHT} keeps the loading screen fitted, Escape ends it (got $status)" \
+check "a window resized to ${RESIZED_WIDTH} x ${RESIZED_HEIGHT} keeps the title picture fitted, closing it ends the program (got $status)" \
   test "$status" -eq 0
 check "... the picture is as high as the window and centred, green left and right" \
   loading_screen_shown "$work/resized.resized.png" "$RESIZED_WIDTH" "$RESIZED_HEIGHT"

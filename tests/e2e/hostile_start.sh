@@ -12,7 +12,7 @@
 #    saved at the end.
 # In these three the program starts anyway and a quit request (SIGTERM) ends it.
 # 4. The window is destroyed from outside (xdotool windowclose) or the connection to the X
-#    server is closed (xkill) while the table shows: the program ends through its normal
+#    server is closed (xkill) while the main menu shows: the program ends through its normal
 #    quit path with exit code 0 and saves its settings.
 # Needs xvfb-run, xdotool, xkill and ImageMagick. Prints "N passed, N failed".
 set -uo pipefail
@@ -40,16 +40,16 @@ if [ "${1:-}" = "--inside-x-term" ]; then
 fi
 
 if [ "${1:-}" = "--inside-x-lose" ]; then
-  # [SECTION] Inside the virtual X server: wait for the table, then take the window away.
+  # [SECTION] Inside the virtual X server: wait for the main menu, then take the window away.
   bin=$2 shot=$3 how=$4
   start_program "$bin"
   xdotool windowfocus --sync "$wid" 2>/dev/null
   xdotool key --window "$wid" Escape # the intro
   for _ in $(seq 1 60); do
     kill -0 "$pid" 2>/dev/null || break
-    xdotool key --window "$wid" space 2>/dev/null # the splash picture
+    xdotool key --window "$wid" space 2>/dev/null # the splash picture, then the title screen
     import -window "$wid" "$shot" 2>/dev/null
-    [ "$(middle_colour "$shot")" = "srgb(30,100,50)" ] && break
+    main_menu_shown "$shot" && break
     sleep 0.5
   done
   kill -0 "$pid" 2>/dev/null || { echo "the program ended by itself" >&2; wait "$pid"; exit 91; }
@@ -114,7 +114,7 @@ for how in windowclose xkill; do
   rm -f "$config"
   xvfb-run -a "$here/hostile_start.sh" --inside-x-lose "$bin" "$work/$how.png" "$how" > "$work/$how.log" 2>&1
   status=$?
-  check "$how while the table shows ends the program with exit code 0 (got $status)" test "$status" -eq 0
+  check "$how while the main menu shows ends the program with exit code 0 (got $status)" test "$status" -eq 0
   check "... after it saved the settings" test -s "$config"
 done
 

@@ -3,7 +3,11 @@
 // files use the templates of earlier ones), which must log nothing; every file of data/GUI must
 // be among them. Then every key must have been read by a loader, every template, texture,
 // animation and goal name must resolve, every top-level window must have the goals "AN" and
-// "AUS", and every goal must keep or restate the window's rectangle and layer. Every text key
+// "AUS", every goal must keep or restate the window's rectangle and layer, and every button's
+// caption must have a font, every check box its box pictures and every frame its nine pieces'
+// pictures (the screens take them from the templates). The menus file, read by the menus
+// reader itself, must load without a log line, and opening each menu must leave its windows at
+// "AN" and every other menu's at "AUS". Every text key
 // must have an English and a German text, every font and text style must be in the font file,
 // and no font a window uses may be under 14 pixels high. The menus file must name existing
 // menus, windows, user ids, links and keys, its menus must not share MENU_ID bits, and no key
@@ -16,6 +20,7 @@
 // [SECTION] The check
 // [SECTION] Texts and fonts
 // [SECTION] The menus file
+// [SECTION] Opening each menu
 // [SECTION] Fixture
 // [SECTION] Shipped files
 // [SECTION] Broken texts
@@ -33,6 +38,13 @@
 #include "engine/graphics/LanguageManager.h"
 #include "engine/graphics/TextureAnimationLibrary.h"
 #include "engine/graphics/TextureManager.h"
+#include "engine/gui/GUIButton.h"
+#include "engine/gui/GUICheckbox.h"
+#include "engine/gui/GUICheckboxButton.h"
+#include "engine/gui/GUIFrame.h"
+#include "engine/gui/GUILabel.h"
+#include "engine/gui/GUIMenuManagerN.h"
+#include "engine/gui/GUIMenuN.h"
 #include "engine/gui/GUISystem.h"
 #include "engine/gui/GUITemplateRef.h"
 #include "engine/gui/GUIWindow.h"
@@ -48,7 +60,6 @@
 #include <set>
 #include <string>
 #include <string_view>
-#include <typeinfo>
 #include <vector>
 
 using namespace Lanthorn;
@@ -173,11 +184,15 @@ private:
             const std::wstring childPath = path + L"/" + label(*child);
             bool childCounts = unreadCounts;
             if (unreadCounts && !wasTaken(*child)) {
-                if (!isWidgetBlockOfPlainWindow(node, *child, window))
-                    report(*child, childPath, L"no loader reads this element");
+                report(*child, childPath, L"no loader reads this element");
                 childCounts = false;
             }
-            GUIWindow* childWindow = child->getName() == L"WINDOW" ? windowOf(node, *child, window) : window;
+            GUIWindow* childWindow = window;
+            if (child->getName() == L"WINDOW") {
+                childWindow = windowOf(node, *child, window);
+                if (childWindow && childPath.find(L"/VORLAGEN/") == std::wstring::npos)
+                    checkParts(*child, childPath, *childWindow);
+            }
             checkElement(*child, childPath, childWindow, childCounts);
         }
     }
@@ -242,13 +257,36 @@ private:
             report(element, path, L"shown by its goal \"AN\", the window is hidden or has no size");
     }
 
-    // The "<TYPE>_PARAMS" block of a window whose TYPE the factory still makes a plain window:
-    // its widget class reads it once it exists.
-    static bool isWidgetBlockOfPlainWindow(const XMLNode& node, const XMLNode& child, GUIWindow* window)
+    // What a screen's widget takes from its template must have arrived: a button's caption
+    // its font, a check box its box's pictures (off and on) and its caption's font, a frame
+    // the picture of each of its nine pieces.
+    void checkParts(const XMLNode& element, const std::wstring& path, GUIWindow& window)
     {
-        const std::wstring type = peekValue(node, L"TYPE");
-        return node.getName() == L"WINDOW" && window && typeid(*window) == typeid(GUIWindow) && !type.empty() &&
-               type != L"WINDOW" && child.getName() == type + L"_PARAMS";
+        if (auto* button = dynamic_cast<GUIButton*>(&window); button && hasNoFont(button->getLabel()))
+            report(element, path, L"the button's caption has no font (FONT_NAME)");
+        if (auto* box = dynamic_cast<GUICheckbox*>(&window)) {
+            const GUIDrawOptions& looks = box->getButton()->getDrawOptions();
+            if (!looks.getTexture(GUIDrawOptions::TEX_NORMAL) || !looks.getTexture(GUIDrawOptions::TEX_PRESS))
+                report(element, path, L"the check box's box has no picture for off (TEX_NORMAL) or on (TEX_PRESS)");
+            if (hasNoFont(box->getLabel()))
+                report(element, path, L"the check box's caption has no font (FONT_NAME)");
+        }
+        if (auto* frame = dynamic_cast<GUIFrame*>(&window))
+            for (int piece = 0; piece < GUIFrame::PIECE_COUNT; ++piece) {
+                GUIWindow* part = frame->getPiece(GUIFrame::Piece(piece));
+                if (!part || !part->getDrawOptions().getTexture(GUIDrawOptions::TEX_NORMAL)) {
+                    report(element, path, L"a piece of the frame has no picture (TEXTURES_2D_...)");
+                    break;
+                }
+            }
+    }
+
+    // Whether the caption still has the font every label starts with: neither the file nor a
+    // template named one.
+    static bool hasNoFont(const GUILabel* caption)
+    {
+        static const std::wstring startFont = GUILabel(L"").getFontName();
+        return caption && (caption->getFontName().empty() || caption->getFontName() == startFont);
     }
 
     // The window made from a WINDOW element below `parentNode`: a child of `parent` of the same
@@ -387,22 +425,14 @@ struct KeyboardLayout {
     const TastaturLayout* layout;
 };
 
-// Checks the menus file against the loaded GUI system (window names, user ids, goals), the
-// parsed GUI files (the texts of captions that key combinations name), the texts and the
-// keyboard layouts. Problems read "file:line: element: what".
+// Checks the menus file against the loaded GUI system (window names, user ids, goals, the
+// texts of the captions that key combinations name), the texts and the keyboard layouts.
+// Problems read "file:line: element: what".
 class MenusFileCheck {
 public:
-    MenusFileCheck(const std::wstring& file, const std::vector<const XMLNode*>& guiRoots,
-                   const std::vector<KeyboardLayout>& layouts, const LanguageManager& texts)
+    MenusFileCheck(const std::wstring& file, const std::vector<KeyboardLayout>& layouts, const LanguageManager& texts)
         : m_file(file), m_layouts(layouts), m_texts(texts)
     {
-        for (const XMLNode* root : guiRoots) {
-            std::vector<const XMLNode*> elements;
-            collectElements(*root, elements);
-            for (const XMLNode* element : elements)
-                if (element->getName() == L"WINDOW")
-                    m_windowElements.emplace(peekValue(*element, L"NAME"), element);
-        }
     }
 
     std::vector<std::string> run(const XMLNode& root)
@@ -562,22 +592,13 @@ private:
         return keys;
     }
 
-    // The text key of the caption a combination names: a label's, or that of the label a
-    // button, check box or progress bar makes for itself ("<name>_LABEL"); empty when none.
-    std::wstring captionTextId(const std::wstring& name) const
+    // The text key of the caption a combination names: the loaded label of that name (a
+    // label of the screens, or the caption a button or check box made for itself); empty when
+    // there is none.
+    static std::wstring captionTextId(const std::wstring& name)
     {
-        auto element = m_windowElements.find(name);
-        const std::wstring suffix = L"_LABEL";
-        if (element == m_windowElements.end() && name.size() > suffix.size() &&
-            name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0)
-            element = m_windowElements.find(name.substr(0, name.size() - suffix.size()));
-        if (element == m_windowElements.end())
-            return std::wstring();
-        const XMLNode* params = peekChild(*element->second, L"LABEL_PARAMS");
-        for (const wchar_t* block : {L"BUTTON_PARAMS", L"CHECKBOX_PARAMS", L"PROGRESSBAR_PARAMS"})
-            if (const XMLNode* widget = peekChild(*element->second, block); !params && widget)
-                params = peekChild(*widget, L"LABEL_PARAMS");
-        return params ? peekValue(*params, L"TEXT_ID") : std::wstring();
+        auto* label = dynamic_cast<GUILabel*>(GUISystem::getInstance()->findWindow(name));
+        return label ? label->getTextId() : std::wstring();
     }
 
     static bool hasUserId(const std::wstring& id)
@@ -591,11 +612,51 @@ private:
     std::wstring m_file;
     const std::vector<KeyboardLayout>& m_layouts;
     const LanguageManager& m_texts;
-    std::map<std::wstring, const XMLNode*> m_windowElements;
     std::map<std::wstring, const XMLNode*> m_menus;
     std::map<std::wstring, const XMLNode*> m_sharedLinks;
     std::vector<std::string> m_problems;
 };
+
+// [SECTION] Opening each menu
+
+// How long the windows may take to reach their goals after a menu opens.
+constexpr int SETTLE_STEPS = 100;
+constexpr double SETTLE_STEP_SECONDS = 0.1;
+
+// Whether the window has reached the goal of that name and blends no more.
+bool restsAtGoal(GUIWindow& window, const std::wstring& goal)
+{
+    return !window.getGoalBlend().isBlending() && window.getGoalBlend().getCurrentGoal().getName() == goal;
+}
+
+// Opens each menu of the loaded menus file in turn, at its own speed, and lets the windows
+// settle: the menu's windows must then rest at "AN" and every window of another menu (that
+// the open menu does not share) at "AUS". Problems read "file: after opening "M": what".
+std::vector<std::string> checkEachMenuHidesTheOthers(const std::wstring& file)
+{
+    std::vector<std::string> problems;
+    GUIMenuManagerN& manager = GUIMenuManagerN::getInstance();
+    const std::vector<GUIMenuN*> menus = manager.getMenus();
+    for (GUIMenuN* menu : menus) {
+        manager.activateMenu(*menu, -1.0);
+        for (int step = 0; step < SETTLE_STEPS; ++step)
+            GUISystem::getInstance()->update(SETTLE_STEP_SECONDS);
+        const std::vector<GUIWindow*>& own = menu->getLinkedWindows();
+        const std::wstring opened = file + L": after opening \"" + menu->getName() + L"\": ";
+        for (GUIWindow* window : own)
+            if (!restsAtGoal(*window, L"AN"))
+                problems.push_back(toNarrow(opened + L"its window \"" + window->getName() + L"\" is not at \"AN\""));
+        for (GUIMenuN* other : menus) {
+            if (other == menu)
+                continue;
+            for (GUIWindow* window : other->getLinkedWindows())
+                if (std::find(own.begin(), own.end(), window) == own.end() && !restsAtGoal(*window, L"AUS"))
+                    problems.push_back(toNarrow(opened + L"the window \"" + window->getName() + L"\" of \"" +
+                                                other->getName() + L"\" is not at \"AUS\""));
+        }
+    }
+    return problems;
+}
 
 // [SECTION] Fixture
 
@@ -655,9 +716,14 @@ protected:
     {
         ASSERT_TRUE(s_mounted) << "the build packs the archive before the tests run";
         ASSERT_EQ(s_data->problem, "");
+        GUIMenuManagerN::getInstance().reset();
         GUISystem::getInstance()->reset();
     }
-    void TearDown() override { GUISystem::getInstance()->reset(); }
+    void TearDown() override
+    {
+        GUIMenuManagerN::getInstance().reset();
+        GUISystem::getInstance()->reset();
+    }
 
     // Loads the parsed file into the GUI system as it stands and returns its problems;
     // whatever the loaders log is one.
@@ -683,14 +749,6 @@ protected:
         std::vector<std::unique_ptr<XMLNode>> roots;
         std::vector<std::wstring> files;
         std::vector<std::string> problems;
-
-        std::vector<const XMLNode*> rootPointers() const
-        {
-            std::vector<const XMLNode*> result;
-            for (const std::unique_ptr<XMLNode>& root : roots)
-                result.push_back(root.get());
-            return result;
-        }
     };
 
     // Loads the shipped GUI; false when the menus file is not in the archive.
@@ -747,8 +805,24 @@ TEST_F(GuiDataTest, TheMenusFileNamesWhatExistsAndGivesEachKeyOneLink)
 {
     ShippedGui gui;
     ASSERT_TRUE(loadShippedGui(gui));
-    EXPECT_EQ(MenusFileCheck(MENUS_FILE, gui.rootPointers(), s_data->layouts, s_data->texts).run(gui.menus),
+    EXPECT_EQ(MenusFileCheck(MENUS_FILE, s_data->layouts, s_data->texts).run(gui.menus),
               std::vector<std::string>{});
+}
+
+TEST_F(GuiDataTest, TheMenusReaderLoadsTheMenusFileSilentlyAndEachMenuHidesTheOthers)
+{
+    std::string logged;
+    {
+        LogCapture log;
+        TastaturLayoutManager::getInstance()->loadFile(L"data\\tastaturlayout.lay");
+        GUISystem::getInstance()->loadFile(LOADING_SCREEN_FILE);
+        EXPECT_TRUE(GUIMenuManagerN::getInstance().loadFile(MENUS_FILE));
+        logged = log.text;
+    }
+    EXPECT_EQ(logged, "");
+    ASSERT_NE(GUIMenuManagerN::getInstance().getActiveMenu(), nullptr);
+    EXPECT_EQ(GUIMenuManagerN::getInstance().getActiveMenu()->getName(), FIRST_MENU);
+    EXPECT_EQ(checkEachMenuHidesTheOthers(MENUS_FILE), std::vector<std::string>{});
 }
 
 // [SECTION] Broken texts
@@ -839,6 +913,23 @@ TEST_F(GuiDataTest, EachCheckReportsItsFault)
          L"<VORLAGEN><WINDOW NAME=\"Tpl\"><WINDOW_PARAMS><ANIMATION_GOAL NAME=\"AN\" INTERPOLATE_DRAWOPTIONS=\"0\"/>"
          L"</WINDOW_PARAMS></WINDOW></VORLAGEN>",
          "GUI/VORLAGEN/WINDOW \"Tpl\"/WINDOW_PARAMS/ANIMATION_GOAL \"AN\": neither a GUIRECT"},
+        // 5. Widget blocks of a TYPE the factory does not build.
+        {"a widget block of an unknown TYPE",
+         goodWindow(L"", L"", L"", childWindow(L"", L"TYPE=\"DIAL\"", L"<DIAL_PARAMS TURNS=\"2\"/>")),
+         "\"C\"/DIAL_PARAMS: no loader reads this element"},
+        // 6. What a widget takes from its template.
+        {"a button whose template gives its caption no font",
+         goodWindow(L"", L"", L"", childWindow(L"", L"TYPE=\"BUTTON\"",
+                                                 L"<BUTTON_PARAMS><LABEL_PARAMS TEXT_ID=\"HM_EXIT\"/></BUTTON_PARAMS>")),
+         "\"C\": the button's caption has no font"},
+        {"a check box without its box pictures",
+         goodWindow(L"", L"", L"", childWindow(L"", L"TYPE=\"CHECKBOX\"",
+                                                 L"<CHECKBOX_PARAMS><LABEL_PARAMS FONT_NAME=\"MenuText\"/>"
+                                                 L"</CHECKBOX_PARAMS>")),
+         "\"C\": the check box's box has no picture"},
+        {"a frame whose template gives no pieces",
+         goodWindow(L"", L"", L"", childWindow(L"", L"TYPE=\"FRAME\"")),
+         "\"C\": a piece of the frame has no picture"},
         {"a start goal with the switches off",
          goodWindow(L"", L"", L"<ANIMATION_GOAL NAME=\"DEFAULT\" INTERPOLATE_GUIRECTS=\"0\" "
                               L"INTERPOLATE_DRAWOPTIONS=\"0\"><DRAWOPTIONS EBENE=\"1\"/></ANIMATION_GOAL>"),
@@ -905,8 +996,8 @@ const std::wstring MENU_GUI = goodWindow(
     L"", L"", L"",
     L"<WINDOW NAME=\"C\"/><WINDOW NAME=\"Lbl\" TYPE=\"LABEL\"><LABEL_PARAMS TEXT_ID=\"HM_OPTIONS\"/></WINDOW>"
     L"<WINDOW NAME=\"Lbl2\" TYPE=\"LABEL\"><LABEL_PARAMS TEXT_ID=\"O_TITLE\"/></WINDOW>"
-    L"<WINDOW NAME=\"Btn\" TYPE=\"BUTTON\"><BUTTON_PARAMS><LABEL_PARAMS TEXT_ID=\"HM_EXIT\"/></BUTTON_PARAMS>"
-    L"</WINDOW>");
+    L"<WINDOW NAME=\"Btn\" TYPE=\"BUTTON\"><BUTTON_PARAMS><LABEL_PARAMS TEXT_ID=\"HM_EXIT\" FONT_NAME=\"Button\"/>"
+    L"</BUTTON_PARAMS></WINDOW>");
 
 // A menus file whose title menu links "W" and holds the links; `menus` adds further menus
 // and shared links.
@@ -987,8 +1078,38 @@ TEST_F(GuiDataTest, EachMenusCheckReportsItsFault)
         SCOPED_TRACE(broken.what);
         XMLNode menus;
         ASSERT_TRUE(readXML(menus, broken.text, 1));
-        expectProblem(MenusFileCheck(L"broken.mnu", {&gui}, s_data->layouts, s_data->texts).run(menus),
+        expectProblem(MenusFileCheck(L"broken.mnu", s_data->layouts, s_data->texts).run(menus),
                       broken.expected);
+    }
+}
+
+TEST_F(GuiDataTest, TheMenuSwitchCheckReportsWindowsLeftAtTheWrongGoal)
+{
+    std::wstring second = goodWindow();
+    second.replace(second.find(L"NAME=\"W\""), 8, L"NAME=\"V\"");
+    const std::wstring linksV = L"<LINKED_GUI_WINDOWS> \"|V|\" </LINKED_GUI_WINDOWS>";
+    const BrokenMenus cases[] = {
+        {"each menu with its own window", menusFile(L"", L"<GUIMENU NAME=\"HAUPTMENU\" MENU_ID=\"2\">" + linksV + L"</GUIMENU>"),
+         ""},
+        {"a menu that leaves the other one open",
+         menusFile(L"", L"<GUIMENU NAME=\"HAUPTMENU\" MENU_ID=\"2\">" + linksV +
+                            L"<IGNORE_STATE ID_MASK=\"1\"/></GUIMENU>"),
+         "after opening \"HAUPTMENU\": the window \"W\" of \"STARTMENU\" is not at \"AUS\""},
+        {"a window in two menus",
+         menusFile(L"", L"<GUIMENU NAME=\"HAUPTMENU\" MENU_ID=\"2\"><LINKED_GUI_WINDOWS> \"|V|\" \"|W|\" "
+                        L"</LINKED_GUI_WINDOWS></GUIMENU>"),
+         "after opening \"HAUPTMENU\": its window \"W\" is not at \"AN\""},
+    };
+    XMLNode gui;
+    ASSERT_TRUE(readXML(gui, L"<GUI>" + goodWindow() + second + L"</GUI>", 1));
+    ASSERT_EQ(loadAndCheck(gui, L"menu.gui"), std::vector<std::string>{});
+    for (const BrokenMenus& broken : cases) {
+        SCOPED_TRACE(broken.what);
+        GUIMenuManagerN::getInstance().reset();
+        XMLNode menus;
+        ASSERT_TRUE(readXML(menus, broken.text, 1));
+        GUIMenuManagerN::getInstance().load(menus, L"broken.mnu");
+        expectProblem(checkEachMenuHidesTheOthers(L"broken.mnu"), broken.expected);
     }
 }
 

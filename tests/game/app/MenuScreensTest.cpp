@@ -1,0 +1,191 @@
+// The shipped menu screens drawn as the player sees them, on a real device (SDL's offscreen
+// driver): the texts, the fonts and the menus file are loaded as the game loads them, each
+// menu is opened and settled, drawn over the table's green and written into test-output/ as
+// "menu_<MENU>_<width>x<height>_<language>.png"; no caption may outgrow its window. The screen
+// size comes from QUINDLE_SCREEN ("1920x1080"; 1024 x 768 without it), so each size is one run.
+
+#define QUINDLE_TEST_COMPILES_SHADERS
+#include "tests/platform/OffscreenTestSupport.h"
+#include "tests/engine/graphics/SpriteTestSupport.h"
+
+#include "tests/engine/core/BuiltArchive.h"
+
+#include "engine/core/LanthornEngine.h"
+#include "engine/core/Text.h"
+#include "engine/core/XMLFile.h"
+#include "engine/core/XMLNode.h"
+#include "engine/devices/D3DDevice.h"
+#include "engine/devices/D3DInterface.h"
+#include "engine/devices/TastaturLayout.h"
+#include "engine/graphics/FontManager.h"
+#include "engine/graphics/ImageFile.h"
+#include "engine/graphics/LanguageManager.h"
+#include "engine/graphics/SpritePair.h"
+#include "engine/gui/GUICheckbox.h"
+#include "engine/gui/GUICheckboxButton.h"
+#include "engine/gui/GUILabel.h"
+#include "engine/gui/GUIMenuManagerN.h"
+#include "engine/gui/GUISystem.h"
+#include "engine/gui/GUITooltip.h"
+#include "engine/gui/GUIWindow.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+using namespace Lanthorn;
+
+namespace {
+
+struct ScreenSize {
+    unsigned width = 1024, height = 768;
+};
+
+ScreenSize screenSize()
+{
+    ScreenSize size;
+    if (const char* text = std::getenv("QUINDLE_SCREEN"))
+        std::sscanf(text, "%ux%u", &size.width, &size.height);
+    return size;
+}
+
+Effect* g_effect = nullptr;
+
+class ScreenEnvironment : public ::testing::Environment {
+public:
+    void SetUp() override
+    {
+        const ScreenSize size = screenSize();
+        g_effect = startSpriteDevice(size.width, size.height, size.width, size.height,
+                                     {{size.width, size.height, 60, 22}});
+        ASSERT_NE(g_effect, nullptr);
+        ASSERT_TRUE(mountBuiltArchive());
+    }
+};
+
+const auto* const g_environment = ::testing::AddGlobalTestEnvironment(new ScreenEnvironment);
+
+bool writePng(const std::vector<DWORD>& pixels, unsigned width, unsigned height, const std::string& name)
+{
+    std::vector<std::uint8_t> bytes;
+    if (!encodePngToMemory(reinterpret_cast<const std::uint8_t*>(pixels.data()), width, height, bytes))
+        return false;
+    const std::filesystem::path folder = std::filesystem::path(QUINDLE_BINARY_DIR) / "test-output";
+    std::filesystem::create_directories(folder);
+    std::ofstream out(folder / name, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    return out.good();
+}
+
+std::string narrow(const std::wstring& text)
+{
+    return toNarrow(text);
+}
+
+// Whether the window and all its ancestors are visible.
+bool shown(const GUIWindow* window)
+{
+    for (; window; window = window->getParent())
+        if (!window->getOptions().visible)
+            return false;
+    return true;
+}
+
+TEST(MenuScreensTest, EachMenuDrawsWithEveryCaptionInsideItsWindow)
+{
+    const ScreenSize size = screenSize();
+    D3DDevice* device = D3DInterface::getInstance()->getDevice();
+    Sprite& sprite = *D3DInterface::getInstance()->getSpritePair()->getSprite();
+    sprite.setEffect(g_effect);
+    GUISystem::getInstance()->setGUISprite(&sprite);
+    GUISystem::getInstance()->setUseQualityStencil(true);
+
+    XMLNode layouts;
+    ASSERT_TRUE(readXML(layouts, L"data\\tastaturlayout.lay", 0));
+    TastaturLayoutManager::getInstance()->load(layouts);
+    LanguageManager* texts = LanthornEngine::getInstance()->getLanguageManager();
+    XMLNode textRoot, fontRoot, menusRoot;
+    ASSERT_TRUE(readXML(textRoot, L"data\\texte.lng", 0));
+    texts->load(textRoot, L"data\\texte.lng");
+    FontManager::getInstance()->createFonts();
+    ASSERT_TRUE(readXML(fontRoot, L"data\\font.fnt", 0));
+    FontManager::getInstance()->load(fontRoot);
+    ASSERT_TRUE(readXML(menusRoot, L"data\\GUI\\menus.mnu", 0));
+    GUIMenuManagerN::getInstance().load(menusRoot, L"data\\GUI\\menus.mnu");
+
+    for (const wchar_t* language : {L"ENGLISH", L"DEUTSCH"}) {
+        XMLNode choice;
+        ASSERT_TRUE(readXML(choice, L"<TEXTE DEF_LANGUAGE=\"" + std::wstring(language) + L"\"/>", 1));
+        texts->load(choice, L"choice");
+        struct Shot {
+            const wchar_t* menu;
+            const wchar_t* hovered; // the window the mouse rests on, or null
+        };
+        for (const Shot& shot : {Shot{L"STARTMENU", nullptr}, Shot{L"HAUPTMENU", nullptr},
+                                 Shot{L"OPTIONENMENU", nullptr}, Shot{L"HAUPTMENU", L"HM_Options"},
+                                 Shot{L"HAUPTMENU", L"HM_Campaign"}, Shot{L"OPTIONENMENU", L"O_TOOLTIPTYPE"}}) {
+            const wchar_t* menu = shot.menu;
+            SCOPED_TRACE(narrow(menu) + " " + narrow(language));
+            ASSERT_TRUE(GUIMenuManagerN::getInstance().activateMenuByName(menu, 0.0));
+            // The options as a player who chose full screen and the classic cards sees them.
+            for (const wchar_t* box : {L"O_Fullscreen", L"O_CARDSETSET0"})
+                if (auto* checkbox = dynamic_cast<GUICheckbox*>(GUISystem::getInstance()->findWindow(box)))
+                    checkbox->getButton()->setChecked(true);
+            if (auto* label = dynamic_cast<GUILabel*>(GUISystem::getInstance()->findWindow(L"O_Fullscreen_LABEL")))
+                label->setTextId(L"O_AN");
+            MouseState mouse;
+            for (int step = 0; step < 5; ++step) {
+                GUISystem::getInstance()->update(0.1);
+                GUIMenuManagerN::getInstance().update(0.1);
+            }
+            if (GUIWindow* hovered = shot.hovered ? GUISystem::getInstance()->findWindow(shot.hovered) : nullptr) {
+                const RectF& box = hovered->getAbsoluteRect();
+                mouse.absoluteX = box.left + (box.right - box.left) * 0.7f;
+                mouse.absoluteY = box.top + (box.bottom - box.top) * 0.6f;
+            } else {
+                mouse.absoluteX = 2;
+                mouse.absoluteY = 2;
+            }
+            mouse.relativeX = mouse.absoluteX / float(size.width);
+            mouse.relativeY = mouse.absoluteY / float(size.height);
+            GUISystem::getInstance()->onMouseAxis(mouse, ACHSE_X);
+            for (int step = 0; step < 30; ++step) {
+                GUISystem::getInstance()->update(0.1);
+                GUIMenuManagerN::getInstance().update(0.1);
+            }
+            ASSERT_EQ(device->SetRenderTarget(nullptr), D3D_OK);
+            ASSERT_EQ(device->clear(D3DCLEAR_TARGET | D3DCLEAR_STENCIL, 0xFF1E6432, 1.0f, 0), D3D_OK);
+            GUISystem::getInstance()->draw();
+            std::vector<DWORD> pixels;
+            UINT width = 0, height = 0;
+            ASSERT_TRUE(device->readPixels(pixels, width, height));
+            EXPECT_TRUE(writePng(pixels, width, height,
+                                 "menu_" + narrow(menu) + (shot.hovered ? "_" + narrow(shot.hovered) : "") + "_" + std::to_string(size.width) + "x" +
+                                     std::to_string(size.height) + "_" + narrow(language) + ".png"));
+
+            std::vector<GUIWindow*> windows;
+            GUISystem::getInstance()->getAllWindows(windows);
+            for (GUIWindow* window : windows) {
+                auto* label = dynamic_cast<GUILabel*>(window);
+                if (!label || !shown(window) || label->getText().empty())
+                    continue;
+                RECT text{};
+                label->calcTextRect(text);
+                const RectF& box = window->getAbsoluteRect();
+                EXPECT_TRUE(text.left >= box.left - 1 && text.right <= box.right + 1 && text.top >= box.top - 1 &&
+                            text.bottom <= box.bottom + 1)
+                    << narrow(window->getName()) << " \"" << narrow(label->getText()) << "\" takes " << text.left
+                    << "," << text.top << "-" << text.right << "," << text.bottom << " in " << box.left << ","
+                    << box.top << "-" << box.right << "," << box.bottom;
+            }
+        }
+    }
+    GUISystem::getInstance()->setGUISprite(nullptr);
+}
+
+} // namespace
