@@ -129,13 +129,13 @@ dialog_shown() {
 }
 
 # main_menu_shown FILE: the main menu's dialog over the table green.
-main_menu_shown() { dialog_shown "$1" green 0.1; }
+main_menu_shown() { dialog_shown "$1" green 0.04; }
 
-# The main menu's buttons (data/GUI/Hauptmenu.gui): the dialog is 0.66 of the window's height
+# The main menu's buttons (data/GUI/Hauptmenu.gui): the dialog is 0.86 of the window's height
 # high and centred; "Options" and "Quit" are centred in its width, at these fractions (in
 # ten-thousandths) of the window's height.
-OPTIONS_BUTTON_Y=6386
-QUIT_BUTTON_Y=7343
+OPTIONS_BUTTON_Y=5387
+QUIT_BUTTON_Y=8354
 
 # Clicks the main menu's Quit button ("H_Exit") of the program's window (`wid`).
 click_quit() {

@@ -1,7 +1,8 @@
 #pragma once
 // The pictures of the GUI theme: the title picture of the loading screen, the four border
 // bands, the progress bar's frame and fill, a plain white square, and the widgets' pictures:
-// buttons in four states, check boxes, and the nine pieces of dialogs, panels and tooltips. Each function returns a
+// buttons in four states, check boxes, the nine pieces of dialogs, panels, tooltips and tutorial
+// boxes, the parts of sliders and scroll bars, and the tutorial arrow. Each function returns a
 // new ARGB surface (the caller destroys it), drawn with the card art's palette and fonts.
 
 #include "Paint.h"
@@ -40,11 +41,41 @@ constexpr int CHECK_SIZE = 64;
 constexpr int BOX_CORNER = 48;
 constexpr int TOOLTIP_CORNER = 24;
 
+// A slider's track (a groove, SLIDER_TRACK_W x SLIDER_TRACK_H), its knob and its step buttons
+// (squares of SLIDER_PART), and a scroll bar's track and thumb (SCROLL_W across and
+// SCROLL_TRACK_H along) and its step buttons (squares of SCROLL_W).
+constexpr int SLIDER_TRACK_W = 512;
+constexpr int SLIDER_TRACK_H = 48;
+constexpr int SLIDER_PART = 64;
+constexpr int SCROLL_W = 48;
+constexpr int SCROLL_TRACK_H = 512;
+
+// The tutorial arrow, pointing right: ARROW_W x ARROW_H.
+constexpr int ARROW_W = 256;
+constexpr int ARROW_H = 64;
+
+// The theme's common colours and drawing steps.
+const Cardart::Rgb GOLD_LIGHT = Cardart::hex(0xF6DC8A);
+const Cardart::Rgb FELT_LIGHT = Cardart::hex(0x2E8B57);
+const Cardart::Rgb FELT_DARK = Cardart::hex(0x0F4426);
+const Cardart::Rgb PAPER_TOP = Cardart::hex(0xFFF8E6);
+const Cardart::Rgb PAPER_BOTTOM = Cardart::hex(0xF1E2BC);
+const Cardart::Rgb INK = Cardart::hex(0x5A3A12);
+
+// A new clear ARGB surface.
+cairo_surface_t* newSurface(int width, int height);
+// A vertical gradient from `top` to `bottom` over the height h, made the context's source.
+void setGradient(cairo_t* cr, double y, double h, const Cardart::Rgb& top, const Cardart::Rgb& bottom,
+                 double alpha = 1.0);
+// A soft light halo of `rings` rings around the rounded rectangle (x, y, w, h), for marked parts.
+void drawGlow(cairo_t* cr, double x, double y, double w, double h, double radius, int rings, double alpha);
+
 enum ButtonState { BUTTON_NORMAL, BUTTON_MARKED, BUTTON_PRESSED, BUTTON_DISABLED };
 
 // The boxes drawn in nine pieces: a dialog (opaque felt, broad gold rim), a panel inside a
-// dialog (dark glass, fine gold line) and a tooltip (paper, thin gold line).
-enum BoxKind { BOX_DIALOG, BOX_PANEL, BOX_TOOLTIP };
+// dialog (dark glass, fine gold line), a tooltip (paper, thin gold line) and a tutorial box
+// (paper in a broad gold rim).
+enum BoxKind { BOX_DIALOG, BOX_PANEL, BOX_TOOLTIP, BOX_TUTORIAL };
 
 // The nine pieces, row by row from the top left.
 enum BoxPiece {
@@ -84,5 +115,20 @@ cairo_surface_t* drawCheckBox(bool checked, bool marked);
 // cut into thirds. The fill is flat and the top and bottom edges are even along their length,
 // the side edges change only smoothly along theirs, so every piece stretches without a seam.
 cairo_surface_t* drawBoxPiece(BoxKind kind, BoxPiece piece);
+
+// The parts of a slider and of a scroll bar. A track is a sunk groove; a knob or thumb a
+// raised gold piece; a step button a small felt button with a gold arrow. Marked parts are
+// brighter.
+enum ControlPart {
+    SLIDER_TRACK, SLIDER_KNOB, SLIDER_KNOB_MARKED, SLIDER_LEFT, SLIDER_LEFT_MARKED, SLIDER_RIGHT, SLIDER_RIGHT_MARKED,
+    SCROLL_TRACK, SCROLL_THUMB, SCROLL_THUMB_MARKED, SCROLL_UP, SCROLL_UP_MARKED, SCROLL_DOWN, SCROLL_DOWN_MARKED,
+};
+
+// One part of a slider or scroll bar, in its own size (see the constants above).
+cairo_surface_t* drawControlPart(ControlPart part);
+
+// The tutorial arrow: a gold arrow with a dark outline pointing right, its tail at the left
+// edge and its tip at the right edge, centred across the height.
+cairo_surface_t* drawTutorialArrow();
 
 } // namespace Guiart

@@ -15,7 +15,6 @@ namespace {
 
 const Rgb BAND_OUTER = hex(0x071E10);
 const Rgb BAND_INNER = hex(0x124A2A);
-const Rgb GOLD_LIGHT = hex(0xF6DC8A);
 
 // [SECTION] Bands
 
@@ -61,11 +60,6 @@ void drawTopBand(cairo_t* cr)
         suitPath(cr, DIAMONDS, i * w / 4, y, 6);
     setColour(cr, theme.gold, 0.5);
     cairo_fill(cr);
-}
-
-cairo_surface_t* newSurface(int width, int height)
-{
-    return cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
 }
 
 // [SECTION] Progress bar

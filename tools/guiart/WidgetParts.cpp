@@ -11,24 +11,12 @@ using namespace Cardart;
 
 namespace Guiart {
 
-namespace {
-
-const Rgb GOLD_LIGHT = hex(0xF6DC8A);
-const Rgb FELT_LIGHT = hex(0x2E8B57);
-const Rgb FELT_DARK = hex(0x0F4426);
-const Rgb PAPER_TOP = hex(0xFFF8E6);
-const Rgb PAPER_BOTTOM = hex(0xF1E2BC);
-const Rgb INK = hex(0x5A3A12);
-const Rgb GREY_LIGHT = hex(0x8A948E);
-const Rgb GREY_DARK = hex(0x4A524D);
-
 cairo_surface_t* newSurface(int width, int height)
 {
     return cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
 }
 
-// A vertical gradient from `top` to `bottom` over the height h, made the context's source.
-void setGradient(cairo_t* cr, double y, double h, const Rgb& top, const Rgb& bottom, double alpha = 1.0)
+void setGradient(cairo_t* cr, double y, double h, const Rgb& top, const Rgb& bottom, double alpha)
 {
     cairo_pattern_t* pattern = cairo_pattern_create_linear(0, y, 0, y + h);
     cairo_pattern_add_color_stop_rgba(pattern, 0, top.r, top.g, top.b, alpha);
@@ -36,6 +24,20 @@ void setGradient(cairo_t* cr, double y, double h, const Rgb& top, const Rgb& bot
     cairo_set_source(cr, pattern);
     cairo_pattern_destroy(pattern);
 }
+
+void drawGlow(cairo_t* cr, double x, double y, double w, double h, double radius, int rings, double alpha)
+{
+    for (int i = rings; i >= 1; --i) {
+        roundedRect(cr, x - i, y - i, w + 2 * i, h + 2 * i, radius + i);
+        setColour(cr, hex(0xFFE9A0), alpha);
+        cairo_fill(cr);
+    }
+}
+
+namespace {
+
+const Rgb GREY_LIGHT = hex(0x8A948E);
+const Rgb GREY_DARK = hex(0x4A524D);
 
 // [SECTION] Buttons
 
@@ -111,6 +113,8 @@ BoxLook boxLook(BoxKind kind)
         return {BOX_CORNER, 18, 2.5, hex(0x0A2E18), 0.55, GOLD_LIGHT, theme.goldDark, false};
     case BOX_TOOLTIP:
         return {TOOLTIP_CORNER, 10, 2.0, hex(0xFBF1D8), 0.97, theme.gold, theme.goldDark, false};
+    case BOX_TUTORIAL:
+        return {BOX_CORNER, 22, 5.0, hex(0xFBF1D8), 0.98, GOLD_LIGHT, theme.goldDark, true};
     case BOX_DIALOG:
         break;
     }
@@ -156,11 +160,7 @@ cairo_surface_t* drawButton(ButtonState state)
     const double w = BUTTON_W, h = BUTTON_H, radius = h * 0.3;
     const double margin = 6; // room for the marked state's glow
     if (look.glow > 0)
-        for (int i = 5; i >= 1; --i) {
-            roundedRect(cr, margin - i, margin - i, w - 2 * (margin - i), h - 2 * (margin - i), radius + i);
-            setColour(cr, hex(0xFFE9A0), 0.07 * look.glow);
-            cairo_fill(cr);
-        }
+        drawGlow(cr, margin, margin, w - 2 * margin, h - 2 * margin, radius, 5, 0.07 * look.glow);
     // Rim, then the face inside it.
     roundedRect(cr, margin, margin, w - 2 * margin, h - 2 * margin, radius);
     setGradient(cr, margin, h - 2 * margin, look.rimTop, look.rimBottom);
@@ -194,11 +194,7 @@ cairo_surface_t* drawCheckBox(bool checked, bool marked)
     const double s = CHECK_SIZE;
     const double margin = s * 0.14, radius = s * 0.14;
     if (marked)
-        for (int i = 5; i >= 1; --i) {
-            roundedRect(cr, margin - i, margin - i, s - 2 * (margin - i), s - 2 * (margin - i), radius + i);
-            setColour(cr, hex(0xFFE9A0), 0.09);
-            cairo_fill(cr);
-        }
+        drawGlow(cr, margin, margin, s - 2 * margin, s - 2 * margin, radius, 5, 0.09);
     // The paper square, its shadow and its gold rim (brighter when marked).
     roundedRect(cr, margin, margin, s - 2 * margin, s - 2 * margin, radius);
     setGradient(cr, margin, s - 2 * margin, PAPER_TOP, PAPER_BOTTOM);

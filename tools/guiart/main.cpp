@@ -29,8 +29,9 @@ struct ThemeTexture {
     cairo_surface_t* picture;
 };
 
-// The widget pictures: the buttons' four states, the check boxes' four, and the nine pieces of
-// the dialog ("DLG_"), the panel ("PNL_") and the tooltip ("TT_") boxes.
+// The widget pictures: the buttons' four states, the check boxes' four, the nine pieces of the
+// dialog ("DLG_"), the panel ("PNL_"), the tooltip ("TT_") and the tutorial ("TUT_") boxes, the
+// parts of sliders ("SL_") and scroll bars ("SB_"), and the tutorial arrow.
 void addWidgetTextures(std::vector<ThemeTexture>& textures)
 {
     const struct {
@@ -52,7 +53,10 @@ void addWidgetTextures(std::vector<ThemeTexture>& textures)
         const char* prefix;
         const char* file;
         BoxKind kind;
-    } boxes[] = {{"DLG_", "dialog_", BOX_DIALOG}, {"PNL_", "panel_", BOX_PANEL}, {"TT_", "tooltip_", BOX_TOOLTIP}};
+    } boxes[] = {{"DLG_", "dialog_", BOX_DIALOG},
+                 {"PNL_", "panel_", BOX_PANEL},
+                 {"TT_", "tooltip_", BOX_TOOLTIP},
+                 {"TUT_", "tutorial_", BOX_TUTORIAL}};
     const char* pieces[9] = {"TL", "T", "TR", "L", "FILL", "R", "BL", "B", "BR"};
     for (const auto& box : boxes)
         for (int piece = 0; piece < 9; ++piece) {
@@ -63,6 +67,28 @@ void addWidgetTextures(std::vector<ThemeTexture>& textures)
             textures.push_back({box.prefix + suffix, box.file + file + ".png",
                                 drawBoxPiece(box.kind, static_cast<BoxPiece>(piece))});
         }
+
+    const struct {
+        const char* name;
+        const char* file;
+        ControlPart part;
+    } controls[] = {{"SL_Track", "slider_track.png", SLIDER_TRACK},
+                    {"SL_Knob", "slider_knob.png", SLIDER_KNOB},
+                    {"SL_KnobMark", "slider_knob_mark.png", SLIDER_KNOB_MARKED},
+                    {"SL_Left", "slider_left.png", SLIDER_LEFT},
+                    {"SL_LeftMark", "slider_left_mark.png", SLIDER_LEFT_MARKED},
+                    {"SL_Right", "slider_right.png", SLIDER_RIGHT},
+                    {"SL_RightMark", "slider_right_mark.png", SLIDER_RIGHT_MARKED},
+                    {"SB_Track", "scroll_track.png", SCROLL_TRACK},
+                    {"SB_Thumb", "scroll_thumb.png", SCROLL_THUMB},
+                    {"SB_ThumbMark", "scroll_thumb_mark.png", SCROLL_THUMB_MARKED},
+                    {"SB_Up", "scroll_up.png", SCROLL_UP},
+                    {"SB_UpMark", "scroll_up_mark.png", SCROLL_UP_MARKED},
+                    {"SB_Down", "scroll_down.png", SCROLL_DOWN},
+                    {"SB_DownMark", "scroll_down_mark.png", SCROLL_DOWN_MARKED}};
+    for (const auto& control : controls)
+        textures.push_back({control.name, control.file, drawControlPart(control.part)});
+    textures.push_back({"TUT_Arrow", "tutorial_arrow.png", drawTutorialArrow()});
 }
 
 // The texture list naming every picture, in the form the texture manager reads.

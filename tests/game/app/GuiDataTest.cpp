@@ -12,15 +12,20 @@
 // and no font a window uses may be under 14 pixels high. The menus file must name existing
 // menus, windows, user ids, links and keys, its menus must not share MENU_ID bits, and no key
 // may trigger two links of one menu, in either language (a caption's shortcut is the first
-// letter of its text) and on either keyboard layout. Problems name the file and the element
-// path ("GUI/WINDOW "Name"/WINDOW_PARAMS/ANIMATION_GOAL "AN""). Tables of broken texts show
-// that each check reports what it is for.
+// letter of its text) and on either keyboard layout. Every slider must step through a range
+// its granularity divides, the windows the game looks up on the options, help and credits
+// screens must be there and of their kind, and the tutorial file must load silently and name
+// templates, windows, goals, pictures and texts that exist, with every arrow's size set.
+// Problems name the file and the element path ("GUI/WINDOW "Name"/WINDOW_PARAMS/ANIMATION_GOAL
+// "AN""). Tables of broken texts show that each check reports what it is for.
 //
 // [SECTION] Helpers
 // [SECTION] The check
 // [SECTION] Texts and fonts
 // [SECTION] The menus file
 // [SECTION] Opening each menu
+// [SECTION] Sliders and the windows the game looks up
+// [SECTION] The tutorial file
 // [SECTION] Fixture
 // [SECTION] Shipped files
 // [SECTION] Broken texts
@@ -45,19 +50,25 @@
 #include "engine/gui/GUILabel.h"
 #include "engine/gui/GUIMenuManagerN.h"
 #include "engine/gui/GUIMenuN.h"
+#include "engine/gui/GUIScrollPanel.h"
+#include "engine/gui/GUISlider.h"
 #include "engine/gui/GUISystem.h"
 #include "engine/gui/GUITemplateRef.h"
 #include "engine/gui/GUIWindow.h"
+#include "engine/gui/tutorial/TutorialManager.h"
 #include "platform/KeyboardLayoutSource.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <initializer_list>
 #include <map>
 #include <memory>
 #include <set>
+#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -658,6 +669,275 @@ std::vector<std::string> checkEachMenuHidesTheOthers(const std::wstring& file)
     return problems;
 }
 
+// [SECTION] Sliders and the windows the game looks up
+
+// A number as the data writes it ("10", "0.5").
+std::wstring numberText(float value)
+{
+    wchar_t text[32];
+    std::swprintf(text, 32, L"%g", double(value));
+    return text;
+}
+
+// Whether `value` is a whole multiple of `step` (within float rounding).
+bool isMultipleOf(float value, float step)
+{
+    const double steps = double(value) / double(step);
+    return std::fabs(steps - std::round(steps)) < 1e-4;
+}
+
+// The numbers of one key, split at blanks; empty without the key.
+std::vector<float> numbersOf(const XMLNode& node, std::wstring_view key)
+{
+    std::vector<float> numbers;
+    std::wistringstream in(peekValue(node, key));
+    for (float number; in >> number;)
+        numbers.push_back(number);
+    return numbers;
+}
+
+// Every slider's range must hold more than one value, its step must move the knob, and when it
+// snaps to a granularity, both ends of the range, the value and the step must be whole
+// multiples of it (a value snapped past an end would leave the knob beyond the track).
+// Problems read "file:line: element: what".
+std::vector<std::string> checkSliders(const XMLNode& root, const std::wstring& file)
+{
+    std::vector<std::string> problems;
+    std::vector<const XMLNode*> elements;
+    collectElements(root, elements);
+    for (const XMLNode* element : elements) {
+        if (element->getName() != L"WINDOW" || peekValue(*element, L"TYPE") != L"SLIDER")
+            continue;
+        const XMLNode* params = peekChild(*element, L"SLIDER_PARAMS");
+        if (!params)
+            continue;
+        float minimum = 0, maximum = 10, value = 5, step = 3, granularity = -1;
+        const std::vector<float> range = numbersOf(*params, L"VALUE_RANGE");
+        if (!range.empty())
+            minimum = maximum = value = range[0];
+        if (range.size() > 1)
+            maximum = range[1];
+        for (const auto& [key, number] : {std::pair{L"VALUE", &value}, std::pair{L"VALUE_CHANGE", &step},
+                                          std::pair{L"GRANULARITAET", &granularity}}) {
+            const std::vector<float> given = numbersOf(*params, key);
+            if (!given.empty())
+                *number = given[0];
+        }
+        auto report = [&](const std::wstring& what) { problems.push_back(problemAt(file, *element, what)); };
+        if (!(minimum < maximum))
+            report(L"the range " + numberText(minimum) + L" to " + numberText(maximum) + L" is empty");
+        if (!(step > 0))
+            report(L"the step " + numberText(step) + L" does not move the knob");
+        if (granularity <= 0)
+            continue;
+        for (const auto& [what, number] : {std::pair{L"the minimum", minimum}, std::pair{L"the maximum", maximum},
+                                           std::pair{L"the value", value}, std::pair{L"the step", step}})
+            if (!isMultipleOf(number, granularity))
+                report(std::wstring(what) + L" " + numberText(number) + L" is no multiple of the granularity " +
+                       numberText(granularity));
+    }
+    return problems;
+}
+
+// A window the game looks up by name, and what it must be.
+struct GameWindow {
+    const wchar_t* name;
+    const wchar_t* kind;         // "label", "button", "slider", "scroll panel" or "window"
+    const wchar_t* inside = L""; // a window it must lie in, or empty
+};
+
+// The windows the game looks up on the options, help and credits screens and the tutorial box.
+const GameWindow GAME_WINDOWS[] = {
+    {L"O_OptionenFrame", L"window"},
+    {L"AufloesungSlider", L"slider", L"O_OptionenFrame"},
+    {L"SoundSlider", L"slider", L"O_OptionenFrame"},
+    {L"MusicSlider", L"slider", L"O_OptionenFrame"},
+    {L"ScaleSlider", L"slider", L"O_OptionenFrame"},
+    {L"RandomSlider", L"slider", L"O_OptionenFrame"},
+    {L"O_Back", L"button", L"O_OptionenFrame"},
+    {L"H_Hilfemenue", L"window"},
+    {L"HILFE_PANEL", L"scroll panel", L"H_Hilfemenue"},
+    {L"H_HilfeLabel", L"label", L"H_Hilfemenue"},
+    {L"C_Creditsmenue", L"window"},
+    {L"C_Version", L"label", L"C_Creditsmenue"},
+    {L"TUT_Box", L"window"},
+    {L"TUT_BoxText", L"label", L"TUT_Box"},
+};
+
+// Whether the window is of the kind; a slider also needs the label the game writes its value in.
+bool isOfKind(GUIWindow& window, const std::wstring& kind)
+{
+    if (kind == L"label")
+        return dynamic_cast<GUILabel*>(&window) != nullptr;
+    if (kind == L"button")
+        return dynamic_cast<GUIButton*>(&window) != nullptr;
+    if (kind == L"slider") {
+        auto* slider = dynamic_cast<GUISlider*>(&window);
+        return slider && slider->getLabel();
+    }
+    if (kind == L"scroll panel")
+        return dynamic_cast<GUIScrollPanel*>(&window) != nullptr;
+    return true;
+}
+
+// Each window of the table must be loaded, be of its kind and lie in its window, with a USER_ID
+// equal to its name (the game finds some of them by it). Problems read "name: what".
+std::vector<std::string> checkGameWindows(const std::vector<GameWindow>& expected)
+{
+    std::vector<std::string> problems;
+    for (const GameWindow& entry : expected) {
+        GUIWindow* window = GUISystem::getInstance()->findWindow(entry.name);
+        const std::string name = toNarrow(entry.name);
+        if (!window) {
+            problems.push_back(name + ": no such window");
+            continue;
+        }
+        if (!isOfKind(*window, entry.kind))
+            problems.push_back(name + ": not a " + toNarrow(entry.kind) +
+                               (std::wstring(entry.kind) == L"slider" ? " with a label" : ""));
+        if (window->getUserId() != entry.name)
+            problems.push_back(name + ": its USER_ID is \"" + toNarrow(window->getUserId()) + "\"");
+        bool inside = std::wstring(entry.inside).empty();
+        for (GUIWindow* parent = window->getParent(); parent && !inside; parent = parent->getParent())
+            inside = parent->getName() == entry.inside;
+        if (!inside)
+            problems.push_back(name + ": not inside \"" + toNarrow(entry.inside) + "\"");
+    }
+    return problems;
+}
+
+// [SECTION] The tutorial file
+
+const wchar_t* const TUTORIAL_FILE = L"data\\tutorial.tut";
+
+// Checks a tutorial file against the loaded GUI system, texts and pictures: every template a
+// strip, page or point names must be in the file; every window a strip, page or point names
+// must be loaded; a page's window must have the goals its placements name and "AUS"; its text
+// label must be a label or a button; its arrow picture and veil texture must be loaded; and
+// its arrow size must be set (the default is no screen fraction). A page takes what it lacks
+// from its template. Problems read "file:line: element: what".
+class TutorialFileCheck {
+public:
+    explicit TutorialFileCheck(const std::wstring& file) : m_file(file) {}
+
+    std::vector<std::string> run(const XMLNode& root)
+    {
+        if (const XMLNode* templates = peekChild(root, L"VORLAGEN"))
+            for (const XMLNode* element : templates->children())
+                m_templates[element->getName()][peekValue(*element, L"NAME")] = element;
+        for (const auto& [name, page] : m_templates[L"PAGE_VORLAGE"])
+            checkPage(*page, nullptr);
+        for (const XMLNode* strip : root.children())
+            if (strip->getName() == L"STRIP")
+                checkStrip(*strip);
+        return m_problems;
+    }
+
+private:
+    void report(const XMLNode& node, const std::wstring& what) { m_problems.push_back(problemAt(m_file, node, what)); }
+
+    // The template the element's VORLAGE names among the templates of that kind, or null (a
+    // problem when it names one that is not there).
+    const XMLNode* templateOf(const XMLNode& node, const std::wstring& kind)
+    {
+        const std::wstring name = peekValue(node, L"VORLAGE");
+        if (name.empty())
+            return nullptr;
+        auto found = m_templates[kind].find(name);
+        if (found == m_templates[kind].end()) {
+            report(node, L"VORLAGE names no " + kind + L" \"" + name + L"\"");
+            return nullptr;
+        }
+        return found->second;
+    }
+
+    // The element's key, or its template's.
+    static std::wstring keyOf(const XMLNode& node, const XMLNode* base, std::wstring_view key)
+    {
+        if (peekAttribute(node, key) || !base)
+            return peekValue(node, key);
+        return peekValue(*base, key);
+    }
+
+    GUIWindow* windowNamed(const XMLNode& node, const std::wstring& key, const std::wstring& name)
+    {
+        GUIWindow* window = GUISystem::getInstance()->findWindow(name);
+        if (!window)
+            report(node, key + L" names no window \"" + name + L"\"");
+        return window;
+    }
+
+    void checkStrip(const XMLNode& strip)
+    {
+        templateOf(strip, L"STRIP_VORLAGE");
+        for (const XMLProperty* name : strip.properties())
+            windowNamed(strip, L"the strip", name->getValueCopy());
+        for (const XMLNode* page : strip.children())
+            if (page->getName() == L"PAGE")
+                checkPage(*page, templateOf(*page, L"PAGE_VORLAGE"));
+    }
+
+    // The goal names the page's placements name, its template's first.
+    static std::vector<std::wstring> goalsOf(const XMLNode& page, const XMLNode* base)
+    {
+        std::vector<std::wstring> goals = {L"AUS"};
+        for (const XMLNode* node : {base, &page}) {
+            if (!node)
+                continue;
+            if (const XMLAttribute* goal = peekAttribute(*node, L"ANIMGOAL"))
+                goals.push_back(goal->getValueCopy());
+            if (const XMLNode* entries = peekChild(*node, L"ANIMGOALS"))
+                for (const XMLNode* entry : entries->children())
+                    if (entry->getName() == L"ANIMGOAL")
+                        goals.push_back(peekValue(*entry, L"GOALNAME"));
+        }
+        return goals;
+    }
+
+    void checkPage(const XMLNode& page, const XMLNode* base)
+    {
+        const std::wstring windowName = keyOf(page, base, L"GUIWINDOW");
+        GUIWindow* window = windowName.empty() ? nullptr : windowNamed(page, L"GUIWINDOW", windowName);
+        if (windowName.empty())
+            report(page, L"the page names no window (GUIWINDOW)");
+        if (window)
+            for (const std::wstring& goal : goalsOf(page, base))
+                if (!window->getGoalBlend().hasGoal(goal))
+                    report(page, L"the page window \"" + windowName + L"\" has no goal \"" + goal + L"\"");
+        const std::wstring labelName = keyOf(page, base, L"TEXT_LABEL");
+        GUIWindow* label = labelName.empty() ? nullptr : windowNamed(page, L"TEXT_LABEL", labelName);
+        if (label && !dynamic_cast<GUILabel*>(label) && !dynamic_cast<GUIButton*>(label))
+            report(page, L"TEXT_LABEL names no label or button \"" + labelName + L"\"");
+        const std::wstring arrow = keyOf(page, base, L"PFEIL");
+        if (!arrow.empty() && !D3DInterface::getInstance()->getTextureManager()->getTexture2D(arrow) &&
+            !TextureAnimationLibrary::getInstance()->getAnimation(arrow))
+            report(page, L"PFEIL names no texture or animation \"" + arrow + L"\"");
+        std::wstring veil = keyOf(page, base, L"DARKEN_TEX");
+        if (veil.empty())
+            veil = L"Co_White";
+        if (!D3DInterface::getInstance()->getTextureManager()->getTexture2D(veil))
+            report(page, L"DARKEN_TEX names no texture \"" + veil + L"\"");
+        if (keyOf(page, base, L"PFEIL_SIZE").empty())
+            report(page, L"PFEIL_SIZE is not set");
+        for (const XMLNode* points : page.children())
+            if (points->getName() == L"TUT_POINTS")
+                for (const XMLNode* point : points->children())
+                    checkPoint(*point);
+    }
+
+    void checkPoint(const XMLNode& point)
+    {
+        const XMLNode* base = templateOf(point, L"PTS_VORLAGE");
+        const std::wstring name = keyOf(point, base, L"GUIWINDOW");
+        if (!name.empty())
+            windowNamed(point, L"GUIWINDOW", name);
+    }
+
+    std::wstring m_file;
+    std::map<std::wstring, std::map<std::wstring, const XMLNode*>> m_templates;
+    std::vector<std::string> m_problems;
+};
+
 // [SECTION] Fixture
 
 // What every check reads besides the GUI files: the texts, the font file's names and the
@@ -721,6 +1001,7 @@ protected:
     }
     void TearDown() override
     {
+        TutorialManager::getInstance()->reset();
         GUIMenuManagerN::getInstance().reset();
         GUISystem::getInstance()->reset();
     }
@@ -823,6 +1104,41 @@ TEST_F(GuiDataTest, TheMenusReaderLoadsTheMenusFileSilentlyAndEachMenuHidesTheOt
     ASSERT_NE(GUIMenuManagerN::getInstance().getActiveMenu(), nullptr);
     EXPECT_EQ(GUIMenuManagerN::getInstance().getActiveMenu()->getName(), FIRST_MENU);
     EXPECT_EQ(checkEachMenuHidesTheOthers(MENUS_FILE), std::vector<std::string>{});
+}
+
+TEST_F(GuiDataTest, EveryShippedSliderStepsThroughARangeItsGranularityDivides)
+{
+    ShippedGui gui;
+    ASSERT_TRUE(loadShippedGui(gui));
+    for (std::size_t i = 0; i < gui.roots.size(); ++i)
+        EXPECT_EQ(checkSliders(*gui.roots[i], gui.files[i]), std::vector<std::string>{});
+}
+
+TEST_F(GuiDataTest, TheWindowsTheGameLooksUpAreThereAndOfTheirKind)
+{
+    ShippedGui gui;
+    ASSERT_TRUE(loadShippedGui(gui));
+    EXPECT_EQ(checkGameWindows({std::begin(GAME_WINDOWS), std::end(GAME_WINDOWS)}), std::vector<std::string>{});
+}
+
+TEST_F(GuiDataTest, TheTutorialFileLoadsSilentlyAndNamesWhatExists)
+{
+    ShippedGui gui;
+    ASSERT_TRUE(loadShippedGui(gui));
+    XMLNode root;
+    ASSERT_TRUE(readXML(root, TUTORIAL_FILE, 0)) << "data\\tutorial.tut is not in the archive";
+    std::string logged;
+    {
+        LogCapture log;
+        TutorialManager::getInstance()->load(root, TUTORIAL_FILE);
+        logged = log.text;
+    }
+    EXPECT_EQ(logged, "");
+    EXPECT_EQ(TutorialFileCheck(TUTORIAL_FILE).run(root), std::vector<std::string>{});
+    EXPECT_EQ(checkTextsAndFonts(root, TUTORIAL_FILE, s_data->texts, s_data->fonts), std::vector<std::string>{});
+    // The menus that explain themselves: each strip is named after its menu.
+    for (const wchar_t* menu : {L"HAUPTMENU", L"OPTIONENMENU"})
+        EXPECT_NE(TutorialManager::getInstance()->findStrip(menu), nullptr) << toNarrow(menu);
 }
 
 // [SECTION] Broken texts
@@ -1110,6 +1426,108 @@ TEST_F(GuiDataTest, TheMenuSwitchCheckReportsWindowsLeftAtTheWrongGoal)
         ASSERT_TRUE(readXML(menus, broken.text, 1));
         GUIMenuManagerN::getInstance().load(menus, L"broken.mnu");
         expectProblem(checkEachMenuHidesTheOthers(L"broken.mnu"), broken.expected);
+    }
+}
+
+TEST_F(GuiDataTest, EachSliderCheckReportsItsFault)
+{
+    const BrokenText cases[] = {
+        {"a slider whose granularity divides its numbers",
+         L"VALUE_RANGE=\"0 100\" VALUE=\"50\" VALUE_CHANGE=\"5\" GRANULARITAET=\"5\"", ""},
+        {"a slider that does not snap", L"VALUE_RANGE=\"0 1\" VALUE=\"0.3\" VALUE_CHANGE=\"0.25\"", ""},
+        {"a maximum between two steps", L"VALUE_RANGE=\"0 10\" VALUE=\"4\" VALUE_CHANGE=\"4\" GRANULARITAET=\"4\"",
+         "the maximum 10 is no multiple of the granularity 4"},
+        {"a value between two steps", L"VALUE_RANGE=\"0 10\" VALUE=\"3\" VALUE_CHANGE=\"2\" GRANULARITAET=\"2\"",
+         "the value 3 is no multiple of the granularity 2"},
+        {"a step between two steps", L"VALUE_RANGE=\"0 10\" VALUE=\"4\" VALUE_CHANGE=\"3\" GRANULARITAET=\"2\"",
+         "the step 3 is no multiple of the granularity 2"},
+        {"an empty range", L"VALUE_RANGE=\"5 5\"", "the range 5 to 5 is empty"},
+        {"a step that stands still", L"VALUE_CHANGE=\"0\"", "the step 0 does not move the knob"},
+    };
+    for (const BrokenText& broken : cases) {
+        SCOPED_TRACE(broken.what);
+        XMLNode root;
+        ASSERT_TRUE(readXML(root, L"<GUI><WINDOW TYPE=\"SLIDER\" NAME=\"S\"><SLIDER_PARAMS " + broken.text +
+                                      L"/></WINDOW></GUI>", 1));
+        expectProblem(checkSliders(root, L"broken.gui"), broken.expected);
+    }
+}
+
+TEST_F(GuiDataTest, TheGameWindowCheckReportsMissingWrongAndMisplacedWindows)
+{
+    XMLNode gui;
+    ASSERT_TRUE(readXML(gui, L"<GUI>" + MENU_GUI +
+                                 L"<WINDOW TYPE=\"SLIDER\" NAME=\"S\"/><WINDOW NAME=\"U\" USER_ID=\"X\"/></GUI>", 1));
+    GUISystem::getInstance()->load(gui, L"game.gui");
+    const struct {
+        const char* what;
+        GameWindow window;
+        const char* expected;
+    } cases[] = {
+        {"a label inside its window", {L"Lbl", L"label", L"W"}, ""},
+        {"a missing window", {L"Nobody", L"label"}, "Nobody: no such window"},
+        {"a window of another kind", {L"C", L"scroll panel"}, "C: not a scroll panel"},
+        {"a slider without a label", {L"S", L"slider"}, "S: not a slider with a label"},
+        {"a window outside its window", {L"Lbl", L"label", L"Btn"}, "Lbl: not inside \"Btn\""},
+        {"a USER_ID of another name", {L"U", L"window"}, "U: its USER_ID is \"X\""},
+    };
+    for (const auto& broken : cases) {
+        SCOPED_TRACE(broken.what);
+        expectProblem(checkGameWindows({broken.window}), broken.expected);
+    }
+}
+
+// A tutorial file with the given page templates and strip pages; the clean page uses the
+// shipped tutorial box and points at the main menu's options button.
+std::wstring tutorialFile(const std::wstring& templates, const std::wstring& pages)
+{
+    return L"<TUTORIAL><VORLAGEN><PTS_VORLAGE NAME=\"Pt\" RELATIV=\"0.5 0.5\"/>" + templates +
+           L"</VORLAGEN><STRIP NAME=\"HAUPTMENU\">" + pages + L"</STRIP></TUTORIAL>";
+}
+
+TEST_F(GuiDataTest, EachTutorialCheckReportsItsFault)
+{
+    const std::wstring page = L"GUIWINDOW=\"TUT_Box\" TEXT_LABEL=\"TUT_BoxText\" PFEIL=\"TUT_Arrow\" PFEIL_SIZE=\"0.01\"";
+    const std::wstring points = L"<TUT_POINTS><START VORLAGE=\"Pt\" GUIWINDOW=\"TUT_Box\"/><GOAL "
+                                L"GUIWINDOW=\"HM_Options\"/></TUT_POINTS>";
+    const BrokenText cases[] = {
+        {"a clean page", tutorialFile(L"", L"<PAGE " + page + L" ANIMGOAL=\"BOX_LEFT\">" + points + L"</PAGE>"), ""},
+        {"a page taking its keys from its template",
+         tutorialFile(L"<PAGE_VORLAGE NAME=\"P\" " + page + L"/>", L"<PAGE VORLAGE=\"P\"/>"), ""},
+        {"an unknown page template", tutorialFile(L"", L"<PAGE VORLAGE=\"Q\" " + page + L"/>"),
+         "VORLAGE names no PAGE_VORLAGE \"Q\""},
+        {"an unknown point template",
+         tutorialFile(L"", L"<PAGE " + page + L"><TUT_POINTS><GOAL VORLAGE=\"Pq\"/></TUT_POINTS></PAGE>"),
+         "VORLAGE names no PTS_VORLAGE \"Pq\""},
+        {"an unknown page window", tutorialFile(L"", L"<PAGE GUIWINDOW=\"Nobody\" PFEIL_SIZE=\"0.01\"/>"),
+         "GUIWINDOW names no window \"Nobody\""},
+        {"an unknown point window",
+         tutorialFile(L"", L"<PAGE " + page + L"><TUT_POINTS><GOAL GUIWINDOW=\"Nobody\"/></TUT_POINTS></PAGE>"),
+         "GUIWINDOW names no window \"Nobody\""},
+        {"a placement the box has no goal for",
+         tutorialFile(L"", L"<PAGE " + page + L"><ANIMGOALS><ANIMGOAL GOALNAME=\"BOX_MIDDLE\"/></ANIMGOALS></PAGE>"),
+         "the page window \"TUT_Box\" has no goal \"BOX_MIDDLE\""},
+        {"a page window without AUS", tutorialFile(L"", L"<PAGE GUIWINDOW=\"HM_Options\" PFEIL_SIZE=\"0.01\"/>"),
+         "the page window \"HM_Options\" has no goal \"AUS\""},
+        {"a text label that is a frame",
+         tutorialFile(L"", L"<PAGE GUIWINDOW=\"TUT_Box\" TEXT_LABEL=\"HM_Frame\" PFEIL_SIZE=\"0.01\"/>"),
+         "TEXT_LABEL names no label or button \"HM_Frame\""},
+        {"an unknown arrow picture", tutorialFile(L"", L"<PAGE GUIWINDOW=\"TUT_Box\" PFEIL=\"Nope\" PFEIL_SIZE=\"0.01\"/>"),
+         "PFEIL names no texture or animation \"Nope\""},
+        {"an unknown veil", tutorialFile(L"", L"<PAGE " + page + L" DARKEN_TEX=\"Fog\"/>"),
+         "DARKEN_TEX names no texture \"Fog\""},
+        {"an arrow size left to its default", tutorialFile(L"", L"<PAGE GUIWINDOW=\"TUT_Box\"/>"),
+         "PFEIL_SIZE is not set"},
+        {"an unknown strip window", L"<TUTORIAL><STRIP> \"|Nobody|\" </STRIP></TUTORIAL>",
+         "the strip names no window \"Nobody\""},
+    };
+    ShippedGui gui;
+    ASSERT_TRUE(loadShippedGui(gui));
+    for (const BrokenText& broken : cases) {
+        SCOPED_TRACE(broken.what);
+        XMLNode root;
+        ASSERT_TRUE(readXML(root, broken.text, 1));
+        expectProblem(TutorialFileCheck(L"broken.tut").run(root), broken.expected);
     }
 }
 

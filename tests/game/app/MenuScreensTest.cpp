@@ -1,8 +1,10 @@
 // The shipped menu screens drawn as the player sees them, on a real device (SDL's offscreen
 // driver): the texts, the fonts and the menus file are loaded as the game loads them, each
 // menu is opened and settled, drawn over the table's green and written into test-output/ as
-// "menu_<MENU>_<width>x<height>_<language>.png"; no caption may outgrow its window. The screen
-// size comes from QUINDLE_SCREEN ("1920x1080"; 1024 x 768 without it), so each size is one run.
+// "menu_<MENU>[_<what>]_<width>x<height>_<language>.png"; no caption may outgrow its window. Some
+// shots rest the mouse on a window, scroll a screen's panel to its end or show a page of the
+// menus' tutorial (data\tutorial.tut) over the screen. The screen size comes from QUINDLE_SCREEN
+// ("1920x1080"; 1024 x 768 without it), so each size is one run.
 
 #define QUINDLE_TEST_COMPILES_SHADERS
 #include "tests/platform/OffscreenTestSupport.h"
@@ -25,9 +27,12 @@
 #include "engine/gui/GUICheckboxButton.h"
 #include "engine/gui/GUILabel.h"
 #include "engine/gui/GUIMenuManagerN.h"
+#include "engine/gui/GUIScrollPanel.h"
 #include "engine/gui/GUISystem.h"
 #include "engine/gui/GUITooltip.h"
 #include "engine/gui/GUIWindow.h"
+#include "engine/gui/tutorial/TutorialManager.h"
+#include "engine/gui/tutorial/TutorialStrip.h"
 
 #include <gtest/gtest.h>
 
@@ -117,6 +122,8 @@ TEST(MenuScreensTest, EachMenuDrawsWithEveryCaptionInsideItsWindow)
     FontManager::getInstance()->load(fontRoot);
     ASSERT_TRUE(readXML(menusRoot, L"data\\GUI\\menus.mnu", 0));
     GUIMenuManagerN::getInstance().load(menusRoot, L"data\\GUI\\menus.mnu");
+    TutorialManager* tutorials = TutorialManager::getInstance();
+    ASSERT_TRUE(tutorials->loadFile(L"data\\tutorial.tut"));
 
     for (const wchar_t* language : {L"ENGLISH", L"DEUTSCH"}) {
         XMLNode choice;
@@ -124,12 +131,24 @@ TEST(MenuScreensTest, EachMenuDrawsWithEveryCaptionInsideItsWindow)
         texts->load(choice, L"choice");
         struct Shot {
             const wchar_t* menu;
-            const wchar_t* hovered; // the window the mouse rests on, or null
+            const wchar_t* hovered = nullptr;  // the window the mouse rests on, or null
+            const wchar_t* scrolled = nullptr; // a scroll panel scrolled to its end, or null
+            int tutorialPage = -1;             // the page of the menu's tutorial shown, or -1
         };
-        for (const Shot& shot : {Shot{L"STARTMENU", nullptr}, Shot{L"HAUPTMENU", nullptr},
-                                 Shot{L"OPTIONENMENU", nullptr}, Shot{L"HAUPTMENU", L"HM_Options"},
-                                 Shot{L"HAUPTMENU", L"HM_Campaign"}, Shot{L"OPTIONENMENU", L"O_TOOLTIPTYPE"}}) {
+        for (const Shot& shot :
+             {Shot{L"STARTMENU"}, Shot{L"HAUPTMENU"}, Shot{L"OPTIONENMENU"}, Shot{L"HAUPTMENU", L"HM_Options"},
+              Shot{L"HAUPTMENU", L"HM_Campaign"}, Shot{L"OPTIONENMENU", L"O_TOOLTIPTYPE"},
+              Shot{L"OPTIONENMENU", L"SoundSlider_Knob"}, Shot{L"HILFEMENU"},
+              Shot{L"HILFEMENU", nullptr, L"HILFE_PANEL"}, Shot{L"CREDITSMENU"},
+              Shot{L"CREDITSMENU", nullptr, L"C_CREDITS_PANEL"}, Shot{L"HAUPTMENU", nullptr, nullptr, 0},
+              Shot{L"HAUPTMENU", nullptr, nullptr, 1}, Shot{L"OPTIONENMENU", nullptr, nullptr, 0},
+              Shot{L"OPTIONENMENU", nullptr, nullptr, 2}}) {
             const wchar_t* menu = shot.menu;
+            std::string what = shot.hovered ? "_" + narrow(shot.hovered) : "";
+            if (shot.scrolled)
+                what += "_scrolled";
+            if (shot.tutorialPage >= 0)
+                what += "_tutorial" + std::to_string(shot.tutorialPage);
             SCOPED_TRACE(narrow(menu) + " " + narrow(language));
             ASSERT_TRUE(GUIMenuManagerN::getInstance().activateMenuByName(menu, 0.0));
             // The options as a player who chose full screen and the classic cards sees them.
@@ -142,6 +161,17 @@ TEST(MenuScreensTest, EachMenuDrawsWithEveryCaptionInsideItsWindow)
             for (int step = 0; step < 5; ++step) {
                 GUISystem::getInstance()->update(0.1);
                 GUIMenuManagerN::getInstance().update(0.1);
+            }
+            auto* panel = dynamic_cast<GUIScrollPanel*>(
+                shot.scrolled ? GUISystem::getInstance()->findWindow(shot.scrolled) : nullptr);
+            if (panel)
+                panel->setScrollPosition(D3DXVECTOR2(0.0f, -100000.0f)); // clamped to the end
+            if (shot.tutorialPage >= 0) {
+                TutorialStrip* strip = tutorials->showStrip(menu);
+                ASSERT_NE(strip, nullptr);
+                for (int page = 0; page < shot.tutorialPage; ++page)
+                    strip->nextPage();
+                ASSERT_NE(tutorials->getCurrentPage(), nullptr);
             }
             if (GUIWindow* hovered = shot.hovered ? GUISystem::getInstance()->findWindow(shot.hovered) : nullptr) {
                 const RectF& box = hovered->getAbsoluteRect();
@@ -157,6 +187,7 @@ TEST(MenuScreensTest, EachMenuDrawsWithEveryCaptionInsideItsWindow)
             for (int step = 0; step < 30; ++step) {
                 GUISystem::getInstance()->update(0.1);
                 GUIMenuManagerN::getInstance().update(0.1);
+                tutorials->update(0.1);
             }
             ASSERT_EQ(device->SetRenderTarget(nullptr), D3D_OK);
             ASSERT_EQ(device->clear(D3DCLEAR_TARGET | D3DCLEAR_STENCIL, 0xFF1E6432, 1.0f, 0), D3D_OK);
@@ -165,7 +196,7 @@ TEST(MenuScreensTest, EachMenuDrawsWithEveryCaptionInsideItsWindow)
             UINT width = 0, height = 0;
             ASSERT_TRUE(device->readPixels(pixels, width, height));
             EXPECT_TRUE(writePng(pixels, width, height,
-                                 "menu_" + narrow(menu) + (shot.hovered ? "_" + narrow(shot.hovered) : "") + "_" + std::to_string(size.width) + "x" +
+                                 "menu_" + narrow(menu) + what + "_" + std::to_string(size.width) + "x" +
                                      std::to_string(size.height) + "_" + narrow(language) + ".png"));
 
             std::vector<GUIWindow*> windows;
@@ -183,8 +214,12 @@ TEST(MenuScreensTest, EachMenuDrawsWithEveryCaptionInsideItsWindow)
                     << "," << text.top << "-" << text.right << "," << text.bottom << " in " << box.left << ","
                     << box.top << "-" << box.right << "," << box.bottom;
             }
+            tutorials->hideStrip();
+            if (panel)
+                panel->setScrollPosition(D3DXVECTOR2(0.0f, 0.0f));
         }
     }
+    tutorials->reset();
     GUISystem::getInstance()->setGUISprite(nullptr);
 }
 
