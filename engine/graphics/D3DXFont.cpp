@@ -108,6 +108,28 @@ void D3DXFont::preloadText(const std::wstring& text)
 
 // [SECTION] Drawing
 
+void D3DXFont::drawCopies(ID3DXSprite* plain, BaseSprite* batch, const std::wstring& text, RECT& rect,
+                          unsigned flags, const FontStyle& style)
+{
+    std::vector<POINT> offsets;
+    style.haloOffsets(offsets);
+    const D3DCOLOR halo = colourToD3D(style.getHalo());
+    for (const POINT& offset : offsets) {
+        RECT moved{rect.left + offset.x, rect.top + offset.y, rect.right + offset.x, rect.bottom + offset.y};
+        drawOnce(plain, batch, text, moved, flags, halo);
+    }
+    drawOnce(plain, batch, text, rect, flags, colourToD3D(style.getForeground()));
+}
+
+void D3DXFont::drawOnce(ID3DXSprite* plain, BaseSprite* batch, const std::wstring& text, RECT& rect,
+                        unsigned flags, D3DCOLOR colour)
+{
+    if (batch)
+        m_font->drawTextInBatch(*batch, text, -1, &rect, flags, colour);
+    else
+        m_font->DrawText(plain, text, -1, &rect, flags, colour);
+}
+
 void D3DXFont::draw(const std::wstring& text, RECT& rect, unsigned flags, const FontStyle& style,
                     BaseSprite* textSprite)
 {
@@ -119,44 +141,28 @@ void D3DXFont::draw(const std::wstring& text, RECT& rect, unsigned flags, const 
         return;
     }
     SpritePair* pair = D3DInterface::getInstance()->getSpritePair();
-    if (!pair)
-        return;
-    D3DXSprite* plain = pair->getD3DXSprite();
-    ID3DXSprite* sprite = plain->getD3DXSpriteRef();
-    if (!sprite)
-        return;
-
-    // Earlier quads of another sprite's batch must appear below the text: that batch is ended
-    // (which draws them) and begun again, with alpha blending, once the text is drawn.
-    const bool interruptOther = textSprite && textSprite != plain && textSprite->isInBatch();
-    if (interruptOther)
-        textSprite->End();
-    const bool ownBatch = !plain->isInBatch();
-    if (ownBatch && !plain->Begin(D3DXSPRITE_ALPHABLEND)) {
-        if (interruptOther)
-            textSprite->Begin(SPRITE_ALPHABLEND);
+    D3DXSprite* plain = pair ? pair->getD3DXSprite() : nullptr;
+    // Another sprite's running batch takes the glyph quads after what it queued already, so the
+    // text lies above that and below what comes later, without ending the batch.
+    if (textSprite && textSprite != plain && textSprite->isInBatch()) {
+        drawCopies(nullptr, textSprite, text, rect, flags, style);
         return;
     }
+    ID3DXSprite* sprite = plain ? plain->getD3DXSpriteRef() : nullptr;
+    if (!sprite)
+        return;
+    const bool ownBatch = !plain->isInBatch();
+    if (ownBatch && !plain->Begin(D3DXSPRITE_ALPHABLEND))
+        return;
     D3DXMATRIX saved;
     sprite->GetTransform(&saved);
     D3DXMATRIX identity;
     D3DXMatrixIdentity(&identity);
     sprite->SetTransform(&identity);
-
-    std::vector<POINT> offsets;
-    style.haloOffsets(offsets);
-    const D3DCOLOR halo = colourToD3D(style.getHalo());
-    for (const POINT& offset : offsets) {
-        RECT moved{rect.left + offset.x, rect.top + offset.y, rect.right + offset.x, rect.bottom + offset.y};
-        m_font->DrawText(sprite, text, -1, &moved, flags, halo);
-    }
-    m_font->DrawText(sprite, text, -1, &rect, flags, colourToD3D(style.getForeground()));
-
+    drawCopies(sprite, nullptr, text, rect, flags, style);
     sprite->SetTransform(&saved);
     if (ownBatch)
         plain->End();
-    if (interruptOther)
-        textSprite->Begin(SPRITE_ALPHABLEND);
 }
 
 } // namespace Lanthorn

@@ -1,6 +1,6 @@
 #pragma once
 // System fonts: fonts rendered from font files (through FreeType) and drawn as text quads
-// through the device's D3DX sprite.
+// through the device's D3DX sprite or into the caller's running sprite batch.
 //
 // A D3DXFONT element of the font file makes one; the system-font interface
 // (engine/graphics/D3DXFontInterface.h) keeps them and draws with them. Creation builds the
@@ -48,11 +48,11 @@ public:
     void preloadText(const std::wstring& text) override;
 
     // Draws the text into the rectangle with the flags in the style: halo copies, then the
-    // foreground, each through the device's D3DX sprite (a batch with alpha blending is
-    // opened when none runs). With DT_CALCRECT only measures into the rectangle. Nothing
-    // happens without a font object. `textSprite` is the sprite the caller draws with: when
-    // it is another sprite inside a batch, that batch is ended before the text (so that what
-    // it queued lies below) and begun again after it with alpha blending.
+    // foreground. With DT_CALCRECT only measures into the rectangle. Nothing happens without a
+    // font object. `textSprite` is the sprite the caller draws with: when it is another sprite
+    // than the device's D3DX sprite and inside a batch, the glyph quads join that batch (in
+    // target pixels, after what it queued so far). Otherwise they go through the device's D3DX
+    // sprite with the identity transform, in a batch with alpha blending opened when none runs.
     void draw(const std::wstring& text, RECT& rect, unsigned flags, const FontStyle& style,
               BaseSprite* textSprite);
 
@@ -63,6 +63,12 @@ public:
 
 private:
     void rebuild();
+    // Draws the halo copies and the foreground through the plain drawer or, when given, into
+    // the batch.
+    void drawCopies(ID3DXSprite* plain, BaseSprite* batch, const std::wstring& text, RECT& rect, unsigned flags,
+                    const FontStyle& style);
+    void drawOnce(ID3DXSprite* plain, BaseSprite* batch, const std::wstring& text, RECT& rect, unsigned flags,
+                  D3DCOLOR colour);
 
     bool m_creationFailed = false;
     std::unique_ptr<ID3DXFont> m_font;

@@ -3,7 +3,8 @@
 //
 // The font manager (engine/graphics/FontManager.h) holds it as its first interface and
 // routes every call for a system font here; it reads the D3DXFONT elements of the font file.
-// Text is drawn through the device's D3DX sprite (see `D3DXFont::draw`).
+// Text is drawn through the device's D3DX sprite or the caller's sprite batch (see
+// `D3DXFont::draw`).
 
 #include "engine/graphics/FontDrawInterface.h"
 

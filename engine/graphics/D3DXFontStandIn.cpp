@@ -5,6 +5,7 @@
 #include "engine/core/File.h"
 #include "engine/core/GOBFile.h"
 #include "engine/core/Logger.h"
+#include "engine/graphics/BaseSprite.h"
 #include "engine/graphics/D3DXSpriteStandIn.h"
 #include "engine/graphics/Texture.h"
 
@@ -625,18 +626,27 @@ bool D3DXFontStandIn::uploadPage(Page& page)
     return true;
 }
 
+void D3DXFontStandIn::uploadPages()
+{
+    for (Page& page : m_pages)
+        uploadPage(page);
+}
+
+DeviceTexture2D* D3DXFontStandIn::pageTexture(const TextLayoutGlyph& glyph) const
+{
+    return m_pages[size_t(glyph.page)].texture;
+}
+
 void D3DXFontStandIn::drawLayout(ID3DXSprite* sprite, const TextLayout& layout, D3DCOLOR colour)
 {
     if (!sprite || layout.glyphs.empty())
         return;
-    for (Page& page : m_pages)
-        uploadPage(page);
+    uploadPages();
     for (const TextLayoutGlyph& glyph : layout.glyphs) {
-        Page& page = m_pages[size_t(glyph.page)];
-        if (!page.texture)
-            continue;
-        const D3DXVECTOR3 position(float(glyph.dest.left), float(glyph.dest.top), 0.0f);
-        sprite->Draw(page.texture, &glyph.source, nullptr, &position, colour);
+        if (DeviceTexture2D* texture = pageTexture(glyph)) {
+            const D3DXVECTOR3 position(float(glyph.dest.left), float(glyph.dest.top), 0.0f);
+            sprite->Draw(texture, &glyph.source, nullptr, &position, colour);
+        }
     }
 }
 
@@ -651,6 +661,23 @@ int D3DXFontStandIn::DrawText(ID3DXSprite* sprite, const std::wstring& text, int
         return m_scratch.extent.bottom - m_scratch.extent.top;
     }
     drawLayout(sprite, m_scratch, colour);
+    return m_scratch.height;
+}
+
+int D3DXFontStandIn::drawTextInBatch(BaseSprite& sprite, const std::wstring& text, int count, RECT* rect,
+                                     DWORD format, D3DCOLOR colour)
+{
+    if (!rect || (format & DT_CALCRECT))
+        return DrawText(nullptr, text, count, rect, format, colour);
+    layoutText(text, count, *rect, format, m_scratch);
+    if (!m_scratch.glyphs.empty())
+        uploadPages();
+    for (const TextLayoutGlyph& glyph : m_scratch.glyphs) {
+        if (DeviceTexture2D* texture = pageTexture(glyph)) {
+            const D3DXVECTOR2 position(float(glyph.dest.left), float(glyph.dest.top));
+            sprite.DrawSprite2D(texture, &glyph.source, nullptr, nullptr, 0.0f, &position, colour);
+        }
+    }
     return m_scratch.height;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // System-font text on our own device: FreeType glyphs in a glyph cache, laid out into a
-// rectangle with the text-format flags and drawn as quads through the D3DX sprite.
+// rectangle with the text-format flags and drawn as quads through the D3DX sprite (or queued
+// in another sprite's running batch).
 //
 // `D3DXFontStandIn` offers what the system fonts (engine/graphics/D3DXFont.h) need of a D3DX
 // font object: creation from a face name, height, width, weight and italic flag; `DrawText`
@@ -44,6 +45,7 @@ struct FT_LibraryRec_;
 
 namespace Lanthorn {
 
+class BaseSprite;
 class D3DDevice;
 class ID3DXSprite;
 class DeviceTexture2D;
@@ -192,6 +194,9 @@ public:
     // DT_CALCRECT nothing is drawn and the rectangle receives the extent. Returns the
     // height of the text (0 for an empty text).
     int DrawText(ID3DXSprite* sprite, const std::wstring& text, int count, RECT* rect, DWORD format, D3DCOLOR colour);
+    // The same, queuing the glyph quads (in target pixels) in another sprite's running batch.
+    int drawTextInBatch(BaseSprite& sprite, const std::wstring& text, int count, RECT* rect, DWORD format,
+                        D3DCOLOR colour);
     // Lays the text out exactly as `DrawText` would draw it, without drawing.
     void layoutText(const std::wstring& text, int count, const RECT& rect, DWORD format, TextLayout& out);
     // Renders the glyphs of the text into the cache now.
@@ -243,6 +248,9 @@ private:
     // Kerning between two characters (with their glyph indices) in pixels.
     int kerning(char32_t leftCode, unsigned left, char32_t rightCode, unsigned right);
     bool uploadPage(Page& page);
+    // Uploads what changed in the pages; the glyph's page texture, or null when it has none.
+    void uploadPages();
+    DeviceTexture2D* pageTexture(const TextLayoutGlyph& glyph) const;
     void drawLayout(ID3DXSprite* sprite, const TextLayout& layout, D3DCOLOR colour);
     void buildLines(const std::wstring& text, size_t length, const RECT& rect, DWORD format, TextLayout& out);
 

@@ -851,6 +851,55 @@ TEST_F(FontPixelTest, AlignmentWrappingAndClippingShowInThePixels)
     EXPECT_EQ(measured.bottom, small.top + 18);
 }
 
+TEST_F(FontPixelTest, TextInTheBatchedSpritesBatchJoinsItAndLooksAsThroughThePlainSprite)
+{
+    // The default style draws a shadow copy under the white text: both go into the running
+    // batch of the batched sprite without a draw call of their own and without ending it, and
+    // the batch shows them as the plain sprite does.
+    static Effect* const shipped = loadShippedSpriteEffect();
+    ASSERT_NE(shipped, nullptr);
+    Sprite& batched = *D3DInterface::getInstance()->getSpritePair()->getSprite();
+    batched.setEffect(shipped);
+    Font* font = manager().getFont(L"default");
+    const FontStyle* style = manager().getFontStyle(L"default");
+    ASSERT_NE(font, nullptr);
+    ASSERT_NE(style, nullptr);
+    const RECT rect{4, 4, 156, 44};
+    BaseSprite* previous = FontManager::textSprite;
+
+    FontManager::textSprite = nullptr;
+    device()->clear(D3DCLEAR_TARGET, kBackground, 1.0f, 0);
+    RECT plainRect = rect;
+    manager().drawText(font, L"Quindle Solitaire", plainRect, DT_CENTER | DT_VCENTER, style);
+    std::vector<DWORD> plain;
+    UINT w = 0, h = 0;
+    ASSERT_TRUE(device()->readPixels(plain, w, h));
+
+    FontManager::textSprite = &batched;
+    device()->clear(D3DCLEAR_TARGET, kBackground, 1.0f, 0);
+    ASSERT_TRUE(batched.Begin(SPRITE_ALPHABLEND));
+    const unsigned long long callsBefore = device()->getDrawCallCount();
+    RECT batchRect = rect;
+    manager().drawText(font, L"Quindle Solitaire", batchRect, DT_CENTER | DT_VCENTER, style);
+    EXPECT_EQ(device()->getDrawCallCount(), callsBefore) << "the text waits for the batch";
+    EXPECT_TRUE(batched.isInBatch());
+    EXPECT_EQ(batched.getQueued2D(), 2u * 16u) << "16 glyphs, each with its shadow copy";
+    batched.End();
+    EXPECT_EQ(device()->getDrawCallCount(), callsBefore + 1) << "the whole text in one draw call";
+    std::vector<DWORD> inBatch;
+    ASSERT_TRUE(device()->readPixels(inBatch, w, h));
+    FontManager::textSprite = previous;
+    batched.setEffect(nullptr);
+
+    ASSERT_EQ(inBatch.size(), plain.size());
+    int worst = 0;
+    for (size_t i = 0; i < plain.size(); ++i)
+        for (int shift = 0; shift < 24; shift += 8)
+            worst = std::max(worst, std::abs(int((plain[i] >> shift) & 0xFF) - int((inBatch[i] >> shift) & 0xFF)));
+    EXPECT_LE(worst, 2) << "the same pixels as through the plain sprite";
+    EXPECT_TRUE(hasColour(inBatch, 0xFFFFFFFF)) << "the white foreground";
+}
+
 TEST_F(FontPixelTest, TextDrawnInsideAnotherSpritesBatchLiesAboveItsEarlierQuads)
 {
     // Another sprite, in a batch, has queued a grey quad over the whole target; the text comes
