@@ -124,6 +124,9 @@ TEST(MenuScreensTest, EachMenuDrawsWithEveryCaptionInsideItsWindow)
     GUIMenuManagerN::getInstance().load(menusRoot, L"data\\GUI\\menus.mnu");
     TutorialManager* tutorials = TutorialManager::getInstance();
     ASSERT_TRUE(tutorials->loadFile(L"data\\tutorial.tut"));
+    // One tooltip window at a time, as in the program: the one at the cursor.
+    if (auto* unused = dynamic_cast<GUITooltip*>(GUISystem::getInstance()->findWindow(L"TOOLTIP_OBEN")))
+        unused->setEnabled(false);
 
     for (const wchar_t* language : {L"ENGLISH", L"DEUTSCH"}) {
         XMLNode choice;
