@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 namespace Lanthorn {
 
@@ -73,6 +74,7 @@ GUICheckboxButton::~GUICheckboxButton()
         member->onDestroyed.disconnect(this);
     }
     m_group.clear();
+    m_groupObjects.clear();
 }
 
 void GUICheckboxButton::loadButtonParams(XMLNode& params, bool announce)
@@ -136,11 +138,18 @@ void GUICheckboxButton::addGroupMember(GUICheckboxButton* member)
         return;
     member->onDestroyed.connect(this, &GUICheckboxButton::onGroupMemberDestroyed);
     m_group.push_back(member);
+    m_groupObjects.push_back(member);
 }
 
 void GUICheckboxButton::onGroupMemberDestroyed(NamedObject* object)
 {
-    forgetMember(static_cast<GUICheckboxButton*>(static_cast<GUIWindow*>(object)));
+    // The member is past its own destructor here: it is found by the object it was, not cast.
+    auto last = std::find(m_groupObjects.rbegin(), m_groupObjects.rend(), object);
+    if (last == m_groupObjects.rend())
+        return;
+    const std::size_t index = std::size_t(std::distance(m_groupObjects.begin(), std::next(last).base()));
+    m_groupObjects.erase(m_groupObjects.begin() + std::ptrdiff_t(index));
+    m_group.erase(m_group.begin() + std::ptrdiff_t(index));
 }
 
 void GUICheckboxButton::forgetMember(GUICheckboxButton* member)
@@ -148,7 +157,9 @@ void GUICheckboxButton::forgetMember(GUICheckboxButton* member)
     auto last = std::find(m_group.rbegin(), m_group.rend(), member);
     if (last == m_group.rend())
         return;
-    m_group.erase(std::next(last).base());
+    const std::ptrdiff_t index = std::distance(m_group.begin(), std::next(last).base());
+    m_group.erase(m_group.begin() + index);
+    m_groupObjects.erase(m_groupObjects.begin() + index);
     member->onDestroyed.disconnect(this);
 }
 

@@ -105,6 +105,8 @@ private:
     std::vector<std::wstring> m_groupNames;
     // Not counted; a member that is destroyed takes itself out.
     std::vector<GUICheckboxButton*> m_group;
+    // The same members seen as the objects whose destruction signal names them (by index).
+    std::vector<NamedObject*> m_groupObjects;
 };
 
 } // namespace Lanthorn
