@@ -36,10 +36,13 @@
 #include "engine/graphics/FontManager.h"
 #include "engine/graphics/SpritePair.h"
 #include "engine/gui/GUIMenuManagerN.h"
+#include "engine/gui/GUIMenuN.h"
 #include "engine/gui/GUIProgressBar.h"
 #include "engine/gui/GUISystem.h"
 #include "engine/gui/GUITooltip.h"
 #include "engine/gui/GUIWindow.h"
+#include "engine/gui/tutorial/TutorialManager.h"
+#include "engine/gui/tutorial/TutorialStrip.h"
 #include "game/table/FlySpline.h"
 #include "game/table/Kartenmanager.h"
 #include "platform/AtomicFile.h"
@@ -48,6 +51,7 @@
 #include "platform/MessageBox.h"
 
 #include <cstdio>
+#include <set>
 #include <string>
 
 using namespace Lanthorn;
@@ -84,6 +88,10 @@ const wchar_t* const MENUS_FILE = L"data\\GUI\\menus.mnu";
 // The buttons this program acts on until the game's own click handling exists.
 const wchar_t* const EXIT_BUTTON = L"H_Exit";
 const wchar_t* const BACK_BUTTON = L"O_Back";
+const wchar_t* const TUTORIAL_NEXT_BUTTON = L"TUT_Next";
+
+// The tutorial strips that explain the screens: one strip per menu, named after it.
+const wchar_t* const TUTORIAL_FILE = L"data\\tutorial.tut";
 
 // The tooltip window in use, and the one that stays off until the options let the player choose.
 const wchar_t* const TOOLTIP_IN_USE = L"TOOLTIP_CURSOR";
@@ -273,6 +281,7 @@ bool loadGameData(LanthornEngine* engine)
     GUIMenuManagerN::getInstance().loadFile(MENUS_FILE);
     if (!loading.step(0.4f))
         return false;
+    TutorialManager::getInstance()->loadFile(TUTORIAL_FILE);
     Solitaire::loadFlySplinesFile(L"data\\FlySplines.fsp");
     Solitaire::useLanguageForTooltips(engine->getLanguageManager());
     return loading.step(1.0f);
@@ -285,8 +294,10 @@ bool loadGameData(LanthornEngine* engine)
 // themselves), updates the GUI and the menus with the real time of each update, clears and
 // shows every frame with the GUI and then the developer console drawn over the table. It
 // blends the loading screen out, so that the title screen shows, keeps one tooltip window in
-// use, and acts on two buttons: "H_Exit" ends the program with exit code 0, "O_Back" steps
-// back through the menus. Lives on main's stack between init and the end of the loop.
+// use, and acts on three buttons: "H_Exit" ends the program with exit code 0, "O_Back" steps
+// back through the menus, "TUT_Next" moves the shown tutorial strip on. The first time a menu
+// becomes active in a run, the tutorial strip named after it is shown. Lives on main's stack
+// between init and the end of the loop.
 class Application : public has_slots {
 public:
     explicit Application(LanthornEngine* engine) : m_engine(engine), m_console(engine)
@@ -299,9 +310,14 @@ public:
         InputStates* input = DirectInputInterface::getInputStates();
         input->mouse.buttonDown.connect(this, &Application::onMouseButtonDown);
         input->mouse.buttonUp.connect(this, &Application::onMouseButtonUp);
+        // The second of two quick clicks comes as a double click: the screens take it as a press,
+        // so a quick click on the next button is not lost.
+        input->mouse.doubleClicked.connect(this, &Application::onMouseButtonDown);
         input->mouse.axisMoved.connect(this, &Application::onMouseAxis);
         connectButton(EXIT_BUTTON, &Application::onExitClicked);
         connectButton(BACK_BUTTON, &Application::onBackClicked);
+        connectButton(TUTORIAL_NEXT_BUTTON, &Application::onTutorialNextClicked);
+        GUIMenuManagerN::getInstance().menuChanged.connect(this, &Application::onMenuChanged);
         useOneTooltipWindow();
         if (GUIWindow* loadingScreen = GUISystem::getInstance()->findWindow(LOADING_SCREEN_WINDOW))
             loadingScreen->blendToGoal(GOAL_HIDDEN);
@@ -311,6 +327,7 @@ public:
     // their labels draw with still exist.
     ~Application() override
     {
+        TutorialManager::getInstance()->reset();
         GUIMenuManagerN::getInstance().reset();
         GUISystem::getInstance()->reset();
     }
@@ -338,6 +355,29 @@ private:
 
     void onBackClicked(GUIWindow&) { GUIMenuManagerN::getInstance().stepHistory(-1, MENU_SPEED); }
 
+    // The shown strip goes to its next page; after its last page it is hidden.
+    void onTutorialNextClicked(GUIWindow&)
+    {
+        TutorialManager* tutorials = TutorialManager::getInstance();
+        TutorialStrip* strip = tutorials->getCurrentStrip();
+        if (strip == nullptr)
+            return;
+        strip->nextPage();
+        if (strip->isFinished())
+            tutorials->hideStrip();
+    }
+
+    // A strip left over from the previous menu goes; a menu seen for the first time in this
+    // run shows its own strip, if the tutorial file has one.
+    void onMenuChanged(GUIMenuN& menu, GUIMenuN*)
+    {
+        TutorialManager* tutorials = TutorialManager::getInstance();
+        if (tutorials->getCurrentStrip() != nullptr)
+            tutorials->hideStrip();
+        if (m_menusSeen.insert(menu.getName()).second && tutorials->findStrip(menu.getName()) != nullptr)
+            tutorials->showStrip(menu.getName());
+    }
+
     // Reads the keyboard, mouse and controllers once per tick, as the game does; the
     // developer console, the GUI, the menus and the application hear them from here.
     void onTick() { m_engine->getDirectInputInterface()->update(); }
@@ -347,6 +387,7 @@ private:
         const double seconds = m_engine->getPerfTimer()->getRealDelta();
         GUISystem::getInstance()->update(seconds);
         GUIMenuManagerN::getInstance().update(seconds);
+        TutorialManager::getInstance()->update(seconds);
     }
 
     void onRender() { drawFrame(m_engine, &m_console); }
@@ -365,6 +406,7 @@ private:
 
     LanthornEngine* m_engine;
     ConsoleOverlay m_console;
+    std::set<std::wstring> m_menusSeen;
 };
 
 } // namespace
