@@ -68,13 +68,14 @@ GUICheckboxButton::GUICheckboxButton(const GUICheckboxButton& other)
 GUICheckboxButton::~GUICheckboxButton()
 {
     toggled.disconnect_all();
+    // While this is still a whole check button, every group that holds it lets it go and it
+    // lets its own members go, so no button is left pointing at a half-destroyed one.
+    const std::vector<GUICheckboxButton*> holders = m_holders;
+    for (GUICheckboxButton* holder : holders)
+        holder->forgetMember(this);
     const std::vector<GUICheckboxButton*> members = m_group;
-    for (GUICheckboxButton* member : members) {
-        member->forgetMember(this);
-        member->onDestroyed.disconnect(this);
-    }
-    m_group.clear();
-    m_groupObjects.clear();
+    for (GUICheckboxButton* member : members)
+        forgetMember(member);
 }
 
 void GUICheckboxButton::loadButtonParams(XMLNode& params, bool announce)
@@ -136,20 +137,8 @@ void GUICheckboxButton::addGroupMember(GUICheckboxButton* member)
 {
     if (!member || std::find(m_group.begin(), m_group.end(), member) != m_group.end())
         return;
-    member->onDestroyed.connect(this, &GUICheckboxButton::onGroupMemberDestroyed);
     m_group.push_back(member);
-    m_groupObjects.push_back(member);
-}
-
-void GUICheckboxButton::onGroupMemberDestroyed(NamedObject* object)
-{
-    // The member is past its own destructor here: it is found by the object it was, not cast.
-    auto last = std::find(m_groupObjects.rbegin(), m_groupObjects.rend(), object);
-    if (last == m_groupObjects.rend())
-        return;
-    const std::size_t index = std::size_t(std::distance(m_groupObjects.begin(), std::next(last).base()));
-    m_groupObjects.erase(m_groupObjects.begin() + std::ptrdiff_t(index));
-    m_group.erase(m_group.begin() + std::ptrdiff_t(index));
+    member->m_holders.push_back(this);
 }
 
 void GUICheckboxButton::forgetMember(GUICheckboxButton* member)
@@ -159,8 +148,9 @@ void GUICheckboxButton::forgetMember(GUICheckboxButton* member)
         return;
     const std::ptrdiff_t index = std::distance(m_group.begin(), std::next(last).base());
     m_group.erase(m_group.begin() + index);
-    m_groupObjects.erase(m_groupObjects.begin() + index);
-    member->onDestroyed.disconnect(this);
+    auto holder = std::find(member->m_holders.begin(), member->m_holders.end(), this);
+    if (holder != member->m_holders.end())
+        member->m_holders.erase(holder);
 }
 
 void GUICheckboxButton::finishLoading()

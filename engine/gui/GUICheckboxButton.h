@@ -88,11 +88,10 @@ public:
     int getClickMode() const { return m_clickMode; }
 
 private:
-    // A member was destroyed: it leaves the group.
-    void onGroupMemberDestroyed(NamedObject* object);
     // The mouse left: a checked animation plays to its checked end.
     void onUnmarked(GUIWindow& window);
-    // Takes the member out of the group (the last entry of it) and drops its connection.
+    // Takes the member out of the group (the last entry of it); the member no longer counts
+    // this among its holders.
     void forgetMember(GUICheckboxButton* member);
     // Plays ANI_NORMAL forwards or backwards when PLAY_ANI_ON_FOCUS is set.
     void playStateAnimation(bool forward);
@@ -103,10 +102,10 @@ private:
     double m_fadeValue = 1.0;
     double m_fadeTime = 1.0;
     std::vector<std::wstring> m_groupNames;
-    // Not counted; a member that is destroyed takes itself out.
+    // Not counted; a button that is destroyed takes itself out of every group that holds it.
     std::vector<GUICheckboxButton*> m_group;
-    // The same members seen as the objects whose destruction signal names them (by index).
-    std::vector<NamedObject*> m_groupObjects;
+    // The buttons whose group holds this one (a group named by one button only is one-sided).
+    std::vector<GUICheckboxButton*> m_holders;
 };
 
 } // namespace Lanthorn

@@ -213,6 +213,21 @@ TEST_F(GUICheckboxTest, ADestroyedGroupMemberLeavesTheGroupsOfTheOthers)
     EXPECT_FALSE(a.isChecked());
 }
 
+TEST_F(GUICheckboxTest, AButtonHeldOnlyByTheGroupsOfOthersLeavesThemWhenDestroyedWithItsChildren)
+{
+    // B, a child of A, and C hold A in their groups; A names no group. Destroying A destroys B
+    // on the way, and neither may reach A once A is no longer a whole check button.
+    std::wstring a = buttonText(L"A", 10, L"");
+    a.insert(a.size() - std::wstring(L"</WINDOW>").size(), buttonText(L"B", 0, L"", L"\"|A|\""));
+    load(guiFile(screenWindow(L"Panel", 0, 0, 400, 100, L"", a + buttonText(L"C", 110, L"", L"\"|A|\""))));
+    auto& c = widget<GUICheckboxButton>(L"C");
+    ASSERT_EQ(c.getGroup(), (std::vector<GUICheckboxButton*>{&widget<GUICheckboxButton>(L"A")}));
+    EXPECT_TRUE(find(L"Panel")->removeChild(find(L"A")));
+    EXPECT_TRUE(c.getGroup().empty());
+    c.setChecked(true);
+    EXPECT_TRUE(c.isChecked());
+}
+
 TEST_F(GUICheckboxTest, ACopiedButtonKeepsItsStateAndFadeButNoGroup)
 {
     load(guiFile(screenWindow(L"Panel", 0, 0, 400, 100, L"",
