@@ -175,17 +175,24 @@ bool copyFile(const std::string& path, const std::string& copyPath)
     return ok;
 }
 
-// Makes "<path>.bak" hold the current content of `path`, replacing an older backup.
-// A failure here is not fatal to the save.
-void keepBackup(const std::string& path)
+// Puts the current content of `path` into a fresh temporary beside it (a hard link, else a
+// copy), to become "<path>.bak" once the new content is in place: a save that fails keeps the
+// file and its old backup as they were. Empty when no backup could be prepared, which is not
+// fatal to the save.
+std::string prepareBackup(const std::string& folder, const std::string& name, const std::string& path)
 {
     if (!stepAllowed(AtomicWriteStep::Backup))
-        return;
-    std::string backup = backupPathOf(path);
-    ::unlink(backup.c_str());
-    if (::link(path.c_str(), backup.c_str()) == 0)
-        return;
-    copyFile(path, backup);
+        return {};
+    std::string backupTemp;
+    int fd = createTemporary(folder, name + ".bak", backupTemp);
+    if (fd < 0)
+        return {};
+    ::close(fd);
+    ::unlink(backupTemp.c_str());
+    if (::link(path.c_str(), backupTemp.c_str()) == 0 || copyFile(path, backupTemp))
+        return backupTemp;
+    ::unlink(backupTemp.c_str());
+    return {};
 }
 
 // Fsyncs a folder so that a rename inside it survives a power loss. File systems that
@@ -249,14 +256,17 @@ bool writeFileAtomically(const std::string& path, const std::string& bytes, std:
         return fail(error, what, path, code);
     }
 
-    if (targetExists && !S_ISDIR(old.st_mode))
-        keepBackup(path);
+    const std::string backupTemp = targetExists && !S_ISDIR(old.st_mode) ? prepareBackup(folder, name, path) : "";
 
     if (!stepAllowed(AtomicWriteStep::Rename) || ::rename(tempPath.c_str(), path.c_str()) != 0) {
         code = errno;
         ::unlink(tempPath.c_str());
+        if (!backupTemp.empty())
+            ::unlink(backupTemp.c_str());
         return fail(error, "cannot replace", path, code);
     }
+    if (!backupTemp.empty() && ::rename(backupTemp.c_str(), backupPathOf(path).c_str()) != 0)
+        ::unlink(backupTemp.c_str());
     if (!syncFolder(folder))
         return fail(error, "saved, but cannot flush the folder of", path, errno);
     return true;

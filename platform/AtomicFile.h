@@ -19,12 +19,13 @@ namespace Platform {
 
 // Replaces the file at `path` (a UTF-8 OS path) with `bytes`:
 //  1. writes a new temporary file in the same folder, and flushes and fsyncs it;
-//  2. when the target exists, makes "<path>.bak" hold its content (a hard link, else a copy;
-//     the backup of the save before is replaced);
-//  3. renames the temporary file over the target and fsyncs the folder.
+//  2. when the target exists, puts its content into a second temporary file (a hard link,
+//     else a copy);
+//  3. renames the temporary file over the target, then the second one over "<path>.bak" (the
+//     backup of the save before is replaced), and fsyncs the folder.
 // A new file gets the usual permissions (0666 less the umask); a replaced file keeps its
-// permission bits. True on success. On any failure of steps 1 or 3 the temporary file is
-// removed, the old file stays as it was, false is returned and, when `error` is given, it
+// permission bits. True on success. On any failure of steps 1 or 3 the temporary files are
+// removed, the old file and its backup stay as they were, false is returned and, when `error` is given, it
 // receives a message naming the path and the reason. A backup that cannot be made does not
 // stop the save (the rename alone keeps the target whole). A symbolic link at `path` is
 // replaced by a regular file, not followed.

@@ -102,11 +102,12 @@ TEST_F(AtomicFileTest, AReplacedFileKeepsItsPermissions)
     EXPECT_EQ(fs::status(target).permissions(), fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
 }
 
-TEST_F(AtomicFileTest, AFailedStepLeavesTheOldFileAndNoTemporaryFile)
+TEST_F(AtomicFileTest, AFailedStepLeavesTheOldFileAndItsBackupAndNoTemporaryFile)
 {
     const AtomicWriteStep steps[] = {AtomicWriteStep::CreateTemporary, AtomicWriteStep::Write, AtomicWriteStep::SyncFile,
                                      AtomicWriteStep::Rename};
     for (AtomicWriteStep step : steps) {
+        ASSERT_TRUE(Platform::writeFileAtomically(target, "older"));
         ASSERT_TRUE(Platform::writeFileAtomically(target, "good"));
         g_failAt = step;
         Platform::setAtomicWriteHook(failAtStep);
@@ -115,6 +116,7 @@ TEST_F(AtomicFileTest, AFailedStepLeavesTheOldFileAndNoTemporaryFile)
         Platform::setAtomicWriteHook(nullptr);
         EXPECT_NE(error.find(target), std::string::npos) << "the message names the file: " << error;
         EXPECT_EQ(readBytes(target), "good") << "step " << int(step);
+        EXPECT_EQ(readBytes(Platform::backupPathOf(target)), "older") << "step " << int(step);
         for (const std::string& name : folderNames())
             EXPECT_TRUE(name == "settings.cfg" || name == "settings.cfg.bak") << "left behind: " << name;
     }
