@@ -66,7 +66,7 @@ bool isWholeNumber(std::wstring_view text)
     return true;
 }
 
-// Whether the text is a finite decimal number ("75", "37.5", "-1e2"), nothing else.
+// Whether the text is a decimal number ("75", "37.5", "-1e2") that a float holds, nothing else.
 bool isFiniteNumber(std::wstring_view text)
 {
     text = trimmed(text);
@@ -77,7 +77,7 @@ bool isFiniteNumber(std::wstring_view text)
         else if (c != L'.' && c != L'-' && c != L'+' && c != L'e' && c != L'E')
             return false;
     }
-    return digit && std::isfinite(parseDouble(text));
+    return digit && std::isfinite(float(parseDouble(text)));
 }
 
 // The piece moved by whole cells of the set grid.

@@ -138,6 +138,8 @@ TEST_F(MyGlobalsTest, ReadsTheNodeAndLogsWhatItSkips)
          "SOUNDVOLUME \"nan\" is no number"},
         {"nor an overflowing one", L"<API_PARAMS><VOLUME SOUNDVOLUME=\"1e999\"/></API_PARAMS>", 75, 50, 3, 0.75,
          0.5, "SOUNDVOLUME \"1e999\" is no number"},
+        {"nor one beyond a float", L"<API_PARAMS><VOLUME SOUNDVOLUME=\"1e39\"/></API_PARAMS>", 75, 50, 3, 0.75,
+         0.5, "SOUNDVOLUME \"1e39\" is no number"},
         {"a cursor style with blanks", L"<API_PARAMS MOUSE_CURSOR=\" 1 \"/>", 75, 50, 1, 0.3, 0.3, ""},
         {"a cursor style beyond the arrow is skipped", L"<API_PARAMS MOUSE_CURSOR=\"4\"/>", 75, 50, 3, 0.3, 0.3,
          "config.cfg:1: API_PARAMS: MOUSE_CURSOR \"4\" is no cursor style (0 to 3); keeping 3"},
