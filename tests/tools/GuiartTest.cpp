@@ -5,7 +5,8 @@
 // picture has its size, the border bands repeat without a seam with their gold edge facing
 // the screen's middle, the white square is white, the title picture fades out at its edge and
 // the progress fill lies inside its frame, the nine pieces of each box join without a seam and
-// stretch cleanly, and the widgets' states look apart. The definition parses with the property
+// stretch cleanly, and the widgets' states look apart. The framed-box sets are white and
+// stretch cleanly, and the publisher card shows its cards and name on white. The definition parses with the property
 // reader, names the loading screen's windows and goals, and every texture it names is in the
 // list.
 
@@ -327,6 +328,66 @@ TEST_F(GuiartTest, ButtonStatesAndCheckBoxesLookApart)
         EXPECT_EQ(channel(image.at(0, 0), 24), 0) << "clear around the box";
         EXPECT_GT(channel(image.at(image.width / 5, image.height / 2), 0), 150) << "paper";
     }
+}
+
+// [SECTION] The pictures the game's loading reads
+
+TEST_F(GuiartTest, TheFramedBoxSetsAreWhiteAndStretchCleanly)
+{
+    XMLNode list;
+    ASSERT_TRUE(readXML(list, L"Data\\Menu\\rects.tex", 0)) << "the archive's names are found in any case";
+    m_manager.loadTextures(list, TextureSizeLimits());
+    const DecodedImage image = picture(L"RECTS");
+    ASSERT_EQ(image.width, 900u);
+    ASSERT_EQ(image.height, 100u);
+    for (unsigned set = 0; set < 9; ++set) {
+        SCOPED_TRACE(set);
+        const unsigned left = set * 100;
+        for (unsigned y = 0; y < 100; ++y)
+            for (unsigned x = 0; x < 100; ++x) {
+                const std::uint32_t pixel = image.at(left + x, y);
+                if (x >= 90 || y >= 90) {
+                    ASSERT_EQ(channel(pixel, 24), 0) << "clear between the sets " << x << "," << y;
+                } else if (channel(pixel, 24) > 0) {
+                    ASSERT_EQ(pixel | 0xFF000000u, 0xFFFFFFFFu) << "white, tinted by the game " << x << "," << y;
+                }
+            }
+        // The edges and the centre stretch: each is even along its length.
+        for (unsigned across = 0; across < 30; ++across)
+            for (unsigned along = 31; along < 60; ++along) {
+                ASSERT_EQ(image.at(left + along, across), image.at(left + 30, across)) << "top";
+                ASSERT_EQ(image.at(left + along, 60 + across), image.at(left + 30, 60 + across)) << "bottom";
+                ASSERT_EQ(image.at(left + across, along), image.at(left + across, 30)) << "left";
+                ASSERT_EQ(image.at(left + 60 + across, along), image.at(left + 60 + across, 30)) << "right";
+                ASSERT_EQ(image.at(left + along, 30 + across), image.at(left + 30, 30)) << "centre";
+            }
+        // The fills' centre is opaque (the pause veil is the first one's, tinted); the rims' is clear.
+        EXPECT_EQ(channel(image.at(left + 45, 45), 24), set < 3 ? 0xFF : 0);
+    }
+    EXPECT_EQ(channel(image.at(0, 0), 24), 0) << "the first fill's corners are round";
+    EXPECT_EQ(channel(image.at(100, 0), 24), 0xFF) << "the second fill's are square";
+}
+
+TEST_F(GuiartTest, ThePublisherCardShowsCardsAndTheStudioOnWhite)
+{
+    XMLNode list;
+    ASSERT_TRUE(readXML(list, L"data\\textures\\publisher.tex", 0));
+    m_manager.loadTextures(list, TextureSizeLimits());
+    const DecodedImage image = picture(L"PUBLISHER_SPLASH");
+    ASSERT_EQ(image.width, 1600u);
+    ASSERT_EQ(image.height, 1000u);
+    for (unsigned x : {0u, image.width - 1})
+        for (unsigned y : {0u, image.height - 1})
+            EXPECT_EQ(image.at(x, y), 0xFFFFFFFFu) << "white like the screen around it";
+    unsigned red = 0, ink = 0;
+    for (unsigned y = 200; y < 560; y += 2)
+        for (unsigned x = 500; x < 1100; x += 2)
+            red += channel(image.at(x, y), 16) > 150 && channel(image.at(x, y), 8) < 60;
+    for (unsigned y = 620; y < 900; y += 2)
+        for (unsigned x = 300; x < 1300; x += 2)
+            ink += channel(image.at(x, y), 16) < 140 && channel(image.at(x, y), 0) < 100;
+    EXPECT_GT(red, 500u) << "the heart";
+    EXPECT_GT(ink, 3000u) << "the studio's name";
 }
 
 // [SECTION] Running the generator

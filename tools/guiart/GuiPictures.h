@@ -2,8 +2,10 @@
 // The pictures of the GUI theme: the title picture of the loading screen, the four border
 // bands, the progress bar's frame and fill, a plain white square, and the widgets' pictures:
 // buttons in four states, check boxes, the nine pieces of dialogs, panels, tooltips and tutorial
-// boxes, the parts of sliders and scroll bars, and the tutorial arrow. Each function returns a
-// new ARGB surface (the caller destroys it), drawn with the card art's palette and fonts.
+// boxes, the parts of sliders and scroll bars, and the tutorial arrow; and the pictures the
+// game's loading reads beside the theme: the publisher card, the framed-box piece sets and a
+// dot. Each function returns a new ARGB surface (the caller destroys it), drawn with the card
+// art's palette and fonts.
 
 #include "Paint.h"
 
@@ -53,6 +55,21 @@ constexpr int SCROLL_TRACK_H = 512;
 // The tutorial arrow, pointing right: ARROW_W x ARROW_H.
 constexpr int ARROW_W = 256;
 constexpr int ARROW_H = 64;
+
+// The publisher card, shown stretched over the whole screen on white: 16:10, between the
+// screens' 4:3 and 16:9, so that neither distorts it much.
+constexpr int PUBLISHER_W = 1600;
+constexpr int PUBLISHER_H = 1000;
+
+// The framed-box piece sets: one row of BOX_SET_COLUMNS cells of BOX_SET_CELL pixels, each
+// holding a set of nine pieces in a BOX_SET_SIZE square at its top left (three rows of three
+// 30-pixel pieces).
+constexpr int BOX_SET_CELL = 100;
+constexpr int BOX_SET_SIZE = 90;
+constexpr int BOX_SET_COLUMNS = 9;
+
+// The dot: a small round white spot.
+constexpr int DOT_SIZE = 16;
 
 // The theme's common colours and drawing steps.
 const Cardart::Rgb GOLD_LIGHT = Cardart::hex(0xF6DC8A);
@@ -130,5 +147,17 @@ cairo_surface_t* drawControlPart(ControlPart part);
 // The tutorial arrow: a gold arrow with a dark outline pointing right, its tail at the left
 // edge and its tip at the right edge, centred across the height.
 cairo_surface_t* drawTutorialArrow();
+
+// The publisher card: two playing cards leaning on each other over the studio's name, on white.
+cairo_surface_t* drawPublisherSplash(Cardart::Fonts& fonts);
+
+// The framed-box piece sets, all white so that the game's colours tint them. Columns 0 to 2
+// are fills (rounded, square, feathered; their centre piece is opaque), 3 to 5 middle layers
+// (an inner shade, a rounded double rim, a broad square rim), 6 to 8 rims (rounded, square
+// double, square).
+cairo_surface_t* drawBoxSets();
+
+// A round white dot with a soft edge.
+cairo_surface_t* drawDot();
 
 } // namespace Guiart

@@ -1,10 +1,13 @@
-// guiart: draws the GUI theme and writes it with its texture list.
+// guiart: draws the GUI theme and the pictures the game's loading reads, and writes them with
+// their texture lists.
 //
 //   guiart <output folder>
 //
-// The output folder receives "GUI/Theme.tex" and its pictures under "GUI/Theme/"; the build
-// packs the folder into the game's archive under "data\", where the GUI definition files load
-// the list by the name "data\GUI\Theme.tex". Every run writes the same bytes.
+// The output folder receives "GUI/Theme.tex" and its pictures under "GUI/Theme/", the publisher
+// card "textures/publisher.tex" (texture "PUBLISHER_SPLASH"), the framed-box pieces
+// "menu/rects.tex" ("RECTS") and "menu/dot.tex" ("DOT"), their pictures beside them; the build
+// packs the folder into the game's archive under "data\", where the game loads the lists by the
+// names "data\GUI\Theme.tex" and so on. Every run writes the same bytes.
 
 #include "CardSet.h"
 #include "GuiPictures.h"
@@ -91,38 +94,57 @@ void addWidgetTextures(std::vector<ThemeTexture>& textures)
     textures.push_back({"TUT_Arrow", "tutorial_arrow.png", drawTutorialArrow()});
 }
 
+// One texture list the tool writes: its file below the output folder ("GUI/Theme.tex"), the
+// folder of its pictures there ("GUI/Theme"), its comment and its textures.
+struct TextureListFile {
+    std::string file;
+    std::string pictureFolder;
+    std::string comment;
+    std::vector<ThemeTexture> textures;
+};
+
+// An output path in the engine's spelling: "GUI/Theme" gives "data\GUI\Theme".
+std::string engineName(const std::string& path)
+{
+    std::string name = "data\\" + path;
+    for (char& letter : name)
+        if (letter == '/')
+            letter = '\\';
+    return name;
+}
+
 // The texture list naming every picture, in the form the texture manager reads.
-std::string textureList(const std::vector<ThemeTexture>& textures)
+std::string textureList(const TextureListFile& list)
 {
     std::string text;
-    text += "<!-- The GUI theme's textures. Made by tools/guiart; edit the tool, not this file. -->\n";
+    text += "<!-- " + list.comment + " Made by tools/guiart; edit the tool, not this file. -->\n";
     text += "<TEXTURES>\n";
-    for (const ThemeTexture& texture : textures) {
+    for (const ThemeTexture& texture : list.textures) {
         text += "\t<TEXTUR2D NAME=\"" + texture.name + "\">\n";
-        text += "\t\t<FILE FILENAME=\"data\\GUI\\Theme\\" + texture.file + "\"/>\n";
+        text += "\t\t<FILE FILENAME=\"" + engineName(list.pictureFolder + "/" + texture.file) + "\"/>\n";
         text += "\t</TEXTUR2D>\n";
     }
     text += "</TEXTURES>\n";
     return text;
 }
 
-bool writeTheme(const std::vector<ThemeTexture>& textures, const std::string& outFolder)
+bool writeList(const TextureListFile& list, const std::string& outFolder)
 {
     namespace fs = std::filesystem;
-    const fs::path folder = fs::path(outFolder) / "GUI" / "Theme";
+    const fs::path folder = fs::path(outFolder) / list.pictureFolder;
     std::error_code code;
     fs::create_directories(folder, code);
     bool ok = !code;
-    for (const ThemeTexture& texture : textures) {
+    for (const ThemeTexture& texture : list.textures) {
         const std::string png = (folder / texture.file).string();
         if (!ok || cairo_surface_write_to_png(texture.picture, png.c_str()) != CAIRO_STATUS_SUCCESS) {
             std::fprintf(stderr, "guiart: cannot write %s\n", png.c_str());
             ok = false;
         }
     }
-    const std::string list = (fs::path(outFolder) / "GUI" / "Theme.tex").string();
-    if (ok && !Cardart::writeUtf16File(list, textureList(textures))) {
-        std::fprintf(stderr, "guiart: cannot write %s\n", list.c_str());
+    const std::string path = (fs::path(outFolder) / list.file).string();
+    if (ok && !Cardart::writeUtf16File(path, textureList(list))) {
+        std::fprintf(stderr, "guiart: cannot write %s\n", path.c_str());
         ok = false;
     }
     return ok;
@@ -141,20 +163,29 @@ int main(int argc, char** argv)
         Cardart::Fonts fonts(CARDART_FONT_DIR);
         if (!fonts.face("DejaVuSerif-Bold.ttf") || !fonts.face("DejaVuSerif.ttf"))
             return 1;
-        std::vector<ThemeTexture> textures = {
-            {"LS_TitlePicture", "title.png", drawTitlePicture(fonts)},
-            {"R_LEFT", "band_left.png", drawBand(BAND_LEFT)},
-            {"R_RIGHT", "band_right.png", drawBand(BAND_RIGHT)},
-            {"R_TOP", "band_top.png", drawBand(BAND_TOP)},
-            {"R_BOTTOM", "band_bottom.png", drawBand(BAND_BOTTOM)},
-            {"PB_Back", "progress_back.png", drawProgressBack()},
-            {"PB_Fill", "progress_fill.png", drawProgressFill()},
-            {"Co_White", "white.png", drawWhite()},
-        };
-        addWidgetTextures(textures);
-        ok = writeTheme(textures, argv[1]);
-        for (const ThemeTexture& texture : textures)
-            cairo_surface_destroy(texture.picture);
+        std::vector<TextureListFile> lists;
+        lists.push_back({"GUI/Theme.tex", "GUI/Theme", "The GUI theme's textures.",
+                         {
+                             {"LS_TitlePicture", "title.png", drawTitlePicture(fonts)},
+                             {"R_LEFT", "band_left.png", drawBand(BAND_LEFT)},
+                             {"R_RIGHT", "band_right.png", drawBand(BAND_RIGHT)},
+                             {"R_TOP", "band_top.png", drawBand(BAND_TOP)},
+                             {"R_BOTTOM", "band_bottom.png", drawBand(BAND_BOTTOM)},
+                             {"PB_Back", "progress_back.png", drawProgressBack()},
+                             {"PB_Fill", "progress_fill.png", drawProgressFill()},
+                             {"Co_White", "white.png", drawWhite()},
+                         }});
+        addWidgetTextures(lists.back().textures);
+        lists.push_back({"textures/publisher.tex", "textures", "The publisher card shown before loading.",
+                         {{"PUBLISHER_SPLASH", "publisher.png", drawPublisherSplash(fonts)}}});
+        lists.push_back({"menu/rects.tex", "menu", "The framed boxes' piece sets (nine 30-pixel pieces a set).",
+                         {{"RECTS", "rects.png", drawBoxSets()}}});
+        lists.push_back({"menu/dot.tex", "menu", "A round dot.", {{"DOT", "dot.png", drawDot()}}});
+        for (const TextureListFile& list : lists) {
+            ok = ok && writeList(list, argv[1]);
+            for (const ThemeTexture& texture : list.textures)
+                cairo_surface_destroy(texture.picture);
+        }
     }
     return ok ? 0 : 1;
 }

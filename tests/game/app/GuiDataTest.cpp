@@ -16,8 +16,12 @@
 // its granularity divides, the windows the game looks up on the options, help and credits
 // screens must be there and of their kind, and the tutorial file must load silently and name
 // templates, windows, goals, pictures and texts that exist, with every arrow's size set.
-// Problems name the file and the element path ("GUI/WINDOW "Name"/WINDOW_PARAMS/ANIMATION_GOAL
-// "AN""). Tables of broken texts show that each check reports what it is for.
+// The other files the game's loading reads beside the screens (the publisher card's, the
+// framed boxes' and the dot's texture lists, the render passes, the second text file) must
+// read silently with every key taken, their textures must load at their sizes, every text of
+// the second file must be in both languages, and the pause overlay's text, font and text style
+// must be there. Problems name the file and the element path ("GUI/WINDOW "Name"/WINDOW_PARAMS/
+// ANIMATION_GOAL "AN""). Tables of broken texts show that each check reports what it is for.
 //
 // [SECTION] Helpers
 // [SECTION] The check
@@ -28,6 +32,7 @@
 // [SECTION] The tutorial file
 // [SECTION] Fixture
 // [SECTION] Shipped files
+// [SECTION] The loading's other files
 // [SECTION] Broken texts
 
 #include "tests/engine/gui/GUISystemTestSupport.h"
@@ -42,6 +47,8 @@
 #include "engine/devices/TastaturLayout.h"
 #include "engine/graphics/LanguageManager.h"
 #include "engine/graphics/TextureAnimationLibrary.h"
+#include "engine/graphics/TextFormat.h"
+#include "engine/graphics/Texture.h"
 #include "engine/graphics/TextureManager.h"
 #include "engine/gui/GUIButton.h"
 #include "engine/gui/GUICheckbox.h"
@@ -336,6 +343,7 @@ const std::vector<std::wstring> LANGUAGES = {L"ENGLISH", L"DEUTSCH"};
 const wchar_t* const LOADING_SCREEN_FILE = L"data\\GUI\\Loadscreen.gui";
 const wchar_t* const MENUS_FILE = L"data\\GUI\\menus.mnu";
 const wchar_t* const FIRST_MENU = L"STARTMENU";
+const wchar_t* const SECOND_TEXT_FILE = L"data\\sample_texte.lng";
 
 // The smallest text a player must be able to read, in pixels on a 768-pixel-high screen.
 constexpr int SMALLEST_FONT_HEIGHT = 14;
@@ -959,6 +967,10 @@ void readCheckData(CheckData& data)
         return;
     }
     data.texts.load(texts, L"data\\texte.lng");
+    // The game merges its second text file after the first, as here.
+    XMLNode moreTexts;
+    if (readXML(moreTexts, SECOND_TEXT_FILE, 0))
+        data.texts.load(moreTexts, SECOND_TEXT_FILE);
     data.fonts = readFontNames(fonts);
     const std::map<std::wstring, std::string> keymaps = {{L"English (US)", "us"}, {L"Deutsch", "de"}};
     for (XMLNode* element : keys.children()) {
@@ -1139,6 +1151,125 @@ TEST_F(GuiDataTest, TheTutorialFileLoadsSilentlyAndNamesWhatExists)
     // The menus that explain themselves: each strip is named after its menu.
     for (const wchar_t* menu : {L"HAUPTMENU", L"OPTIONENMENU"})
         EXPECT_NE(TutorialManager::getInstance()->findStrip(menu), nullptr) << toNarrow(menu);
+}
+
+// [SECTION] The loading's other files
+
+// "file:line: element path: what" for every key and element below `node` that no loader took.
+void collectUnread(const XMLNode& node, const std::wstring& file, const std::wstring& path,
+                   std::vector<std::string>& problems)
+{
+    for (const XMLAttribute* attribute : node.attributes())
+        if (!attribute->wasRead())
+            problems.push_back(problemAt(file, node, L"no loader reads the key " + attribute->getName() + L" of " + path));
+    for (const XMLNode* child : node.children()) {
+        const std::wstring childPath = path + L"/" + label(*child);
+        if (!wasTaken(*child))
+            problems.push_back(problemAt(file, *child, L"no loader reads " + childPath));
+        else
+            collectUnread(*child, file, childPath, problems);
+    }
+}
+
+// Reads a data file, which must be in the archive and read without the reader recovering
+// from a fault; the problem is added when it does not.
+bool readCleanly(XMLNode& root, const std::wstring& file, std::vector<std::string>& problems)
+{
+    bool recovered = false;
+    if (!readXML(root, file, 0, recovered) || recovered) {
+        problems.push_back(toNarrow(file) + " is missing from the archive or damaged");
+        return false;
+    }
+    return true;
+}
+
+// A texture list the game's loading reads, and the textures it must hold with their sizes.
+struct ListedTexture {
+    const wchar_t* list;
+    const wchar_t* name;
+    unsigned width;
+    unsigned height;
+};
+
+// The publisher card (16:10), the framed boxes' nine sets of nine 30-pixel pieces in a row of
+// 100-pixel cells, and the dot, under the names the game loads them by.
+const ListedTexture LOADING_TEXTURES[] = {
+    {L"data\\textures\\publisher.tex", L"PUBLISHER_SPLASH", 1600, 1000},
+    {L"Data\\Menu\\rects.tex", L"RECTS", 900, 100},
+    {L"data\\menu\\dot.tex", L"DOT", 16, 16},
+};
+
+TEST_F(GuiDataTest, TheLoadingsTextureListsLoadSilentlyWithTheirTextures)
+{
+    std::vector<std::string> problems;
+    for (const ListedTexture& listed : LOADING_TEXTURES) {
+        XMLNode root;
+        if (!readCleanly(root, listed.list, problems))
+            continue;
+        TextureManager textures;
+        std::string logged;
+        {
+            LogCapture log;
+            textures.loadTextures(root, TextureSizeLimits(0, 0xFFFFFFFFu, true, true));
+            Texture2D* texture = textures.getTexture2D(listed.name);
+            if (!texture)
+                problems.push_back(toNarrow(std::wstring(listed.list) + L" holds no texture " + listed.name));
+            else if (texture->getWidth() != listed.width || texture->getHeight() != listed.height)
+                problems.push_back(toNarrow(std::wstring(listed.name) + L" is " + std::to_wstring(texture->getWidth()) +
+                                            L" x " + std::to_wstring(texture->getHeight())));
+            logged = log.text;
+        }
+        if (!logged.empty())
+            problems.push_back(toNarrow(listed.list) + ": loading logged: " + logged);
+        collectUnread(root, listed.list, root.getName(), problems);
+    }
+    EXPECT_EQ(problems, std::vector<std::string>{});
+}
+
+TEST_F(GuiDataTest, TheRenderPassFileReadsCleanlyAndHoldsNoPass)
+{
+    std::vector<std::string> problems;
+    XMLNode root;
+    if (readCleanly(root, L"data\\GUI\\renderpass.rp", problems)) {
+        EXPECT_EQ(root.getChildCount(), 0u) << "the game draws no 3D world";
+    }
+    EXPECT_EQ(problems, std::vector<std::string>{});
+}
+
+TEST_F(GuiDataTest, TheSecondTextFileMergesSilentlyAndHoldsThePauseText)
+{
+    std::vector<std::string> problems;
+    XMLNode first, second;
+    ASSERT_TRUE(readCleanly(first, L"data\\texte.lng", problems));
+    ASSERT_TRUE(readCleanly(second, SECOND_TEXT_FILE, problems));
+    LanguageManager texts;
+    std::string logged;
+    {
+        LogCapture log;
+        texts.load(first, L"data\\texte.lng");
+        texts.load(second, SECOND_TEXT_FILE); // a key of both files would be logged here
+        logged = log.text;
+    }
+    EXPECT_EQ(logged, "");
+    collectUnread(second, SECOND_TEXT_FILE, second.getName(), problems);
+    for (const XMLNode* element : second.children()) {
+        const std::wstring key = peekValue(*element, L"NAME");
+        for (const std::wstring& languageName : LANGUAGES) {
+            const Language* language = texts.getLanguage(languageName);
+            if (!language || !language->getText(key))
+                problems.push_back(problemAt(SECOND_TEXT_FILE, *element, L"no " + languageName + L" text"));
+        }
+    }
+    // The pause overlay draws its text as it stands, in its own font and text style.
+    for (const std::wstring& languageName : LANGUAGES) {
+        const Language* language = texts.getLanguage(languageName);
+        const Text* pause = language ? language->getText(L"PAUSE") : nullptr;
+        if (!pause || pause->getBody().empty() || !formatArgumentKinds(pause->getBody()).empty())
+            problems.push_back("PAUSE has no " + toNarrow(languageName) + " text without conversions");
+    }
+    EXPECT_TRUE(s_data->fonts.heights.count(L"PauseFont")) << "a font PauseFont in data\\font.fnt";
+    EXPECT_TRUE(s_data->fonts.styles.count(L"PauseText")) << "a text style PauseText in data\\font.fnt";
+    EXPECT_EQ(problems, std::vector<std::string>{});
 }
 
 // [SECTION] Broken texts
