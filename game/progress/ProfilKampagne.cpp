@@ -98,17 +98,19 @@ void Profil::loadKampagne(const XMLNode& kampagne)
     }
 }
 
+// Results are written as the signed numbers they are read as: the same text for every result
+// the game gives (0 to 5), and one a file may hold below 0 reads back unchanged.
 void Profil::saveKampagne(XMLNode& profil) const
 {
     XMLNode* kampagne = new XMLNode(KEY_KAMPAGNE);
     for (const Kapitel& chapter : kapitel) {
         XMLNode* chapterElement = new XMLNode(KEY_KAPITEL);
         chapterElement->addAttribute(new XMLAttribute(KEY_KAPITEL, chapter.number));
-        chapterElement->addAttribute(new XMLAttribute(KEY_RESULT, unsigned(chapter.result)));
+        chapterElement->addAttribute(new XMLAttribute(KEY_RESULT, chapter.result));
         for (const Level& level : chapter.levels) {
             XMLNode* levelElement = new XMLNode(KEY_LEVEL);
             levelElement->addAttribute(new XMLAttribute(KEY_LEVEL, level.number));
-            levelElement->addAttribute(new XMLAttribute(KEY_RESULT, unsigned(level.result)));
+            levelElement->addAttribute(new XMLAttribute(KEY_RESULT, level.result));
             levelElement->addAttribute(new XMLAttribute(KEY_STARS_FOUND, level.starsFound));
             chapterElement->addChild(levelElement);
         }

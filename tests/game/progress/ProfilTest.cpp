@@ -177,6 +177,11 @@ TEST_F(ProfilTest, NumbersKeepTheirValueThroughTheFile)
     Profil profil(L"Ben");
     profil.setPoints(0.1f);
     EXPECT_NE(saved(profil).find(L"POINTS=\"0.1\""), std::wstring::npos) << "no more digits than it needs";
+
+    XMLNode negative = parse(L"<PROFIL> <KAMPAGNE> <KAPITEL KAPITEL=\"0\" RESULT=\"-1\"/> </KAMPAGNE> </PROFIL>");
+    Profil odd(negative);
+    EXPECT_NE(saved(odd).find(L"KAPITEL(KAPITEL=\"0\", RESULT=\"-1\")"), std::wstring::npos)
+        << "a result below 0 reads back as it was";
 }
 
 TEST_F(ProfilTest, GodIndicesPastTheEndAddressTheLastGod)
