@@ -32,8 +32,11 @@
 
 namespace Lanthorn {
 class D3DInterface;
+class GUIAnimationsGoal;
+class GUILabel;
 class GUIMenuManagerN;
 class GUIMenuN;
+class GUIProgressBar;
 class GUISystem;
 class GUIWindow;
 class LanthornEngine;
@@ -277,6 +280,67 @@ public:
     bool pressedOnTable = false;       // a press reached the card manager
     // The campaign's level windows, one list per chapter (filled by the GUI initialisation).
     std::vector<std::vector<Lanthorn::GUIWindow*>> campaignLevelWindows;
+
+    // [SECTION] Frame update and table input: their windows, animations and timers
+    // Found by the GUI initialisation (null or empty when missing); the frame update skips
+    // what is missing.
+    Lanthorn::GUIProgressBar* tipButton = nullptr;  // "I_TIPP"
+    float tipReminderTimer = -1.0f;                 // real seconds to the tip button's next reminder
+    std::vector<Lanthorn::GUIProgressBar*> godBars; // "I_GODS_1".."I_GODS_4"
+    std::vector<float> godReminderTimers;           // one per god bar, -1 at first
+    // The medal windows of a finished campaign level, by medal: "I_ABSCHLUSS_NIX",
+    // "I_ABSCHLUSS_BRONZE", "I_ABSCHLUSS_SILBER", "I_ABSCHLUSS_GOLD", "I_ABSCHLUSS_PERFEKT".
+    Lanthorn::GUIWindow* resultWindows[5] = {nullptr, nullptr, nullptr, nullptr, nullptr};
+    Lanthorn::GUILabel* countingLabel = nullptr; // the results page's number being counted up
+    // The campaign map's buildings with, per building, its pulse (timer below 0: idle) and the
+    // goal it takes once unlocked (null until then).
+    struct BuildingPulse {
+        float timer = -1.0f;
+        float period = 0.0f;
+        float amplitude = 0.0f;
+        float speed = 0.0f;
+    };
+    std::vector<Lanthorn::GUIWindow*> buildings;
+    std::vector<BuildingPulse> buildingPulses;
+    std::vector<const Lanthorn::GUIAnimationsGoal*> buildingUnlockGoals;
+    std::vector<Lanthorn::Texture2DAnimation*> mapAnimations; // the campaign map's animated objects
+    Lanthorn::Texture2DAnimation* arrowAnimation = nullptr;   // "T_PFEIL_ANI"
+    Lanthorn::Texture2DAnimation* starAnimation = nullptr;    // "I_ABSCHLUSS_STERN"
+    Achivement* timeAchivement = nullptr;                     // "AC_TIME": seconds played
+    Lanthorn::GUIWindow* achivementPopup = nullptr;           // "SOLITAIRE_ACHIVEMENT"
+
+    // Steps of the frame update (SolitaireGame2Update.cpp).
+    void updateTable(const double& realDelta, const double& gameDelta);
+    void advanceTableSteps(const double& stepTime, const double& realDelta);
+    void remindFullBars(const float& realDelta);
+    void updateOutsideGame(const double& realDelta);
+    void countDownToResults(const float& realDelta);
+    void countUpResultNumber(const float& realDelta);
+    void followCardTooltip();
+    void advanceAnimations(const float& realDelta);
+    void pulseBuildings(const float& realDelta);
+    void checkNewProfileName();
+    void updateOptionsPreview(const double& realDelta);
+    void serveAchivementPopups(const float& realDelta);
+    // Helpers of the mouse slots and the frame update (SolitaireGame2Input.cpp): whether the
+    // menu of that name exists and is active; whether the GUI holds the mouse (a window that
+    // takes input is under it, the card tooltip aside); the mouse in the table's coordinates;
+    // a banner's dismissal; the owed menu refresh and the banners a press dismisses (true when
+    // the press went to them).
+    bool isMenuActive(const wchar_t* name) const;
+    bool guiHoldsMouse() const;
+    D3DXVECTOR2 tablePosition(const Lanthorn::MouseState& mouse) const;
+    void dismissBanner(Lanthorn::GUIWindow* banner, float& target);
+    bool takeDeferredMenuRefresh();
+    bool dismissBannerOnPress();
+
+    // The in-game labels, refreshed every table step (StandInFrameUpdate.cpp).
+    void refreshHud();
+    // Whether the achievement popup may show now, shows it, and closes it
+    // (StandInFrameUpdate.cpp).
+    bool canShowAchivementPopup(Achivement* achivement);
+    bool showAchivementPopup(Achivement* achivement);
+    void hideAchievementPopup();
 
     // Stand-in state: the menus whose tutorial strip has been shown in this run.
     std::vector<std::wstring> menusWithTutorialShown;
