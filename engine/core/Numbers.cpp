@@ -365,4 +365,18 @@ std::wstring formatGcvt(double value, int digits)
     return widenAscii(buf, size);
 }
 
+std::wstring formatFloatRoundTrip(float value)
+{
+    if (!std::isfinite(value))
+        return formatG(value, 6);
+    // Nine digits always name a float uniquely; seventeen name the double the float widens to
+    // exactly, should reading through double ever round the nine-digit text differently.
+    for (int digits = 6; digits <= 9; ++digits) {
+        std::wstring text = formatG(value, digits);
+        if (float(parseDouble(text)) == value)
+            return text;
+    }
+    return formatG(value, 17);
+}
+
 } // namespace Lanthorn

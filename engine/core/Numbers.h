@@ -62,4 +62,10 @@ std::wstring formatG(double value, int precision = 6);
 // "1.e-005", 1.5e10 gives "1.5e+010".
 std::wstring formatGcvt(double value, int digits);
 
+// Writes a float so that parseDouble reads it back to the same float: as formatG with the
+// fewest significant digits from 6 on that do (so values that six digits hold are written as
+// formatG writes them: 1234567 gives "1234567", 0.1f gives "0.1"). For saved values that the
+// default six digits would round (points, scores, times).
+std::wstring formatFloatRoundTrip(float value);
+
 } // namespace Lanthorn

@@ -31,6 +31,7 @@
 #include <vector>
 
 namespace Lanthorn {
+class ConsoleOverlay;
 class D3DInterface;
 class GUIAnimationsGoal;
 class GUILabel;
@@ -44,6 +45,7 @@ class Texture2D;
 class Texture2DAnimation;
 class TutorialManager;
 class XMLNode;
+struct TextureSizeLimits;
 } // namespace Lanthorn
 
 namespace Solitaire {
@@ -341,9 +343,37 @@ public:
     bool canShowAchivementPopup(Achivement* achivement);
     bool showAchivementPopup(Achivement* achivement);
     void hideAchievementPopup();
+    // The developer console, drawn over every frame.
+    std::unique_ptr<Lanthorn::ConsoleOverlay> console;
+    // A close request arrived while loading (also during the publisher splash, whose message
+    // handling would otherwise swallow it).
+    bool quitRequested = false;
+    // F7 was pressed: the next frame is saved as a screenshot before it is shown.
+    bool screenshotPending = false;
 
     // Stand-in state: the menus whose tutorial strip has been shown in this run.
     std::vector<std::wstring> menusWithTutorialShown;
+
+private:
+    // Construction and loading steps (SolitaireGame2.cpp).
+    void setUpCamera();
+    void connectCardManager();
+    void connectDevicesAndManagers();
+    void loadEverything();
+    bool loadStylesAndCatalogue(Lanthorn::XMLNode& node);
+    bool loadStoryAndSounds(Lanthorn::XMLNode& node);
+    void finishLoading();
+    void loadEffects(Lanthorn::XMLNode& node);
+    void loadTextureList(Lanthorn::XMLNode& node, const Lanthorn::TextureSizeLimits& limits);
+    void showAndFocusWindow();
+    void findLoadingScreen();
+    void findCursorAnimations();
+    void showPublisherSplash();
+    void drawPublisherFrame(Lanthorn::Texture2D* picture);
+    // Frame drawing (SolitaireGame2Render.cpp).
+    void drawPauseOverlay(const RECT& screen);
+    void drawCursor(const Lanthorn::MouseState& mouse, const RECT& screen);
+    void drawBorderBands(const Lanthorn::GUIWindow& splash);
 };
 
 // The screenshot counter of this run: the number the next screenshot tries first.

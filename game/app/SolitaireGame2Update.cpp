@@ -31,7 +31,7 @@
 #include "engine/gui/tutorial/TutorialManager.h"
 #include "engine/gui/tutorial/TutorialPage.h"
 #include "game/app/FrameTiming.h"
-#include "game/app/NumberText.h"
+#include "game/app/NumberFormat.h"
 #include "game/progress/AchivementManager.h"
 #include "game/progress/PartikelManager.h"
 #include "game/progress/SolitaireCamera.h"
@@ -300,7 +300,8 @@ void SolitaireGame2::countUpResultNumber(const float& realDelta)
     resultCounter.update(realDelta);
     Lanthorn::LanguageManager* texts = engine->getLanguageManager();
     if (texts->getText(countingLabel->getTextId())) {
-        const std::wstring number = formatNumber(countedNumber(resultCounter.current));
+        std::wstring number;
+        formatNumber(number, countedNumber(resultCounter.current));
         countingLabel->setText(texts->format(countingLabel->getTextId(), {Lanthorn::FormatArg(number.c_str())}));
     }
     if (resultCounter.position >= 1.0f)

@@ -5,12 +5,78 @@
 
 #include "game/progress/StatistikManager.h"
 
+#include "engine/core/Numbers.h"
+#include "engine/core/XMLNode.h"
+
+#include <algorithm>
+
 namespace Solitaire {
 
 // [SECTION] Statistik
 
+namespace {
+
+// The unsigned counters by key, in the order a set is saved (TIME goes between UNDOS and
+// TIPPS).
+struct CounterKey {
+    const wchar_t* key;
+    unsigned Statistik::*counter;
+};
+const CounterKey COUNTERS_BEFORE_TIME[] = {
+    {L"MOUSE_KM", &Statistik::mouseKm}, {L"CLICK", &Statistik::click},     {L"DBL_CLICK", &Statistik::dblClick},
+    {L"FAIL_DBL_CLICK", &Statistik::failDblClick}, {L"STARTED", &Statistik::started}, {L"WON", &Statistik::won},
+    {L"END", &Statistik::end},         {L"UNDOS", &Statistik::undos},
+};
+const CounterKey COUNTERS_AFTER_TIME[] = {
+    {L"TIPPS", &Statistik::tipps},         {L"MOVED", &Statistik::moved},   {L"MIX", &Statistik::mix},
+    {L"MAX_COMBO", &Statistik::maxCombo}, {L"ANZ_COMBOS", &Statistik::anzCombos}, {L"COMBOS", &Statistik::combos},
+};
+const wchar_t* const TIME_KEY = L"TIME";
+
+// Reads each counter of the table that the element holds.
+template <size_t N>
+void loadCounters(Statistik& statistik, const CounterKey (&keys)[N], const Lanthorn::XMLNode& element)
+{
+    for (const CounterKey& entry : keys)
+        if (const Lanthorn::XMLAttribute* value = element.getAttribute(entry.key))
+            statistik.*entry.counter = value->getUnsigned();
+}
+
+// Appends each counter of the table to the element.
+template <size_t N>
+void saveCounters(const Statistik& statistik, const CounterKey (&keys)[N], Lanthorn::XMLNode& element)
+{
+    for (const CounterKey& entry : keys)
+        element.addAttribute(new Lanthorn::XMLAttribute(entry.key, statistik.*entry.counter));
+}
+
+} // namespace
+
 Statistik::Statistik(const std::wstring& name) : Lanthorn::NamedObject(name)
 {
+}
+
+Statistik::Statistik(Lanthorn::XMLNode& element) : Lanthorn::NamedObject(element)
+{
+    load(element);
+}
+
+void Statistik::load(Lanthorn::XMLNode& element)
+{
+    Lanthorn::NamedObject::load(element);
+    loadCounters(*this, COUNTERS_BEFORE_TIME, element);
+    if (const Lanthorn::XMLAttribute* value = element.getAttribute(TIME_KEY))
+        time = value->getFloat();
+    loadCounters(*this, COUNTERS_AFTER_TIME, element);
+}
+
+void Statistik::save(Lanthorn::XMLNode& element)
+{
+    Lanthorn::NamedObject::save(element);
+    saveCounters(*this, COUNTERS_BEFORE_TIME, element);
+    // Six digits would round a long playing time at every save; the reader takes any digits.
+    element.addAttribute(new Lanthorn::XMLAttribute(TIME_KEY, Lanthorn::formatFloatRoundTrip(time)));
+    saveCounters(*this, COUNTERS_AFTER_TIME, element);
 }
 
 void Statistik::reset()
@@ -38,6 +104,8 @@ void Statistik::reset()
 namespace {
 // The name of the profile-wide set.
 const wchar_t* const DEFAULT_STATISTIK_NAME = L"DEFAULT";
+// The element that holds the profile-wide set in a profile's stored statistics.
+const wchar_t* const STATISTIK_ELEMENT = L"STATISTIK";
 } // namespace
 
 StatistikManager* StatistikManager::getInstance()
@@ -140,12 +208,25 @@ void StatistikManager::addMouseKm(const int& n)
 
 Statistik* StatistikManager::startStatistik(const std::wstring& name)
 {
-    removeStatistik(name);
     Statistik* statistik = new Statistik(name);
-    m_recording.push_back(statistik);
-    if (name == DEFAULT_STATISTIK_NAME)
-        m_defaultStatistik = statistik;
+    addStatistik(statistik);
     return statistik;
+}
+
+void StatistikManager::addStatistik(Statistik* statistik)
+{
+    if (!statistik)
+        return;
+    // A set that is listed already must outlive its own removal; the list's reference it had
+    // then stays the list's, otherwise the list takes over the caller's.
+    const bool listed = std::find(m_recording.begin(), m_recording.end(), statistik) != m_recording.end();
+    statistik->addRef();
+    removeStatistik(statistik->getName());
+    m_recording.push_back(statistik);
+    if (statistik->getName() == DEFAULT_STATISTIK_NAME)
+        m_defaultStatistik = statistik;
+    if (!listed)
+        statistik->release();
 }
 
 void StatistikManager::removeStatistik(const std::wstring& name)
@@ -170,6 +251,21 @@ void StatistikManager::reset()
         statistik->release();
     m_defaultStatistik = new Statistik(DEFAULT_STATISTIK_NAME);
     m_recording.push_back(m_defaultStatistik);
+}
+
+void StatistikManager::load(Lanthorn::XMLNode& stored)
+{
+    Lanthorn::XMLNode* element = stored.getChild(STATISTIK_ELEMENT);
+    if (element && m_defaultStatistik)
+        m_defaultStatistik->load(*element);
+}
+
+void StatistikManager::save(Lanthorn::XMLNode& stored)
+{
+    Lanthorn::XMLNode* element = new Lanthorn::XMLNode(STATISTIK_ELEMENT);
+    stored.addChild(element);
+    if (m_defaultStatistik)
+        m_defaultStatistik->save(*element);
 }
 
 } // namespace Solitaire

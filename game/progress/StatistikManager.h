@@ -5,7 +5,9 @@
 // Counts live in named sets (Statistik). The statistics manager holds the sets that are
 // recording now and adds every event to each of them, so one click reaches the profile-wide
 // set "DEFAULT", the running game's set and the variant's set at once. The card manager calls
-// the counting operations; the game start and end add and remove the game's sets.
+// the counting operations; the game start and end add and remove the game's sets. The
+// profile-wide set travels with the active profile: the profile hands its stored STATISTIK
+// element to `load` when it becomes active and takes it back from `save`.
 //
 // [SECTION] Statistik
 // [SECTION] StatistikManager
@@ -14,6 +16,10 @@
 
 #include <string>
 #include <vector>
+
+namespace Lanthorn {
+class XMLNode;
+}
 
 namespace Solitaire {
 
@@ -25,6 +31,16 @@ class Statistik : public Lanthorn::NamedObject {
 public:
     // A set of the given name with every counter 0 and the highest multiplier 1.
     explicit Statistik(const std::wstring& name);
+    // A set read from a saved element: named by its NAME (else after its id), every counter
+    // the element does not hold 0.
+    explicit Statistik(Lanthorn::XMLNode& element);
+
+    // Takes the element's NAME when it has one and each counter the element holds; the
+    // others stay as they are.
+    void load(Lanthorn::XMLNode& element) override;
+    // Appends NAME and the fifteen counters to the element, TIME written so that it reads
+    // back exactly. The highest multiplier is not saved.
+    void save(Lanthorn::XMLNode& element) override;
 
     // Every counter 0, the highest multiplier 1.
     void reset();
@@ -81,10 +97,19 @@ public:
     // Removes any recording set of that name, appends a fresh one and returns it; the list
     // holds its only reference (a caller that keeps the pointer adds its own).
     Statistik* startStatistik(const std::wstring& name);
+    // Removes every recording set named as `statistik` and appends it (nothing for null). The
+    // list takes over the reference the caller hands in.
+    void addStatistik(Statistik* statistik);
     // Removes every recording set of that name and releases it.
     void removeStatistik(const std::wstring& name);
     // Releases every set; only a fresh "DEFAULT" records afterwards.
     void reset();
+
+    // Loads "DEFAULT" from the first STATISTIK child of a profile's stored element, when it
+    // has one.
+    void load(Lanthorn::XMLNode& stored);
+    // Appends a STATISTIK child holding "DEFAULT" to a profile's stored element.
+    void save(Lanthorn::XMLNode& stored);
 
     // The recording sets in the order they were added.
     const std::vector<Statistik*>& getRecording() const { return m_recording; }

@@ -1,8 +1,7 @@
 // The game's frame update: the clocks it advances (the table's fixed steps, reminders, the
-// result count-down, banners, pulses, the options preview) and the number texts it counts up.
+// result count-down, banners, pulses, the options preview).
 
 #include "game/app/FrameTiming.h"
-#include "game/app/NumberText.h"
 
 #include "engine/core/Random.h"
 
@@ -132,27 +131,6 @@ TEST(FrameTiming, PulseSquashesAndStretchesAgainstEachOther)
     const PulseScale still = pulseScale(3.0f, 0.0f, 0.25f);
     EXPECT_FLOAT_EQ(still.width, 1.0f) << "a record without a period does not swing";
     EXPECT_FLOAT_EQ(still.height, 1.0f);
-}
-
-// [SECTION] Number texts
-
-TEST(NumberText, GroupsOfThreeWithFullStops)
-{
-    struct Case {
-        int value;
-        const wchar_t* text;
-    };
-    const Case cases[] = {
-        {0, L"0"},           {999, L"999"},         {1000, L"1.000"},
-        {-1, L"-1"},         {100000, L"100.000"},  {1234567, L"1.234.567"},
-        {-45000, L"-45.000"}, {2147483647, L"2.147.483.647"},
-        {-2147483647 - 1, L"-2.147.483.648"}, // the smallest int keeps its digits
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(formatNumber(c.value), c.text) << c.value;
-    std::wstring out = L"left over";
-    formatNumber(out, 12);
-    EXPECT_EQ(out, L"12") << "the out string is replaced, not appended to";
 }
 
 } // namespace

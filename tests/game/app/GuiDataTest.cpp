@@ -17,7 +17,12 @@
 // screens must be there and of their kind, and the tutorial file must load silently and name
 // templates, windows, goals, pictures and texts that exist, with every arrow's size set.
 // Problems name the file and the element path ("GUI/WINDOW "Name"/WINDOW_PARAMS/ANIMATION_GOAL
-// "AN""). Tables of broken texts show that each check reports what it is for.
+// "AN""). The catalogue ("data\Level\Level.dat") must load silently, every key and element of
+// it must be read, every shipped variant file must be in it and every variant file it names
+// there, every preview it names must be a loaded texture or a picture in the archive, names
+// must not repeat among siblings, and every caption (and a story level's game name) must have
+// an English and a German text. Tables of broken texts show that each check reports what it is
+// for.
 //
 // [SECTION] Helpers
 // [SECTION] The check
@@ -26,6 +31,7 @@
 // [SECTION] Opening each menu
 // [SECTION] Sliders and the windows the game looks up
 // [SECTION] The tutorial file
+// [SECTION] The catalogue
 // [SECTION] Fixture
 // [SECTION] Shipped files
 // [SECTION] Broken texts
@@ -35,6 +41,8 @@
 #include "tests/engine/core/BuiltArchive.h"
 #include "tests/engine/core/LogCapture.h"
 
+#include "engine/core/File.h"
+#include "engine/core/GOBFile.h"
 #include "engine/core/Text.h"
 #include "engine/core/XMLFile.h"
 #include "engine/core/XMLNode.h"
@@ -56,6 +64,10 @@
 #include "engine/gui/GUITemplateRef.h"
 #include "engine/gui/GUIWindow.h"
 #include "engine/gui/tutorial/TutorialManager.h"
+#include "game/progress/SolCategorie.h"
+#include "game/progress/SolSolitaire.h"
+#include "game/progress/SolVariant.h"
+#include "game/progress/SolitaireManager.h"
 #include "platform/KeyboardLayoutSource.h"
 
 #include <gtest/gtest.h>
@@ -938,6 +950,147 @@ private:
     std::vector<std::string> m_problems;
 };
 
+// [SECTION] The catalogue
+
+// The variant files shipped in data/Level, as the catalogue names them ("data\Level\X.sol"),
+// sorted: a new variant must be offered as soon as it is there.
+std::vector<std::wstring> shippedVariantFiles()
+{
+    std::vector<std::wstring> names;
+    std::error_code error;
+    for (const fs::directory_entry& entry :
+         fs::directory_iterator(fs::path(QUINDLE_SOURCE_DIR) / "data" / "Level", error))
+        if (entry.path().extension() == ".sol")
+            names.push_back(L"data\\Level\\" + entry.path().filename().wstring());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// Checks a catalogue file: it is loaded into a catalogue of its own (what loading logs is a
+// problem), then every key and element must have been read, every name must be unique among
+// its siblings, every variant file and preview must exist and every caption must have a text
+// in every language (texts of the file's TEXT_FILE elements count). Problems read
+// "file:line: element: what".
+class CatalogueFileCheck {
+public:
+    CatalogueFileCheck(const std::wstring& file, const LanguageManager& texts) : m_file(file), m_texts(texts) {}
+
+    std::vector<std::string> run(XMLNode& root)
+    {
+        std::string logged;
+        {
+            LogCapture log;
+            m_catalogue.load(root, m_file);
+            logged = log.text;
+        }
+        if (!logged.empty())
+            m_problems.push_back(toNarrow(m_file) + ": loading logged: " + logged);
+        readTextFiles(root);
+        checkRead(root);
+        checkElements(root, false);
+        return m_problems;
+    }
+
+    const Solitaire::SolitaireManager& catalogue() const { return m_catalogue; }
+
+private:
+    void report(const XMLNode& node, const std::wstring& what) { m_problems.push_back(problemAt(m_file, node, what)); }
+
+    void readTextFiles(const XMLNode& root)
+    {
+        for (const XMLNode* element : root.children()) {
+            XMLNode texts;
+            if (element->getName() == L"TEXT_FILE" && readXML(texts, peekValue(*element, L"FILE"), 0))
+                m_fileTexts.load(texts);
+        }
+    }
+
+    void checkRead(const XMLNode& node)
+    {
+        for (const XMLAttribute* attribute : node.attributes())
+            if (!attribute->wasRead())
+                report(node, L"no loader reads the key " + attribute->getName());
+        for (const XMLNode* child : node.children()) {
+            if (wasTaken(*child))
+                checkRead(*child);
+            else
+                report(*child, L"no loader reads this element");
+        }
+    }
+
+    // The children's names must differ (a lookup finds only the first); KATEGORIE, GAME and
+    // VARIANTE elements are checked by kind.
+    void checkElements(const XMLNode& node, bool story)
+    {
+        std::set<std::wstring> names;
+        for (const XMLNode* child : node.children()) {
+            const std::wstring kind = child->getName();
+            if (kind != L"KATEGORIE" && kind != L"GAME" && kind != L"VARIANTE")
+                continue;
+            const std::wstring name = peekValue(*child, L"NAME");
+            if (!name.empty() && !names.insert(name).second)
+                report(*child, L"another " + kind + L" of the same parent is named \"" + name + L"\"");
+            const bool childStory = story || (kind == L"KATEGORIE" && peekAttribute(*child, L"IS_STORY") &&
+                                              peekAttribute(*child, L"IS_STORY")->getBool());
+            const std::wstring prefix = kind == L"KATEGORIE" ? L"CAT_" : kind == L"GAME" ? L"GAME_" : L"VAR_";
+            const XMLAttribute* textId = peekAttribute(*child, L"TEXT_ID");
+            checkText(*child, textId ? textId->getValueCopy() : prefix + name);
+            if (kind == L"VARIANTE")
+                checkVariant(*child, childStory);
+            checkPreview(*child);
+            checkElements(*child, childStory);
+        }
+    }
+
+    void checkVariant(const XMLNode& variant, bool story)
+    {
+        const std::wstring file = peekValue(variant, L"FILE");
+        if (!fileExists(file, GOBManager::getInstance()->getOrder(L"DEFAULT")))
+            report(variant, L"FILE names no variant file \"" + file + L"\" in the archive");
+        m_variantFiles.insert(file);
+        if (story) {
+            const XMLAttribute* gameName = peekAttribute(variant, L"GAMENAME");
+            checkText(variant, gameName ? gameName->getValueCopy() : L"NAME_" + peekValue(variant, L"NAME"));
+        }
+    }
+
+    void checkPreview(const XMLNode& element)
+    {
+        if (const XMLAttribute* preview = peekAttribute(element, L"PREVIEW"))
+            if (!D3DInterface::getInstance()->getTextureManager()->getTexture2D(preview->getValueCopy()))
+                report(element, L"PREVIEW names no texture \"" + preview->getValueCopy() + L"\" of the loaded lists");
+        const XMLAttribute* previewFile = peekAttribute(element, L"PREVIEW_FILE");
+        if (previewFile && !previewFile->getValueView().empty() &&
+            !fileExists(previewFile->getValueCopy(), GOBManager::getInstance()->getOrder(L"DEFAULT")))
+            report(element, L"PREVIEW_FILE names no picture \"" + previewFile->getValueCopy() + L"\" in the archive");
+    }
+
+    void checkText(const XMLNode& element, const std::wstring& key)
+    {
+        for (const std::wstring& languageName : LANGUAGES) {
+            bool found = false;
+            for (const LanguageManager* texts : {&m_texts, static_cast<const LanguageManager*>(&m_fileTexts)}) {
+                const Language* language = texts->getLanguage(languageName);
+                const Text* text = language ? language->getText(key) : nullptr;
+                found = found || (text && !text->getBody().empty());
+            }
+            if (!found)
+                report(element, L"the text \"" + key + L"\" has no " + languageName + L" wording");
+        }
+    }
+
+public:
+    // The variant files the catalogue names.
+    std::set<std::wstring> m_variantFiles;
+
+private:
+    std::wstring m_file;
+    const LanguageManager& m_texts;
+    LanguageManager m_fileTexts;
+    Solitaire::SolitaireManager m_catalogue;
+    std::vector<std::string> m_problems;
+};
+
 // [SECTION] Fixture
 
 // What every check reads besides the GUI files: the texts, the font file's names and the
@@ -1139,6 +1292,27 @@ TEST_F(GuiDataTest, TheTutorialFileLoadsSilentlyAndNamesWhatExists)
     // The menus that explain themselves: each strip is named after its menu.
     for (const wchar_t* menu : {L"HAUPTMENU", L"OPTIONENMENU"})
         EXPECT_NE(TutorialManager::getInstance()->findStrip(menu), nullptr) << toNarrow(menu);
+}
+
+TEST_F(GuiDataTest, TheCatalogueLoadsSilentlyAndOffersEveryShippedVariant)
+{
+    ShippedGui gui;
+    ASSERT_TRUE(loadShippedGui(gui));
+    XMLNode root;
+    bool recovered = false;
+    ASSERT_TRUE(readXML(root, Solitaire::CATALOGUE_FILE, 0, recovered)) << "data\\Level\\Level.dat is not in the archive";
+    EXPECT_FALSE(recovered) << "data\\Level\\Level.dat is damaged";
+    CatalogueFileCheck check(Solitaire::CATALOGUE_FILE, s_data->texts);
+    EXPECT_EQ(check.run(root), std::vector<std::string>{});
+    for (const std::wstring& file : shippedVariantFiles())
+        EXPECT_TRUE(check.m_variantFiles.count(file)) << toNarrow(file) << " is shipped, but the catalogue does not offer it";
+    // Every category is offered in the free-game screen and holds a game with a variant.
+    for (const Solitaire::SolCategorie* categorie : check.catalogue().getCategories()) {
+        EXPECT_TRUE(categorie->showInAuswahl) << toNarrow(categorie->getName());
+        EXPECT_FALSE(categorie->getGames().empty()) << toNarrow(categorie->getName());
+        for (const Solitaire::SolSolitaire* game : categorie->getGames())
+            EXPECT_FALSE(game->getVariants().empty()) << toNarrow(game->getName());
+    }
 }
 
 // [SECTION] Broken texts
@@ -1528,6 +1702,51 @@ TEST_F(GuiDataTest, EachTutorialCheckReportsItsFault)
         XMLNode root;
         ASSERT_TRUE(readXML(root, broken.text, 1));
         expectProblem(TutorialFileCheck(L"broken.tut").run(root), broken.expected);
+    }
+}
+
+TEST_F(GuiDataTest, EachCatalogueCheckReportsItsFault)
+{
+    const std::wstring variant = L"<VARIANTE NAME=\"KLONDIKE_DRAW_ONE\" FILE=\"data\\Level\\KlondikeDrawOne.sol\" "
+                                 L"PREVIEW_FILE=\"\"";
+    auto catalogue = [](const std::wstring& categorieKeys, const std::wstring& games) {
+        return L"<CATALOGUE>\n<KATEGORIE NAME=\"KLASSIKER\" " + categorieKeys + L">\n" + games +
+               L"</KATEGORIE>\n</CATALOGUE>";
+    };
+    auto game = [](const std::wstring& keys, const std::wstring& variants) {
+        return L"<GAME NAME=\"KLONDIKE\" " + keys + L">\n" + variants + L"</GAME>\n";
+    };
+    const BrokenText cases[] = {
+        {"a clean catalogue", catalogue(L"", game(L"", variant + L"/>\n")), ""},
+        {"a misspelt key", catalogue(L"SHOW_IN_AUSWAL=\"1\"", game(L"", variant + L"/>\n")),
+         "Level.dat:2: KATEGORIE \"KLASSIKER\": no loader reads the key SHOW_IN_AUSWAL"},
+        {"an element in the wrong place", catalogue(L"", variant + L"/>\n"),
+         "Level.dat:3: VARIANTE \"KLONDIKE_DRAW_ONE\": no loader reads this element"},
+        {"a variant file that is not there",
+         catalogue(L"", game(L"", L"<VARIANTE NAME=\"KLONDIKE_DRAW_ONE\" FILE=\"data\\Level\\Klondyke.sol\" "
+                                  L"PREVIEW_FILE=\"\"/>\n")),
+         "FILE names no variant file \"data\\Level\\Klondyke.sol\" in the archive"},
+        {"a variant without a file", catalogue(L"", game(L"", L"<VARIANTE NAME=\"KLONDIKE_DRAW_ONE\"/>\n")),
+         "no FILE: the variant cannot be played"},
+        {"a preview texture that is not loaded", catalogue(L"", game(L"PREVIEW=\"NoPicture\"", variant + L"/>\n")),
+         "GAME \"KLONDIKE\": PREVIEW names no texture \"NoPicture\" of the loaded lists"},
+        {"a preview picture that is not there", catalogue(L"", game(L"PREVIEW_FILE=\"data\\Level\\No.png\"", variant + L"/>\n")),
+         "PREVIEW_FILE names no picture \"data\\Level\\No.png\" in the archive"},
+        {"a caption without texts", catalogue(L"", game(L"TEXT_ID=\"GAME_NOWHERE\"", variant + L"/>\n")),
+         "GAME \"KLONDIKE\": the text \"GAME_NOWHERE\" has no DEUTSCH wording"},
+        {"a story level's game name without texts",
+         catalogue(L"IS_STORY=\"1\"", game(L"", variant + L"/>\n")),
+         "the text \"NAME_KLONDIKE_DRAW_ONE\" has no ENGLISH wording"},
+        {"two variants of one name", catalogue(L"", game(L"", variant + L"/>\n" + variant + L"/>\n")),
+         "Level.dat:5: VARIANTE \"KLONDIKE_DRAW_ONE\": another VARIANTE of the same parent is named"},
+    };
+    ShippedGui gui;
+    ASSERT_TRUE(loadShippedGui(gui));
+    for (const BrokenText& broken : cases) {
+        SCOPED_TRACE(broken.what);
+        XMLNode root;
+        ASSERT_TRUE(readXML(root, broken.text, 1));
+        expectProblem(CatalogueFileCheck(L"data\\Level\\Level.dat", s_data->texts).run(root), broken.expected);
     }
 }
 

@@ -1,13 +1,12 @@
-#include "game/app/NumberText.h"
+#include "game/app/NumberFormat.h"
 
 #include <algorithm>
 
-namespace Solitaire {
-
-void formatNumber(std::wstring& out, const int& value)
+void formatNumber(std::wstring& out, int value)
 {
-    // The magnitude as an unsigned number, so the smallest int keeps its digits.
+    // The magnitude in unsigned arithmetic, so the smallest int has one too.
     unsigned magnitude = value < 0 ? 0u - unsigned(value) : unsigned(value);
+    // Digits from the lowest, a stop before every fourth, seventh, ... digit; then reversed.
     out.clear();
     int digits = 0;
     do {
@@ -16,17 +15,8 @@ void formatNumber(std::wstring& out, const int& value)
         out.push_back(wchar_t(L'0' + magnitude % 10));
         magnitude /= 10;
         ++digits;
-    } while (magnitude > 0);
+    } while (magnitude != 0);
     if (value < 0)
         out.push_back(L'-');
     std::reverse(out.begin(), out.end());
 }
-
-std::wstring formatNumber(const int& value)
-{
-    std::wstring out;
-    formatNumber(out, value);
-    return out;
-}
-
-} // namespace Solitaire
