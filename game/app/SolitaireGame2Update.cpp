@@ -8,7 +8,7 @@
 // bars remind the player when they are full. Outside a game the table only animates. Then the
 // count-down from a finished level to its results, the counting-up of result numbers, the card
 // tooltip following the cursor, the banners, the cursors and the campaign map's animations and
-// pulses, the new-profile name check, the options screen's background preview and the
+// pulses, the new-profile name check (a name already taken shows in a warning style), the options screen's background preview and the
 // achievement popups.
 //
 // [SECTION] The update
@@ -23,6 +23,7 @@
 #include "engine/graphics/LanguageManager.h"
 #include "engine/graphics/Texture2DAnimation.h"
 #include "engine/graphics/TextureInitParams.h"
+#include "engine/gui/GUIButton.h"
 #include "engine/gui/GUILabel.h"
 #include "engine/gui/GUIMenuManagerN.h"
 #include "engine/gui/GUIProgressBar.h"
@@ -34,6 +35,7 @@
 #include "game/app/NumberFormat.h"
 #include "game/progress/AchivementManager.h"
 #include "game/progress/PartikelManager.h"
+#include "game/progress/ProfilManager.h"
 #include "game/progress/SolitaireCamera.h"
 #include "game/table/Background.h"
 #include "game/table/Kartenmanager.h"
@@ -53,6 +55,12 @@ const wchar_t* const MENU_TUTORIAL = L"TUTORIALMENU";
 const wchar_t* const MENU_GAME_LOST = L"GAME_LOST_MENU";
 const wchar_t* const MENU_RESULTS = L"AUSWERTUNGMENU";
 const wchar_t* const MENU_OPTIONS = L"OPTIONENMENU";
+const wchar_t* const MENU_NEW_PROFILE = L"NEUESPROFIL";
+
+// The new-profile dialog's name field and its font styles for a free and a taken name.
+const wchar_t* const NEW_PROFILE_NAME = L"NP_ProfilName_LABEL";
+const wchar_t* const NAME_STYLE_FREE = L"NP_FontStyle_OK";
+const wchar_t* const NAME_STYLE_TAKEN = L"NP_FontStyle_ERR";
 
 // The tutorial page behind which the table stands completely still.
 const wchar_t* const PAGE_EXTRA_CARD_FOUND = L"EXTRACARD_FOUND";
@@ -372,8 +380,20 @@ void SolitaireGame2::pulseBuildings(const float& realDelta)
 
 void SolitaireGame2::checkNewProfileName()
 {
-    // The new-profile dialog's warning colour waits for the profile list (which profile names
-    // exist); until then the name keeps its style.
+    if (!isMenuActive(MENU_NEW_PROFILE))
+        return;
+    Lanthorn::GUIWindow* window = guiSystem->findWindow(NEW_PROFILE_NAME);
+    Lanthorn::GUILabel* label = dynamic_cast<Lanthorn::GUILabel*>(window);
+    if (!label)
+        if (Lanthorn::GUIButton* button = dynamic_cast<Lanthorn::GUIButton*>(window))
+            label = button->getLabel();
+    if (!label)
+        return;
+    // A name that another profile already has shows in the warning style.
+    const wchar_t* style = profilManager->findProfil(label->getText()) ? NAME_STYLE_TAKEN : NAME_STYLE_FREE;
+    for (unsigned state : {Lanthorn::GUILabel::STYLE_NORMAL, Lanthorn::GUILabel::STYLE_MARKED})
+        if (label->getFontStyleName(state) != style)
+            label->setFontStyle(style, state);
 }
 
 void SolitaireGame2::updateOptionsPreview(const double& realDelta)

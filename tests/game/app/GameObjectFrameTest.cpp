@@ -6,6 +6,23 @@
 //
 // [SECTION] Environment and fixture
 // [SECTION] Frame update
+TEST_F(GameObjectTest, NewProfileNameTakenShowsInTheWarningStyle)
+{
+    activate(L"NEUESPROFIL");
+    auto* label = dynamic_cast<GUILabel*>(GUISystem::getInstance()->findWindow(L"NP_ProfilName_LABEL"));
+    ASSERT_NE(label, nullptr);
+    Profil* anna = new Profil(L"Anna");
+    game->profilManager->addProfil(anna);
+    label->setText(L"Anna");
+    updateAfter(16);
+    EXPECT_EQ(label->getFontStyleName(GUILabel::STYLE_NORMAL), L"NP_FontStyle_ERR");
+    EXPECT_EQ(label->getFontStyleName(GUILabel::STYLE_MARKED), L"NP_FontStyle_ERR");
+    label->setText(L"Ann");
+    updateAfter(16);
+    EXPECT_EQ(label->getFontStyleName(GUILabel::STYLE_NORMAL), L"NP_FontStyle_OK");
+    game->profilManager->removeProfil(anna);
+}
+
 // [SECTION] Mouse routing
 
 #include "tests/engine/core/BuiltArchive.h"
@@ -15,11 +32,14 @@
 #include "engine/core/LanthornEngine.h"
 #include "engine/core/XMLNode.h"
 #include "engine/devices/DirectInputInterface.h"
+#include "engine/gui/GUILabel.h"
 #include "engine/gui/GUIMenuManagerN.h"
 #include "engine/gui/GUIMenuN.h"
 #include "engine/gui/GUISystem.h"
 #include "engine/gui/GUIWindow.h"
 #include "game/app/SolitaireGame2.h"
+#include "game/progress/Profil.h"
+#include "game/progress/ProfilManager.h"
 #include "game/table/Kartenmanager.h"
 #include "platform/Clock.h"
 
@@ -80,6 +100,7 @@ const wchar_t* const TEST_MENUS =
     L"<GUIMENU NAME=\"OPTIONENMENU\" MENU_ID=\"4194304\"/>"
     L"<GUIMENU NAME=\"GAME_LOST_MENU\" MENU_ID=\"8388608\"/>"
     L"<GUIMENU NAME=\"AUSWERTUNGMENU\" MENU_ID=\"16777216\"/>"
+    L"<GUIMENU NAME=\"NEUESPROFIL\" MENU_ID=\"33554432\"/>"
     L"</GUIMENUS></MENUS>";
 
 class GameObjectTest : public ::testing::Test {
@@ -98,6 +119,8 @@ protected:
             L"<GUI>" +
             GUIWindowTestSupport::windowText(L"BUTTON", GUIWindowTestSupport::placed(0, 0, 100, 100) + buttonGoals) +
             GUIWindowTestSupport::windowText(L"TMPWINDOW", GUIWindowTestSupport::placed(300, 300, 40, 40)) +
+            L"<WINDOW NAME=\"NP_ProfilName_LABEL\" TYPE=\"LABEL\"><WINDOW_PARAMS>" +
+            GUIWindowTestSupport::placed(600, 0, 100, 20) + L"</WINDOW_PARAMS></WINDOW>" +
             L"</GUI>");
         gui->load(guiRoot, L"test.gui");
         GUIMenuManagerN& menus = GUIMenuManagerN::getInstance();
@@ -254,6 +277,23 @@ TEST_F(GameObjectTest, OptionsPreviewChangesItsBackgroundOnceASecond)
         updateAfter(500);
     EXPECT_NEAR(game->optionsBackgroundTimers[0], 3.5, 1e-9);
     EXPECT_NEAR(game->optionsBackgroundTimers[1], 0.5, 1e-9) << "three changes, each starting the second again";
+}
+
+TEST_F(GameObjectTest, NewProfileNameTakenShowsInTheWarningStyle)
+{
+    activate(L"NEUESPROFIL");
+    auto* label = dynamic_cast<GUILabel*>(GUISystem::getInstance()->findWindow(L"NP_ProfilName_LABEL"));
+    ASSERT_NE(label, nullptr);
+    Profil* anna = new Profil(L"Anna");
+    game->profilManager->addProfil(anna);
+    label->setText(L"Anna");
+    updateAfter(16);
+    EXPECT_EQ(label->getFontStyleName(GUILabel::STYLE_NORMAL), L"NP_FontStyle_ERR");
+    EXPECT_EQ(label->getFontStyleName(GUILabel::STYLE_MARKED), L"NP_FontStyle_ERR");
+    label->setText(L"Ann");
+    updateAfter(16);
+    EXPECT_EQ(label->getFontStyleName(GUILabel::STYLE_NORMAL), L"NP_FontStyle_OK");
+    game->profilManager->removeProfil(anna);
 }
 
 // [SECTION] Mouse routing
