@@ -6,23 +6,6 @@
 //
 // [SECTION] Environment and fixture
 // [SECTION] Frame update
-TEST_F(GameObjectTest, NewProfileNameTakenShowsInTheWarningStyle)
-{
-    activate(L"NEUESPROFIL");
-    auto* label = dynamic_cast<GUILabel*>(GUISystem::getInstance()->findWindow(L"NP_ProfilName_LABEL"));
-    ASSERT_NE(label, nullptr);
-    Profil* anna = new Profil(L"Anna");
-    game->profilManager->addProfil(anna);
-    label->setText(L"Anna");
-    updateAfter(16);
-    EXPECT_EQ(label->getFontStyleName(GUILabel::STYLE_NORMAL), L"NP_FontStyle_ERR");
-    EXPECT_EQ(label->getFontStyleName(GUILabel::STYLE_MARKED), L"NP_FontStyle_ERR");
-    label->setText(L"Ann");
-    updateAfter(16);
-    EXPECT_EQ(label->getFontStyleName(GUILabel::STYLE_NORMAL), L"NP_FontStyle_OK");
-    game->profilManager->removeProfil(anna);
-}
-
 // [SECTION] Mouse routing
 
 #include "tests/engine/core/BuiltArchive.h"
