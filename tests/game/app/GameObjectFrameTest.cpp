@@ -12,6 +12,7 @@
 #include "tests/engine/gui/GUITestSupport.h"
 #include "tests/engine/gui/GUIWindowTestSupport.h"
 
+#include "engine/core/ApplicationInfo.h"
 #include "engine/core/LanthornEngine.h"
 #include "engine/core/XMLNode.h"
 #include "engine/devices/DirectInputInterface.h"
@@ -34,6 +35,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 using namespace Lanthorn;
 using namespace Solitaire;
 
@@ -51,10 +54,12 @@ public:
         setenv("SDL_AUDIODRIVER", "dummy", 1);
         setenv("QUINDLE_NO_DIALOGS", "1", 1);
         // Nothing of the player's own data folder is read or written.
-        const std::filesystem::path home = std::filesystem::temp_directory_path() / "quindle-frame-test";
-        std::filesystem::create_directories(home);
-        setenv("HOME", home.c_str(), 1);
-        setenv("XDG_DATA_HOME", home.c_str(), 1);
+        m_home = std::filesystem::temp_directory_path() / ("quindle-frame-test-" + std::to_string(getpid()));
+        std::filesystem::create_directories(m_home);
+        setenv("HOME", m_home.c_str(), 1);
+        setenv("XDG_DATA_HOME", m_home.c_str(), 1);
+        ApplicationInfo::getInstance()->setSavePathBase(ApplicationInfo::BASE_USER_DATA);
+        ASSERT_TRUE(ApplicationInfo::getInstance()->createSaveFolder());
         ASSERT_TRUE(mountBuiltArchive());
         LanthornEngine* engine = LanthornEngine::getInstance();
         EngineParams& params = engine->getEngineParams();
@@ -68,9 +73,14 @@ public:
 
     void TearDown() override
     {
-        delete g_game;
+        delete g_game; // writes its profile file into the temporary folder
         g_game = nullptr;
+        std::error_code ignored;
+        std::filesystem::remove_all(m_home, ignored);
     }
+
+private:
+    std::filesystem::path m_home;
 };
 
 const ::testing::Environment* const g_environment = ::testing::AddGlobalTestEnvironment(new GameEnvironment);
