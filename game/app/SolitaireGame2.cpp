@@ -254,7 +254,7 @@ void SolitaireGame2::loadEverything()
     menuManager->menuChanged.connect(this, &SolitaireGame2::onMenuChanged);
     initGui();
     profilManager->load();
-    profilManager->initKampagne(campaignLevelWindows);
+    profilManager->initKampagne(campaignLayout());
     rebuildProfilePanel();
     if (!loadingStep(1.0f, true))
         return;
@@ -361,6 +361,18 @@ void SolitaireGame2::findLoadingScreen()
     loadingScreen->addRef();
     loadingScreen->setGoal(L"AN");
     loadingScreen->updateRect();
+}
+
+// The campaign's shape for the profiles: per chapter, the names of its level windows.
+std::vector<std::vector<std::wstring>> SolitaireGame2::campaignLayout() const
+{
+    std::vector<std::vector<std::wstring>> chapters;
+    for (const std::vector<GUIWindow*>& levels : campaignLevelWindows) {
+        chapters.emplace_back();
+        for (const GUIWindow* level : levels)
+            chapters.back().push_back(level ? level->getName() : std::wstring());
+    }
+    return chapters;
 }
 
 // The 17 cursor animations by name; a missing one stays null.

@@ -128,6 +128,9 @@ public:
 
     // One loading-screen frame: the splash window alone with its border bands around it.
     void renderLoadingScreen();
+    // Draws that frame into the back buffer without showing it; false (nothing drawn) without
+    // the loading screen's splash window or a device.
+    bool drawLoadingFrame();
     // Shows the system arrow for cursor style 3, else hides it so the drawn pointer shows.
     void applyCursorMode();
     // Slot on the keyboard's key signal: a pending menu refresh, F7 saves a screenshot, every
@@ -368,6 +371,7 @@ private:
     void showAndFocusWindow();
     void findLoadingScreen();
     void findCursorAnimations();
+    std::vector<std::vector<std::wstring>> campaignLayout() const;
     void showPublisherSplash();
     void drawPublisherFrame(Lanthorn::Texture2D* picture);
     // Frame drawing (SolitaireGame2Render.cpp).

@@ -154,7 +154,7 @@ void SolitaireGame2::render()
 void SolitaireGame2::drawPauseOverlay(const RECT& screen)
 {
     if (myGlobals)
-        myGlobals->drawFramedBox(screen, 0, PAUSE_SHADE, 0, 0, 0, 0, 0, 0);
+        myGlobals->drawFramedBox(*guiSystem->getGUISprite(), screen, 0, PAUSE_SHADE, 0, 0, 0, 0, 0, 0);
     RECT area = screen;
     FontManager::getInstance()->drawTextByFontAndStyleName(
         L"PauseFont", engine->getLanguageManager()->getString(L"PAUSE"), area, DT_CENTER | DT_VCENTER, L"PauseText");
@@ -196,10 +196,16 @@ void SolitaireGame2::drawCursor(const MouseState& mouse, const RECT& screen)
 
 void SolitaireGame2::renderLoadingScreen()
 {
+    if (drawLoadingFrame())
+        d3dInterface->getDevice()->present();
+}
+
+bool SolitaireGame2::drawLoadingFrame()
+{
     GUIWindow* splash = loadingScreen ? loadingScreen->findWindow(L"L_SplashScreen") : nullptr;
     D3DDevice* device = d3dInterface->getDevice();
     if (!splash || !device)
-        return;
+        return false;
     splash->getOptions().visible = true;
     device->clear(D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, CLEAR_COLOUR, 1.0f, 0);
     device->beginScene();
@@ -210,8 +216,9 @@ void SolitaireGame2::renderLoadingScreen()
         sprite->End();
     }
     device->endScene();
-    device->present();
+    // The GUI draws the splash only here, never in a game frame.
     splash->getOptions().visible = false;
+    return true;
 }
 
 // Four bands around the splash in its colour, each overlapping it by a pixel and reaching far
@@ -256,12 +263,13 @@ void SolitaireGame2::applyCursorMode()
 {
     const bool systemArrow = !myGlobals || myGlobals->getMouseCursor() == CURSOR_STYLE_SYSTEM;
     engine->getEngineParams().inputParams.useHardwareCursor = systemArrow;
+    // The pointer's display counter is moved only as far as needed, so that it never drifts.
     if (systemArrow) {
-        while (Platform::showCursor(true) < 0) {
-        }
+        while (Platform::cursorCounter() < 0)
+            Platform::showCursor(true);
     } else {
-        while (Platform::showCursor(false) >= 0) {
-        }
+        while (Platform::cursorCounter() >= 0)
+            Platform::showCursor(false);
     }
 }
 
