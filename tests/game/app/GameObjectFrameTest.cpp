@@ -342,21 +342,21 @@ TEST_F(GameObjectTest, ArmedBonusIsCancelledByAnyButtonButTheLeft)
     activate(L"INGAMEMENU");
     struct Case {
         LanthornMouseButton button;
-        ClickMode after;
-        bool reachesTable;
+        bool cancels; // true: the bonus is dropped and the press goes no further
     };
     const Case cases[] = {
-        {MOUSE_RIGHT, CLICKMODE_NONE, false},
-        {MOUSE_MIDDLE, CLICKMODE_NONE, false},
-        {MOUSE_LEFT, CLICKMODE_REMOVE, true},
+        {MOUSE_RIGHT, true},
+        {MOUSE_MIDDLE, true},
+        {MOUSE_LEFT, false}, // the card manager carries the bonus out
     };
     for (const Case& c : cases) {
         game->kartenmanager->setClickMode(CLICKMODE_REMOVE);
         game->pressedOnTable = false;
         game->onMouseButtonDown(mouseAt(500, 500), c.button);
-        EXPECT_EQ(game->pressedOnTable, c.reachesTable) << int(c.button);
-        if (!c.reachesTable)
-            EXPECT_EQ(game->kartenmanager->getClickMode(), c.after) << int(c.button);
+        EXPECT_EQ(game->pressedOnTable, !c.cancels) << int(c.button);
+        if (c.cancels) {
+            EXPECT_EQ(game->kartenmanager->getClickMode(), CLICKMODE_NONE) << int(c.button);
+        }
         game->onMouseButtonUp(mouseAt(500, 500), c.button);
     }
 }
