@@ -474,8 +474,9 @@ SolitaireGame2::~SolitaireGame2()
         pendingNewProfil = nullptr;
     }
     MusicManager::getInstance()->pause();
-    // The menus and the screens' windows go while the graphics device and the fonts their
-    // labels draw with still exist.
+    // The tutorial strips, the menus and the screens' windows go while the graphics device and
+    // the fonts their labels draw with still exist.
+    tutorialManager->reset();
     menuManager->reset();
     guiSystem->reset();
 }
