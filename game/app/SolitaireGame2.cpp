@@ -75,6 +75,10 @@ const wchar_t* const LOADING_SCREEN_FILE = L"data\\GUI\\Loadscreen.gui";
 const wchar_t* const LOADING_SCREEN_WINDOW = L"LoadingScreens";
 const wchar_t* const LOADING_PROGRESS_BAR = L"LS_SplashProgress";
 
+// Importance of the log line saying that a close request stopped loading: above the default
+// thresholds, since it explains why the profiles were not saved.
+constexpr int LOADING_STOPPED_IMPORTANCE = LOG_IMPORTANCE_PROBLEM;
+
 // The border bands around the loading screen's splash, in the order of borderTextures.
 const wchar_t* const BORDER_TEXTURE_NAMES[4] = {L"R_LEFT", L"R_RIGHT", L"R_TOP", L"R_BOTTOM"};
 
@@ -441,6 +445,10 @@ bool SolitaireGame2::loadingStep(const float& progress, const bool& draw)
         Platform::dispatchMessage(message);
     }
     if (quitRequested) {
+        if (!loadingStopped)
+            logMessage(LOG_KIND_INFO, LOADING_STOPPED_IMPORTANCE,
+                       L"the window was closed while the game was loading; it ends without saving the profiles");
+        loadingStopped = true;
         engine->quit(0);
         return false;
     }
@@ -474,8 +482,9 @@ SolitaireGame2::~SolitaireGame2()
         pendingNewProfil = nullptr;
     }
     MusicManager::getInstance()->pause();
-    // The menus and the screens' windows go while the graphics device and the fonts their
-    // labels draw with still exist.
+    // The tutorial strips, the menus and the screens' windows go while the graphics device and
+    // the fonts their labels draw with still exist.
+    tutorialManager->reset();
     menuManager->reset();
     guiSystem->reset();
 }

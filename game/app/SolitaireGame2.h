@@ -351,6 +351,7 @@ public:
     // A close request arrived while loading (also during the publisher splash, whose message
     // handling would otherwise swallow it).
     bool quitRequested = false;
+    bool loadingStopped = false; // a loading step met the close request (logged once)
     // F7 was pressed: the next frame is saved as a screenshot before it is shown.
     bool screenshotPending = false;
 

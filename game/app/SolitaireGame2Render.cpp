@@ -324,11 +324,11 @@ bool SolitaireGame2::saveScreenshot()
     } else {
         const std::string path = nextScreenshotPath(folder, screenshotCounter);
         if (Platform::writeFileAtomically(path, std::string(png.begin(), png.end()), &error)) {
-            logMessage(LOG_KIND_INFO, 100, L"screenshot saved as " + fromUtf8(path));
+            logMessage(LOG_KIND_INFO, LOG_IMPORTANCE_DETAIL, L"screenshot saved as " + fromUtf8(path));
             return true;
         }
     }
-    logMessage(LOG_KIND_ERROR, 100, L"no screenshot saved: " + fromUtf8(error));
+    logMessage(LOG_KIND_ERROR, LOG_IMPORTANCE_PROBLEM, L"no screenshot saved: " + fromUtf8(error));
     return false;
 }
 

@@ -1,5 +1,6 @@
-// Stand-in for the menu wiring: the first time a menu is active in a run, the tutorial strip
-// named after it starts (the main menu's and the options' strips explain their buttons). A
+// Stand-in for the menu wiring: a strip left over from the previous menu goes, and the first
+// time a menu is active in a run, the tutorial strip named after it starts (the main menu's
+// and the options' strips explain their buttons). A
 // display mode that had to be lowered shows the warning menu. The title screen's way on to the
 // main menu is the menus file's own link.
 
@@ -15,6 +16,8 @@ namespace Solitaire {
 
 void SolitaireGame2::onMenuChanged(Lanthorn::GUIMenuN& menu, Lanthorn::GUIMenuN* previous)
 {
+    if (tutorialManager->getCurrentStrip())
+        tutorialManager->hideStrip();
     const std::wstring& name = menu.getName();
     if (std::find(menusWithTutorialShown.begin(), menusWithTutorialShown.end(), name) != menusWithTutorialShown.end())
         return;

@@ -3,6 +3,9 @@
 # loading screen and the title screen, the table green, the menus' dialogs), and starting and
 # ending the program inside the virtual X server (the main menu's Quit button ends it).
 
+# How long one step may take, unless the script sets its own.
+: "${STEP_SECONDS:=60}"
+
 # The colour of one pixel of a screenshot (x, y as fractions of its size), as srgb(r,g,b).
 pixel_colour() {
   local size
@@ -137,6 +140,88 @@ main_menu_shown() { dialog_shown "$1" green 0.04; }
 OPTIONS_BUTTON_Y=5387
 QUIT_BUTTON_Y=8354
 
+# [SECTION] Tutorial strips
+
+# The fill of the tutorial page box (data/GUI/Tutorial.gui), found nowhere else on the screens
+# in patches larger than a few pixels.
+TUTORIAL_BOX_FILL="srgb(246,238,212)"
+
+# tutorial_box FILE: the tutorial page box in the screenshot as "X Y W H" (its fill, a few pixels
+# in from its rim); false when no page shows.
+tutorial_box() {
+  local box
+  box=$(convert "$1" -fill black +opaque "$TUTORIAL_BOX_FILL" -fill white -opaque "$TUTORIAL_BOX_FILL" \
+    -morphology Erode Square:3 -format '%@' info: 2>/dev/null)
+  case $box in "" | 0x0*) return 1 ;; esac
+  IFS='x+' read -r w h x y <<< "$box"
+  echo "$x $y $w $h"
+}
+
+# box_settled FILE: a page box shows, in the same place as in the screenshot before (the arrow
+# keeps pulsing, so the whole screen never stands still while a page shows).
+box_settled() {
+  local box
+  box=$(tutorial_box "$1") || { LAST_BOX=""; return 1; }
+  [ "$box" = "$LAST_BOX" ] && return 0
+  LAST_BOX=$box
+  return 1
+}
+
+# box_text_changed FILE BEFORE X Y W H: the upper part of the box (its text) differs from the
+# screenshot BEFORE, or the box is gone.
+box_text_changed() {
+  tutorial_box "$1" >/dev/null || return 0
+  local crop="$4x$(($6 * 6 / 10))+$3+$5"
+  [ "$(compare -metric AE <(convert "$1" -crop "$crop" png:-) <(convert "$2" -crop "$crop" png:-) null: 2>&1)" != "0" ]
+}
+
+# next_hovered FILE BEFORE X Y: the Next button at X Y looks different from BEFORE (it shows the
+# pointer is over it, so a click reaches it).
+next_hovered() { [ "$(pixels_at "$1" "$3" $(($4 - 6)))" != "$(pixels_at "$2" "$3" $(($4 - 6)))" ]; }
+
+# dismiss_strip PREFIX: waits for a tutorial strip's page, then clicks its Next button page by
+# page until the strip has ended. Screenshots: PREFIX-page<n>.png. False when no page showed or
+# a click did not move the strip on.
+dismiss_strip() {
+  local page=0 x y w h next_x next_y
+  LAST_BOX=""
+  wait_until "$1-page$page.png" "$STEP_SECONDS" box_settled || return 1
+  while read -r x y w h < <(tutorial_box "$1-page$page.png"); do
+    # The Next button: the lower right of the box.
+    next_x=$((x + w * 61 / 100)) next_y=$((y + h * 84 / 100))
+    xdotool mousemove --window "$wid" "$next_x" "$next_y"
+    wait_until "$1-hover.png" "$STEP_SECONDS" next_hovered "$1-page$page.png" "$next_x" "$next_y" || return 1
+    xdotool click 1 mousemove --window "$wid" 2 2
+    wait_until "$1-after.png" "$STEP_SECONDS" box_text_changed "$1-page$page.png" "$x" "$y" "$w" "$h" || return 1
+    page=$((page + 1))
+    [ "$page" -lt 8 ] || return 1
+    LAST_BOX=""
+    # The next page settles, or the strip has ended and the screen stands still.
+    wait_until "$1-page$page.png" "$STEP_SECONDS" page_or_end || return 1
+    tutorial_box "$1-page$page.png" >/dev/null || { rm -f "$1-hover.png" "$1-after.png"; return 0; }
+  done
+  return 1
+}
+
+# wait_for_main_menu FILE [SECONDS]: after leaving the title, clicks the main menu's tutorial
+# strip through (it shows the first time in a run) and waits for the main menu standing still;
+# FILE keeps the last screenshot.
+wait_for_main_menu() {
+  dismiss_strip "$1.strip" || return 1
+  wait_for_screen "$1" "${2:-$STEP_SECONDS}" main_menu_shown
+}
+
+# page_or_end FILE: a page box has settled, or no box shows and the screen stands still.
+page_or_end() {
+  if tutorial_box "$1" >/dev/null; then
+    box_settled "$1"
+    return
+  fi
+  [ -s "$1.end.png" ] && [ "$(compare -metric AE "$1" "$1.end.png" null: 2>&1)" = "0" ] && { rm -f "$1.end.png"; return 0; }
+  cp "$1" "$1.end.png"
+  return 1
+}
+
 # Clicks the main menu's Quit button ("H_Exit") of the program's window (`wid`).
 click_quit() {
   eval "$(xdotool getwindowgeometry --shell "$wid")"
@@ -148,7 +233,7 @@ click_quit() {
 start_program() {
   SDL_VIDEODRIVER=x11 "$@" &
   pid=$!
-  wid=$(timeout 20 xdotool search --sync --onlyvisible --name "Quindle Solitaire" 2>/dev/null | head -n 1)
+  wid=$(timeout 60 xdotool search --sync --onlyvisible --name "Quindle Solitaire" 2>/dev/null | head -n 1)
   if [ -z "$wid" ]; then
     echo "no window appeared" >&2
     kill "$pid" 2>/dev/null; wait "$pid" 2>/dev/null

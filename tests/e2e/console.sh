@@ -29,7 +29,7 @@ if [ "${1:-}" = "--inside-x" ]; then
   wait_for_screen "$shots.loading.png" 90 loading_screen_shown || give_up 91 "the title screen did not show"
   xdotool windowfocus --sync "$wid" 2>/dev/null
   xdotool key --window "$wid" space
-  wait_for_screen "$shots.table.png" 30 main_menu_shown || give_up 91 "the main menu did not show"
+  wait_for_main_menu "$shots.table.png" 30 || give_up 91 "the main menu did not show"
   xdotool key --window "$wid" grave
   wait_until "$shots.open.png" 30 console_open || give_up 92 "the console did not open"
   xdotool type --window "$wid" --delay 80 "qb"

@@ -12,7 +12,8 @@
 #    sound volume 0.5); the second start opens a window that is not full screen and saves
 #    both again (a start that had not read them would fall back to full screen and 1).
 # 3. With SDL_VIDEODRIVER=x11 and DISPLAY pointing nowhere the start fails with a clear
-#    message and exit code -1 (255), after writing the settings file.
+#    message and exit code -1 (255), after writing the settings file with a window of
+#    1024 x 768 (not the full screen the first start asks for).
 # 4. The intro video: Escape during it skips to the splash picture, a key skips that to the
 #    title screen (or, when the splash ended by itself first, leaves the title); a quit
 #    request of the system (SIGTERM, as when the window is closed) during the video ends the
@@ -43,17 +44,16 @@ splash_shown() {
     [ -n "$middle" ] && [ "$middle" != "$TABLE_GREEN" ] && [ "$middle" != "srgb(0,0,0)" ]
 }
 
-# past_splash FILE: the title screen shows, or the main menu when the key that skipped the
-# splash came only after the splash had ended by itself (on a loaded machine) and left the title.
-past_splash() { loading_screen_shown "$1" || main_menu_shown "$1"; }
+# past_splash FILE: the title screen shows, or the main menu (at first under its tutorial) when
+# the key that skipped the splash came only after the splash had ended by itself (on a loaded
+# machine) and left the title.
+past_splash() { loading_screen_shown "$1" || main_menu_shown "$1" || tutorial_box "$1" >/dev/null; }
 
 # leave_title_and_quit FILE: from the title screen (when it shows in FILE) Enter goes to the
 # main menu, whose Quit button ends the program.
 leave_title_and_quit() {
-  if loading_screen_shown "$1"; then
-    xdotool key --window "$wid" Return
-    wait_for_screen "$1.menu.png" "$STEP_SECONDS" main_menu_shown || give_up 94 "the title screen stayed"
-  fi
+  loading_screen_shown "$1" && xdotool key --window "$wid" Return
+  wait_for_main_menu "$1.menu.png" || give_up 94 "the title screen stayed"
   click_quit
 }
 
@@ -70,7 +70,8 @@ if [ "${1:-}" = "--inside-x-intro" ]; then
     xdotool key --window "$wid" Escape
     wait_until "$shot.splash.png" "$STEP_SECONDS" splash_shown || give_up 92 "the splash picture did not show"
     xdotool key --window "$wid" space
-    wait_for_screen "$shot" "$STEP_SECONDS" past_splash || give_up 94 "the splash picture stayed"
+    # A page of the main menu's tutorial pulses, so the screen may never stand still.
+    wait_until "$shot" "$STEP_SECONDS" past_splash || give_up 94 "the splash picture stayed"
     leave_title_and_quit "$shot"
   fi
   finish_program "the program did not end"
@@ -83,7 +84,7 @@ if [ "${1:-}" = "--inside-x" ]; then
   wait_for_screen "$shot.loading.png" "$START_SECONDS" loading_screen_shown || give_up 91 "the title screen did not show"
   xdotool windowfocus --sync "$wid" 2>/dev/null
   xdotool key --window "$wid" space
-  wait_for_screen "$shot" "$STEP_SECONDS" main_menu_shown || give_up 94 "the title screen did not give way to the main menu"
+  wait_for_main_menu "$shot" || give_up 94 "the title screen did not give way to the main menu"
   eval "$(xdotool getwindowgeometry --shell "$wid")"
   echo "window ${WIDTH}x${HEIGHT}"
   click_quit
@@ -128,6 +129,9 @@ status=$?
 check "a start without a display ends with exit code -1 (got $status)" test "$status" -eq 255
 check "it says why" grep -qi "could not start" "$work/third.log"
 check "it saved the settings first" test -s "$config"
+check "... with display settings every machine can start with: a window" \
+  grep -q 'FULLSCREEN="0"' <(config_text | grep PRESENTER_PARAMS)
+check "... of 1024 x 768" grep -q 'RES_X="1024" RES_Y="768"' <(config_text | grep DISP_MODE)
 
 # [SECTION] 4. The intro video: skipped with Escape, or ended by a quit request.
 if [ -s "$build/intro.wmv" ]; then

@@ -52,7 +52,7 @@ if [ "${1:-}" = "--inside-x" ]; then
       xdotool windowclose "$wid"
       finish_program "closing the window did not end the program" ;;
   esac
-  wait_for_screen "$shots.after.png" "$STEP_SECONDS" main_menu_shown || give_up 94 "the title screen did not give way"
+  wait_for_main_menu "$shots.after.png" || give_up 94 "the title screen did not give way"
   click_quit
   finish_program "the Quit button did not end the program"
 fi

@@ -5,8 +5,9 @@
 #
 # Under a virtual X server (xvfb-run -a) at 1024 x 768 and at 1920 x 1080 the program loads and
 # shows its title screen, then:
-# 1. Enter leaves the title: the main menu shows;
-# 2. a click on "Options" opens the options, and Escape goes back to the main menu;
+# 1. Enter leaves the title: the main menu shows, first with its tutorial, clicked through;
+# 2. a click on "Options" opens the options (their tutorial clicked through), and Escape goes
+#    back to the main menu;
 # 3. the shortcut key (O) opens the options again;
 # 4. a click on the second card set's box turns it on and the first one's off (one radio group);
 #    a click on the first one turns it back;
@@ -77,11 +78,13 @@ if [ "${1:-}" = "--inside-x" ]; then
 
   # 1. Enter leaves the title.
   xdotool key --window "$wid" Return
+  dismiss_strip "$shots-main-strip" || give_up 91 "the main menu's tutorial did not show or did not end"
   step main main_menu_shown
 
   # 2. A click opens the options; Escape goes back.
   options_button_y=$((HEIGHT * OPTIONS_BUTTON_Y / 10000))
   click_at $((WIDTH / 2)) "$options_button_y"
+  dismiss_strip "$shots-options-strip" || give_up 91 "the options' tutorial did not show or did not end"
   step options options_shown
   xdotool key --window "$wid" Escape
   step back main_menu_shown

@@ -49,7 +49,7 @@ if [ "${1:-}" = "--inside-x-lose" ]; then
     kill -0 "$pid" 2>/dev/null || break
     xdotool key --window "$wid" space 2>/dev/null # the splash picture, then the title screen
     import -window "$wid" "$shot" 2>/dev/null
-    main_menu_shown "$shot" && break
+    { main_menu_shown "$shot" || tutorial_box "$shot" >/dev/null; } && break
     sleep 0.5
   done
   kill -0 "$pid" 2>/dev/null || { echo "the program ended by itself" >&2; wait "$pid"; exit 91; }
