@@ -227,6 +227,11 @@ void Window::show()
     measureFrame();
 }
 
+void Window::raise()
+{
+    SDL_RaiseWindow(m_window);
+}
+
 void Window::hide()
 {
     SDL_HideWindow(m_window);

@@ -78,6 +78,9 @@ public:
     // Shows or hides the window.
     void show();
     void hide();
+    // Brings the window to the front and asks for the keyboard focus (a window manager may
+    // refuse; that is no error).
+    void raise();
     bool isVisible() const;
 
     // Whether the window is minimised, as its events last said.

@@ -17,12 +17,7 @@ namespace Lanthorn {
 namespace {
 
 
-unsigned systemTickCount()
-{
-    return static_cast<unsigned>(Platform::tickCountMs());
-}
-
-unsigned textureClock()
+std::uint64_t textureClock()
 {
     return TextureSystemSettings::get().textureClock;
 }
@@ -246,7 +241,7 @@ BaseTexture::BaseTexture()
     const TextureSystemSettings& s = TextureSystemSettings::get();
     m_suspended = s.suspendOnCreate;
     m_autoSuspendTime = s.autoSuspendTimeDefault;
-    m_lastUse = systemTickCount();
+    m_lastUse = textureClock();
     if (s.autoSuspendDefault)
         setAutoSuspend(true);
 }
@@ -257,7 +252,7 @@ BaseTexture::BaseTexture(const BaseTexture& other)
     , m_canSuspend(other.m_canSuspend)
     , m_autoSuspend(false)
     , m_autoSuspendTime(other.m_autoSuspendTime)
-    , m_lastUse(systemTickCount())
+    , m_lastUse(textureClock())
     , m_sourceFileName(other.m_sourceFileName)
     , m_loaded(other.m_loaded)
     , m_sourceKind(other.m_sourceKind)
@@ -321,7 +316,7 @@ void BaseTexture::setAutoSuspend(bool on, unsigned time)
 
 void BaseTexture::checkAutoSuspend()
 {
-    if (m_autoSuspend && m_canSuspend && !m_suspended && unsigned(textureClock() - m_lastUse) > m_autoSuspendTime)
+    if (m_autoSuspend && m_canSuspend && !m_suspended && textureClock() - m_lastUse > m_autoSuspendTime)
         suspend();
 }
 

@@ -238,8 +238,8 @@ public:
     void setCanSuspend(bool can) { m_canSuspend = can; }
     bool isAutoSuspend() const { return m_autoSuspend; }
     unsigned getAutoSuspendTime() const { return m_autoSuspendTime; }
-    unsigned getLastUse() const { return m_lastUse; }
-    void setLastUse(unsigned now) { m_lastUse = now; }
+    std::uint64_t getLastUse() const { return m_lastUse; }
+    void setLastUse(std::uint64_t now) { m_lastUse = now; }
     bool isLoaded() const { return m_loaded; }
     bool isLost() const { return m_lost; }
     int getSourceKind() const { return m_sourceKind; }
@@ -267,7 +267,7 @@ protected:
     bool m_canSuspend = true;
     bool m_autoSuspend = false;
     unsigned m_autoSuspendTime = 5000;
-    unsigned m_lastUse = 0;
+    std::uint64_t m_lastUse = 0; // the texture clock at the last use
     std::wstring m_sourceFileName;
     bool m_loaded = false;
     bool m_resuming = false;

@@ -3,6 +3,8 @@
 #include "engine/core/XMLNode.h"
 #include "platform/Clock.h"
 
+#include <algorithm>
+
 namespace Lanthorn {
 
 TextureSystemSettings& TextureSystemSettings::get()
@@ -16,7 +18,9 @@ void advanceTextureClock(double realSeconds)
     TextureSystemSettings& settings = TextureSystemSettings::get();
     if (!(realSeconds > 0.0))
         return;
-    settings.textureClock += static_cast<unsigned>(static_cast<unsigned long long>(realSeconds * 1000.0));
+    // A whole update is far below this; the bound keeps a corrupt time from overflowing.
+    constexpr double MAX_STEP_MS = 1e12;
+    settings.textureClock += static_cast<std::uint64_t>(std::min(realSeconds * 1000.0, MAX_STEP_MS));
     settings.checkAccumulator += realSeconds;
     if (settings.checkAccumulator > 1.0) {
         settings.checkAccumulator = 0.0;
@@ -57,7 +61,7 @@ void TextureInitParams::apply()
     settings.autoSuspendDefault = overrideAutoSuspend;
     settings.autoSuspendTimeDefault = overrideAutoSuspendTime;
     settings.textureClock = actualTickCount == USE_TICK_COUNT
-                                ? static_cast<unsigned>(Platform::tickCountMs())
+                                ? Platform::tickCountMs()
                                 : actualTickCount;
 }
 

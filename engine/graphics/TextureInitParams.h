@@ -10,6 +10,8 @@
 
 #include "engine/core/Signals.h"
 
+#include <cstdint>
+
 namespace Lanthorn {
 
 class XMLNode;
@@ -20,7 +22,7 @@ struct TextureSystemSettings {
     bool suspendOnLoad = false;            // texture lists suspend each 2D texture before loading it
     bool autoSuspendDefault = false;       // new textures suspend themselves when unused
     unsigned autoSuspendTimeDefault = 5000; // ms without use before they do
-    unsigned textureClock = 0;             // the texture system's "now" in ms
+    std::uint64_t textureClock = 0;        // the texture system's "now" in ms (never wraps)
 
     // Size overrides for every load; fixed off (no settings key sets them), kept so that a
     // build can turn them on for low-memory machines.

@@ -8,6 +8,7 @@
 namespace Lanthorn {
 
 class SceneGraph;
+class XMLNode;
 
 class RenderManager {
 public:
@@ -20,6 +21,10 @@ public:
     // Hands the scene graph to every pass, post effect and renderer.
     void setSceneGraph(SceneGraph* sceneGraph) { m_sceneGraph = sceneGraph; }
     SceneGraph* getSceneGraph() const { return m_sceneGraph; }
+
+    // Creates and activates the passes and post effects of a render-pass file's root (none
+    // yet: the game shows nothing through the passes).
+    void load(XMLNode& root) {}
 
     int getWidth() const { return m_width; }
     int getHeight() const { return m_height; }

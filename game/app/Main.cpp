@@ -1,57 +1,35 @@
-// The program's entry: brings the engine up, runs its loop and saves the settings at exit.
+// The program's entry: brings the engine up, runs the game in its loop and saves the settings
+// at exit.
 //
 // In order: the log thresholds; the data folder becomes the working folder and its archive
-// is mounted behind the loose files; the engine object; the command line; the user data
-// folder; the settings file (with the host's fall-back when it cannot be read, and the
-// settings the game always starts with); the window, the intro video "intro.wmv" (closing
-// the window during it ends the program), the engine's initialisation (with the compiled-effect
-// cache switched off) and its splash pictures; then the game's loading steps: the keyboard
-// layouts, the effect list, the loading screen (shown at once, its progress bar moving after
-// each step), the texts, the fonts and the menus file with the screens it names; closing the
-// window while they load ends the program. Then the main loop with a small application object
-// that clears the screen every frame, draws the GUI and the developer console over it, blends
-// the loading screen out so that the title screen shows, and acts on the buttons the game will
-// act on (for now: "H_Exit" ends the program, "O_Back" steps back through the menus); and the
-// settings file written back. A failing initialisation saves the settings and ends with exit
-// code -1 and a message saying why.
+// is mounted behind the loose files; the engine object with the compiled-effect cache switched
+// off; the command line; the user data folder; the game's settings object; the settings file
+// (with the host's fall-back when it cannot be read, and the settings the game always starts
+// with); the window and the intro video "intro.wmv" (closing the window during it ends the
+// program; "-SHOW_VIDEO 0" skips it); the engine's initialisation; then the game application
+// object, which loads everything behind the loading screen, runs in the main loop and saves
+// the profiles when it goes; and the settings file written back on every way out. A failing
+// initialisation saves safe display settings (a window of 1024 x 768), so that the next start
+// can succeed, and ends with exit code -1 and a message saying why.
 //
 // [SECTION] Start-up steps
-// [SECTION] Loading
-// [SECTION] The application object
 // [SECTION] main
 
 #include "engine/core/ApplicationInfo.h"
-#include "engine/core/ConsoleOverlay.h"
 #include "engine/core/GOBFile.h"
 #include "engine/core/LanthornEngine.h"
 #include "engine/core/Logger.h"
 #include "engine/core/Text.h"
 #include "engine/core/VideoPlayer.h"
-#include "engine/core/XMLFile.h"
-#include "engine/devices/D3DDevice.h"
-#include "engine/devices/InputStates.h"
-#include "engine/devices/TastaturLayout.h"
 #include "engine/graphics/EffectCache.h"
-#include "engine/graphics/EffectManager.h"
-#include "engine/graphics/FontManager.h"
-#include "engine/graphics/SpritePair.h"
-#include "engine/gui/GUIMenuManagerN.h"
-#include "engine/gui/GUIMenuN.h"
-#include "engine/gui/GUIProgressBar.h"
-#include "engine/gui/GUISystem.h"
-#include "engine/gui/GUITooltip.h"
-#include "engine/gui/GUIWindow.h"
-#include "engine/gui/tutorial/TutorialManager.h"
-#include "engine/gui/tutorial/TutorialStrip.h"
-#include "game/table/FlySpline.h"
+#include "game/app/MyGlobals.h"
+#include "game/app/SolitaireGame2.h"
 #include "game/table/Kartenmanager.h"
 #include "platform/AtomicFile.h"
 #include "platform/FileSystem.h"
-#include "platform/MessageQueue.h"
 #include "platform/MessageBox.h"
 
 #include <cstdio>
-#include <set>
 #include <string>
 
 using namespace Lanthorn;
@@ -68,37 +46,8 @@ constexpr int HOST_LINE_IMPORTANCE = 1000;
 // Importance of the note that a temporary file of an interrupted save was removed.
 constexpr int LEFTOVER_IMPORTANCE = 100;
 
-// How long each splash picture of the "branding" folder shows.
-constexpr unsigned SPLASH_DISPLAY_MS = 5000;
-
-// The colour every frame is cleared to: the green of a card table (0xAARRGGBB).
-constexpr D3DCOLOR CLEAR_COLOUR = 0xFF1E6432;
-
-// The loading screen: its GUI file, its top-level window and the window's shown and hidden
-// goals.
-const wchar_t* const LOADING_SCREEN_FILE = L"data\\GUI\\Loadscreen.gui";
-const wchar_t* const LOADING_SCREEN_WINDOW = L"LoadingScreens";
-const wchar_t* const LOADING_PROGRESS_BAR = L"LS_SplashProgress";
-const wchar_t* const GOAL_SHOWN = L"AN";
-const wchar_t* const GOAL_HIDDEN = L"AUS";
-
-// The menus file: it names the screens' GUI files and makes the title screen the active menu.
-const wchar_t* const MENUS_FILE = L"data\\GUI\\menus.mnu";
-
-// The buttons this program acts on until the game's own click handling exists.
-const wchar_t* const EXIT_BUTTON = L"H_Exit";
-const wchar_t* const BACK_BUTTON = L"O_Back";
-const wchar_t* const TUTORIAL_NEXT_BUTTON = L"TUT_Next";
-
-// The tutorial strips that explain the screens: one strip per menu, named after it.
-const wchar_t* const TUTORIAL_FILE = L"data\\tutorial.tut";
-
-// The tooltip window in use, and the one that stays off until the options let the player choose.
-const wchar_t* const TOOLTIP_IN_USE = L"TOOLTIP_CURSOR";
-const wchar_t* const TOOLTIP_UNUSED = L"TOOLTIP_OBEN";
-
-// A menu change at the speed the menu itself gives.
-constexpr double MENU_SPEED = -1.0;
+// The number of god powers a profile read while loading sizes its god data for.
+constexpr int GOD_COUNT = 4;
 
 // [SECTION] Start-up steps
 
@@ -176,238 +125,17 @@ std::wstring prepareUserFolder(ApplicationInfo* info)
     return info->getSavePath();
 }
 
-// The effect list, whose effect "Sprite" the batched sprite draws with; the batched sprite
-// becomes the sprite all GUI windows draw through, with the quality stencil on.
-void loadEffects(LanthornEngine* engine)
+// Display settings every machine can start with: a window of 1024 x 768. Written after a
+// failed initialisation, so that a display mode the machine refused is not tried again.
+void applySafeDisplaySettings(EngineParams& params)
 {
-    const std::wstring effectList = L"data\\FX\\effecte.fxf";
-    EffectManager* effects = engine->getD3DInterface()->getEffectManager();
-    if (!effects->loadFile(effectList))
-        logDataError(effectList, 0, L"cannot be read (" + describeReadFailure(effectList) + L"); going on without it");
-    Sprite* sprite = engine->getD3DInterface()->getSpritePair()->getSprite();
-    if (Effect* effect = effects->getEffect(L"Sprite"))
-        sprite->setEffect(effect);
-    else
-        logDataError(effectList, 0, L"no effect \"Sprite\"; the GUI and the table cannot be drawn");
-    // The GUI system batches through it and the windows draw through it.
-    GUISystem::getInstance()->setGUISprite(sprite);
-    GUISystem::getInstance()->setUseQualityStencil(true);
+    D3DInitParams& d3d = params.d3dParams;
+    d3d.displayMode.Width = 1024;
+    d3d.displayMode.Height = 768;
+    d3d.presentParams.Windowed = TRUE;
+    d3d.presentParams.BackBufferWidth = 1024;
+    d3d.presentParams.BackBufferHeight = 768;
 }
-
-// Draws one frame: the table green, the GUI and, when given, the developer console over it.
-void drawFrame(LanthornEngine* engine, ConsoleOverlay* console)
-{
-    D3DDevice* device = engine->getD3DInterface()->getDevice();
-    if (!device)
-        return;
-    device->beginScene();
-    device->clear(CLEAR_COLOUR);
-    GUISystem::getInstance()->draw();
-    if (console)
-        console->draw();
-    device->endScene();
-    device->present();
-}
-
-// [SECTION] Loading
-
-// The loading screen while the game's data loads: shown at once, its progress bar set after
-// each step, with the window's messages handled in between. Without the loading screen's
-// window the steps show nothing and handle no messages.
-class LoadingScreen {
-public:
-    explicit LoadingScreen(LanthornEngine* engine) : m_engine(engine) {}
-
-    // Finds the loading screen's window (logged when it is missing) and shows it at once.
-    void show()
-    {
-        m_window = GUISystem::getInstance()->findWindow(LOADING_SCREEN_WINDOW);
-        if (!m_window) {
-            logDataError(LOADING_SCREEN_FILE, 0, std::wstring(L"no window \"") + LOADING_SCREEN_WINDOW + L"\"");
-            return;
-        }
-        m_window->setGoal(GOAL_SHOWN);
-        m_window->updateRect();
-    }
-
-    // Sets the progress bar to `progress` (0 to 1), handles the waiting window messages and
-    // draws a frame. False once the window was closed: the engine is then asked to quit with
-    // exit code 0 and the remaining steps are skipped.
-    bool step(float progress)
-    {
-        if (!m_window)
-            return true;
-        if (auto* bar = dynamic_cast<GUIProgressBar*>(m_window->findWindow(LOADING_PROGRESS_BAR)))
-            bar->setProgress(progress);
-        MSG message;
-        while (Platform::peekMessage(message, PM_REMOVE)) {
-            if (message.message == WM_QUIT) {
-                m_engine->quit(0);
-                m_closed = true;
-            }
-            Platform::translateMessage(message);
-            Platform::dispatchMessage(message);
-        }
-        if (!m_closed && m_engine->getD3DInterface()->checkDevice())
-            drawFrame(m_engine, nullptr);
-        return !m_closed;
-    }
-
-private:
-    LanthornEngine* m_engine;
-    GUIWindow* m_window = nullptr; // held by the GUI system
-    bool m_closed = false;
-};
-
-// The data the game's loading reads before its screens show, in its order: keyboard layouts
-// (the console and the menus' keys use them), the effect list, the loading screen, the texts
-// and the fonts (the screens' captions and the table's tooltips and rule words read them), the
-// menus file with every screen it names, and the fly splines. A file that cannot be read is
-// logged and the program goes on without it. False when the window was closed meanwhile.
-bool loadGameData(LanthornEngine* engine)
-{
-    LoadingScreen loading(engine);
-    TastaturLayoutManager::getInstance()->loadFile(L"data\\tastaturlayout.lay");
-    loadEffects(engine);
-    GUISystem::getInstance()->loadFile(LOADING_SCREEN_FILE);
-    loading.show();
-    if (!loading.step(0.1f))
-        return false;
-    // The texts come before the fonts: generated bitmap fonts draw the characters the texts use.
-    engine->getLanguageManager()->loadFile(L"data\\texte.lng");
-    FontManager::getInstance()->loadFile(L"data\\font.fnt");
-    if (!loading.step(0.15f))
-        return false;
-    GUIMenuManagerN::getInstance().loadFile(MENUS_FILE);
-    if (!loading.step(0.4f))
-        return false;
-    TutorialManager::getInstance()->loadFile(TUTORIAL_FILE);
-    Solitaire::loadFlySplinesFile(L"data\\FlySplines.fsp");
-    Solitaire::useLanguageForTooltips(engine->getLanguageManager());
-    return loading.step(1.0f);
-}
-
-// [SECTION] The application object
-
-// Stands in for the game until it exists: connects to the engine's loop, reads the input
-// devices every tick, routes the mouse to the GUI system (the menus hear the keyboard
-// themselves), updates the GUI and the menus with the real time of each update, clears and
-// shows every frame with the GUI and then the developer console drawn over the table. It
-// blends the loading screen out, so that the title screen shows, keeps one tooltip window in
-// use, and acts on three buttons: "H_Exit" ends the program with exit code 0, "O_Back" steps
-// back through the menus, "TUT_Next" moves the shown tutorial strip on. The first time a menu
-// becomes active in a run, the tutorial strip named after it is shown. Lives on main's stack
-// between init and the end of the loop.
-class Application : public has_slots {
-public:
-    explicit Application(LanthornEngine* engine) : m_engine(engine), m_console(engine)
-    {
-        engine->onRender.connect(this, &Application::onRender);
-        engine->onTick.connect(this, &Application::onTick);
-        engine->onUpdate.connect(this, &Application::onUpdate);
-        engine->setUpdateRate(60);
-        engine->setRenderRate(600);
-        InputStates* input = DirectInputInterface::getInputStates();
-        input->mouse.buttonDown.connect(this, &Application::onMouseButtonDown);
-        input->mouse.buttonUp.connect(this, &Application::onMouseButtonUp);
-        // The second of two quick clicks comes as a double click: the screens take it as a press,
-        // so a quick click on the next button is not lost.
-        input->mouse.doubleClicked.connect(this, &Application::onMouseButtonDown);
-        input->mouse.axisMoved.connect(this, &Application::onMouseAxis);
-        connectButton(EXIT_BUTTON, &Application::onExitClicked);
-        connectButton(BACK_BUTTON, &Application::onBackClicked);
-        connectButton(TUTORIAL_NEXT_BUTTON, &Application::onTutorialNextClicked);
-        GUIMenuManagerN::getInstance().menuChanged.connect(this, &Application::onMenuChanged);
-        useOneTooltipWindow();
-        if (GUIWindow* loadingScreen = GUISystem::getInstance()->findWindow(LOADING_SCREEN_WINDOW))
-            loadingScreen->blendToGoal(GOAL_HIDDEN);
-    }
-
-    // Releases the menus and the screens' windows while the graphics device and the fonts
-    // their labels draw with still exist.
-    ~Application() override
-    {
-        TutorialManager::getInstance()->reset();
-        GUIMenuManagerN::getInstance().reset();
-        GUISystem::getInstance()->reset();
-    }
-
-private:
-    // Hears the clicks of the window of that name; a missing window is logged.
-    void connectButton(const wchar_t* name, void (Application::*handler)(GUIWindow&))
-    {
-        if (GUIWindow* window = GUISystem::getInstance()->findWindow(name))
-            window->clicked.connect(this, handler);
-        else
-            logDataError(MENUS_FILE, 0, std::wstring(L"no window \"") + name + L"\" among the screens");
-    }
-
-    // The cursor's tooltip window shows the tooltips; the other one stays off.
-    static void useOneTooltipWindow()
-    {
-        if (auto* unused = dynamic_cast<GUITooltip*>(GUISystem::getInstance()->findWindow(TOOLTIP_UNUSED)))
-            unused->setEnabled(false);
-        if (auto* used = dynamic_cast<GUITooltip*>(GUISystem::getInstance()->findWindow(TOOLTIP_IN_USE)))
-            used->setEnabled(true);
-    }
-
-    void onExitClicked(GUIWindow&) { m_engine->quit(0); }
-
-    void onBackClicked(GUIWindow&) { GUIMenuManagerN::getInstance().stepHistory(-1, MENU_SPEED); }
-
-    // The shown strip goes to its next page; after its last page it is hidden.
-    void onTutorialNextClicked(GUIWindow&)
-    {
-        TutorialManager* tutorials = TutorialManager::getInstance();
-        TutorialStrip* strip = tutorials->getCurrentStrip();
-        if (strip == nullptr)
-            return;
-        strip->nextPage();
-        if (strip->isFinished())
-            tutorials->hideStrip();
-    }
-
-    // A strip left over from the previous menu goes; a menu seen for the first time in this
-    // run shows its own strip, if the tutorial file has one.
-    void onMenuChanged(GUIMenuN& menu, GUIMenuN*)
-    {
-        TutorialManager* tutorials = TutorialManager::getInstance();
-        if (tutorials->getCurrentStrip() != nullptr)
-            tutorials->hideStrip();
-        if (m_menusSeen.insert(menu.getName()).second && tutorials->findStrip(menu.getName()) != nullptr)
-            tutorials->showStrip(menu.getName());
-    }
-
-    // Reads the keyboard, mouse and controllers once per tick, as the game does; the
-    // developer console, the GUI, the menus and the application hear them from here.
-    void onTick() { m_engine->getDirectInputInterface()->update(); }
-
-    void onUpdate()
-    {
-        const double seconds = m_engine->getPerfTimer()->getRealDelta();
-        GUISystem::getInstance()->update(seconds);
-        GUIMenuManagerN::getInstance().update(seconds);
-        TutorialManager::getInstance()->update(seconds);
-    }
-
-    void onRender() { drawFrame(m_engine, &m_console); }
-
-    void onMouseButtonDown(MouseState& mouse, const LanthornMouseButton& button)
-    {
-        GUISystem::getInstance()->onMouseButtonDown(mouse, button);
-    }
-
-    void onMouseButtonUp(MouseState& mouse, const LanthornMouseButton& button)
-    {
-        GUISystem::getInstance()->onMouseButtonUp(mouse, button);
-    }
-
-    void onMouseAxis(MouseState& mouse, const LanthornAchse& axis) { GUISystem::getInstance()->onMouseAxis(mouse, axis); }
-
-    LanthornEngine* m_engine;
-    ConsoleOverlay m_console;
-    std::set<std::wstring> m_menusSeen;
-};
 
 } // namespace
 
@@ -428,6 +156,8 @@ int main(int argc, char** argv)
     }
 
     LanthornEngine* engine = LanthornEngine::getInstance();
+    // Every effect is compiled from its source; no compiled effect is read or written.
+    setEffectCacheEnabled(false);
     engine->parseCommandLine(argc, argv);
     std::wstring userFolder = prepareUserFolder(engine->getAppInfo());
     std::wstring configPath = userFolder.empty() ? std::wstring() : userFolder + L"\\config.cfg";
@@ -435,10 +165,16 @@ int main(int argc, char** argv)
                engine->getAppInfo()->getProductName() + L" " +
                    engine->getAppInfo()->getProductVersionText() + L" starts");
 
+    auto* settings = new Solitaire::MyGlobals();
+    engine->setUserGlobals(settings);
+    settings->setGodCount(GOD_COUNT);
+
     EngineParams& params = engine->getEngineParams();
     if (configPath.empty() || !engine->loadConfig(configPath))
         applySettingsFallback(params);
     applyForcedStartSettings(params);
+    // The texture clock starts at 0; the frame update advances it.
+    params.textureParams.actualTickCount = 0;
 
     // The engine logs a failed save; the player sees it on the terminal too.
     auto saveSettings = [&]() {
@@ -446,16 +182,18 @@ int main(int argc, char** argv)
             echoOnTerminal(L"the settings could not be saved to " + osText(configPath));
     };
 
-    // Every effect is compiled from its source; no compiled effect is read or written.
-    setEffectCacheEnabled(false);
     engine->getD3DInterface()->createWindow();
-    // The intro plays from a loose file beside the archive; a missing one is skipped.
-    VideoPlayer intro(L"intro.wmv");
-    if (intro.play().first) {
-        saveSettings();
-        return -1;
+    // The intro plays from a loose file beside the archive; a missing one is skipped, and so
+    // is the intro itself when the command line says "-SHOW_VIDEO 0".
+    if (params.showVideo) {
+        VideoPlayer intro(L"intro.wmv");
+        if (intro.play().first) {
+            saveSettings();
+            return -1;
+        }
     }
     if (!engine->init()) {
+        applySafeDisplaySettings(params);
         saveSettings();
         const std::wstring logs = userFolder.empty() ? std::wstring(L"no log file was written")
                                                      : L"see the log in " + osText(userFolder) + L"/logs";
@@ -464,12 +202,13 @@ int main(int argc, char** argv)
         return -1;
     }
 
-    // The engine's own picture while the game would load; a key or click moves it on.
-    engine->showSplashImages(L"branding\\", SPLASH_DISPLAY_MS, 0, 0);
+    engine->getDirectInputInterface()->centerMouse();
     int exitCode = 0;
-    if (loadGameData(engine)) {
-        Application application(engine);
-        exitCode = engine->run();
+    {
+        Solitaire::SolitaireGame2 game;
+        // A close request while loading ends the program at once, with exit code 0.
+        if (game.loaded)
+            exitCode = engine->run();
     }
     Solitaire::useLanguageForTooltips(nullptr);
     saveSettings();

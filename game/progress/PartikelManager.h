@@ -20,6 +20,10 @@
 #include <string>
 #include <vector>
 
+namespace Lanthorn {
+class XMLNode;
+}
+
 namespace Solitaire {
 
 // [SECTION] SolPartikel
@@ -120,6 +124,9 @@ public:
     PartikelManager& operator=(const PartikelManager&) = delete;
     ~PartikelManager();
 
+    // Appends the templates of a particle file's root; a name already known keeps its first
+    // definition. (Not read yet: StandInPartikelFile.cpp.)
+    void load(Lanthorn::XMLNode& root);
     // Adds a template; the manager takes over the caller's reference. A template whose name is
     // already known is refused and released (the first definition wins).
     void addTemplate(SolPartikel* templ);

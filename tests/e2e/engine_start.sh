@@ -12,7 +12,8 @@
 #    sound volume 0.5); the second start opens a window that is not full screen and saves
 #    both again (a start that had not read them would fall back to full screen and 1).
 # 3. With SDL_VIDEODRIVER=x11 and DISPLAY pointing nowhere the start fails with a clear
-#    message and exit code -1 (255), after writing the settings file.
+#    message and exit code -1 (255), after writing the settings file with a window of
+#    1024 x 768 (not the full screen the first start asks for).
 # 4. The intro video: Escape during it skips to the splash picture, a key skips that to the
 #    title screen (or, when the splash ended by itself first, leaves the title); a quit
 #    request of the system (SIGTERM, as when the window is closed) during the video ends the
@@ -128,6 +129,9 @@ status=$?
 check "a start without a display ends with exit code -1 (got $status)" test "$status" -eq 255
 check "it says why" grep -qi "could not start" "$work/third.log"
 check "it saved the settings first" test -s "$config"
+check "... with display settings every machine can start with: a window" \
+  grep -q 'FULLSCREEN="0"' <(config_text | grep PRESENTER_PARAMS)
+check "... of 1024 x 768" grep -q 'RES_X="1024" RES_Y="768"' <(config_text | grep DISP_MODE)
 
 # [SECTION] 4. The intro video: skipped with Escape, or ended by a quit request.
 if [ -s "$build/intro.wmv" ]; then

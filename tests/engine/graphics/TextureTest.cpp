@@ -52,7 +52,8 @@ protected:
 
     struct Saved {
         bool suspendOnCreate, suspendOnLoad, autoSuspendDefault;
-        unsigned autoSuspendTimeDefault, textureClock;
+        unsigned autoSuspendTimeDefault;
+        std::uint64_t textureClock;
     };
     static Saved copySettings()
     {
@@ -253,6 +254,26 @@ TEST_F(TextureTest, AutoSuspendAfterIdleTime)
         advanceTextureClock(1.01);
     EXPECT_EQ(TextureSystemSettings::get().textureClock, 6060u);
     EXPECT_TRUE(texture.isSuspended());
+}
+
+// The texture clock counts on past 2^32 milliseconds (49.7 days) instead of wrapping, and idle
+// times across that point are measured as they are.
+TEST_F(TextureTest, TextureClockDoesNotWrap)
+{
+    Texture2D texture;
+    ASSERT_TRUE(texture.createEmpty(4, 4, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED));
+    texture.setAutoSuspend(true, 5000);
+    const std::uint64_t wrapPoint = 0x100000000ull;
+    TextureSystemSettings::get().textureClock = wrapPoint - 1;
+    TextureSystemSettings::get().checkAccumulator = 0.0;
+    advanceTextureClock(1.0);
+    EXPECT_EQ(TextureSystemSettings::get().textureClock, wrapPoint + 999);
+    texture.setLastUse(wrapPoint - 4000);
+    TextureSystemSettings::get().textureCheck.emit();
+    EXPECT_FALSE(texture.isSuspended()) << "used 4999 ms ago";
+    texture.setLastUse(wrapPoint - 4002);
+    TextureSystemSettings::get().textureCheck.emit();
+    EXPECT_TRUE(texture.isSuspended()) << "used 5001 ms ago";
 }
 
 TEST_F(TextureTest, WrittenTextureRefusesSuspension)

@@ -1,0 +1,387 @@
+#pragma once
+// Solitaire::SolitaireGame2: the game application object, the one object that turns the engine
+// into the game.
+//
+// The program's entry builds it on its stack once the engine is initialised and destroys it
+// when the main loop has returned. Its constructor connects it to the engine, the card
+// manager and the other managers and loads every file of the game behind the loading screen,
+// handling the window's messages between the steps; a close request then stops loading. Its
+// destructor saves the profiles (only after a complete load) and the player's style choice.
+// Everything the player sees afterwards comes from the three loop operations (`update`,
+// `render`, `tick`) and from the slots connected here; the screens' handlers are methods of
+// this object spread over the files SolitaireGame2*.cpp and the stand-in files of the screens
+// that are not built yet. The members are read and written directly by those files.
+//
+// [SECTION] Construction, loading and the loop
+// [SECTION] Frame render, cursor, keys and screenshots
+// [SECTION] Table input
+// [SECTION] Slots and operations of the screens
+// [SECTION] Members
+
+#include "engine/core/Interpolation.h"
+#include "engine/core/Signals.h"
+#include "engine/devices/D3DTypes.h"
+#include "engine/devices/InputStates.h"
+#include "platform/D3DXMath.h"
+
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace Lanthorn {
+class ConsoleOverlay;
+class D3DInterface;
+class GUIAnimationsGoal;
+class GUILabel;
+class GUIMenuManagerN;
+class GUIMenuN;
+class GUIProgressBar;
+class GUISystem;
+class GUIWindow;
+class LanthornEngine;
+class Texture2D;
+class Texture2DAnimation;
+class TutorialManager;
+class XMLNode;
+struct TextureSizeLimits;
+} // namespace Lanthorn
+
+namespace Solitaire {
+
+class Achivement;
+// The card manager's click modes (game/table/Kartenmanager.h).
+enum ClickMode : std::int32_t;
+class AchivementManager;
+class Karte;
+class Kartenmanager;
+class KartenObjekt;
+class Kartenstapel;
+class MyGlobals;
+class PartikelManager;
+class Profil;
+class ProfilManager;
+class SolTutorialManager;
+class SolitaireCamera;
+class SolitaireManager;
+class SolitaireRenderer;
+class StoryManager;
+class StoryPart;
+
+// The number of mouse-cursor animations, and the index of each in the cursor list (the names
+// in "data\menu\mouse.ani" are listed by `cursorAnimationName`).
+constexpr int CURSOR_ANIMATION_COUNT = 17;
+constexpr int CURSOR_SCROLL_FIRST = 0;  // "PFEIL_LT" .. "PFEIL_RB": column + 3 x row
+constexpr int CURSOR_SCROLL_CENTRE = 4; // "PFEIL_CC"
+constexpr int CURSOR_POINTER_FIRST = 9; // "MOUSE_CURSOR1" .. "MOUSE_CURSOR4"
+constexpr int CURSOR_GOD_FIRST = 13;    // "MOUSE_GOD0" .. "MOUSE_GOD3"
+
+// The cursor style that shows the system arrow instead of a drawn pointer.
+constexpr int CURSOR_STYLE_SYSTEM = 3;
+
+// The animation name of a cursor-list index (0 to 16); empty outside.
+const wchar_t* cursorAnimationName(int index);
+
+// The cursor-list index of the scroll arrow for a camera state word (bit 0 scrolls left, bit 1
+// up, bit 2 right, bit 3 down); -1 for 0, when the camera does not scroll.
+int scrollArrowIndex(int cameraState);
+
+// The cursor-list index of the god cursor drawn for a card-manager click mode, -1 for none.
+int godCursorIndex(int clickMode);
+
+// The path of the next screenshot in `folder` (a UTF-8 OS path): "Screenshot_<n>.png" with the
+// smallest n at or above `counter` whose file does not exist yet; `counter` is moved past it.
+std::string nextScreenshotPath(const std::string& folder, int& counter);
+
+// The game application object (see the file comment).
+class SolitaireGame2 : public Lanthorn::has_slots {
+public:
+    // [SECTION] Construction, loading and the loop
+
+    // Builds the members, connects the signals and loads everything (SolitaireGame2.cpp). The
+    // engine must be initialised; the object must outlive the main loop.
+    SolitaireGame2();
+    // Saves the profiles (after a complete load) and the style choice, releases the windows it
+    // holds and pauses the music.
+    ~SolitaireGame2() override;
+    SolitaireGame2(const SolitaireGame2&) = delete;
+    SolitaireGame2& operator=(const SolitaireGame2&) = delete;
+
+    // One update of the game: GUI, menus, tutorials, the table in fixed steps, banners and
+    // counters (SolitaireGame2Update.cpp). Called by the engine's update signal.
+    virtual void update();
+    // One frame: table, GUI, pause overlay and cursor. Called by the engine's render signal.
+    virtual void render();
+    // Polls the input devices. Called by the engine's tick signal.
+    virtual void tick();
+
+    // Shows the progress on the loading screen, handles the waiting window messages and, with
+    // `draw`, draws one loading frame. False when the window was closed: the engine is then
+    // asked to quit with exit code 0. True at once, doing nothing, without a loading screen.
+    bool loadingStep(const float& progress, const bool& draw);
+
+    // Starts the tip button's recharge again (SolitaireGame2Update.cpp).
+    void resetTipRecharge();
+
+    // [SECTION] Frame render, cursor, keys and screenshots (SolitaireGame2Render.cpp)
+
+    // One loading-screen frame: the splash window alone with its border bands around it.
+    void renderLoadingScreen();
+    // Draws that frame into the back buffer without showing it; false (nothing drawn) without
+    // the loading screen's splash window or a device.
+    bool drawLoadingFrame();
+    // Shows the system arrow for cursor style 3, else hides it so the drawn pointer shows.
+    void applyCursorMode();
+    // Slot on the keyboard's key signal: a pending menu refresh, F7 saves a screenshot, every
+    // key dismisses a banner.
+    void onKey(Lanthorn::KeyState& keys, const unsigned char& key);
+    // Saves the back buffer as the next "Screenshot_<n>.png" of the user data folder's
+    // "Screenshots" folder; false (logged) when that failed.
+    bool saveScreenshot();
+
+    // [SECTION] Table input (SolitaireGame2Input.cpp)
+
+    void onMouseButtonDown(Lanthorn::MouseState& mouse, const Lanthorn::LanthornMouseButton& button);
+    void onMouseButtonUp(Lanthorn::MouseState& mouse, const Lanthorn::LanthornMouseButton& button);
+    void onMouseAxis(Lanthorn::MouseState& mouse, const Lanthorn::LanthornAchse& axis);
+    void onMouseDoubleClick(Lanthorn::MouseState& mouse, const Lanthorn::LanthornMouseButton& button);
+
+    // [SECTION] Slots and operations of the screens
+    // Each lives in the file of its screen; a screen not built yet has a stand-in file.
+
+    // Card tooltip (StandInTooltips.cpp).
+    void onCardTooltipText(const std::wstring& text, const bool& show);
+    // Level end (StandInLevelEnd.cpp).
+    void onGameEnd(const bool& won, const float& points, const float& time, const unsigned long& stars,
+                   const unsigned long& restCards, const float& ratio);
+    // God powers (StandInGods.cpp).
+    void onCardHome(Karte& card);
+    void onClickModeUsed(const ClickMode& mode);
+    // Jokers, wildcards and finds (StandInJokers.cpp).
+    void onLocksFound(const D3DXVECTOR4& locks);
+    void onCombo(const unsigned long& count);
+    void onCardAction(KartenObjekt& object, bool success);
+    void onJokerFound(Karte& card);
+    void onTutorialClosed();
+    // GUI callbacks and game-event reactions (StandInCallbacks.cpp).
+    void onExtraCardFound(Karte& card, unsigned long found, unsigned long stars);
+    void onWildcardFound(Karte& card);
+    void onCardsUnlocked(const D3DXVECTOR4& unlocked);
+    void onSpecialStapelMissing();
+    void onSpecialStapelEmptied(Kartenstapel& pile);
+    void onSpecialStapelFilled(Kartenstapel& pile);
+    void onActivated(const bool& active);
+    void onMarkedWindowChanged(Lanthorn::GUIWindow* window);
+    void onTablePositionRequest(D3DXVECTOR2& position);
+    // Menu wiring (StandInMenuWiring.cpp).
+    void onMenuChanged(Lanthorn::GUIMenuN& menu, Lanthorn::GUIMenuN* previous);
+    void showDisplayModeWarning();
+    // Main button dispatcher (StandInButtons.cpp).
+    void onButtonClicked(Lanthorn::GUIWindow& window);
+    // Player profile screens (StandInProfileScreens.cpp).
+    void rebuildProfilePanel();
+    void onActiveProfilChanged(Profil* oldProfil, Profil* newProfil);
+    // Options screen and settings reactions (StandInOptions.cpp).
+    void onDisplayModeConfirmRequested();
+    void onConfirmSecondsLeft(const float& seconds);
+    void onDisplayModeAnswered(const bool& keep);
+    void onResolutionChanged(const unsigned& width, const unsigned& height);
+    void onTutorialStarted();
+    void onStartStandardMusic();
+    void onStopStandardMusic();
+    void onStartMusic(const std::wstring& track);
+    // GUI initialisation (StandInGuiInit.cpp).
+    void initGui();
+    void centerHelpBanner();
+    // In-game and campaign displays (StandInDisplays.cpp).
+    void refreshCampaignMap();
+    // Starting a game (StandInGameStart.cpp).
+    void playMusic(const bool& restart);
+
+    // [SECTION] Members
+    // Read and written directly by the files of the screens; none has an accessor.
+
+    // Services (not owned).
+    Lanthorn::LanthornEngine* engine = nullptr;
+    Lanthorn::D3DInterface* d3dInterface = nullptr;
+    Lanthorn::GUISystem* guiSystem = nullptr;
+    Lanthorn::GUIMenuManagerN* menuManager = nullptr;
+    Lanthorn::TutorialManager* tutorialManager = nullptr;
+    ProfilManager* profilManager = nullptr;
+    SolTutorialManager* solTutorialManager = nullptr;
+    StoryManager* storyManager = nullptr;
+    Kartenmanager* kartenmanager = nullptr;
+    PartikelManager* partikelManager = nullptr;
+    SolitaireManager* solitaireManager = nullptr;
+    AchivementManager* achivementManager = nullptr;
+    MyGlobals* myGlobals = nullptr; // the engine's user-settings hook
+
+    // Display modes (the options screen): the device's list, the mode in use and the one
+    // chosen (both start as the device's find result, -1 when the mode is not listed), the
+    // full-screen flags (set by the GUI initialisation) and whether a change asks the player
+    // to confirm it.
+    std::vector<D3DDISPLAYMODE>* displayModes = nullptr;
+    int currentDisplayMode = -1;
+    int chosenDisplayMode = -1;
+    bool currentFullscreen = false;
+    bool chosenFullscreen = false;
+    bool confirmDisplayMode = true;
+
+    // Owned objects. The renderer draws through the camera, so it is declared after it and
+    // destroyed first.
+    std::unique_ptr<SolitaireCamera> camera;     // speed 2.0, easing exponent 0.5
+    std::unique_ptr<SolitaireRenderer> renderer; // draws the table through the camera
+    Lanthorn::Interpolation<float, float> resultCounter; // counts result numbers up
+    Lanthorn::Interpolation<float, float> tipRecharge;   // the tip button's recharge
+
+    // Loading and screen state.
+    Lanthorn::GUIWindow* loadingScreen = nullptr; // "LoadingScreens", referenced
+    bool loaded = false;                          // the whole loading sequence ran
+    bool windowActive = true;                     // the window is active; update pauses without
+    // The border bands of the loading screen: "R_LEFT", "R_RIGHT", "R_TOP", "R_BOTTOM".
+    Lanthorn::Texture2D* borderTextures[4] = {nullptr, nullptr, nullptr, nullptr};
+    // The cursor animations by index (entries may be null); they belong to the library.
+    std::vector<Lanthorn::Texture2DAnimation*> cursorAnimations;
+    std::vector<Lanthorn::GUIWindow*> profileButtons; // one referenced window per profile
+    Profil* pendingNewProfil = nullptr;               // referenced while a profile is created
+    std::wstring cardTooltipText;
+    bool cardTooltipShowing = false;
+
+    // Frame state.
+    double frameStepAccumulator = 0.0;
+    double fixedFrameStep = 1.0 / 60.0;
+    int cameraState = 0; // the table camera's scroll bits, read by the cursor drawing
+    double secondAccumulator = 0.0;
+    double optionsBackgroundTimers[2] = {0.0, 0.0};
+    float helpBannerValue = 0.0f;
+    float helpBannerTarget = 0.0f;
+    float gameNameBannerValue = 0.0f;
+    float gameNameBannerTarget = 0.0f;
+    float resultCountdown = 5.0f;
+    float campaignCountdownBase = 5.0f;
+    float freeGameCountdownBase = 2.0f;
+    bool resultCounting = false;
+    bool resultSkip = false;
+    int levelResult = 0;
+    float achivementPopupDelay = -1.0f;
+    std::deque<Achivement*> achivementPopupQueue;
+    double levelHighlightTime = 0.0;
+    int helpPage = -1;  // names no page
+    int helpTopic = -2; // names no topic
+    int musicState = 0;
+    bool musicRestart = true;
+    int wildcardValue = 0;
+    int wildcardSuit = 3;
+    StoryPart* runningStoryPart = nullptr;
+    bool storyFlag = false; // the running game is a campaign level
+
+    // Windows the GUI initialisation finds (null when missing) and their state.
+    Lanthorn::GUIWindow* cardTooltipWindow = nullptr; // "TMPWINDOW"
+    Lanthorn::GUIWindow* gameNameBanner = nullptr;    // "I_GameName"
+    Lanthorn::GUIWindow* helpBanner = nullptr;        // "I_Help"
+    bool helpPending = false;          // the help banner follows the game-name banner
+    bool deferredMenuRefresh = false;  // the next key or press re-runs the menu handling
+    bool pressedOnTable = false;       // a press reached the card manager
+    // The campaign's level windows, one list per chapter (filled by the GUI initialisation).
+    std::vector<std::vector<Lanthorn::GUIWindow*>> campaignLevelWindows;
+
+    // [SECTION] Frame update and table input: their windows, animations and timers
+    // Found by the GUI initialisation (null or empty when missing); the frame update skips
+    // what is missing.
+    Lanthorn::GUIProgressBar* tipButton = nullptr;  // "I_TIPP"
+    float tipReminderTimer = -1.0f;                 // real seconds to the tip button's next reminder
+    std::vector<Lanthorn::GUIProgressBar*> godBars; // "I_GODS_1".."I_GODS_4"
+    std::vector<float> godReminderTimers;           // one per god bar, -1 at first
+    // The medal windows of a finished campaign level, by medal: "I_ABSCHLUSS_NIX",
+    // "I_ABSCHLUSS_BRONZE", "I_ABSCHLUSS_SILBER", "I_ABSCHLUSS_GOLD", "I_ABSCHLUSS_PERFEKT".
+    Lanthorn::GUIWindow* resultWindows[5] = {nullptr, nullptr, nullptr, nullptr, nullptr};
+    Lanthorn::GUILabel* countingLabel = nullptr; // the results page's number being counted up
+    // The campaign map's buildings with, per building, its pulse (timer below 0: idle) and the
+    // goal it takes once unlocked (null until then).
+    struct BuildingPulse {
+        float timer = -1.0f;
+        float period = 0.0f;
+        float amplitude = 0.0f;
+        float speed = 0.0f;
+    };
+    std::vector<Lanthorn::GUIWindow*> buildings;
+    std::vector<BuildingPulse> buildingPulses;
+    std::vector<const Lanthorn::GUIAnimationsGoal*> buildingUnlockGoals;
+    std::vector<Lanthorn::Texture2DAnimation*> mapAnimations; // the campaign map's animated objects
+    Lanthorn::Texture2DAnimation* arrowAnimation = nullptr;   // "T_PFEIL_ANI"
+    Lanthorn::Texture2DAnimation* starAnimation = nullptr;    // "I_ABSCHLUSS_STERN"
+    Achivement* timeAchivement = nullptr;                     // "AC_TIME": seconds played
+    Lanthorn::GUIWindow* achivementPopup = nullptr;           // "SOLITAIRE_ACHIVEMENT"
+
+    // Steps of the frame update (SolitaireGame2Update.cpp).
+    void updateTable(const double& realDelta, const double& gameDelta);
+    void advanceTableSteps(const double& stepTime, const double& realDelta);
+    void remindFullBars(const float& realDelta);
+    void updateOutsideGame(const double& realDelta);
+    void countDownToResults(const float& realDelta);
+    void countUpResultNumber(const float& realDelta);
+    void followCardTooltip();
+    void advanceAnimations(const float& realDelta);
+    void pulseBuildings(const float& realDelta);
+    void checkNewProfileName();
+    void updateOptionsPreview(const double& realDelta);
+    void serveAchivementPopups(const float& realDelta);
+    // Helpers of the mouse slots and the frame update (SolitaireGame2Input.cpp): whether the
+    // menu of that name exists and is active; whether the GUI holds the mouse (a window that
+    // takes input is under it, the card tooltip aside); the mouse in the table's coordinates;
+    // a banner's dismissal; the owed menu refresh and the banners a press dismisses (true when
+    // the press went to them).
+    bool isMenuActive(const wchar_t* name) const;
+    bool guiHoldsMouse() const;
+    D3DXVECTOR2 tablePosition(const Lanthorn::MouseState& mouse) const;
+    void dismissBanner(Lanthorn::GUIWindow* banner, float& target);
+    bool takeDeferredMenuRefresh();
+    bool dismissBannerOnPress();
+
+    // The in-game labels, refreshed every table step (StandInFrameUpdate.cpp).
+    void refreshHud();
+    // Whether the achievement popup may show now, shows it, and closes it
+    // (StandInFrameUpdate.cpp).
+    bool canShowAchivementPopup(Achivement* achivement);
+    bool showAchivementPopup(Achivement* achivement);
+    void hideAchievementPopup();
+    // The developer console, drawn over every frame.
+    std::unique_ptr<Lanthorn::ConsoleOverlay> console;
+    // A close request arrived while loading (also during the publisher splash, whose message
+    // handling would otherwise swallow it).
+    bool quitRequested = false;
+    bool loadingStopped = false; // a loading step met the close request (logged once)
+    // F7 was pressed: the next frame is saved as a screenshot before it is shown.
+    bool screenshotPending = false;
+
+    // Stand-in state: the menus whose tutorial strip has been shown in this run.
+    std::vector<std::wstring> menusWithTutorialShown;
+
+private:
+    // Construction and loading steps (SolitaireGame2.cpp).
+    void setUpCamera();
+    void connectCardManager();
+    void connectDevicesAndManagers();
+    void loadEverything();
+    bool loadStylesAndCatalogue(Lanthorn::XMLNode& node);
+    bool loadStoryAndSounds(Lanthorn::XMLNode& node);
+    void finishLoading();
+    void loadEffects(Lanthorn::XMLNode& node);
+    void loadTextureList(Lanthorn::XMLNode& node, const Lanthorn::TextureSizeLimits& limits);
+    void showAndFocusWindow();
+    void findLoadingScreen();
+    void findCursorAnimations();
+    std::vector<std::vector<std::wstring>> campaignLayout() const;
+    void showPublisherSplash();
+    void drawPublisherFrame(Lanthorn::Texture2D* picture);
+    // Frame drawing (SolitaireGame2Render.cpp).
+    void drawPauseOverlay(const RECT& screen);
+    void drawCursor(const Lanthorn::MouseState& mouse, const RECT& screen);
+    void drawBorderBands(const Lanthorn::GUIWindow& splash);
+};
+
+// The screenshot counter of this run: the number the next screenshot tries first.
+extern int screenshotCounter;
+
+} // namespace Solitaire

@@ -1,0 +1,335 @@
+// Solitaire::SolitaireGame2's drawing and smallest input duties: the game frame (table, GUI,
+// pause overlay, the game's own cursor and the developer console), the loading-screen frame
+// with its border bands, the input tick, the cursor mode, the key slot and screenshots.
+//
+// [SECTION] Cursor tables
+// [SECTION] Game frame
+// [SECTION] Loading-screen frame
+// [SECTION] Tick and cursor mode
+// [SECTION] Keys and screenshots
+
+#include "game/app/SolitaireGame2.h"
+
+#include "engine/core/ApplicationInfo.h"
+#include "engine/core/ConsoleOverlay.h"
+#include "engine/core/LanthornEngine.h"
+#include "engine/core/Logger.h"
+#include "engine/core/RectF.h"
+#include "engine/core/Text.h"
+#include "engine/devices/D3DDevice.h"
+#include "engine/graphics/FontManager.h"
+#include "engine/graphics/ImageFile.h"
+#include "engine/graphics/SpritePair.h"
+#include "engine/graphics/Texture.h"
+#include "engine/graphics/Texture2DAnimation.h"
+#include "engine/gui/GUIMenuManagerN.h"
+#include "engine/gui/GUIMenuN.h"
+#include "engine/gui/GUISystem.h"
+#include "engine/gui/GUIWindow.h"
+#include "game/app/MyGlobals.h"
+#include "game/progress/SolitaireRenderer.h"
+#include "game/table/Kartenmanager.h"
+#include "platform/AtomicFile.h"
+#include "platform/Cursor.h"
+#include "platform/FileSystem.h"
+#include "platform/TextFormatFlags.h"
+
+#include <algorithm>
+
+using namespace Lanthorn;
+
+namespace Solitaire {
+
+int screenshotCounter = 0;
+
+namespace {
+
+// The colour every frame is cleared to before anything is drawn: the green of a card table,
+// which shows wherever no screen covers it, and through the soft edges of the loading screen's
+// picture (0xAARRGGBB).
+constexpr D3DCOLOR CLEAR_COLOUR = 0xFF1E6432;
+// The pause overlay's darkening: black at alpha 160.
+constexpr D3DCOLOR PAUSE_SHADE = 0xA0000000;
+
+// The DirectInput code of F7, which saves a screenshot.
+constexpr unsigned char KEY_SCREENSHOT = 0x41;
+
+// The pointer's size and the god cursor's, as fractions of the screen width (32 and 50 pixels
+// at a width of 1024), and the god cursor's offset beside the system arrow.
+constexpr float POINTER_SIZE = 0.03125f;
+constexpr float GOD_CURSOR_SIZE = 0.048828125f;
+const D3DXVECTOR2 GOD_OFFSET_BESIDE_ARROW(15.0f, 20.0f);
+
+// How far the border bands reach beyond the screen, and how far they overlap the splash.
+constexpr float BAND_REACH = 5000.0f;
+constexpr float BAND_OVERLAP = 1.0f;
+
+const wchar_t* const CURSOR_NAMES[CURSOR_ANIMATION_COUNT] = {
+    L"PFEIL_LT", L"PFEIL_CT", L"PFEIL_RT", L"PFEIL_LC", L"PFEIL_CC", L"PFEIL_RC",
+    L"PFEIL_LB", L"PFEIL_CB", L"PFEIL_RB", L"MOUSE_CURSOR1", L"MOUSE_CURSOR2", L"MOUSE_CURSOR3",
+    L"MOUSE_CURSOR4", L"MOUSE_GOD0", L"MOUSE_GOD1", L"MOUSE_GOD2", L"MOUSE_GOD3"};
+
+// A whole colour from a window's effective colour, each channel times 255 and clamped.
+D3DCOLOR packColour(const D3DXCOLOR& colour)
+{
+    auto channel = [](float value) { return DWORD(std::clamp(value * 255.0f, 0.0f, 255.0f)); };
+    return (channel(colour.a) << 24) | (channel(colour.r) << 16) | (channel(colour.g) << 8) | channel(colour.b);
+}
+
+// Draws the current frame of a cursor animation (may be null) into the rectangle, in white.
+void drawCursorAnimation(Texture2DAnimation* animation, BaseSprite& sprite, const RectF& rect)
+{
+    if (animation)
+        animation->draw(sprite, SpriteDrawParams(rect, 0.0f, D3DXVECTOR2(0.0f, 0.0f)), SDP_SCALE, SDP_SCALE,
+                        0xFFFFFFFFu);
+}
+
+} // namespace
+
+// [SECTION] Cursor tables
+
+const wchar_t* cursorAnimationName(int index)
+{
+    return index >= 0 && index < CURSOR_ANIMATION_COUNT ? CURSOR_NAMES[index] : L"";
+}
+
+int scrollArrowIndex(int cameraState)
+{
+    if (cameraState == 0)
+        return -1;
+    const int column = (cameraState & 1) ? 0 : (cameraState & 4) ? 2 : 1;
+    const int row = (cameraState & 2) ? 0 : (cameraState & 8) ? 2 : 1;
+    return CURSOR_SCROLL_FIRST + column + 3 * row;
+}
+
+int godCursorIndex(int clickMode)
+{
+    switch (clickMode) {
+    case 1:
+        return CURSOR_GOD_FIRST;
+    case 2:
+        return CURSOR_GOD_FIRST + 3;
+    case 3:
+        return CURSOR_GOD_FIRST + 2;
+    case 4:
+        return CURSOR_GOD_FIRST + 1;
+    default:
+        return -1;
+    }
+}
+
+// [SECTION] Game frame
+
+void SolitaireGame2::render()
+{
+    D3DDevice* device = d3dInterface->getDevice();
+    if (!device)
+        return;
+    const MouseState mouse = DirectInputInterface::getInputStates()->mouse;
+    RECT screen{};
+    d3dInterface->getScreenRect(screen);
+
+    device->clear(D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, CLEAR_COLOUR, 1.0f, 0);
+    renderer->render(unsigned(-1));
+    device->beginScene();
+    guiSystem->draw();
+    BaseSprite* sprite = guiSystem->getGUISprite();
+    if (sprite->Begin(SPRITE_ALPHABLEND)) {
+        if (!windowActive)
+            drawPauseOverlay(screen);
+        if (engine->getDirectInputInterface()->isMouseInClientArea())
+            drawCursor(mouse, screen);
+        sprite->End();
+    }
+    console->draw();
+    if (screenshotPending) {
+        screenshotPending = false;
+        saveScreenshot();
+    }
+    device->endScene();
+    device->present();
+}
+
+// The whole screen darkened, with the text of "PAUSE" in its middle.
+void SolitaireGame2::drawPauseOverlay(const RECT& screen)
+{
+    if (myGlobals)
+        myGlobals->drawFramedBox(*guiSystem->getGUISprite(), screen, 0, PAUSE_SHADE, 0, 0, 0, 0, 0, 0);
+    RECT area = screen;
+    FontManager::getInstance()->drawTextByFontAndStyleName(
+        L"PauseFont", engine->getLanguageManager()->getString(L"PAUSE"), area, DT_CENTER | DT_VCENTER, L"PauseText");
+}
+
+// The pointer of the cursor style (none for the system arrow), the scroll arrow while the
+// table scrolls and the god cursor of an armed god power, each beside the mouse position.
+void SolitaireGame2::drawCursor(const MouseState& mouse, const RECT& screen)
+{
+    if (cursorAnimations.size() < size_t(CURSOR_ANIMATION_COUNT))
+        return;
+    BaseSprite& sprite = *guiSystem->getGUISprite();
+    const RectF screenRect(screen);
+    const float screenWidth = screenRect.right - screenRect.left;
+    const float size = screenWidth * POINTER_SIZE;
+    const D3DXVECTOR2 at(mouse.absoluteX, mouse.absoluteY);
+    const int style = myGlobals ? myGlobals->getMouseCursor() : CURSOR_STYLE_SYSTEM;
+    if (style != CURSOR_STYLE_SYSTEM && style >= 0 && style < 4)
+        drawCursorAnimation(cursorAnimations[CURSOR_POINTER_FIRST + style], sprite,
+                            RectF(at, D3DXVECTOR2(size, size)));
+
+    GUIMenuN* inGame = menuManager->findMenu(L"INGAMEMENU");
+    const int clickMode = inGame && inGame->isActive() ? int(kartenmanager->getClickMode()) : 0;
+    const int arrow = scrollArrowIndex(cameraState);
+    if (arrow >= 0) {
+        RectF rect(at + D3DXVECTOR2(size, size), D3DXVECTOR2(size, size));
+        rect.moveInside(screenRect);
+        drawCursorAnimation(cursorAnimations[arrow], sprite, rect);
+    }
+    const int god = godCursorIndex(clickMode);
+    if (god >= 0) {
+        const float godSize = screenWidth * GOD_CURSOR_SIZE;
+        const D3DXVECTOR2 offset = style == CURSOR_STYLE_SYSTEM ? GOD_OFFSET_BESIDE_ARROW : D3DXVECTOR2(size, size);
+        drawCursorAnimation(cursorAnimations[god], sprite, RectF(at + offset, D3DXVECTOR2(godSize, godSize)));
+    }
+}
+
+// [SECTION] Loading-screen frame
+
+void SolitaireGame2::renderLoadingScreen()
+{
+    if (drawLoadingFrame())
+        d3dInterface->getDevice()->present();
+}
+
+bool SolitaireGame2::drawLoadingFrame()
+{
+    GUIWindow* splash = loadingScreen ? loadingScreen->findWindow(L"L_SplashScreen") : nullptr;
+    D3DDevice* device = d3dInterface->getDevice();
+    if (!splash || !device)
+        return false;
+    splash->getOptions().visible = true;
+    device->clear(D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, CLEAR_COLOUR, 1.0f, 0);
+    device->beginScene();
+    BaseSprite* sprite = guiSystem->getGUISprite();
+    if (sprite->Begin(SPRITE_ALPHABLEND)) {
+        splash->drawAsRoot(false);
+        drawBorderBands(*splash);
+        sprite->End();
+    }
+    device->endScene();
+    // The GUI draws the splash only here, never in a game frame.
+    splash->getOptions().visible = false;
+    return true;
+}
+
+// Four bands around the splash in its colour, each overlapping it by a pixel and reaching far
+// beyond the screen, so that the screen around the splash is covered whatever its shape.
+void SolitaireGame2::drawBorderBands(const GUIWindow& splash)
+{
+    RECT screenEdges{};
+    d3dInterface->getScreenRect(screenEdges);
+    const RectF s(screenEdges);
+    const RectF& a = splash.getAbsoluteRect();
+    const float aLeft = float(int(a.left)), aRight = float(int(a.right));
+    const float aTop = float(int(a.top)), aBottom = float(int(a.bottom));
+    D3DXCOLOR colour;
+    splash.getEffectiveColor(colour);
+    const D3DCOLOR tint = packColour(colour);
+    struct Band {
+        RectF rect;
+        SpriteDrawPartMode horizontal;
+        SpriteDrawPartMode vertical;
+    };
+    const Band bands[4] = {
+        {RectF(s.left - BAND_REACH, s.top, aLeft + BAND_OVERLAP, s.bottom), SDP_STRETCH | SDP_ALIGN_BACK, SDP_STRETCH},
+        {RectF(aRight - BAND_OVERLAP, s.top, s.right + BAND_REACH, s.bottom), SDP_STRETCH | SDP_ALIGN_FRONT, SDP_STRETCH},
+        {RectF(s.left, s.top - BAND_REACH, s.right, aTop + BAND_OVERLAP), SDP_STRETCH, SDP_STRETCH | SDP_ALIGN_BACK},
+        {RectF(s.left, aBottom - BAND_OVERLAP, s.right, s.bottom + BAND_REACH), SDP_STRETCH, SDP_STRETCH | SDP_ALIGN_FRONT},
+    };
+    BaseSprite* sprite = guiSystem->getGUISprite();
+    for (int i = 0; i < 4; ++i)
+        if (borderTextures[i])
+            sprite->drawTextureInRect(borderTextures[i], nullptr, bands[i].rect, bands[i].horizontal,
+                                      bands[i].vertical, tint);
+}
+
+// [SECTION] Tick and cursor mode
+
+void SolitaireGame2::tick()
+{
+    engine->getDirectInputInterface()->update();
+}
+
+void SolitaireGame2::applyCursorMode()
+{
+    const bool systemArrow = !myGlobals || myGlobals->getMouseCursor() == CURSOR_STYLE_SYSTEM;
+    engine->getEngineParams().inputParams.useHardwareCursor = systemArrow;
+    // The pointer's display counter is moved only as far as needed, so that it never drifts.
+    if (systemArrow) {
+        while (Platform::cursorCounter() < 0)
+            Platform::showCursor(true);
+    } else {
+        while (Platform::cursorCounter() >= 0)
+            Platform::showCursor(false);
+    }
+}
+
+// [SECTION] Keys and screenshots
+
+void SolitaireGame2::onKey(KeyState& keys, const unsigned char& key)
+{
+    if (deferredMenuRefresh) {
+        deferredMenuRefresh = false;
+        if (GUIMenuN* active = menuManager->getActiveMenu())
+            onMenuChanged(*active, active);
+        return;
+    }
+    if (key == KEY_SCREENSHOT)
+        screenshotPending = true;
+    if (gameNameBanner && gameNameBannerTarget > 0.5f) {
+        gameNameBannerTarget = 0.0f;
+        gameNameBanner->blendToGoal(L"AUS", 1.0);
+        if (helpPending)
+            centerHelpBanner();
+    } else if (helpBanner && helpBannerTarget > 0.5f) {
+        helpBannerTarget = 0.0f;
+        helpBanner->blendToGoal(L"AUS", 1.0);
+    }
+}
+
+std::string nextScreenshotPath(const std::string& folder, int& counter)
+{
+    counter = std::max(counter, 0);
+    std::string path;
+    do {
+        path = folder + "/Screenshot_" + std::to_string(counter) + ".png";
+        ++counter;
+    } while (Platform::pathExists(path));
+    return path;
+}
+
+// Reads the frame just drawn (before it is shown) and writes it as a PNG through the atomic
+// writer into "Screenshots" of the user data folder, never over an earlier screenshot.
+bool SolitaireGame2::saveScreenshot()
+{
+    const std::string folder = Platform::toOsPath(engine->getAppInfo()->getSavePath()) + "/Screenshots";
+    std::string error;
+    std::vector<DWORD> pixels;
+    UINT width = 0, height = 0;
+    std::vector<std::uint8_t> png;
+    if (!Platform::createFolders(folder, error)) {
+        error = "cannot create " + folder + ": " + error;
+    } else if (!d3dInterface->getDevice()->readPixels(pixels, width, height) ||
+               !encodePngToMemory(reinterpret_cast<const std::uint8_t*>(pixels.data()), width, height, png)) {
+        error = "the frame could not be read";
+    } else {
+        const std::string path = nextScreenshotPath(folder, screenshotCounter);
+        if (Platform::writeFileAtomically(path, std::string(png.begin(), png.end()), &error)) {
+            logMessage(LOG_KIND_INFO, LOG_IMPORTANCE_DETAIL, L"screenshot saved as " + fromUtf8(path));
+            return true;
+        }
+    }
+    logMessage(LOG_KIND_ERROR, LOG_IMPORTANCE_PROBLEM, L"no screenshot saved: " + fromUtf8(error));
+    return false;
+}
+
+} // namespace Solitaire

@@ -1,0 +1,31 @@
+// Stand-in for jokers, wildcards and finds: locks, combos, card actions and jokers found on the
+// table show nothing yet. The end of the game's tutorials lets game time run again.
+
+#include "game/app/SolitaireGame2.h"
+
+#include "engine/core/LanthornEngine.h"
+
+namespace Solitaire {
+
+void SolitaireGame2::onLocksFound(const D3DXVECTOR4& locks)
+{
+}
+
+void SolitaireGame2::onCombo(const unsigned long& count)
+{
+}
+
+void SolitaireGame2::onCardAction(KartenObjekt& object, bool success)
+{
+}
+
+void SolitaireGame2::onJokerFound(Karte& card)
+{
+}
+
+void SolitaireGame2::onTutorialClosed()
+{
+    engine->getPerfTimer()->setPause(7, false);
+}
+
+} // namespace Solitaire

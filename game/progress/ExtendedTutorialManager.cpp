@@ -1,0 +1,15 @@
+#include "game/progress/ExtendedTutorialManager.h"
+
+namespace Solitaire {
+
+ExtendedTutorialManager* ExtendedTutorialManager::getInstance()
+{
+    static ExtendedTutorialManager manager;
+    return &manager;
+}
+
+void ExtendedTutorialManager::load(Lanthorn::XMLNode& root)
+{
+}
+
+} // namespace Solitaire

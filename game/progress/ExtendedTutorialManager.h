@@ -1,0 +1,23 @@
+#pragma once
+// Solitaire::ExtendedTutorialManager: the guided lessons that restrict the player's moves on a
+// simple variant until the expected card is played.
+//
+// What it does not do yet: it reads nothing of the lesson file and runs no lesson.
+
+namespace Lanthorn {
+class XMLNode;
+}
+
+namespace Solitaire {
+
+// See the file comment. One process-wide instance.
+class ExtendedTutorialManager {
+public:
+    // The process-wide manager.
+    static ExtendedTutorialManager* getInstance();
+
+    // Appends the lessons of the lesson file's root (nothing yet).
+    void load(Lanthorn::XMLNode& root);
+};
+
+} // namespace Solitaire

@@ -1,0 +1,328 @@
+// The game application object on a real device (SDL's offscreen driver) with the shipped data:
+// the cursor tables, screenshot names, a close request during loading, the loading screen's
+// pixels as its bar moves, the cursor mode, the key slot's screenshots, and the profile file
+// written only after a complete load. Pictures of the loading screen go to test-output/.
+
+#define QUINDLE_TEST_COMPILES_SHADERS
+#include "tests/platform/OffscreenTestSupport.h"
+
+#include "tests/engine/core/BuiltArchive.h"
+
+#include "engine/core/ApplicationInfo.h"
+#include "engine/core/LanthornEngine.h"
+#include "engine/core/Text.h"
+#include "engine/devices/D3DDevice.h"
+#include "engine/graphics/ImageFile.h"
+#include "engine/graphics/Texture2DAnimation.h"
+#include "engine/gui/GUIProgressBar.h"
+#include "engine/gui/GUIWindow.h"
+#include "game/app/MyGlobals.h"
+#include "game/app/SolitaireGame2.h"
+#include "game/progress/ProfilManager.h"
+#include "game/progress/SolitaireCamera.h"
+#include "platform/Cursor.h"
+#include "platform/FileSystem.h"
+#include "platform/MessageQueue.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+using namespace Lanthorn;
+using namespace Solitaire;
+namespace fs = std::filesystem;
+
+namespace {
+
+// The user data folder of this run, below a fresh $XDG_DATA_HOME.
+fs::path g_userFolder;
+
+class GameEnvironment : public ::testing::Environment {
+public:
+    void SetUp() override
+    {
+        const fs::path home = fs::temp_directory_path() / ("quindle-game-test-" + std::to_string(::getpid()));
+        fs::remove_all(home);
+        fs::create_directories(home);
+        setenv("XDG_DATA_HOME", home.c_str(), 1);
+        setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        setenv("QUINDLE_NO_DIALOGS", "1", 1);
+        ASSERT_TRUE(mountBuiltArchive());
+        LanthornEngine* engine = LanthornEngine::getInstance();
+        ASSERT_TRUE(engine->parseCommandLine("-SHOW_VIDEO 0"));
+        ApplicationInfo* info = engine->getAppInfo();
+        info->setSavePathBase(ApplicationInfo::BASE_USER_DATA);
+        std::wstring problem;
+        ASSERT_TRUE(info->createSaveFolder(&problem));
+        g_userFolder = Platform::toOsPath(info->getSavePath());
+        auto* settings = new MyGlobals();
+        engine->setUserGlobals(settings);
+        settings->setGodCount(4);
+        EngineParams& params = engine->getEngineParams();
+        applyForcedStartSettings(params);
+        params.d3dParams.presentParams.Windowed = TRUE;
+        params.d3dParams.displayMode.Width = 1024;
+        params.d3dParams.displayMode.Height = 768;
+        params.textureParams.actualTickCount = 0;
+        engine->getD3DInterface()->createWindow();
+        ASSERT_TRUE(engine->init());
+    }
+
+    void TearDown() override { fs::remove_all(g_userFolder.parent_path()); }
+};
+
+const auto* const g_environment = ::testing::AddGlobalTestEnvironment(new GameEnvironment);
+
+fs::path profileFile()
+{
+    return g_userFolder / "profile.prf";
+}
+
+std::string readBytes(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
+void writeBytes(const fs::path& path, const std::string& bytes)
+{
+    fs::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+// A profile file of one profile, as a player's earlier run left it.
+const std::string SEEDED_PROFILE = "<PROFILE ACTIVE_PROFIL=\"Ada\"><PROFIL NAME=\"Ada\"/></PROFILE>";
+
+// [SECTION] Cursor tables
+
+TEST(CursorTables, ScrollArrowFollowsTheCameraBits)
+{
+    struct Case {
+        int bits;
+        const wchar_t* arrow; // empty: no arrow
+        const char* why;
+    };
+    const Case cases[] = {
+        {0, L"", "a camera at rest draws no arrow"},
+        {1 | 2, L"PFEIL_LT", "left and up"},
+        {4 | 8, L"PFEIL_RB", "right and down"},
+        {2, L"PFEIL_CT", "up alone keeps the middle column"},
+        {1, L"PFEIL_LC", "left alone keeps the middle row"},
+        {8, L"PFEIL_CB", "down alone"},
+        {1 | 4, L"PFEIL_LC", "left wins over right"},
+        {2 | 8 | 4, L"PFEIL_RT", "up wins over down"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(std::wstring(cursorAnimationName(scrollArrowIndex(c.bits))), c.arrow) << c.why;
+}
+
+TEST(CursorTables, GodCursorOfEachClickMode)
+{
+    const std::pair<int, const wchar_t*> cases[] = {
+        {0, L""}, {1, L"MOUSE_GOD0"}, {2, L"MOUSE_GOD3"}, {3, L"MOUSE_GOD2"}, {4, L"MOUSE_GOD1"}, {5, L""}, {-1, L""}};
+    for (const auto& [mode, name] : cases)
+        EXPECT_EQ(std::wstring(cursorAnimationName(godCursorIndex(mode))), name) << "click mode " << mode;
+    EXPECT_EQ(std::wstring(cursorAnimationName(9)), L"MOUSE_CURSOR1");
+    EXPECT_EQ(std::wstring(cursorAnimationName(17)), L"");
+}
+
+// [SECTION] Screenshot names
+
+TEST(ScreenshotNames, NumbersCountOnAndSkipFilesThatExist)
+{
+    const fs::path folder = g_userFolder / "names";
+    fs::create_directories(folder);
+    writeBytes(folder / "Screenshot_0.png", "earlier");
+    writeBytes(folder / "Screenshot_2.png", "earlier");
+    int counter = 0;
+    EXPECT_EQ(nextScreenshotPath(folder.string(), counter), (folder / "Screenshot_1.png").string());
+    EXPECT_EQ(counter, 2);
+    EXPECT_EQ(nextScreenshotPath(folder.string(), counter), (folder / "Screenshot_3.png").string());
+    EXPECT_EQ(counter, 4);
+    int negative = -5;
+    EXPECT_EQ(nextScreenshotPath(folder.string(), negative), (folder / "Screenshot_1.png").string());
+    fs::remove_all(folder);
+}
+
+// [SECTION] A close request during loading
+
+TEST(GameLoading, ACloseRequestStopsLoadingAndLeavesTheProfileFile)
+{
+    writeBytes(profileFile(), SEEDED_PROFILE);
+    Platform::postQuitMessage(0);
+    {
+        SolitaireGame2 game;
+        EXPECT_FALSE(game.loaded);
+        EXPECT_TRUE(game.quitRequested);
+        EXPECT_NE(game.loadingScreen, nullptr) << "the close was seen at the first step with a bar";
+        EXPECT_TRUE(game.cursorAnimations.empty()) << "the cursor animations come later and were not looked up";
+        EXPECT_EQ(ProfilManager::getInstance()->getProfilCount(), 0u) << "the profile file was not read";
+    }
+    EXPECT_EQ(readBytes(profileFile()), SEEDED_PROFILE);
+    EXPECT_FALSE(fs::exists(profileFile().string() + ".bak"));
+}
+
+// [SECTION] A loaded game
+
+class LoadedGame : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        writeBytes(profileFile(), SEEDED_PROFILE);
+        s_game = std::make_unique<SolitaireGame2>();
+    }
+    static void TearDownTestSuite() { s_game.reset(); }
+
+    SolitaireGame2& game() { return *s_game; }
+
+    static std::unique_ptr<SolitaireGame2> s_game;
+};
+
+std::unique_ptr<SolitaireGame2> LoadedGame::s_game;
+
+TEST_F(LoadedGame, EverythingLoadedAndTheProfilesRead)
+{
+    EXPECT_TRUE(game().loaded);
+    ASSERT_EQ(game().cursorAnimations.size(), 17u);
+    for (int i = 0; i < 17; ++i)
+        EXPECT_NE(game().cursorAnimations[i], nullptr) << "the shipped cursor " << toNarrow(cursorAnimationName(i));
+    EXPECT_EQ(game().camera->getMinZoom(), 1.0f);
+    EXPECT_EQ(game().camera->getMaxZoom(), 1.0f);
+    EXPECT_EQ(game().camera->getDragButton(), -2);
+    ASSERT_NE(game().loadingScreen, nullptr);
+    EXPECT_FALSE(game().loadingScreen->getOptions().visible) << "the loading screen goes when loading ends";
+    EXPECT_EQ(LanthornEngine::getInstance()->getRenderInterval(), 1.0 / 600.0);
+    EXPECT_EQ(LanthornEngine::getInstance()->getUpdateInterval(), 1.0 / 60.0);
+    ASSERT_EQ(ProfilManager::getInstance()->getProfilCount(), 1u);
+    EXPECT_NE(ProfilManager::getInstance()->getActiveProfil(), nullptr);
+}
+
+// The loading screen at two places of its bar: the bar's fill reaches past 30 % of its length
+// only at 0.55, the title picture fills the middle, and the border bands cover the screen above
+// and below the picture in the band's dark felt.
+TEST_F(LoadedGame, LoadingScreenPixelsAsTheBarMoves)
+{
+    D3DDevice* device = LanthornEngine::getInstance()->getD3DInterface()->getDevice();
+    GUIWindow* splash = game().loadingScreen->findWindow(L"L_SplashScreen");
+    ASSERT_NE(splash, nullptr);
+    auto* bar = dynamic_cast<GUIProgressBar*>(game().loadingScreen->findWindow(L"LS_SplashProgress"));
+    ASSERT_NE(bar, nullptr);
+    struct Shot {
+        float progress;
+        std::vector<DWORD> pixels;
+        UINT width = 0, height = 0;
+    };
+    Shot shots[2] = {{0.1f, {}}, {0.55f, {}}};
+    // The loading screen as it stands while loading (it is hidden once loading ended).
+    game().loadingScreen->setGoal(L"AN");
+    game().loadingScreen->updateRect();
+    for (Shot& shot : shots) {
+        ASSERT_TRUE(game().loadingStep(shot.progress, false));
+        EXPECT_FLOAT_EQ(bar->getProgress(), shot.progress);
+        ASSERT_TRUE(game().drawLoadingFrame());
+        ASSERT_TRUE(device->readPixels(shot.pixels, shot.width, shot.height));
+        EXPECT_FALSE(splash->getOptions().visible) << "game frames never draw the splash";
+        std::vector<std::uint8_t> png;
+        ASSERT_TRUE(encodePngToMemory(reinterpret_cast<const std::uint8_t*>(shot.pixels.data()), shot.width,
+                                      shot.height, png));
+        const fs::path out = fs::path(QUINDLE_BINARY_DIR) / "test-output" /
+                             ("loading_screen_" + std::to_string(int(shot.progress * 100 + 0.5f)) + ".png");
+        writeBytes(out, std::string(png.begin(), png.end()));
+    }
+    game().loadingScreen->setGoal(L"AUS");
+    const RectF& barRect = bar->getAbsoluteRect();
+    const int barY = int((barRect.top + barRect.bottom) / 2);
+    auto at = [&](const Shot& shot, int x, int y) { return shot.pixels[size_t(y) * shot.width + size_t(x)]; };
+    auto red = [](DWORD c) { return int((c >> 16) & 0xFF) > int((c >> 8) & 0xFF) + 40; };
+    const int nearStart = int(barRect.left + 0.05f * (barRect.right - barRect.left));
+    const int atThirty = int(barRect.left + 0.3f * (barRect.right - barRect.left));
+    EXPECT_TRUE(red(at(shots[0], nearStart, barY))) << "0.1 fills the start of the bar";
+    EXPECT_FALSE(red(at(shots[0], atThirty, barY))) << "0.1 stops before 30 %";
+    EXPECT_TRUE(red(at(shots[1], atThirty, barY))) << "0.55 reaches past 30 %";
+    EXPECT_EQ(shots[0].width, 1024u);
+    const RectF& picture = splash->getAbsoluteRect();
+    ASSERT_GT(picture.top, 20.0f) << "a 16:9 picture leaves room above it at 4:3";
+    for (const Shot& shot : shots) {
+        const DWORD above = at(shot, 512, int(picture.top) / 2);
+        const DWORD below = at(shot, 512, int(picture.bottom + (768 - picture.bottom) / 2));
+        EXPECT_NE(above & 0xFFFFFF, 0x1E6432u) << "the top band covers the clear colour";
+        EXPECT_NE(below & 0xFFFFFF, 0x1E6432u) << "the bottom band covers the clear colour";
+        const DWORD middle = at(shot, 512, int((picture.top + picture.bottom) / 2));
+        EXPECT_GT(int((middle >> 8) & 0xFF), int((middle >> 16) & 0xFF)) << "the title picture's green";
+    }
+}
+
+TEST_F(LoadedGame, CursorModeShowsTheSystemArrowOnlyForStyleThree)
+{
+    MyGlobals* settings = game().myGlobals;
+    ASSERT_NE(settings, nullptr);
+    bool& hardware = LanthornEngine::getInstance()->getEngineParams().inputParams.useHardwareCursor;
+    settings->setMouseCursor(1);
+    game().applyCursorMode();
+    EXPECT_FALSE(hardware);
+    EXPECT_LT(Platform::cursorCounter(), 0) << "the drawn pointer replaces the system arrow";
+    game().applyCursorMode();
+    EXPECT_EQ(Platform::cursorCounter(), -1) << "hiding twice does not hide deeper";
+    settings->setMouseCursor(CURSOR_STYLE_SYSTEM);
+    game().applyCursorMode();
+    EXPECT_TRUE(hardware);
+    EXPECT_EQ(Platform::cursorCounter(), 0);
+}
+
+// F7 saves the next frame into the user folder's "Screenshots", never over an earlier file; the
+// first key after a menu change only refreshes the menu.
+TEST_F(LoadedGame, F7SavesScreenshotsBesideEarlierOnes)
+{
+    const fs::path folder = g_userFolder / "Screenshots";
+    writeBytes(folder / "Screenshot_0.png", "an earlier run's picture");
+    screenshotCounter = 0;
+    KeyState keys;
+    game().deferredMenuRefresh = true;
+    game().onKey(keys, 0x41);
+    EXPECT_FALSE(game().deferredMenuRefresh);
+    EXPECT_FALSE(game().screenshotPending) << "the key only refreshed the menu";
+    game().onKey(keys, 0x41);
+    game().render();
+    game().onKey(keys, 0x41);
+    game().render();
+    EXPECT_EQ(readBytes(folder / "Screenshot_0.png"), "an earlier run's picture");
+    for (const char* name : {"Screenshot_1.png", "Screenshot_2.png"}) {
+        const std::string bytes = readBytes(folder / name);
+        ASSERT_GT(bytes.size(), 8u) << name;
+        EXPECT_EQ(bytes.substr(1, 3), "PNG") << name;
+    }
+    EXPECT_FALSE(fs::exists(folder / "Screenshot_3.png"));
+}
+
+TEST_F(LoadedGame, ALoadingStepThatMeetsACloseRequestSaysSoAndAsksTheEngineToQuit)
+{
+    game().quitRequested = false;
+    Platform::postQuitMessage(0);
+    EXPECT_FALSE(game().loadingStep(0.5f, false));
+    EXPECT_TRUE(game().quitRequested);
+    game().quitRequested = false;
+    EXPECT_TRUE(game().loadingStep(0.5f, false)) << "no message waits any more";
+}
+
+// Runs after the loaded game of the suite above was destroyed.
+TEST(GameShutdown, TheProfilesAreSavedAfterACompleteLoadWithTheirBackup)
+{
+    ASSERT_TRUE(fs::exists(profileFile()));
+    EXPECT_NE(readBytes(profileFile()), SEEDED_PROFILE) << "the profile file was written anew";
+    EXPECT_EQ(readBytes(profileFile().string() + ".bak"), SEEDED_PROFILE) << "the file before is the backup";
+    auto* settings = dynamic_cast<MyGlobals*>(LanthornEngine::getInstance()->getUserGlobals());
+    ASSERT_NE(settings, nullptr);
+    EXPECT_FALSE(settings->getGameNode().isEmpty())
+        << "the style choice was written into the settings' game node";
+}
+
+} // namespace
