@@ -313,9 +313,15 @@ TEST_F(LoadedGame, ALoadingStepThatMeetsACloseRequestSaysSoAndAsksTheEngineToQui
     EXPECT_TRUE(game().loadingStep(0.5f, false)) << "no message waits any more";
 }
 
-// Runs after the loaded game of the suite above was destroyed.
 TEST(GameShutdown, TheProfilesAreSavedAfterACompleteLoadWithTheirBackup)
 {
+    writeBytes(profileFile(), SEEDED_PROFILE);
+    fs::remove(profileFile().string() + ".bak");
+    {
+        SolitaireGame2 game;
+        ASSERT_TRUE(game.loaded);
+        EXPECT_EQ(readBytes(profileFile()), SEEDED_PROFILE) << "nothing is written before the end";
+    }
     ASSERT_TRUE(fs::exists(profileFile()));
     EXPECT_NE(readBytes(profileFile()), SEEDED_PROFILE) << "the profile file was written anew";
     EXPECT_EQ(readBytes(profileFile().string() + ".bak"), SEEDED_PROFILE) << "the file before is the backup";
