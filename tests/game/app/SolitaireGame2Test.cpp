@@ -320,6 +320,7 @@ TEST(GameShutdown, TheProfilesAreSavedAfterACompleteLoadWithTheirBackup)
     {
         SolitaireGame2 game;
         ASSERT_TRUE(game.loaded);
+        EXPECT_EQ(readBytes(profileFile()), SEEDED_PROFILE) << "nothing is written before the end";
     }
     ASSERT_TRUE(fs::exists(profileFile()));
     EXPECT_NE(readBytes(profileFile()), SEEDED_PROFILE) << "the profile file was written anew";
