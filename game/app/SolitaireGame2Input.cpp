@@ -147,14 +147,17 @@ void SolitaireGame2::onMouseAxis(Lanthorn::MouseState& mouse, const Lanthorn::La
         kartenmanager->onMouseMove(mouse, axis, tablePosition(mouse));
 }
 
-// A double click goes to the card manager only; the GUI takes no double clicks.
+// A double click over the table goes to the card manager; over the GUI it is a press.
 void SolitaireGame2::onMouseDoubleClick(Lanthorn::MouseState& mouse, const Lanthorn::LanthornMouseButton& button)
 {
     if (takeDeferredMenuRefresh())
         return;
     if (dismissBannerOnPress())
         return;
+    // The second of two quick clicks arrives as this double click and not as a press: over the
+    // GUI it is that press, so a quick second click on a button is not lost.
     if (guiHoldsMouse()) {
+        guiSystem->onMouseButtonDown(mouse, button);
         playSound(PRESS_SOUND);
         return;
     }

@@ -301,6 +301,24 @@ TEST_F(GameObjectTest, PressAndReleaseOnTheGuiNeverReachTheTable)
     EXPECT_FALSE(game->pressedOnTable);
 }
 
+TEST_F(GameObjectTest, TheSecondOfTwoQuickClicksOnTheGuiIsAClickToo)
+{
+    // The second click of a quick pair arrives as a double click instead of a press.
+    struct Counter : has_slots {
+        int clicks = 0;
+        void onClicked(GUIWindow&) { ++clicks; }
+    } counter;
+    GUIWindow* button = GUISystem::getInstance()->findWindow(L"BUTTON");
+    ASSERT_NE(button, nullptr);
+    button->clicked.connect(&counter, &Counter::onClicked);
+    game->onMouseAxis(mouseAt(50, 50), ACHSE_X);
+    game->onMouseButtonDown(mouseAt(50, 50), MOUSE_LEFT);
+    game->onMouseButtonUp(mouseAt(50, 50), MOUSE_LEFT);
+    game->onMouseDoubleClick(mouseAt(50, 50), MOUSE_LEFT);
+    game->onMouseButtonUp(mouseAt(50, 50), MOUSE_LEFT);
+    EXPECT_EQ(counter.clicks, 2);
+}
+
 TEST_F(GameObjectTest, DragFromTheTableEndsOnTheTableOverTheGui)
 {
     activate(L"INGAMEMENU");
