@@ -131,6 +131,15 @@ dialog_shown() {
   probe "$1" picture $((w / 2)) $((h / 2)) "$2" "$left" $((h / 2)) green $((w / 2)) "$above"
 }
 
+# options_shown FILE: the options' (or help's) dialog, wider than the main menu's.
+options_shown() { dialog_shown "$1" picture 0.02; }
+
+# same_picture A B: the two screenshots are the same picture.
+same_picture() { [ "$(compare -metric AE "$1" "$2" null: 2>&1)" = "0" ]; }
+
+# Clicks at the point of the program's window and moves the mouse away to the top left corner.
+click_at() { xdotool mousemove --window "$wid" "$1" "$2" click 1 mousemove --window "$wid" 2 2; }
+
 # main_menu_shown FILE: the main menu's dialog over the table green.
 main_menu_shown() { dialog_shown "$1" green 0.04; }
 

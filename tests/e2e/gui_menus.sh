@@ -38,15 +38,11 @@ box_crop() { # box_crop FILE Y_FRACTION OUT: the square inside the card set box 
   s=$(box_size) x=$(options_x 0.4223) y=$(options_y "$2")
   convert "$1" -crop "${s}x${s}+$((x - s / 2))+$((y - s / 2))" +repage "$3"
 }
-same_picture() { [ "$(compare -metric AE "$1" "$2" null: 2>&1)" = "0" ]; }
 
 # [SECTION] What the window shows
 
 # title_shown FILE: the title picture fills the screen as the loading screen did.
 title_shown() { loading_screen_shown "$1"; }
-
-# options_shown FILE: the options' dialog, wider than the main menu's (common.sh has that one).
-options_shown() { dialog_shown "$1" picture 0.02; }
 
 # tooltip_shown FILE BEFORE X Y: below and right of the cursor at X Y, where the tooltip box
 # stands, the picture differs from the one taken before the mouse came to rest.
@@ -63,9 +59,6 @@ step() {
   wait_for_screen "$shots-$1.png" "$STEP_SECONDS" "$2" || give_up 91 "step $1: the screen did not come"
   echo "step $1 done"
 }
-
-# Clicks at the point and moves the mouse away to the top left corner.
-click_at() { xdotool mousemove --window "$wid" "$1" "$2" click 1 mousemove --window "$wid" 2 2; }
 
 if [ "${1:-}" = "--inside-x" ]; then
   bin=$2 shots=$3

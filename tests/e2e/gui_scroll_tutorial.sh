@@ -46,7 +46,6 @@ BAR_X=0.9246 DOWN_Y=0.814 THUMB_Y=0.374
 
 # crop FILE GEOMETRY OUT: a part of a screenshot as a picture of its own.
 crop() { convert "$1" -crop "$2" +repage "$3"; }
-same_picture() { [ "$(compare -metric AE "$1" "$2" null: 2>&1)" = "0" ]; }
 
 # region L T R B: the geometry of the dialog's part between those fractions.
 region() {
@@ -59,8 +58,6 @@ region() {
 brightness() { pixels_at "$1" "$2" "$3" | awk -F'[(),]' '{ print $2 + $3 + $4 }'; }
 
 # [SECTION] What the window shows
-
-options_shown() { dialog_shown "$1" picture 0.02; }
 
 # differs_in FILE BEFORE GEOMETRY: that part of the screenshot differs from BEFORE.
 differs_in() {
@@ -78,8 +75,6 @@ settle() {
   wait_for_screen "$shots-$name.png" "$STEP_SECONDS" "$@" || give_up 91 "step $name: the screen did not come"
   echo "step $name done"
 }
-
-click_at() { xdotool mousemove --window "$wid" "$1" "$2" click 1 mousemove --window "$wid" 2 2; }
 
 if [ "${1:-}" = "--inside-x" ]; then
   bin=$2 shots=$3
