@@ -22,6 +22,7 @@
 #include "engine/core/Signals.h"
 #include "engine/devices/D3DTypes.h"
 #include "engine/devices/InputStates.h"
+#include "game/progress/Profil.h"
 #include "platform/D3DXMath.h"
 
 #include <cstdint>
@@ -34,10 +35,13 @@ namespace Lanthorn {
 class ConsoleOverlay;
 class D3DInterface;
 class GUIAnimationsGoal;
+class GUICheckbox;
+class GUICheckboxButton;
 class GUILabel;
 class GUIMenuManagerN;
 class GUIMenuN;
 class GUIProgressBar;
+class GUISlider;
 class GUISystem;
 class GUIWindow;
 class LanthornEngine;
@@ -51,6 +55,7 @@ struct TextureSizeLimits;
 namespace Solitaire {
 
 class Achivement;
+class HighscoreEintrag;
 // The card manager's click modes (game/table/Kartenmanager.h).
 enum ClickMode : std::int32_t;
 class AchivementManager;
@@ -177,8 +182,8 @@ public:
     // Menu wiring (StandInMenuWiring.cpp).
     void onMenuChanged(Lanthorn::GUIMenuN& menu, Lanthorn::GUIMenuN* previous);
     void showDisplayModeWarning();
-    // Main button dispatcher (StandInButtons.cpp).
-    void onButtonClicked(Lanthorn::GUIWindow& window);
+    // Main button dispatcher (StandInButtons.cpp): every window's click comes here.
+    void onWindowClicked(Lanthorn::GUIWindow& window);
     // Player profile screens (StandInProfileScreens.cpp).
     void rebuildProfilePanel();
     void onActiveProfilChanged(Profil* oldProfil, Profil* newProfil);
@@ -198,6 +203,41 @@ public:
     void refreshCampaignMap();
     // Starting a game (StandInGameStart.cpp).
     void playMusic(const bool& restart);
+    // Starts the catalogue's actual variant: 0 when it does not start, 1 when the game runs, 2
+    // when a story part started instead.
+    int beginGame(const bool& useSeedField, const bool& story, const std::wstring& gameName,
+                  const bool& showTutorials, const bool& storyCheck);
+    // Starts the campaign level (chapter, level); results as `beginGame`, 0 also when the
+    // catalogue has no such level.
+    int startCampaignLevel(int chapter, int level, bool storyCheck);
+    // Starts the next story part due for the active profile; true when one runs afterwards.
+    bool startPendingStoryPart();
+    // Ends the running story part and carries out its end parameters.
+    bool finishStoryPart();
+    // Options screen slots (StandInOptions.cpp); the GUI initialisation connects them.
+    void onSoundSlider(Lanthorn::GUISlider& slider, const float& value);
+    void onMusicSlider(Lanthorn::GUISlider& slider, const float& value);
+    void onScaleSlider(Lanthorn::GUISlider& slider, const float& value);
+    void onRandomSlider(Lanthorn::GUISlider& slider, const float& value);
+    void onFullscreenSlider(Lanthorn::GUISlider& slider, const float& value);
+    void onFullscreenToggled(Lanthorn::GUICheckboxButton& button);
+    void onTutorialCheckbox(Lanthorn::GUICheckboxButton& button);
+    void showPartikelAmount(float amount);
+
+    // [SECTION] GUI initialisation and the windows' draw hooks
+    // (declarations of the GUI initialisation and callbacks go here)
+
+    // [SECTION] Stand-ins the GUI initialisation connects
+    // (slots of screens still to come, connected by the GUI initialisation, go here)
+
+    // [SECTION] Button dispatcher and its stand-ins
+    // (declarations of the dispatcher's steps and of the stand-ins it calls go here)
+
+    // [SECTION] Starting a game and the variant's data
+    // (further declarations of the game start go here)
+
+    // [SECTION] Redraw tracking
+    // (what the main loop asks to decide whether a frame must be drawn goes here)
 
     // [SECTION] Members
     // Read and written directly by the files of the screens; none has an accessor.
@@ -247,6 +287,17 @@ public:
     Profil* pendingNewProfil = nullptr;               // referenced while a profile is created
     std::wstring cardTooltipText;
     bool cardTooltipShowing = false;
+
+    // The running game and the campaign position (the game start and the dispatcher).
+    std::wstring gameName;             // the deal's game name; empty: a new random deal
+    bool levelAbandoned = false;       // the player left the level early
+    bool nextLevelUnlocked = false;    // the finished level unlocked a following one
+    Profil::Kapitel* campaignChapter = nullptr; // the active profile's record of the running chapter
+    Profil::Level* campaignLevel = nullptr;     // ... and of the running level
+    int startedChapter = -1, startedLevel = -1; // the campaign level last started
+    int nextChapter = -1, nextLevel = -1;       // the level the results page starts next
+    Lanthorn::XMLNode* storyPartParams = nullptr; // the running story part's START_END_PARAM
+    HighscoreEintrag* selectedHighscore = nullptr; // chosen on the highscore page
 
     // Frame state.
     double frameStepAccumulator = 0.0;
@@ -313,6 +364,47 @@ public:
     Lanthorn::Texture2DAnimation* starAnimation = nullptr;    // "I_ABSCHLUSS_STERN"
     Achivement* timeAchivement = nullptr;                     // "AC_TIME": seconds played
     Lanthorn::GUIWindow* achivementPopup = nullptr;           // "SOLITAIRE_ACHIVEMENT"
+
+    // The other windows the GUI initialisation remembers (null when missing or of another class).
+    Lanthorn::GUICheckbox* tutorialBoxes[3] = {nullptr, nullptr, nullptr}; // "T_HELP_CHECKBOX_1",
+                                          // "H_HELP_CHECKBOX_2", "NP_HELP_CHECKBOX_3"
+    Lanthorn::GUIWindow* pointsLabel = nullptr;      // "I_Points"
+    Lanthorn::GUIWindow* points2Label = nullptr;     // "I_Points2"
+    Lanthorn::GUIWindow* timeLabel = nullptr;        // "I_Time"
+    Lanthorn::GUIWindow* multiplierLabel = nullptr;  // "I_Multiplier"
+    Lanthorn::GUIWindow* comboLabel = nullptr;       // "I_Combo"
+    Lanthorn::GUIWindow* itemLabel = nullptr;        // "I_Item"
+    Lanthorn::GUIWindow* medalTotalLabel = nullptr;  // "I_GesMed"
+    Lanthorn::GUIWindow* pointsAnimation = nullptr;  // "I_PointsANI"
+    Lanthorn::GUIWindow* comboAnimation = nullptr;   // "I_ComboANI"
+    Lanthorn::GUIWindow* itemAnimation = nullptr;    // "I_ItemANI"
+    Lanthorn::GUIWindow* godsWindow = nullptr;       // "I_GODS"
+    Lanthorn::GUIWindow* endGameWindow = nullptr;    // "I_END_GAME"
+    Lanthorn::GUIWindow* statisticsBanner = nullptr; // "I_Statistiken"
+    Lanthorn::GUIWindow* statisticsTab = nullptr;    // "I_Statistiken_TZ"
+    Lanthorn::GUIWindow* helpTab = nullptr;          // "I_Help_TZ"
+    // The medal stars beside the result windows: "I_BRONZE_STERN" .. "I_PERFEKT_STERN".
+    Lanthorn::GUIWindow* medalStars[4] = {nullptr, nullptr, nullptr, nullptr};
+    int nixResultState = 0;                          // "I_ABSCHLUSS_NIX"'s state
+    Lanthorn::GUIWindow* mapFrame = nullptr;         // "LA_AuswahlFrame"
+    Lanthorn::GUIWindow* levelPanel = nullptr;       // "LA_LEVELAUSWAHL"
+    Lanthorn::GUIWindow* levelPanelScore = nullptr;  // "LA_LEVELAUSWAHL_SCORE"
+    Lanthorn::GUILabel* mapInfoLabel = nullptr;      // "LA_INFO"
+    Lanthorn::GUIWindow* storyPicture = nullptr;     // "T_STORY_BILD"
+    Lanthorn::GUIWindow* borderCentre = nullptr;     // "R_RANDCENTER"
+    Lanthorn::GUIWindow* borderMenu = nullptr;       // "R_RANDMENU"
+    // The shop: "S_WILDCARD", "S_WILDCARD_NEXT", "S_WILDCARD_PREV", "S_JOKER", "S_MONEY",
+    // "S_PRICE_JOKER", "S_PRICE_WILDCARD".
+    Lanthorn::GUIWindow* shopWildcard = nullptr;
+    Lanthorn::GUIWindow* shopWildcardNext = nullptr;
+    Lanthorn::GUIWindow* shopWildcardPrev = nullptr;
+    Lanthorn::GUIWindow* shopJoker = nullptr;
+    Lanthorn::GUIWindow* shopMoney = nullptr;
+    Lanthorn::GUIWindow* shopPriceJoker = nullptr;
+    Lanthorn::GUIWindow* shopPriceWildcard = nullptr;
+    Lanthorn::GUIWindow* achivementParticleWindow = nullptr; // "SOLITAIRE_ACHIVEMENT_PARTIKEL"
+    Lanthorn::GUILabel* tooltipTypeLabel = nullptr;    // "O_TOOLTIPTYPE"
+    Lanthorn::GUILabel* partikelAmountLabel = nullptr; // "O_PARTIKELSPWANMULT"
 
     // Steps of the frame update (SolitaireGame2Update.cpp).
     void updateTable(const double& realDelta, const double& gameDelta);

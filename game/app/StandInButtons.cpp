@@ -12,7 +12,7 @@
 
 namespace Solitaire {
 
-void SolitaireGame2::onButtonClicked(Lanthorn::GUIWindow& window)
+void SolitaireGame2::onWindowClicked(Lanthorn::GUIWindow& window)
 {
     const std::wstring& name = window.getName();
     if (name == L"H_Exit") {

@@ -28,7 +28,7 @@ void SolitaireGame2::initGui()
     std::vector<Lanthorn::GUIWindow*> windows;
     guiSystem->getAllWindows(windows);
     for (Lanthorn::GUIWindow* window : windows)
-        window->clicked.connect(this, &SolitaireGame2::onButtonClicked);
+        window->clicked.connect(this, &SolitaireGame2::onWindowClicked);
     enableTooltip(guiSystem, L"TOOLTIP_OBEN", false);
     enableTooltip(guiSystem, L"TOOLTIP_CURSOR", true);
     cardTooltipWindow = guiSystem->findWindow(L"TMPWINDOW");

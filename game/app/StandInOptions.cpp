@@ -12,6 +12,38 @@
 
 namespace Solitaire {
 
+void SolitaireGame2::onSoundSlider(Lanthorn::GUISlider&, const float&)
+{
+}
+
+void SolitaireGame2::onMusicSlider(Lanthorn::GUISlider&, const float&)
+{
+}
+
+void SolitaireGame2::onScaleSlider(Lanthorn::GUISlider&, const float&)
+{
+}
+
+void SolitaireGame2::onRandomSlider(Lanthorn::GUISlider&, const float&)
+{
+}
+
+void SolitaireGame2::onFullscreenSlider(Lanthorn::GUISlider&, const float&)
+{
+}
+
+void SolitaireGame2::onFullscreenToggled(Lanthorn::GUICheckboxButton&)
+{
+}
+
+void SolitaireGame2::onTutorialCheckbox(Lanthorn::GUICheckboxButton&)
+{
+}
+
+void SolitaireGame2::showPartikelAmount(float)
+{
+}
+
 void SolitaireGame2::onDisplayModeConfirmRequested()
 {
 }
