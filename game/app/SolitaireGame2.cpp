@@ -57,6 +57,7 @@
 #include "game/table/Kartenstapel.h"
 #include "game/table/StyleManager.h"
 #include "platform/Clock.h"
+#include "platform/Memory.h"
 #include "platform/MessageQueue.h"
 #include "platform/Window.h"
 
@@ -320,6 +321,8 @@ void SolitaireGame2::finishLoading()
     if (loadingScreen)
         loadingScreen->setGoal(L"AUS");
     loaded = true;
+    // What loading decoded, parsed and compiled and then let go leaves the process.
+    Platform::releaseFreeMemory();
 }
 
 // The effect list; its effect "Sprite" is the one the batched sprite draws with, and the
