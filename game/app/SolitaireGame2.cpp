@@ -485,8 +485,10 @@ SolitaireGame2::~SolitaireGame2()
         pendingNewProfil = nullptr;
     }
     MusicManager::getInstance()->pause();
-    // The tutorial strips, the menus and the screens' windows go while the graphics device and
-    // the fonts their labels draw with still exist.
+    // The tutorial strips, the menus and the screens' windows (the table's too) go while the
+    // graphics device and the fonts their labels draw with still exist.
+    renderer->setWindows(nullptr, nullptr);
+    renderer->setOverlayWindow(nullptr);
     tutorialManager->reset();
     menuManager->reset();
     guiSystem->reset();

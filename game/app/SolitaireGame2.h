@@ -27,6 +27,8 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -43,6 +45,7 @@ class GUIMenuN;
 class GUIProgressBar;
 class GUISlider;
 class GUISystem;
+class GUITooltipParam;
 class GUIWindow;
 class LanthornEngine;
 class Texture2D;
@@ -56,8 +59,11 @@ namespace Solitaire {
 
 class Achivement;
 class HighscoreEintrag;
-// The card manager's click modes (game/table/Kartenmanager.h).
+// The card manager's click modes (game/table/Kartenmanager.h), an achievement's medal
+// (game/progress/AchivementManager.h) and where tooltips show (game/table/StyleManager.h).
 enum ClickMode : std::int32_t;
+enum AchivementMedal : int;
+enum TooltipType : int;
 class AchivementManager;
 class Karte;
 class Kartenmanager;
@@ -67,6 +73,7 @@ class MyGlobals;
 class PartikelManager;
 class Profil;
 class ProfilManager;
+class SolPartikel;
 class SolTutorialManager;
 class SolitaireCamera;
 class SolitaireManager;
@@ -169,16 +176,6 @@ public:
     void onCardAction(KartenObjekt& object, bool success);
     void onJokerFound(Karte& card);
     void onTutorialClosed();
-    // GUI callbacks and game-event reactions (StandInCallbacks.cpp).
-    void onExtraCardFound(Karte& card, unsigned long found, unsigned long stars);
-    void onWildcardFound(Karte& card);
-    void onCardsUnlocked(const D3DXVECTOR4& unlocked);
-    void onSpecialStapelMissing();
-    void onSpecialStapelEmptied(Kartenstapel& pile);
-    void onSpecialStapelFilled(Kartenstapel& pile);
-    void onActivated(const bool& active);
-    void onMarkedWindowChanged(Lanthorn::GUIWindow* window);
-    void onTablePositionRequest(D3DXVECTOR2& position);
     // Menu wiring (StandInMenuWiring.cpp).
     void onMenuChanged(Lanthorn::GUIMenuN& menu, Lanthorn::GUIMenuN* previous);
     void showDisplayModeWarning();
@@ -196,9 +193,6 @@ public:
     void onStartStandardMusic();
     void onStopStandardMusic();
     void onStartMusic(const std::wstring& track);
-    // GUI initialisation (StandInGuiInit.cpp).
-    void initGui();
-    void centerHelpBanner();
     // In-game and campaign displays (StandInDisplays.cpp).
     void refreshCampaignMap();
     // Starting a game (StandInGameStart.cpp).
@@ -225,10 +219,121 @@ public:
     void showPartikelAmount(float amount);
 
     // [SECTION] GUI initialisation and the windows' draw hooks
-    // (declarations of the GUI initialisation and callbacks go here)
+
+    // Binds the game to the loaded GUI once, while loading (SolitaireGame2GuiInit.cpp): finds
+    // the windows the screens use and keeps them in the members below, gives the options'
+    // widgets their values from the settings, connects the widgets' signals to the screens'
+    // handlers and builds the campaign map's lists. A window that is missing, or not of the
+    // class a step needs, only leaves that step undone.
+    void initGui();
+    // Brings the in-game help banner back to its centre and holds it there.
+    void centerHelpBanner();
+
+    // Draw hooks on the windows' beforeDraw signals (SolitaireGame2Hooks.cpp): a medal star
+    // shows the star animation's frame; the game-name, help and statistics banners get a
+    // framed box behind their text (the statistics banner its counters first); a campaign
+    // level blinks while it is the highlighted one.
+    void drawMedalStar(Lanthorn::GUIWindow& window, bool& drawSelf, bool& drawChildren, bool& spare);
+    void drawGameNameBox(Lanthorn::GUIWindow& window, bool& drawSelf, bool& drawChildren, bool& spare);
+    void drawHelpBox(Lanthorn::GUIWindow& window, bool& drawSelf, bool& drawChildren, bool& spare);
+    void drawStatisticsBox(Lanthorn::GUIWindow& window, bool& drawSelf, bool& drawChildren, bool& spare);
+    void drawLevelButton(Lanthorn::GUIWindow& window, bool& drawSelf, bool& drawChildren, bool& spare);
+    // Draw hooks on the windows' content-drawn signals; each does nothing when its window did
+    // not draw itself. The option previews of the background, the card set and the card back
+    // (with a soft shadow), the campaign map's animated objects and particles, the frame
+    // around the centre area, the shop's joker and wildcard, the running story part.
+    void drawBackgroundPreview(Lanthorn::GUIWindow& window, const bool& drawn);
+    void drawCardsetPreview(Lanthorn::GUIWindow& window, const bool& drawn);
+    void drawCardBackPreview(Lanthorn::GUIWindow& window, const bool& drawn);
+    void animateMapObjects(Lanthorn::GUIWindow& window, const bool& drawn);
+    void drawMapParticles(Lanthorn::GUIWindow& window, const bool& drawn);
+    void drawBorderFrame(Lanthorn::GUIWindow& window, const bool& drawn);
+    void drawJokerCard(Lanthorn::GUIWindow& window, const bool& drawn);
+    void drawWildcard(Lanthorn::GUIWindow& window, const bool& drawn);
+    void drawStoryImage(Lanthorn::GUIWindow& window, const bool& drawn); // StandInStory.cpp
+    // The cursor style buttons: the player's cursor style becomes 0, 1, 2 or 3 (the system
+    // arrow) and is applied.
+    void setCursorStyle0(Lanthorn::GUIWindow& window);
+    void setCursorStyle1(Lanthorn::GUIWindow& window);
+    void setCursorStyle2(Lanthorn::GUIWindow& window);
+    void setCursorStyle3(Lanthorn::GUIWindow& window);
+    void setCursorStyle(int style);
+    // A profile entry of the profile panel: the profile it stands for becomes the active one.
+    void onProfileEntryClicked(Lanthorn::GUIWindow& window);
+    // The GUI marked another window: a button that takes the mouse plays "OverButton".
+    void onMarkedWindowChanged(Lanthorn::GUIWindow* window);
+    // A table position for a tutorial arrow becomes the screen position where it shows.
+    void onTablePositionRequest(D3DXVECTOR2& position);
+    // The card manager's finds: each shows its tutorial strip (an extra card also counts as a
+    // star of the running campaign level); `requestCardUnlockedStrip` asks for the strips of
+    // the unlocked cards in turn, through `request`, until one is shown or queued.
+    void onExtraCardFound(Karte& card, unsigned long found, unsigned long stars);
+    void onWildcardFound(Karte& card);
+    void onCardsUnlocked(const D3DXVECTOR4& unlocked);
+    static void requestCardUnlockedStrip(const D3DXVECTOR4& unlocked,
+                                         const std::function<bool(const std::wstring&)>& request);
+    // The variant's special pile: in a campaign level the goal window that ends the level
+    // shows while the pile is missing or empty and goes when it is filled.
+    void onSpecialStapelMissing();
+    void onSpecialStapelEmptied(Kartenstapel& pile);
+    void onSpecialStapelFilled(Kartenstapel& pile);
+    // The window was activated or deactivated: the frame update pauses meanwhile, and the
+    // clock forgets the time spent inactive.
+    void onActivated(const bool& active);
+    // The tip recharge: the tip button follows its progress, sparkles once full and is enabled.
+    void onTipProgress(Lanthorn::Interpolation<float, float>& recharge);
+    void onTipReady(Lanthorn::Interpolation<float, float>& recharge);
+    // Sends the achievement popup away and ends its sparkles.
+    void hideAchievementPopup();
+
+    // The campaign level window that blinks, and the campaign map's animated objects with,
+    // per object, its animation of the same name (null when there is none); the buildings'
+    // flags with each one's building index; the achievement popup's sparkles (referenced).
+    Lanthorn::GUIWindow* highlightedLevel = nullptr;
+    std::vector<Lanthorn::GUIWindow*> mapObjects;
+    std::map<Lanthorn::GUIWindow*, int> buildingFlags;
+    SolPartikel* achivementPopupPartikel = nullptr;
 
     // [SECTION] Stand-ins the GUI initialisation connects
-    // (slots of screens still to come, connected by the GUI initialisation, go here)
+    // Slots of screens still to come; each screen's file replaces its stand-in file.
+
+    // Tooltips and info tabs (StandInTooltips.cpp).
+    void onCardTooltipRequested(Lanthorn::GUIWindow& window, Lanthorn::GUITooltipParam& tooltip, std::wstring& text);
+    void onPointsTooltip(Lanthorn::GUIWindow& window, Lanthorn::GUITooltipParam& tooltip, std::wstring& text);
+    void onHelpTabMarked(Lanthorn::GUIWindow& window);
+    void onHelpTabUnmarked(Lanthorn::GUIWindow& window);
+    void onStatistikTabMarked(Lanthorn::GUIWindow& window);
+    void onStatistikTabUnmarked(Lanthorn::GUIWindow& window);
+    void onTooltipTypeChanged(TooltipType type);
+    // Option cycling and small option slots (StandInOptionCycling.cpp).
+    void nextCardSetSet(Lanthorn::GUIWindow& window);
+    void previousCardSetSet(Lanthorn::GUIWindow& window);
+    void nextCardBack(Lanthorn::GUIWindow& window);
+    void previousCardBack(Lanthorn::GUIWindow& window);
+    void nextBackground(Lanthorn::GUIWindow& window);
+    void previousBackground(Lanthorn::GUIWindow& window);
+    void onResolutionSliderChanged(Lanthorn::GUISlider& slider, const float& value);
+    void onCardSetSetToggled(Lanthorn::GUICheckboxButton& button, int index);
+    void nextWildcardChoice(Lanthorn::GUIWindow& window);
+    void previousWildcardChoice(Lanthorn::GUIWindow& window);
+    // God powers (StandInGods.cpp).
+    void onGodTooltip(Lanthorn::GUIWindow& window, Lanthorn::GUITooltipParam& tooltip, std::wstring& text);
+    void onGodClicked(Lanthorn::GUIWindow& window);
+    void onGodBarFull(Lanthorn::GUIProgressBar& bar);
+    // Campaign map (StandInCampaignMap.cpp).
+    void onLevelClicked(Lanthorn::GUIWindow& window);
+    void onLevelMarked(Lanthorn::GUIWindow& window);
+    void onLevelUnmarked(Lanthorn::GUIWindow& window);
+    void onLevelTooltip(Lanthorn::GUIWindow& window, Lanthorn::GUITooltipParam& tooltip, std::wstring& text);
+    void onBuildingMarked(Lanthorn::GUIWindow& window);
+    void onBuildingTooltip(Lanthorn::GUIWindow& window, Lanthorn::GUITooltipParam& tooltip, std::wstring& text);
+    // The shop (StandInJokers.cpp).
+    void onBuyWildcard(Lanthorn::GUIWindow& window);
+    void onBuyJoker(Lanthorn::GUIWindow& window);
+    // Achievement popup (StandInFrameUpdate.cpp).
+    void onAchivementMedalChanged(Achivement& achivement, const AchivementMedal& medal);
+    // Campaign displays (StandInDisplays.cpp).
+    void refreshChapterProgress();
 
     // [SECTION] Button dispatcher and its stand-ins
     // (declarations of the dispatcher's steps and of the stand-ins it calls go here)
@@ -433,11 +538,9 @@ public:
 
     // The in-game labels, refreshed every table step (StandInFrameUpdate.cpp).
     void refreshHud();
-    // Whether the achievement popup may show now, shows it, and closes it
-    // (StandInFrameUpdate.cpp).
+    // Whether the achievement popup may show now, and shows it (StandInFrameUpdate.cpp).
     bool canShowAchivementPopup(Achivement* achivement);
     bool showAchivementPopup(Achivement* achivement);
-    void hideAchievementPopup();
     // The developer console, drawn over every frame.
     std::unique_ptr<Lanthorn::ConsoleOverlay> console;
     // A close request arrived while loading (also during the publisher splash, whose message
