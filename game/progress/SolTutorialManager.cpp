@@ -1,6 +1,19 @@
 #include "game/progress/SolTutorialManager.h"
 
+#include "engine/gui/GUIWindow.h"
+#include "engine/gui/tutorial/TutorialManager.h"
+#include "engine/gui/tutorial/TutorialStrip.h"
+#include "game/progress/Profil.h"
+#include "game/progress/ProfilManager.h"
+
 namespace Solitaire {
+
+namespace {
+
+// The next button of every strip page.
+const wchar_t* const NEXT_BUTTON = L"TUT_Next";
+
+} // namespace
 
 SolTutorialManager* SolTutorialManager::getInstance()
 {
@@ -10,6 +23,40 @@ SolTutorialManager* SolTutorialManager::getInstance()
 
 void SolTutorialManager::loadUserTutorials(Lanthorn::XMLNode& root)
 {
+}
+
+Profil* SolTutorialManager::getProfil() const
+{
+    return ProfilManager::getInstance()->getActiveProfil();
+}
+
+bool SolTutorialManager::showTutorial(const std::wstring& name, const bool& force, const bool&, const D3DXVECTOR2&)
+{
+    Profil* profil = getProfil();
+    if (!profil || (!force && !profil->shouldShowTutorial(name)))
+        return false;
+    Lanthorn::TutorialManager* strips = Lanthorn::TutorialManager::getInstance();
+    const bool shown = strips->findStrip(name) && strips->showStrip(name);
+    if (!force)
+        profil->setTutorialShown(name);
+    if (shown)
+        tutorialStarted();
+    return shown;
+}
+
+bool SolTutorialManager::onGUIClick(Lanthorn::GUIWindow& window)
+{
+    if (window.getName() != NEXT_BUTTON)
+        return false;
+    Lanthorn::TutorialManager* strips = Lanthorn::TutorialManager::getInstance();
+    if (Lanthorn::TutorialStrip* strip = strips->getCurrentStrip()) {
+        strip->nextPage();
+        if (strip->isFinished()) {
+            strips->hideStrip();
+            tutorialsEnded();
+        }
+    }
+    return true;
 }
 
 } // namespace Solitaire
