@@ -8,11 +8,10 @@
 // [SECTION] Frame update
 // [SECTION] Mouse routing
 
-#include "tests/engine/core/BuiltArchive.h"
+#include "tests/game/app/GameObjectEnvironment.h"
 #include "tests/engine/gui/GUITestSupport.h"
 #include "tests/engine/gui/GUIWindowTestSupport.h"
 
-#include "engine/core/ApplicationInfo.h"
 #include "engine/core/LanthornEngine.h"
 #include "engine/core/XMLNode.h"
 #include "engine/devices/DirectInputInterface.h"
@@ -29,13 +28,9 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
-
-#include <unistd.h>
 
 using namespace Lanthorn;
 using namespace Solitaire;
@@ -44,58 +39,8 @@ namespace {
 
 // [SECTION] Environment and fixture
 
-SolitaireGame2* g_game = nullptr;
-
-class GameEnvironment : public ::testing::Environment {
-public:
-    void SetUp() override
-    {
-        setenv("SDL_VIDEODRIVER", "offscreen", 1);
-        setenv("SDL_AUDIODRIVER", "dummy", 1);
-        setenv("QUINDLE_NO_DIALOGS", "1", 1);
-        // Nothing of the player's own data folder is read or written.
-        m_home = std::filesystem::temp_directory_path() / ("quindle-frame-test-" + std::to_string(getpid()));
-        std::filesystem::create_directories(m_home);
-        setenv("HOME", m_home.c_str(), 1);
-        setenv("XDG_DATA_HOME", m_home.c_str(), 1);
-        ApplicationInfo::getInstance()->setSavePathBase(ApplicationInfo::BASE_USER_DATA);
-        ASSERT_TRUE(ApplicationInfo::getInstance()->createSaveFolder());
-        ASSERT_TRUE(mountBuiltArchive());
-        LanthornEngine* engine = LanthornEngine::getInstance();
-        EngineParams& params = engine->getEngineParams();
-        params.d3dParams.presentParams.Windowed = TRUE;
-        params.d3dParams.displayMode.Width = 1024;
-        params.d3dParams.displayMode.Height = 768;
-        params.showVideo = false;
-        ASSERT_TRUE(engine->init());
-        g_game = new SolitaireGame2();
-    }
-
-    void TearDown() override
-    {
-        delete g_game; // writes its profile file into the temporary folder
-        g_game = nullptr;
-        std::error_code ignored;
-        std::filesystem::remove_all(m_home, ignored);
-    }
-
-private:
-    std::filesystem::path m_home;
-};
-
-const ::testing::Environment* const g_environment = ::testing::AddGlobalTestEnvironment(new GameEnvironment);
-
-} // namespace
-
-// Under the address sanitizer: the software graphics driver this program loads leaves two small
-// blocks behind when it is unloaded at exit, where the leak check can no longer see whose they
-// are; this program's own objects are checked by the same tests in the other game programs.
-extern "C" __attribute__((used)) const char* __asan_default_options()
-{
-    return "detect_leaks=0";
-}
-
-namespace {
+const ::testing::Environment* const g_environment =
+    ::testing::AddGlobalTestEnvironment(new GameObjectTestSupport::GameObjectEnvironment("quindle-frame-test", false));
 
 // The menus the update and the mouse slots look at, each with a bit of its own.
 const wchar_t* const TEST_MENUS =
@@ -112,8 +57,8 @@ class GameObjectTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ASSERT_NE(g_game, nullptr);
-        game = g_game;
+        game = GameObjectTestSupport::gameObject();
+        ASSERT_NE(game, nullptr);
         // A GUI of one button at the top left and the card tooltip window; the rest is table.
         GUISystem* gui = GUISystem::getInstance();
         gui->reset();
