@@ -179,20 +179,9 @@ public:
     // Menu wiring (StandInMenuWiring.cpp).
     void onMenuChanged(Lanthorn::GUIMenuN& menu, Lanthorn::GUIMenuN* previous);
     void showDisplayModeWarning();
-    // Main button dispatcher (StandInButtons.cpp): every window's click comes here.
-    void onWindowClicked(Lanthorn::GUIWindow& window);
     // Player profile screens (StandInProfileScreens.cpp).
     void rebuildProfilePanel();
     void onActiveProfilChanged(Profil* oldProfil, Profil* newProfil);
-    // Options screen and settings reactions (StandInOptions.cpp).
-    void onDisplayModeConfirmRequested();
-    void onConfirmSecondsLeft(const float& seconds);
-    void onDisplayModeAnswered(const bool& keep);
-    void onResolutionChanged(const unsigned& width, const unsigned& height);
-    void onTutorialStarted();
-    void onStartStandardMusic();
-    void onStopStandardMusic();
-    void onStartMusic(const std::wstring& track);
     // In-game and campaign displays (StandInDisplays.cpp).
     void refreshCampaignMap();
     // Starting a game (StandInGameStart.cpp).
@@ -208,15 +197,6 @@ public:
     bool startPendingStoryPart();
     // Ends the running story part and carries out its end parameters.
     bool finishStoryPart();
-    // Options screen slots (StandInOptions.cpp); the GUI initialisation connects them.
-    void onSoundSlider(Lanthorn::GUISlider& slider, const float& value);
-    void onMusicSlider(Lanthorn::GUISlider& slider, const float& value);
-    void onScaleSlider(Lanthorn::GUISlider& slider, const float& value);
-    void onRandomSlider(Lanthorn::GUISlider& slider, const float& value);
-    void onFullscreenSlider(Lanthorn::GUISlider& slider, const float& value);
-    void onFullscreenToggled(Lanthorn::GUICheckboxButton& button);
-    void onTutorialCheckbox(Lanthorn::GUICheckboxButton& button);
-    void showPartikelAmount(float amount);
 
     // [SECTION] GUI initialisation and the windows' draw hooks
 
@@ -336,7 +316,79 @@ public:
     void refreshChapterProgress();
 
     // [SECTION] Button dispatcher and its stand-ins
-    // (declarations of the dispatcher's steps and of the stand-ins it calls go here)
+
+    // Main button dispatcher (SolitaireGame2Buttons.cpp): slot on every window's `clicked`.
+    // Lets the running lesson, story part and tutorial strip see the click first, exports a
+    // wallpaper, then carries out what the clicked window's NAME (or, for the tooltip-type and
+    // particle-amount labels, the window itself) stands for: starting games, undo, saving,
+    // hints, leaving screens, resetting statistics, options, quitting.
+    void onWindowClicked(Lanthorn::GUIWindow& window);
+
+    // Options screen and settings reactions (SolitaireGame2Options.cpp); the GUI
+    // initialisation connects the widget slots and calls the slider slots once.
+    // Volume, card size and style sliders (0 to 100): each stores its setting and shows the
+    // value in percent in its label.
+    void onSoundSlider(Lanthorn::GUISlider& slider, const float& percent);
+    void onMusicSlider(Lanthorn::GUISlider& slider, const float& percent);
+    void onScaleSlider(Lanthorn::GUISlider& slider, const float& percent);
+    void onRandomSlider(Lanthorn::GUISlider& slider, const float& percent);
+    // The full-screen slider (above 0.5 is on) and check button choose full screen for when
+    // the options are left, and say "on" or "off" in their label.
+    void onFullscreenSlider(Lanthorn::GUISlider& slider, const float& value);
+    void onFullscreenToggled(Lanthorn::GUICheckboxButton& button);
+    // Any of the three show-tutorials boxes: sets the tracked profile's switch (ticking it on
+    // the tutorial or help screen shows the "TUTORIALMENU" strip) and brings the other boxes
+    // into line.
+    void onTutorialCheckbox(Lanthorn::GUICheckboxButton& button);
+    // Names the particle amount in "O_PARTIKELSPWANMULT": normal, few or off.
+    void showPartikelAmount(float amount);
+    // The device asks the player to confirm a new display mode ("USE_SETTINGS_MENU"), counts
+    // the seconds left ("US_LABEL") and reports the answer: a kept mode returns to the screen
+    // the options were opened from, a refused or timed-out one brings the full-screen widgets
+    // back to the device's real mode and shows the options again.
+    void onDisplayModeConfirmRequested();
+    void onConfirmSecondsLeft(const float& seconds);
+    void onDisplayModeAnswered(const bool& keep);
+    // After every device reset and once at the end of loading: the table takes the screen
+    // rectangle of its renderer, and the card size and layout follow its height.
+    void onResolutionChanged(const unsigned& width, const unsigned& height);
+    // A user tutorial strip started: game time stands still until the strips end.
+    void onTutorialStarted();
+    // The story's music requests: the standard music again, its stop (no effect), a track.
+    void onStartStandardMusic();
+    void onStopStandardMusic();
+    void onStartMusic(const std::wstring& track);
+
+    // Steps the menu history back past the options and their questions ("OPTIONENMENU",
+    // "USE_SETTINGS_MENU", "WARNINGMENU") to the screen the options were opened from, stopping
+    // at the history's start (SolitaireGame2Options.cpp).
+    void stepBackPastOptions();
+    // Both display-mode indices become the device's index of the mode it uses (-1 when the
+    // device does not list it) (SolitaireGame2Buttons.cpp).
+    void adoptDeviceDisplayMode();
+
+    // Help pages and credits (StandInHelpPages.cpp): shows a topic's page (topic -1: the
+    // credits) and steps a position to the next or previous page.
+    void showHelpPage(const int& topic, const int& page);
+    void stepHelpPage(int& topic, int& page, const bool& forward);
+    // Highscore and statistics pages (StandInStatisticsPages.cpp): fill the actual variant's
+    // highscore and statistics page, and the profile-wide statistics page.
+    void fillHighscorePage();
+    void fillStatisticsPage();
+    // Player profile screens (StandInProfileScreens.cpp): open, cancel and confirm the
+    // new-profile dialog, delete the active profile, leave the profile screen.
+    void openNewProfileDialog();
+    void cancelNewProfileDialog();
+    void createDialogProfil();
+    void deleteActiveProfil();
+    void leaveProfileScreen();
+
+    // The player moved a full-screen or display-mode control since the options were last
+    // left; only then does leaving them change the display mode.
+    bool displayControlMoved = false;
+    // Set while the tutorial box slot brings the boxes into line, so that the toggles this
+    // causes are ignored.
+    bool tutorialBoxReentry = false;
 
     // [SECTION] Starting a game and the variant's data
     // (further declarations of the game start go here)

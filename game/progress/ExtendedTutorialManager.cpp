@@ -12,4 +12,9 @@ void ExtendedTutorialManager::load(Lanthorn::XMLNode& root)
 {
 }
 
+bool ExtendedTutorialManager::onGUIClick(const std::wstring& windowName)
+{
+    return false;
+}
+
 } // namespace Solitaire

@@ -4,6 +4,8 @@
 //
 // What it does not do yet: it reads nothing of the lesson file and runs no lesson.
 
+#include <string>
+
 namespace Lanthorn {
 class XMLNode;
 }
@@ -18,6 +20,9 @@ public:
 
     // Appends the lessons of the lesson file's root (nothing yet).
     void load(Lanthorn::XMLNode& root);
+    // Hands the name of a clicked window to the running lesson, which may move on with it;
+    // true when the lesson took it. False while no lesson runs (always, for now).
+    bool onGUIClick(const std::wstring& windowName);
 };
 
 } // namespace Solitaire

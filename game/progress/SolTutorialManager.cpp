@@ -1,11 +1,19 @@
 #include "game/progress/SolTutorialManager.h"
 
+#include "engine/gui/GUIWindow.h"
+#include "engine/gui/tutorial/TutorialManager.h"
+#include "engine/gui/tutorial/TutorialStrip.h"
+#include "game/progress/Profil.h"
+#include "game/progress/ProfilManager.h"
+
 namespace Solitaire {
 
 namespace {
 
 // The most requests kept: a long session asks again and again, the list stays small.
 constexpr std::size_t MAX_KEPT_REQUESTS = 256;
+// The next button of every strip page.
+const wchar_t* const NEXT_BUTTON = L"TUT_Next";
 
 } // namespace
 
@@ -19,13 +27,42 @@ void SolTutorialManager::loadUserTutorials(Lanthorn::XMLNode& root)
 {
 }
 
+Profil* SolTutorialManager::getProfil() const
+{
+    return ProfilManager::getInstance()->getActiveProfil();
+}
+
 bool SolTutorialManager::showTutorial(const std::wstring& name, const bool& force, const bool& useCoordinates,
                                       const D3DXVECTOR2& coordinates)
 {
     if (m_requests.size() >= MAX_KEPT_REQUESTS)
         m_requests.erase(m_requests.begin());
     m_requests.push_back(TutorialRequest{name, force, useCoordinates, coordinates});
-    return false;
+    Profil* profil = getProfil();
+    if (!profil || (!force && !profil->shouldShowTutorial(name)))
+        return false;
+    Lanthorn::TutorialManager* strips = Lanthorn::TutorialManager::getInstance();
+    const bool shown = strips->findStrip(name) && strips->showStrip(name);
+    if (!force)
+        profil->setTutorialShown(name);
+    if (shown)
+        tutorialStarted();
+    return shown;
+}
+
+bool SolTutorialManager::onGUIClick(Lanthorn::GUIWindow& window)
+{
+    if (window.getName() != NEXT_BUTTON)
+        return false;
+    Lanthorn::TutorialManager* strips = Lanthorn::TutorialManager::getInstance();
+    if (Lanthorn::TutorialStrip* strip = strips->getCurrentStrip()) {
+        strip->nextPage();
+        if (strip->isFinished()) {
+            strips->hideStrip();
+            tutorialsEnded();
+        }
+    }
+    return true;
 }
 
 } // namespace Solitaire

@@ -1,5 +1,7 @@
 #include "game/progress/StoryManager.h"
 
+#include "game/progress/StoryPart.h"
+
 namespace Solitaire {
 
 StoryManager* StoryManager::getInstance()
@@ -10,6 +12,11 @@ StoryManager* StoryManager::getInstance()
 
 void StoryManager::load(Lanthorn::XMLNode& root)
 {
+}
+
+bool StoryPart::onClick(const D3DXVECTOR2& point)
+{
+    return false;
 }
 
 } // namespace Solitaire
