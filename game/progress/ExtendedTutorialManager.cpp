@@ -12,4 +12,9 @@ void ExtendedTutorialManager::load(Lanthorn::XMLNode& root)
 {
 }
 
+bool ExtendedTutorialManager::start(const std::wstring& name)
+{
+    return false;
+}
+
 } // namespace Solitaire
