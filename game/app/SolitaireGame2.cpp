@@ -257,6 +257,8 @@ void SolitaireGame2::loadEverything()
 
     // The screens, the profiles and the campaign.
     menuManager->menuChanged.connect(this, &SolitaireGame2::onMenuChanged);
+    // After the menu wiring, so that a game the command line starts follows its routing.
+    menuManager->menuChanged.connect(this, &SolitaireGame2::onTitleLeft);
     initGui();
     profilManager->load();
     profilManager->initKampagne(campaignLayout());

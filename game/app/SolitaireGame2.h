@@ -184,19 +184,6 @@ public:
     void onActiveProfilChanged(Profil* oldProfil, Profil* newProfil);
     // In-game and campaign displays (StandInDisplays.cpp).
     void refreshCampaignMap();
-    // Starting a game (StandInGameStart.cpp).
-    void playMusic(const bool& restart);
-    // Starts the catalogue's actual variant: 0 when it does not start, 1 when the game runs, 2
-    // when a story part started instead.
-    int beginGame(const bool& useSeedField, const bool& story, const std::wstring& gameName,
-                  const bool& showTutorials, const bool& storyCheck);
-    // Starts the campaign level (chapter, level); results as `beginGame`, 0 also when the
-    // catalogue has no such level.
-    int startCampaignLevel(int chapter, int level, bool storyCheck);
-    // Starts the next story part due for the active profile; true when one runs afterwards.
-    bool startPendingStoryPart();
-    // Ends the running story part and carries out its end parameters.
-    bool finishStoryPart();
 
     // [SECTION] GUI initialisation and the windows' draw hooks
 
@@ -391,7 +378,50 @@ public:
     bool tutorialBoxReentry = false;
 
     // [SECTION] Starting a game and the variant's data
-    // (further declarations of the game start go here)
+    // (SolitaireGame2Start.cpp)
+
+    // Plays the music of the music state: "INGAME" in a game (state 2), else "MENU".
+    void playMusic(const bool& restart);
+    // Starts the catalogue's actual variant: 0 when it does not start, 1 when the game runs, 2
+    // when a story part started instead. `useSeedField` takes the game name the player typed
+    // into "FG_SEED"; `story` marks a campaign level; `storyCheck` lets a due story part start
+    // in its place.
+    int beginGame(const bool& useSeedField, const bool& story, const std::wstring& gameName,
+                  const bool& showTutorials, const bool& storyCheck);
+    // Starts the campaign level (chapter, level); results as `beginGame`, 0 also when the
+    // catalogue has no such level.
+    int startCampaignLevel(int chapter, int level, bool storyCheck);
+    // Starts the next story part due for the active profile; true when one runs afterwards.
+    // A call from inside itself answers false at once.
+    bool startPendingStoryPart();
+    // Ends the running story part and carries out its end parameters; false only when the
+    // level it asks for was refused for a further story part.
+    bool finishStoryPart();
+    // Slot on the menu manager's menu change, connected after the menu wiring's slot: the
+    // first time the title screen is left, starts the free game that the command line's
+    // "-START_VARIANT" names (with "-GAME_NAME"), after the menus have been routed.
+    void onTitleLeft(Lanthorn::GUIMenuN& menu, Lanthorn::GUIMenuN* previous);
+    // Starts the free game "<category>/<game>/<variant>" with that game name as a highscore's
+    // game is started again. False, with a log line, when no variant has these names or it
+    // does not start; the menus then stay as they are.
+    bool startNamedVariant(const std::wstring& names, const std::wstring& name);
+    // The longest game name a start takes from the seed field or the command line: the digits
+    // of the largest game number (32 bits).
+    static constexpr std::size_t MAX_GAME_NAME_LENGTH = 10;
+    // A typed text as a game name: control characters and the characters that mark up the
+    // profile file (" < > = |) left out, blanks at both ends trimmed, at most
+    // MAX_GAME_NAME_LENGTH characters kept; empty asks for a new deal.
+    static std::wstring boundedGameName(const std::wstring& typed);
+    // The chapter's star bars (StandInDisplays.cpp until the displays are built).
+    void refreshChapterProgress();
+    // Steps of beginGame.
+    std::wstring typedGameName();
+    bool showStartTutorials(const bool& showTutorials);
+    void showLevelName(const bool& story);
+    bool showHelpBanner(const bool& tutorialShown);
+    bool showGameNameBanner(const bool& tutorialShown);
+    void showGodBars();
+    bool titleLeftOnce = false; // the title screen has been left in this run
 
     // [SECTION] Redraw tracking
     // (what the main loop asks to decide whether a frame must be drawn goes here)

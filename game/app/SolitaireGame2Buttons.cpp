@@ -45,7 +45,7 @@
 #include "game/progress/SolitaireManager.h"
 #include "game/progress/StandInVariantStart.h"
 #include "game/progress/StatistikManager.h"
-#include "game/progress/StoryPart.h"
+#include "game/progress/StoryManager.h"
 #include "game/table/GameStyle.h"
 #include "game/table/Kartenmanager.h"
 #include "game/table/StyleManager.h"

@@ -17,4 +17,9 @@ bool ExtendedTutorialManager::onGUIClick(const std::wstring& windowName)
     return false;
 }
 
+bool ExtendedTutorialManager::start(const std::wstring& name)
+{
+    return false;
+}
+
 } // namespace Solitaire

@@ -65,4 +65,23 @@ bool SolTutorialManager::onGUIClick(Lanthorn::GUIWindow& window)
     return true;
 }
 
+void SolTutorialManager::startNextQueued()
+{
+    ++nextQueuedCalls;
+}
+
+std::wstring SolTutorialManager::getUserTutorialText(const std::wstring& name, long mode) const
+{
+    auto found = m_userTutorialTexts.find(name);
+    return found == m_userTutorialTexts.end() ? std::wstring() : found->second;
+}
+
+void SolTutorialManager::setUserTutorialText(const std::wstring& name, const std::wstring& text)
+{
+    if (text.empty())
+        m_userTutorialTexts.erase(name);
+    else
+        m_userTutorialTexts[name] = text;
+}
+
 } // namespace Solitaire

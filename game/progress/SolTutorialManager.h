@@ -7,11 +7,13 @@
 // the shown strip on with its "TUT_Next" button, keeps the requests it was given in a list (so
 // the game's requests can be followed), and offers the signals the game application object
 // connects while loading (a strip started, the strips ended, a table position to be turned
-// into a screen position).
+// into a screen position). It answers the texts of user tutorials given to it by
+// `setUserTutorialText`, so that the callers can be checked.
 
 #include "engine/core/Signals.h"
 #include "platform/D3DXMath.h"
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -61,12 +63,21 @@ public:
     // caller then handles it no further. The strip's next button "TUT_Next" moves it to its next
     // page and hides it after the last (emitting tutorialsEnded).
     bool onGUIClick(Lanthorn::GUIWindow& window);
+    // Ends the running strip and starts the next queued one (none runs yet).
+    void startNextQueued();
+    // The text of the user tutorial of that name for the mode; empty when there is none.
+    std::wstring getUserTutorialText(const std::wstring& name, long mode) const;
+    // Stand-in: gives the user tutorial of that name its text (an empty text removes it).
+    void setUserTutorialText(const std::wstring& name, const std::wstring& text);
+    // Stand-in: the number of startNextQueued calls.
+    int nextQueuedCalls = 0;
     // The requests since the last clearRequests, oldest first.
     const std::vector<TutorialRequest>& getRequests() const { return m_requests; }
     void clearRequests() { m_requests.clear(); }
 
 private:
     std::vector<TutorialRequest> m_requests;
+    std::map<std::wstring, std::wstring> m_userTutorialTexts;
 };
 
 } // namespace Solitaire

@@ -47,7 +47,7 @@
 #include "game/progress/SolitaireManager.h"
 #include "game/progress/StandInVariantStart.h"
 #include "game/progress/StatistikManager.h"
-#include "game/progress/StoryPart.h"
+#include "game/progress/StoryManager.h"
 #include "game/progress/SolitaireRenderer.h"
 #include "game/table/Karte.h"
 #include "game/table/Kartenmanager.h"

@@ -27,8 +27,12 @@ inline Solitaire::SolitaireGame2* g_game = nullptr;
 class GameEnvironment : public ::testing::Environment {
 public:
     // `folder` names the temporary user data folder; with `settings` the engine gets the
-    // game's user settings (4 gods), as the program's entry gives them.
-    GameEnvironment(const std::string& folder, bool settings) : m_folder(folder), m_settings(settings) {}
+    // game's user settings (4 gods), as the program's entry gives them; `commandLine`, when
+    // given, is parsed before the engine starts.
+    GameEnvironment(const std::string& folder, bool settings, const char* commandLine = nullptr)
+        : m_folder(folder), m_settings(settings), m_commandLine(commandLine)
+    {
+    }
 
     void SetUp() override
     {
@@ -44,6 +48,8 @@ public:
         ASSERT_TRUE(Lanthorn::ApplicationInfo::getInstance()->createSaveFolder());
         ASSERT_TRUE(mountBuiltArchive());
         Lanthorn::LanthornEngine* engine = Lanthorn::LanthornEngine::getInstance();
+        if (m_commandLine)
+            ASSERT_TRUE(engine->parseCommandLine(m_commandLine));
         if (m_settings) {
             auto* settings = new Solitaire::MyGlobals();
             engine->setUserGlobals(settings);
@@ -69,6 +75,7 @@ public:
 private:
     std::string m_folder;
     bool m_settings;
+    const char* m_commandLine;
     std::filesystem::path m_home;
 };
 
