@@ -37,11 +37,9 @@
 #include "engine/gui/GUIMenuN.h"
 #include "engine/gui/GUISystem.h"
 #include "engine/gui/GUIWindow.h"
-#include "game/table/Kartenset.h"
 #include "game/table/StyleManager.h"
 
 #include <cmath>
-#include <cstdio>
 #include <string>
 #include <vector>
 
