@@ -412,8 +412,6 @@ public:
     // profile file (" < > = |) left out, blanks at both ends trimmed, at most
     // MAX_GAME_NAME_LENGTH characters kept; empty asks for a new deal.
     static std::wstring boundedGameName(const std::wstring& typed);
-    // The chapter's star bars (StandInDisplays.cpp until the displays are built).
-    void refreshChapterProgress();
     // Steps of beginGame.
     std::wstring typedGameName();
     bool showStartTutorials(const bool& showTutorials);

@@ -43,7 +43,6 @@
 #include "game/progress/SolTutorialManager.h"
 #include "game/progress/SolVariant.h"
 #include "game/progress/SolitaireManager.h"
-#include "game/progress/StandInVariantStart.h"
 #include "game/progress/StatistikManager.h"
 #include "game/progress/StoryManager.h"
 #include "game/table/GameStyle.h"
@@ -225,7 +224,7 @@ void replayHighscore(SolitaireGame2& game)
     if (!entry)
         return;
     const std::wstring seed = entry->getGameName();
-    endStatistik(*game.solitaireManager, false);
+    game.solitaireManager->endStatistik(false);
     game.beginGame(false, false, seed, true, true);
 }
 
@@ -245,14 +244,14 @@ void restartGame(SolitaireGame2& game)
 void showGameHelp(SolitaireGame2& game)
 {
     activate(game, L"INGAMEMENU");
-    showStartTutorial(*game.solitaireManager, true);
+    game.solitaireManager->showStartTutorial(true);
 }
 
 void abandonGame(SolitaireGame2& game)
 {
     game.levelAbandoned = true;
     activate(game, game.storyFlag ? L"LEVELAUSWAHLMENU" : L"FREIESSPIELMENU");
-    endStatistik(*game.solitaireManager, false);
+    game.solitaireManager->endStatistik(false);
     game.profilManager->save();
 }
 
@@ -464,13 +463,13 @@ void redoToEnd(SolitaireGame2& game)
 
 void loadGame(SolitaireGame2& game)
 {
-    activate(game, loadQuickSave(*game.solitaireManager) ? L"GAME_LOADED_MENU" : L"GAME_NOTLOADED_MENU");
+    activate(game, game.solitaireManager->loadQuickSave() ? L"GAME_LOADED_MENU" : L"GAME_NOTLOADED_MENU");
 }
 
 // Writes the quick save; only a written one saves the profiles and says so.
 void writeQuickSave(SolitaireGame2& game)
 {
-    if (!saveQuickSave(*game.solitaireManager))
+    if (!game.solitaireManager->saveQuickSave())
         return;
     game.profilManager->save();
     activate(game, L"GAME_SAVED_MENU");
@@ -478,7 +477,7 @@ void writeQuickSave(SolitaireGame2& game)
 
 void saveGame(SolitaireGame2& game)
 {
-    if (hasQuickSave(*game.solitaireManager))
+    if (game.solitaireManager->hasQuickSave())
         activate(game, L"GAME_OVERWRITE_SAVE_MENU");
     else
         writeQuickSave(game);

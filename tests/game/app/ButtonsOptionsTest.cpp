@@ -45,7 +45,6 @@
 #include "game/progress/SolTutorialManager.h"
 #include "game/progress/SolVariant.h"
 #include "game/progress/SolitaireManager.h"
-#include "game/progress/StandInVariantStart.h"
 #include "game/progress/StatistikManager.h"
 #include "game/progress/StoryManager.h"
 #include "game/progress/SolitaireRenderer.h"
@@ -561,7 +560,7 @@ TEST_F(ButtonsTest, SaveNeverWritesOverAQuickSaveOnlyTheAnswerDoes)
     variant->quickSave.clear();
     click(L"I_Save");
     EXPECT_EQ(activeMenu(), L"GAME_SAVED_MENU");
-    ASSERT_TRUE(hasQuickSave(*game->solitaireManager));
+    ASSERT_TRUE(game->solitaireManager->hasQuickSave());
     EXPECT_TRUE(fs::exists(Platform::toOsPath(ProfilManager::getFilePath()))) << "the profiles were saved";
 
     // The table moves on; a second save asks first and writes nothing.
@@ -917,6 +916,8 @@ TEST_F(ButtonsTest, TimedOutConfirmationShowsTheRealModeInTheOptionsAgain)
 TEST_F(ButtonsTest, CardsAndLayoutFollowTheHeightOfTheTablesScreen)
 {
     dealFirstVariant();
+    // The table fills the screen here, not the shipped table screen's drawing window.
+    game->renderer->setWindows(nullptr, nullptr);
     const RECT saved = game->renderer->getRect();
     struct Case {
         LONG bottom;

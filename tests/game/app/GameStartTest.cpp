@@ -266,7 +266,7 @@ TEST_F(GameStartTest, AFreeGameDealsOpensTheTableAndShowsItsHelp)
     EXPECT_FALSE(game->kartenmanager->getGameName().empty()) << "the card manager numbered it";
     EXPECT_EQ(requestedStrips(), (std::vector<std::wstring>{L"SOLITAIRE_V", L"SHOW_V"}))
         << "the start tutorial, then the variant's strip";
-    EXPECT_EQ(labelNamed(L"I_LevelName")->getText(), L"\u00c4RGER FREI - PYRAMIDE");
+    EXPECT_EQ(labelNamed(L"I_LevelName")->getText(), L"\u00c4RGER FREI \u2013 PYRAMIDE");
 
     // No tutorial showed, so the help banner comes at once; a free game has no name banner.
     EXPECT_EQ(labelNamed(L"I_Help")->getText(), L"Pair cards to thirteen.");
@@ -351,7 +351,7 @@ TEST_F(GameStartTest, ALevelUnlocksItsStoryPartWhichStartsInsteadAndThenStartsTh
         << "the part's strip, the level's start tutorial, then both again once the level runs";
 
     // The level: its names in capitals, the name banner first and the help after it, the gods.
-    EXPECT_EQ(labelNamed(L"I_LevelName")->getText(), L"KAPITEL \u00dcBER: STRA\u00dfE");
+    EXPECT_EQ(labelNamed(L"I_LevelName")->getText(), L"KAPITEL \u00dcBER \u2013 STRA\u00dfE");
     EXPECT_EQ(labelNamed(L"I_GameName")->getText(), L"Level Die Pyramide");
     EXPECT_FLOAT_EQ(game->gameNameBannerTarget, 1.0f);
     EXPECT_FLOAT_EQ(game->helpBannerTarget, 0.0f) << "the help waits for the name banner";
