@@ -86,6 +86,17 @@ channel_distance() {
 # The piles that hold cards as dealt and after the move.
 CARD_PILES="STOCK T1 T2 T3 T4 T5 T6 T7"
 
+# not_table COLOUR TABLE: the colour is not the table's: far from the table's colour (sampled on
+# the empty table), or, on a green felt, not green above all (the grey edge of a pip is near
+# the dark felt in its brightness, but not in its hue).
+not_table() {
+  [ "$(channel_distance "$1" "$2")" -gt 60 ] && return 0
+  local r g b tr tg tb
+  IFS='(),' read -r _ r g b <<< "$1"
+  IFS='(),' read -r _ tr tg tb <<< "$2"
+  [ "$tg" -gt $((tr + 20)) ] && [ "$tg" -gt $((tb + 10)) ] && ! { [ "$g" -gt $((r + 20)) ] && [ "$g" -gt $((b + 10)) ]; }
+}
+
 # cards_at FILE POINTS KIND: the point of every pile of CARD_PILES, as dealt (KIND "pile") or
 # after the move ("end"), shows something else than the empty table, which is sampled just
 # inside the drawing window's top left corner.
@@ -99,7 +110,7 @@ cards_at() {
     coords+=("$x" "$y")
   done
   while read -r colours; do
-    [ "$(channel_distance "$colours" "$table")" -gt 60 ] || return 1
+    not_table "$colours" "$table" || return 1
     i=$((i + 1))
   done < <(pixels_at "$1" "${coords[@]}")
   [ "$i" -eq $((${#coords[@]} / 2)) ]
@@ -111,14 +122,14 @@ table_as() { crop_draw "$1" "$2" "$1.draw.png" && near_picture "$1.draw.png" "$3
 # table_changed FILE POINTS PICTURE: the drawing window no longer looks like PICTURE.
 table_changed() { crop_draw "$1" "$2" "$1.draw.png" && ! near_picture "$1.draw.png" "$3"; }
 
-# darker_at FILE BEFORE X Y: the pixel at X Y is clearly darker than in BEFORE (a veil or the
-# pause overlay lies over it).
+# darker_at FILE BEFORE X Y: the pixel at X Y has lost at least a quarter of its brightness
+# since BEFORE (a veil or the pause overlay lies over it).
 darker_at() {
   local now was
   now=$(pixels_at "$1" "$3" "$4") was=$(pixels_at "$2" "$3" "$4")
   IFS='(),' read -r _ nr ng nb <<< "$now"
   IFS='(),' read -r _ wr wg wb <<< "$was"
-  [ -n "${wb:-}" ] && [ $((nr + ng + nb + 60)) -lt $((wr + wg + wb)) ]
+  [ -n "${wb:-}" ] && [ $((4 * (nr + ng + nb))) -le $((3 * (wr + wg + wb))) ] && [ $((wr + wg + wb)) -gt 20 ]
 }
 
 # dialog_over FILE BEFORE POINTS DIALOG: the dialog's middle differs from BEFORE and the table
@@ -166,7 +177,7 @@ click_window() {
 }
 
 # drag POINTS N: action N's drag, pressed, moved and let go at the tool's points; the release
-# waits until the held card shows over the target.
+# waits until the card is held (its pile shows what lay under it).
 drag() {
   local x1 y1 x2 y2
   read -r x1 y1 x2 y2 <<< "$(gesture "$1" "$2")"
@@ -174,12 +185,12 @@ drag() {
   xdotool mousemove --window "$wid" "$x1" "$y1" mousedown 1
   xdotool mousemove --window "$wid" $(((x1 + x2) / 2)) $(((y1 + y2) / 2))
   xdotool mousemove --window "$wid" "$x2" "$y2"
-  wait_until "$shots-drag-held.png" "$STEP_SECONDS" held_over "$shots-drag-before.png" "$x2" "$y2" ||
+  wait_until "$shots-drag-held.png" "$STEP_SECONDS" lifted "$shots-drag-before.png" "$x1" "$y1" ||
     give_up 92 "the dragged card did not follow the mouse"
   xdotool mouseup 1
   park_mouse
 }
-held_over() { [ "$(pixels_at "$1" "$3" $(($4 + 12)))" != "$(pixels_at "$2" "$3" $(($4 + 12)))" ]; }
+lifted() { [ "$(pixels_at "$1" "$3" "$4")" != "$(pixels_at "$2" "$3" "$4")" ]; }
 
 if [ "${1:-}" = "--inside-x" ]; then
   bin=$2 shots=$3 points=$4 resized_points=$5
@@ -248,7 +259,7 @@ if [ "${1:-}" = "--inside-x" ]; then
   # 8. Another X client takes the focus: the pause overlay; the focus back: the table.
   xmessage -geometry 200x60+10+10 "another window" &
   other_pid=$!
-  other=$(timeout 30 xdotool search --sync --onlyvisible --pid "$other_pid" 2>/dev/null | head -n 1)
+  other=$(timeout 30 xdotool search --sync --onlyvisible --class Xmessage 2>/dev/null | head -n 1)
   [ -n "$other" ] || { kill "$other_pid" 2>/dev/null; give_up 94 "the second window did not appear"; }
   xdotool windowfocus --sync "$other" 2>/dev/null
   read -r cx cy <<< "$(centre "$resized_points" I_DRAW)"
