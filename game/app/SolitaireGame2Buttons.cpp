@@ -63,16 +63,6 @@ namespace {
 
 // [SECTION] Helpers
 
-// A label window, or the label of a button of that name; null when there is neither.
-GUILabel* labelOf(GUIWindow* window)
-{
-    if (auto* label = dynamic_cast<GUILabel*>(window))
-        return label;
-    if (auto* button = dynamic_cast<GUIButton*>(window))
-        return button->getLabel();
-    return nullptr;
-}
-
 void activate(SolitaireGame2& game, const wchar_t* menu)
 {
     game.menuManager->activateMenuByName(menu, -1.0);

@@ -67,16 +67,6 @@ constexpr int DEVELOPER_START_IMPORTANCE = Lanthorn::LOG_IMPORTANCE_PROBLEM;
 
 const D3DXVECTOR2 NO_POSITION(0.0f, 0.0f);
 
-// The window as a label, or the label of a button; null for neither.
-Lanthorn::GUILabel* labelOf(Lanthorn::GUIWindow* window)
-{
-    if (auto* label = dynamic_cast<Lanthorn::GUILabel*>(window))
-        return label;
-    if (auto* button = dynamic_cast<Lanthorn::GUIButton*>(window))
-        return button->getLabel();
-    return nullptr;
-}
-
 Lanthorn::LanguageManager* texts()
 {
     return Lanthorn::LanthornEngine::getInstance()->getLanguageManager();
@@ -214,7 +204,7 @@ int SolitaireGame2::beginGame(const bool& useSeedField, const bool& story, const
 // and to save; empty while the field shows its own text, which asks for a new deal.
 std::wstring SolitaireGame2::typedGameName()
 {
-    Lanthorn::GUILabel* field = labelOf(guiSystem->findWindow(L"FG_SEED"));
+    Lanthorn::GUILabel* field = Lanthorn::labelOf(guiSystem->findWindow(L"FG_SEED"));
     if (!field)
         return std::wstring();
     const std::wstring shown = field->getText();
@@ -238,7 +228,7 @@ bool SolitaireGame2::showStartTutorials(const bool& showTutorials)
 // game, in capitals.
 void SolitaireGame2::showLevelName(const bool& story)
 {
-    Lanthorn::GUILabel* label = labelOf(guiSystem->findWindow(L"I_LevelName"));
+    Lanthorn::GUILabel* label = Lanthorn::labelOf(guiSystem->findWindow(L"I_LevelName"));
     if (!label)
         return;
     const std::wstring key = story ? L"INGAME_LEVELNAME_STORY" : L"INGAME_LEVELNAME_FG";
@@ -266,7 +256,7 @@ bool SolitaireGame2::showHelpBanner(const bool& tutorialShown)
 {
     helpBannerValue = helpBannerTarget = 0.0f;
     helpPending = false;
-    Lanthorn::GUILabel* label = labelOf(helpBanner);
+    Lanthorn::GUILabel* label = Lanthorn::labelOf(helpBanner);
     if (!label || !hasText(label->getTextId()))
         return false;
     const std::wstring text =
@@ -283,7 +273,7 @@ bool SolitaireGame2::showHelpBanner(const bool& tutorialShown)
 bool SolitaireGame2::showGameNameBanner(const bool& tutorialShown)
 {
     gameNameBannerValue = gameNameBannerTarget = 0.0f;
-    Lanthorn::GUILabel* label = labelOf(gameNameBanner);
+    Lanthorn::GUILabel* label = Lanthorn::labelOf(gameNameBanner);
     if (!label || !hasText(label->getTextId()))
         return false;
     const std::wstring variantName = texts()->getString(solitaireManager->getActualVariant()->gameName);
