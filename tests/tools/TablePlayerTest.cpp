@@ -6,6 +6,8 @@
 // height gives, and for each action the points where the mouse presses and lets go, on the
 // cards the action names; an action that cannot be played is refused with its reason.
 
+// The window points start a device, which compiles the shaders.
+#define QUINDLE_TEST_COMPILES_SHADERS
 #include "tests/platform/OffscreenTestSupport.h"
 #include "tests/engine/devices/DeviceInterfaceTestSupport.h"
 

@@ -51,14 +51,6 @@ const ::testing::Environment* const g_environment =
 
 } // namespace
 
-// Under the address sanitizer: the software graphics driver this program loads leaves two small
-// blocks behind when it is unloaded at exit, where the leak check can no longer see whose they
-// are; this program's own objects are checked by the same tests in the other game programs.
-extern "C" __attribute__((used)) const char* __asan_default_options()
-{
-    return "detect_leaks=0";
-}
-
 namespace {
 
 // The menus the update and the mouse slots look at, each with a bit of its own.

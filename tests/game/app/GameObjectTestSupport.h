@@ -80,3 +80,12 @@ private:
 };
 
 } // namespace GameObjectTestSupport
+
+// Under the address sanitizer: the software graphics driver a game object loads leaves two small
+// blocks behind when it is unloaded at exit, where the leak check can no longer see whose they
+// are, so these programs run without it (memory errors are still caught); the game's objects
+// are checked for leaks by the tests that build them without a window.
+extern "C" __attribute__((used)) const char* __asan_default_options()
+{
+    return "detect_leaks=0";
+}
