@@ -223,9 +223,9 @@ if [ "${1:-}" = "--inside-x" ]; then
   wait_until "$shots-hinted.png" "$STEP_SECONDS" table_changed "$points" "$shots-dealt-table.png" ||
     give_up 93 "the hint key showed no hint"
   echo "step hinted done"
-  # The bar fills again from now on, so the screen does not stand still: no waiting for that.
-  wait_until "$shots-hint-recharging.png" "$STEP_SECONDS" hint_recharging "$points" ||
-    give_up 93 "the hint button's bar did not empty"
+  # The bar empties with the hint and fills again in ten seconds of table time, so the hint's
+  # own screenshot shows it emptied (a later one can come too late on a loaded machine).
+  hint_recharging "$shots-hinted.png" "$points" || give_up 93 "the hint button's bar did not empty"
   echo "step hint-recharging done"
   step hint-over "$STEP_SECONDS" table_as "$points" "$shots-dealt-table.png"
 
