@@ -167,6 +167,7 @@ bool LanthornEngine::parseOptions(const std::vector<std::string>& options)
     if (m_initialised)
         return false;
 
+    m_commandLineOptions.clear();
     m_engineParams.showVideo = true;
     m_showConsole = false;
     m_showConsoleFirst = false;
@@ -189,6 +190,7 @@ bool LanthornEngine::parseOptions(const std::vector<std::string>& options)
 
 void LanthornEngine::applyOption(const std::string& name, const std::string& value)
 {
+    m_commandLineOptions[name] = value;
     MyLogger_buff& logger = MyLogger_buff::getInstance();
     if (name == "LOG_MISC")
         logger.setPriority(parseInt(value), LOG_PRIORITY_OTHER);
@@ -218,6 +220,15 @@ void LanthornEngine::applyOption(const std::string& name, const std::string& val
         m_appInfo->setAppPath(commandLineText(value));
     else if (name == "APPTITLE")
         m_window.setTitle(commandLineText(value), true);
+}
+
+bool LanthornEngine::getCommandLineOption(const std::string& name, std::string& value) const
+{
+    auto found = m_commandLineOptions.find(name);
+    if (found == m_commandLineOptions.end())
+        return false;
+    value = found->second;
+    return true;
 }
 
 // [SECTION] Settings file

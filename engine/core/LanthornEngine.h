@@ -37,6 +37,7 @@
 #include "platform/WinMessages.h"
 
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -207,6 +208,9 @@ public:
     // The same for the program's arguments (argv[1] ... argv[argc - 1]); each argument that
     // begins with a dash starts an option, so a value may hold dashes and blanks.
     bool parseCommandLine(int argc, const char* const* argv);
+    // The value the last parsed command line gave the option of that name (its last one);
+    // false when it named none. Options the engine does not know are kept here for the game.
+    bool getCommandLineOption(const std::string& name, std::string& value) const;
     // Reads the settings file at `path` (an engine path) into the records and the game's
     // hook. False when the file is missing or cannot be parsed (the records then keep their
     // values; a file that exists but cannot be parsed is moved aside to "<path>.broken") or
@@ -358,6 +362,7 @@ private:
     bool m_showConsoleFirst = false;
     int m_maxHistory = 10;
     bool m_active = true;
+    std::map<std::string, std::string> m_commandLineOptions; // every option by name, as given
 
     // The loop's state between passes.
     double m_tickAccumulator = 0;

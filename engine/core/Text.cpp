@@ -218,6 +218,45 @@ std::string lowerAscii(std::string text)
     return text;
 }
 
+namespace {
+
+// The upper-case letter of one lower-case letter (see upperText); other characters as they are.
+wchar_t upperLetter(wchar_t c)
+{
+    if ((c >= L'a' && c <= L'z') || (c >= 0xE0 && c <= 0xFE && c != 0xF7))
+        return wchar_t(c - 0x20); // ASCII and Latin-1: a-z, à-þ except the division sign
+    if (c == 0xFF)
+        return 0x178; // ÿ
+    if (c == 0x131)
+        return L'I'; // dotless i
+    if (c == 0x17F)
+        return L'S'; // long s
+    // Latin Extended-A: pairs of upper and lower case, the upper one first; the pairs from
+    // U+0139 to U+0148 and from U+0179 to U+017E start at an odd code.
+    if ((c >= 0x100 && c <= 0x137) || (c >= 0x14A && c <= 0x177))
+        return (c & 1) ? wchar_t(c - 1) : c;
+    if ((c >= 0x139 && c <= 0x148) || (c >= 0x179 && c <= 0x17E))
+        return (c & 1) ? c : wchar_t(c - 1);
+    if (c == 0x3C2)
+        return 0x3A3; // final sigma
+    if (c >= 0x3B1 && c <= 0x3CB)
+        return wchar_t(c - 0x20); // Greek α-ϋ
+    if (c >= 0x430 && c <= 0x44F)
+        return wchar_t(c - 0x20); // Cyrillic а-я
+    if (c >= 0x450 && c <= 0x45F)
+        return wchar_t(c - 0x50); // Cyrillic ѐ-џ
+    return c;
+}
+
+} // namespace
+
+std::wstring upperText(std::wstring text)
+{
+    for (wchar_t& c : text)
+        c = upperLetter(c);
+    return text;
+}
+
 bool endsWith(const std::wstring& text, const std::wstring& suffix)
 {
     return text.size() >= suffix.size()

@@ -66,6 +66,12 @@ void appendUtf16Le(std::string& out, std::wstring_view text);
 std::wstring lowerAscii(std::wstring text);
 std::string lowerAscii(std::string text);
 
+// Upper-cases the letters of the Latin (ASCII, Latin-1 with its umlauts, Latin Extended-A),
+// Greek and Cyrillic alphabets the same way on every machine, whatever the process locale:
+// "Würfel" gives "WÜRFEL", "ÿ" gives "Ÿ". Letters without a single upper-case letter of
+// their own ("ß", "ŉ") stay as they are, and so does every other character.
+std::wstring upperText(std::wstring text);
+
 // True when the text ends with the suffix (an empty suffix always matches).
 bool endsWith(const std::wstring& text, const std::wstring& suffix);
 

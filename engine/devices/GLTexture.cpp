@@ -323,9 +323,19 @@ std::unique_ptr<GLTexture> GLTexture::createCube(UINT size, UINT levels, DWORD u
     return createAny(D3DRTYPE_CUBETEXTURE, size, size, 1, levels, usage, format, pool, error);
 }
 
+std::unique_ptr<GLTexture> GLTexture::createPicture(UINT width, UINT height, DWORD usage, D3DFORMAT format,
+                                                    D3DPOOL pool, const BYTE* texels, std::string* error)
+{
+    if (!texels) {
+        setError(error, "a picture needs its texels");
+        return nullptr;
+    }
+    return createAny(D3DRTYPE_TEXTURE, width, height, 1, 1, usage, format, pool, error, texels);
+}
+
 std::unique_ptr<GLTexture> GLTexture::createAny(D3DRESOURCETYPE type, UINT width, UINT height, UINT depth,
                                                 UINT levels, DWORD usage, D3DFORMAT format, D3DPOOL pool,
-                                                std::string* error)
+                                                std::string* error, const BYTE* picture)
 {
     const FormatInfo* info = findFormat(format);
     if (!info) {
@@ -363,18 +373,25 @@ std::unique_ptr<GLTexture> GLTexture::createAny(D3DRESOURCETYPE type, UINT width
     UINT count = autoMips ? 1 : (levels == 0 ? fullChain : std::min(levels, fullChain));
     texture->m_levelCount = count;
     texture->m_levels.resize(copies * count);
+    texture->m_glLevels = autoMips ? fullChain : count;
+    const bool hasGL = pool == D3DPOOL_DEFAULT || pool == D3DPOOL_MANAGED;
+    // A picture that GL holds needs no CPU copy (see releaseCpuCopy); it is not even made.
+    texture->m_cpuReleased = picture && hasGL && !(usage & D3DUSAGE_RENDERTARGET) && texture->isByteRgba();
     for (size_t copy = 0; copy < copies; ++copy) {
         for (UINT i = 0; i < count; ++i) {
             Level& level = texture->m_levels[copy * count + i];
             level.width = std::max(1u, width >> i);
             level.height = std::max(1u, height >> i);
             level.depth = type == D3DRTYPE_VOLUMETEXTURE ? std::max(1u, depth >> i) : 1u;
-            level.data.assign(levelSizeFor(format, level.width, level.height) * level.depth, 0);
+            const size_t bytes = levelSizeFor(format, level.width, level.height) * level.depth;
+            if (picture && !texture->m_cpuReleased)
+                level.data.assign(picture, picture + bytes);
+            else if (!picture)
+                level.data.assign(bytes, 0);
         }
     }
-    texture->m_glLevels = autoMips ? fullChain : count;
-    if (pool == D3DPOOL_DEFAULT || pool == D3DPOOL_MANAGED) {
-        if (!texture->allocateGL(error))
+    if (hasGL) {
+        if (!texture->allocateGL(error, picture))
             return nullptr;
     }
     return texture;
@@ -413,7 +430,7 @@ void GLTexture::allocateGLLevel(UINT glLevel)
     }
 }
 
-bool GLTexture::allocateGL(std::string* error)
+bool GLTexture::allocateGL(std::string* error, const BYTE* picture)
 {
     const FormatInfo* info = findFormat(m_format);
     const GLenum target = getGLTarget();
@@ -443,6 +460,14 @@ bool GLTexture::allocateGL(std::string* error)
     if (glGetError() != GL_NO_ERROR) {
         setError(error, "OpenGL refused the texture");
         return false;
+    }
+    if (picture) {
+        // A picture's one level goes to GL straight from its texels.
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, GLsizei(m_levels[0].width), GLsizei(m_levels[0].height),
+                        info->glFormat, info->glType, picture);
+        if (m_glLevels > m_levelCount)
+            glGenerateMipmap(target);
+        return true;
     }
     // Every level starts as zeros, as the CPU copy does.
     for (UINT i = 0; i < m_levelCount; ++i) {
@@ -553,9 +578,14 @@ HRESULT GLTexture::LockRect(UINT level, D3DLOCKED_RECT* locked, const RECT* rect
 {
     if (m_type != D3DRTYPE_TEXTURE || level >= m_levelCount || !locked || m_levels[level].locked)
         return D3DERR_INVALIDCALL;
-    if (isRenderTarget() && !(flags & D3DLOCK_DISCARD))
+    if (m_cpuReleased)
+        restoreLevelData(level, flags);
+    else if (isRenderTarget() && !(flags & D3DLOCK_DISCARD))
         readBack(level);
-    return lockLevel(m_levels[level], locked, rect, flags);
+    const HRESULT result = lockLevel(m_levels[level], locked, rect, flags);
+    if (FAILED(result) && m_cpuReleased)
+        dropLevelData(level);
+    return result;
 }
 
 HRESULT GLTexture::UnlockRect(UINT level)
@@ -570,7 +600,11 @@ HRESULT GLTexture::UnlockRect(UINT level)
         uploadRows(level, first, count);
         if (level == 0 && m_glLevels > m_levelCount)
             GenerateMipSubLevels();
+        if (level == 0)
+            m_alphaMask.clear(); // read back anew when a hit test asks
     }
+    if (m_cpuReleased)
+        dropLevelData(level);
     return D3D_OK;
 }
 
@@ -617,6 +651,69 @@ bool GLTexture::readBack(UINT level)
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glPixelStorei(GL_PACK_ROW_LENGTH, 0);
     glGetTexImage(GL_TEXTURE_2D, GLint(level), info->glFormat, info->glType, m_levels[level].data.data());
+    return true;
+}
+
+// [SECTION] CPU copy
+
+bool GLTexture::isByteRgba() const
+{
+    return m_format == D3DFMT_A8R8G8B8 || m_format == D3DFMT_X8R8G8B8 || m_format == D3DFMT_A8B8G8R8 ||
+           m_format == D3DFMT_X8B8G8R8;
+}
+
+bool GLTexture::releaseCpuCopy()
+{
+    if (m_cpuReleased)
+        return true;
+    if (m_type != D3DRTYPE_TEXTURE || m_name == 0 || isRenderTarget() || !isByteRgba())
+        return false;
+    for (const Level& level : m_levels)
+        if (level.locked)
+            return false;
+    m_cpuReleased = true;
+    for (UINT level = 0; level < m_levelCount; ++level)
+        dropLevelData(level);
+    return true;
+}
+
+void GLTexture::dropLevelData(UINT level)
+{
+    std::vector<BYTE>().swap(m_levels[level].data);
+}
+
+void GLTexture::restoreLevelData(UINT level, DWORD flags)
+{
+    Level& l = m_levels[level];
+    l.data.resize(levelSizeFor(m_format, l.width, l.height));
+    if (!(flags & D3DLOCK_DISCARD))
+        readBack(level);
+}
+
+bool GLTexture::readAlpha(UINT x, UINT y, BYTE& alpha)
+{
+    if (m_type != D3DRTYPE_TEXTURE || m_levels.empty() || !isByteRgba())
+        return false;
+    const Level& l = m_levels[0];
+    if (x >= l.width || y >= l.height || l.locked)
+        return false;
+    if (m_format == D3DFMT_X8R8G8B8 || m_format == D3DFMT_X8B8G8R8) {
+        alpha = 255;
+        return true;
+    }
+    const size_t texel = size_t(y) * l.width + x;
+    if (!m_cpuReleased) {
+        alpha = l.data[texel * 4 + 3];
+        return true;
+    }
+    if (m_alphaMask.empty()) {
+        restoreLevelData(0, 0);
+        m_alphaMask.resize(size_t(l.width) * l.height);
+        for (size_t i = 0; i < m_alphaMask.size(); ++i)
+            m_alphaMask[i] = l.data[i * 4 + 3];
+        dropLevelData(0);
+    }
+    alpha = m_alphaMask[texel];
     return true;
 }
 

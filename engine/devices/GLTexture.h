@@ -9,6 +9,9 @@
 // texel, an A8R8G8B8 texel is the 32-bit value 0xAARRGGBB, DXTn levels are 4x4 blocks. So pixel
 // access works on CPU memory; unlocking uploads the rows that were locked (unless the lock was
 // read-only). A render-target texture is drawn into by the GPU: locking it reads it back first.
+// A picture that is only drawn (the texture classes' pictures from files) gives its CPU copy
+// up: GL holds its texels, a lock reads them back for the time of the lock, and hit tests read
+// a small alpha mask instead.
 //
 // Formats: A8R8G8B8, X8R8G8B8, A8B8G8R8, X8B8G8R8, R5G6B5, X1R5G5B5, A1R5G5B5, A4R4G4B4,
 // X4R4G4B4, A2R10G10B10, A8, L8, A8L8, L16, G16R16, A16B16G16R16, R16F, G16R16F,
@@ -117,6 +120,12 @@ public:
     // The largest edge a texture may have.
     static constexpr UINT kMaxSize = 16384;
 
+    // Creates a 2D picture: one level (with D3DUSAGE_AUTOGENMIPMAP, GL builds the smaller ones
+    // once) whose texels, in the format's layout with rows `pitchFor(format, width)` apart,
+    // go to GL at creation. Where `releaseCpuCopy` allows it the texture keeps no CPU copy;
+    // otherwise the copy holds the texels. Null as for `create`, and for a null `texels`.
+    static std::unique_ptr<GLTexture> createPicture(UINT width, UINT height, DWORD usage, D3DFORMAT format,
+                                                    D3DPOOL pool, const BYTE* texels, std::string* error = nullptr);
     // Creates a texture, its texels all 0. `levels` 0 makes the whole chain down to 1 x 1;
     // with D3DUSAGE_AUTOGENMIPMAP the texture reports one level and OpenGL builds the others
     // whenever level 0 changes. DEFAULT and MANAGED textures need a current GL context.
@@ -191,7 +200,8 @@ public:
     // Refreshes the CPU copy of a level from the GPU (render targets after drawing). False
     // when the level does not exist or the texture has no GL texture or is compressed.
     bool readBack(UINT level = 0);
-    // The CPU copy of a level (Direct3D layout, pitch `getPitch`); empty past the last level.
+    // The CPU copy of a level (Direct3D layout, pitch `getPitch`); empty past the last level
+    // and while the copy is released (see releaseCpuCopy).
     const std::vector<BYTE>& getLevelData(UINT level) const;
     // Bytes from one row (of blocks, for DXTn) to the next in a level.
     UINT getPitch(UINT level) const;
@@ -202,6 +212,22 @@ public:
     bool hasMipmaps() const { return m_glLevels > 1; }
     // Whether it can be drawn into (D3DUSAGE_RENDERTARGET).
     bool isRenderTarget() const { return (m_usage & D3DUSAGE_RENDERTARGET) != 0; }
+
+    // [SECTION] CPU copy
+
+    // Gives up the CPU copy of a picture that is only drawn: from then on a lock reads the
+    // locked level back from GL first and the copy goes again at unlock (after uploading what
+    // was written), so a lock costs a read of the whole level. Only 2D textures of 8-bit RGBA
+    // formats (A8R8G8B8, X8R8G8B8, A8B8G8R8, X8B8G8R8) with a GL texture that are no render
+    // target and not locked; false (the copy stays) for every other texture.
+    bool releaseCpuCopy();
+    // Whether every level has its CPU copy (false while released and not locked).
+    bool hasCpuCopy() const { return !m_cpuReleased; }
+    // The alpha of a texel of level 0 as a byte, for hit tests: from the CPU copy while there
+    // is one, else from an alpha mask read back from GL at the first call and kept (a quarter
+    // of the copy); 255 for the X formats. False outside level 0, for a locked level 0 and for
+    // formats other than the four of `releaseCpuCopy`.
+    bool readAlpha(UINT x, UINT y, BYTE& alpha);
 
     // [SECTION] Lifetime
 
@@ -248,8 +274,14 @@ private:
     };
     static std::unique_ptr<GLTexture> createAny(D3DRESOURCETYPE type, UINT width, UINT height, UINT depth,
                                                 UINT levels, DWORD usage, D3DFORMAT format, D3DPOOL pool,
-                                                std::string* error);
-    bool allocateGL(std::string* error);
+                                                std::string* error, const BYTE* picture = nullptr);
+    // Allocates the GL texture; its levels get the CPU copy's texels, or level 0 `picture`.
+    bool allocateGL(std::string* error, const BYTE* picture = nullptr);
+    // Whether the format's texels are 4 bytes with alpha (or the X byte) last.
+    bool isByteRgba() const;
+    // Gives the levels' CPU copies up (released mode) or brings level `level` back from GL.
+    void dropLevelData(UINT level);
+    void restoreLevelData(UINT level, DWORD flags);
     void allocateGLLevel(UINT glLevel);
     void uploadRows(UINT level, UINT firstRow, UINT rowCount);
     void uploadFaceRows(UINT face, UINT level, UINT firstRow, UINT rowCount);
@@ -266,6 +298,8 @@ private:
     std::vector<Level> m_levels;
     unsigned m_name = 0;
     UINT m_glLevels = 0;
+    bool m_cpuReleased = false;       // levels hold no CPU copy while unlocked
+    std::vector<BYTE> m_alphaMask;    // level 0's alpha, read back for hit tests (released mode)
 };
 
 } // namespace Lanthorn

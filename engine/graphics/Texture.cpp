@@ -9,6 +9,7 @@
 #include "platform/Clock.h"
 
 #include <algorithm>
+#include <functional>
 #include <cwchar>
 #include <memory>
 
@@ -67,10 +68,26 @@ DWORD pictureUsage(DWORD usage, unsigned levels)
 DeviceTexture2D* DeviceTexture2D::create(unsigned width, unsigned height, unsigned levels, DWORD usage,
                                          D3DFORMAT format, D3DPOOL pool)
 {
+    return adopt(width, height, format, [&](std::string& error) {
+        return GLTexture::create(width, height, levels, usage, format, pool, &error);
+    });
+}
+
+DeviceTexture2D* DeviceTexture2D::createPicture(unsigned width, unsigned height, DWORD usage, D3DFORMAT format,
+                                                D3DPOOL pool, const std::uint8_t* texels)
+{
+    return adopt(width, height, format, [&](std::string& error) {
+        return GLTexture::createPicture(width, height, usage, format, pool, texels, &error);
+    });
+}
+
+DeviceTexture2D* DeviceTexture2D::adopt(unsigned width, unsigned height, D3DFORMAT format,
+                                        const std::function<std::unique_ptr<GLTexture>(std::string&)>& make)
+{
     if (width == 0 || height == 0 || width > MAX_IMAGE_EDGE || height > MAX_IMAGE_EDGE)
         return nullptr;
     std::string error;
-    std::unique_ptr<GLTexture> texture = GLTexture::create(width, height, levels, usage, format, pool, &error);
+    std::unique_ptr<GLTexture> texture = make(error);
     if (!texture) {
         logMessage(LOG_KIND_WARNING, 100, L"texture of " + std::to_wstring(width) + L" x " + std::to_wstring(height) +
                                               L" in " + formatToName(format) + L" not created: " +
@@ -554,6 +571,40 @@ void fillSmallerLevels(DeviceTexture2D& texture, D3DFORMAT format)
     }
 }
 
+// Writes the picture's pixels in `format` into rows `pitch` bytes apart at the texture's size,
+// each texel taken from the nearest pixel (the colour key turned transparent black).
+void convertPicture(const DecodedImage& image, unsigned width, unsigned height, D3DFORMAT format, DWORD colorKey,
+                    std::uint8_t* bits, unsigned pitch)
+{
+    const unsigned size = bytesPerPixel(format);
+    for (unsigned y = 0; y < height; ++y) {
+        const unsigned sy = unsigned(std::uint64_t(y) * image.height / height);
+        for (unsigned x = 0; x < width; ++x) {
+            const unsigned sx = unsigned(std::uint64_t(x) * image.width / width);
+            std::uint32_t argb = image.at(sx, sy);
+            if (colorKey != 0 && argb == colorKey)
+                argb = 0;
+            writePixelValue(format, bits + std::size_t(y) * pitch + std::size_t(x) * size, D3DXCOLOR(DWORD(argb)));
+        }
+    }
+}
+
+// A picture of one level: its texels go to the device once, straight from the decoded
+// pixels when they already are the texture's size and format, and the device keeps no CPU
+// copy of a picture that is only drawn.
+DeviceTexture2D* createPictureTexture(const DecodedImage& image, unsigned width, unsigned height, DWORD usage,
+                                      D3DFORMAT format, const TextureCreateParams& params)
+{
+    const bool asDecoded = format == image.format && width == image.width && height == image.height &&
+                           params.ColorKey == 0;
+    if (asDecoded)
+        return DeviceTexture2D::createPicture(width, height, usage, format, params.Pool, image.pixels.data());
+    const unsigned pitch = GLTexture::pitchFor(format, width);
+    std::vector<std::uint8_t> texels(std::size_t(pitch) * height);
+    convertPicture(image, width, height, format, params.ColorKey, texels.data(), pitch);
+    return DeviceTexture2D::createPicture(width, height, usage, format, params.Pool, texels.data());
+}
+
 } // namespace
 
 bool Texture2D::createFromImage(const DecodedImage& image)
@@ -563,31 +614,27 @@ bool Texture2D::createFromImage(const DecodedImage& image)
     D3DFORMAT format = m_params.Format;
     if (format == D3DFMT_UNKNOWN || bytesPerPixel(format) == 0)
         format = image.format; // the file's own format; DXTn pictures are kept uncompressed
-    DeviceTexture2D* texture = DeviceTexture2D::create(width, height, m_params.MipLevels,
-                                                       pictureUsage(m_params.Usage, m_params.MipLevels), format,
-                                                       m_params.Pool);
-    if (!texture)
-        return false;
-    // Nearest-pixel resampling when the texture's size differs from the picture's.
-    D3DLOCKED_RECT locked;
-    if (FAILED(texture->LockRect(0, &locked, nullptr, 0))) {
-        texture->Release();
-        return false;
-    }
-    const unsigned size = bytesPerPixel(format);
-    for (unsigned y = 0; y < height; ++y) {
-        const unsigned sy = unsigned(std::uint64_t(y) * image.height / height);
-        for (unsigned x = 0; x < width; ++x) {
-            const unsigned sx = unsigned(std::uint64_t(x) * image.width / width);
-            std::uint32_t argb = image.at(sx, sy);
-            if (m_params.ColorKey != 0 && argb == m_params.ColorKey)
-                argb = 0;
-            std::uint8_t* out = static_cast<std::uint8_t*>(locked.pBits) + std::size_t(y) * unsigned(locked.Pitch) + std::size_t(x) * size;
-            writePixelValue(format, out, D3DXCOLOR(DWORD(argb)));
+    const DWORD usage = pictureUsage(m_params.Usage, m_params.MipLevels);
+    DeviceTexture2D* texture = nullptr;
+    if (m_params.MipLevels == 1 && (usage & D3DUSAGE_AUTOGENMIPMAP)) {
+        texture = createPictureTexture(image, width, height, usage, format, m_params);
+        if (!texture)
+            return false;
+    } else {
+        // Other level counts: the levels below 0 are filled on the CPU.
+        texture = DeviceTexture2D::create(width, height, m_params.MipLevels, usage, format, m_params.Pool);
+        if (!texture)
+            return false;
+        D3DLOCKED_RECT locked;
+        if (FAILED(texture->LockRect(0, &locked, nullptr, 0))) {
+            texture->Release();
+            return false;
         }
+        convertPicture(image, width, height, format, m_params.ColorKey, static_cast<std::uint8_t*>(locked.pBits),
+                       unsigned(locked.Pitch));
+        texture->UnlockRect(0);
+        fillSmallerLevels(*texture, format);
     }
-    texture->UnlockRect(0);
-    fillSmallerLevels(*texture, format);
     if (m_texture)
         m_texture->Release();
     m_texture = texture;

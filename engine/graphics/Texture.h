@@ -22,6 +22,7 @@
 #include "platform/WinTypes.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -72,6 +73,10 @@ public:
     // context for the DEFAULT and MANAGED pools.
     static DeviceTexture2D* create(unsigned width, unsigned height, unsigned levels, DWORD usage,
                                    D3DFORMAT format, D3DPOOL pool);
+    // A picture of one level made from texels in the format's layout (see
+    // GLTexture::createPicture: drawn-only pictures keep no CPU copy); null as for `create`.
+    static DeviceTexture2D* createPicture(unsigned width, unsigned height, DWORD usage, D3DFORMAT format,
+                                          D3DPOOL pool, const std::uint8_t* texels);
 
     // Locks a rectangle of a level (null: the whole level); see GLTexture::LockRect. Only the
     // locked rectangle is written back on unlock: nothing else is discarded.
@@ -84,6 +89,10 @@ public:
 
 private:
     DeviceTexture2D() = default;
+    // Wraps what `make` creates (it fills the reason of a refusal, which is logged); null for
+    // an empty size, an edge above MAX_IMAGE_EDGE or a refusal.
+    static DeviceTexture2D* adopt(unsigned width, unsigned height, D3DFORMAT format,
+                                  const std::function<std::unique_ptr<GLTexture>(std::string&)>& make);
 };
 
 // A volume device texture (slices of 2D pictures). Every Texture3D owns or shares one.
@@ -330,6 +339,9 @@ public:
     bool readPixel(D3DXCOLOR& out, unsigned x, unsigned y);
     // Reads the texel at u, v (0 <= u, v < 1) of the rectangle of use.
     bool readPixelAtUV(D3DXCOLOR& out, float u, float v);
+    // Reads the alpha (0 to 1) of one texel of level 0, as `readPixel` does but without a lock
+    // where the device texture keeps an alpha mask: what hit tests ask many times a second.
+    bool readAlpha(float& alpha, unsigned x, unsigned y);
     // Writes one texel of the rectangle of use by locking it.
     bool writePixel(const D3DXCOLOR& colour, unsigned x, unsigned y);
     // Samples the locked region: mode 0 nearest, 1 bilinear, else bicubic (Catmull-Rom).

@@ -308,6 +308,22 @@ bool Texture2D::readPixel(D3DXCOLOR& out, unsigned x, unsigned y)
     return ok;
 }
 
+bool Texture2D::readAlpha(float& alpha, unsigned x, unsigned y)
+{
+    if (!m_loaded || m_locked || m_suspended || !m_texture)
+        return false;
+    BYTE byte = 0;
+    if (m_texture->getGLTexture()->readAlpha(x, y, byte)) {
+        alpha = float(byte) * (1.0f / 255.0f); // as readPixelValue scales it
+        return true;
+    }
+    D3DXCOLOR texel;
+    if (!readPixel(texel, x, y))
+        return false;
+    alpha = texel.a;
+    return true;
+}
+
 bool Texture2D::readPixelAtUV(D3DXCOLOR& out, float u, float v)
 {
     if (!m_loaded || m_locked || m_suspended)

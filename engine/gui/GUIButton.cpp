@@ -175,4 +175,13 @@ void GUIButton::applyTemplate(GUIWindow& source, const int& flags)
     m_label->applyTemplate(*button->m_label, groups);
 }
 
+GUILabel* labelOf(GUIWindow* window)
+{
+    if (auto* label = dynamic_cast<GUILabel*>(window))
+        return label;
+    if (auto* button = dynamic_cast<GUIButton*>(window))
+        return button->getLabel();
+    return nullptr;
+}
+
 } // namespace Lanthorn

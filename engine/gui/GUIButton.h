@@ -61,4 +61,8 @@ private:
     GUILabel* m_label = nullptr; // one reference besides the child's
 };
 
+// The window itself when it is a label, the caption of a button, else null: the text of a
+// field that a GUI file may define either way.
+GUILabel* labelOf(GUIWindow* window);
+
 } // namespace Lanthorn

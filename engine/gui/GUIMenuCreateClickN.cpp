@@ -45,7 +45,7 @@ bool GUIMenuCreateClickN::clickEach(GUIMenuWorkBudget& budget, MouseState& mouse
 {
     for (const std::wstring& name : names) {
         GUIWindowRefs held(GUISystem::getInstance()->findWindow(name));
-        if (held.windows().empty())
+        if (held.windows().empty() || !held.windows()[0]->isEnabledUpwards())
             continue;
         if (!budget.take()) {
             logOnce(LOG_KIND, L"its clicks set off more than " + std::to_wstring(MAX_NESTED_CLICKS) +

@@ -4,8 +4,10 @@
 // Its action presses and releases the left button on each window of CREATE_LCLICK, then the
 // right button on each of CREATE_RCLICK, N_TIMES times over (at most MAX_TIMES). The windows'
 // click rules decide: the simulated left click counts and reaches the menu manager like a real
-// one; the simulated right press is too short to count. Clicks that trigger further clicking
-// links share one budget of MAX_NESTED_CLICKS. It does not run the common action.
+// one; the simulated right press is too short to count. A window that is disabled (itself or
+// an ancestor) is not clicked, as the mouse could not click it either: a key that presses a
+// button does nothing while the button is off. Clicks that trigger further clicking links
+// share one budget of MAX_NESTED_CLICKS. It does not run the common action.
 //
 // Keys (besides the common ones, GUIMenuLinkN.h): CREATE_LCLICK and CREATE_RCLICK (children,
 // window names) and N_TIMES (1).
@@ -34,8 +36,8 @@ protected:
 
 private:
     using ButtonHandler = void (GUIWindow::*)(MouseState&);
-    // Presses and releases a button on each window of the names that finds one, while the
-    // budget lasts; false when it ran out.
+    // Presses and releases a button on each enabled window of the names that finds one, while
+    // the budget lasts; false when it ran out.
     bool clickEach(GUIMenuWorkBudget& budget, MouseState& mouse, const std::vector<std::wstring>& names,
                    ButtonHandler down, ButtonHandler up);
 

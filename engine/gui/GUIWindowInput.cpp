@@ -351,10 +351,10 @@ bool GUIWindow::textureHit(const D3DXVECTOR2& point)
     const RectF& area = m_absoluteRect;
     const unsigned x = texelOf(point.x, area.left, area.right, rect.left, rect.right);
     const unsigned y = texelOf(point.y, area.top, area.bottom, rect.top, rect.bottom);
-    D3DXCOLOR texel;
-    if (!picture.texture->readPixel(texel, x, y))
+    float alpha = 0.0f;
+    if (!picture.texture->readAlpha(alpha, x, y))
         return false;
-    return texel.a * 255.0f >= float(m_state.options.textureCheckValue);
+    return alpha * 255.0f >= float(m_state.options.textureCheckValue);
 }
 
 } // namespace Lanthorn

@@ -1,7 +1,8 @@
 // The program's entry: brings the engine up, runs the game in its loop and saves the settings
 // at exit.
 //
-// In order: the log thresholds; the data folder becomes the working folder and its archive
+// In order: large freed blocks go back to the system (Platform::returnLargeBlocksToSystem);
+// the log thresholds; the data folder becomes the working folder and its archive
 // is mounted behind the loose files; the engine object with the compiled-effect cache switched
 // off; the command line; the user data folder; the game's settings object; the settings file
 // (with the host's fall-back when it cannot be read, and the settings the game always starts
@@ -28,6 +29,7 @@
 #include "game/table/Kartenmanager.h"
 #include "platform/AtomicFile.h"
 #include "platform/FileSystem.h"
+#include "platform/Memory.h"
 #include "platform/MessageBox.h"
 
 #include <cstdio>
@@ -145,6 +147,7 @@ void applySafeDisplaySettings(EngineParams& params)
 int main(int argc, char** argv)
 {
     Platform::ignoreFileSizeSignal();
+    Platform::returnLargeBlocksToSystem();
     MyLogger_buff::getInstance().setPriority(START_LOG_THRESHOLD, LOG_PRIORITY_ALL);
     if (!mountData()) {
         const std::wstring message =

@@ -58,6 +58,7 @@
 #include "game/table/Kartenstapel.h"
 #include "game/table/StyleManager.h"
 #include "platform/Clock.h"
+#include "platform/Memory.h"
 #include "platform/MessageQueue.h"
 #include "platform/Window.h"
 
@@ -269,6 +270,8 @@ void SolitaireGame2::loadEverything()
 
     // The screens, the profiles and the campaign.
     menuManager->menuChanged.connect(this, &SolitaireGame2::onMenuChanged);
+    // After the menu wiring, so that a game the command line starts follows its routing.
+    menuManager->menuChanged.connect(this, &SolitaireGame2::onTitleLeft);
     initGui();
     profilManager->load();
     profilManager->initKampagne(campaignLayout());
@@ -333,6 +336,8 @@ void SolitaireGame2::finishLoading()
     if (loadingScreen)
         loadingScreen->setGoal(L"AUS");
     loaded = true;
+    // What loading decoded, parsed and compiled and then let go leaves the process.
+    Platform::releaseFreeMemory();
     LatencyLog::noteStep(L"loading done: table layout, campaign map, music");
 }
 
@@ -502,8 +507,10 @@ SolitaireGame2::~SolitaireGame2()
         pendingNewProfil = nullptr;
     }
     MusicManager::getInstance()->pause();
-    // The tutorial strips, the menus and the screens' windows go while the graphics device and
-    // the fonts their labels draw with still exist.
+    // The tutorial strips, the menus and the screens' windows (the table's too) go while the
+    // graphics device and the fonts their labels draw with still exist.
+    renderer->setWindows(nullptr, nullptr);
+    renderer->setOverlayWindow(nullptr);
     tutorialManager->reset();
     menuManager->reset();
     guiSystem->reset();

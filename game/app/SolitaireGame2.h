@@ -28,6 +28,8 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -44,6 +46,7 @@ class GUIMenuN;
 class GUIProgressBar;
 class GUISlider;
 class GUISystem;
+class GUITooltipParam;
 class GUIWindow;
 class LanthornEngine;
 class Texture2D;
@@ -57,8 +60,11 @@ namespace Solitaire {
 
 class Achivement;
 class HighscoreEintrag;
-// The card manager's click modes (game/table/Kartenmanager.h).
+// The card manager's click modes (game/table/Kartenmanager.h), an achievement's medal
+// (game/progress/AchivementManager.h) and where tooltips show (game/table/StyleManager.h).
 enum ClickMode : std::int32_t;
+enum AchivementMedal : int;
+enum TooltipType : int;
 class AchivementManager;
 class Karte;
 class Kartenmanager;
@@ -68,6 +74,7 @@ class MyGlobals;
 class PartikelManager;
 class Profil;
 class ProfilManager;
+class SolPartikel;
 class SolTutorialManager;
 class SolitaireCamera;
 class SolitaireManager;
@@ -170,72 +177,250 @@ public:
     void onCardAction(KartenObjekt& object, bool success);
     void onJokerFound(Karte& card);
     void onTutorialClosed();
-    // GUI callbacks and game-event reactions (StandInCallbacks.cpp).
-    void onExtraCardFound(Karte& card, unsigned long found, unsigned long stars);
-    void onWildcardFound(Karte& card);
-    void onCardsUnlocked(const D3DXVECTOR4& unlocked);
-    void onSpecialStapelMissing();
-    void onSpecialStapelEmptied(Kartenstapel& pile);
-    void onSpecialStapelFilled(Kartenstapel& pile);
-    void onActivated(const bool& active);
-    void onMarkedWindowChanged(Lanthorn::GUIWindow* window);
-    void onTablePositionRequest(D3DXVECTOR2& position);
     // Menu wiring (StandInMenuWiring.cpp).
     void onMenuChanged(Lanthorn::GUIMenuN& menu, Lanthorn::GUIMenuN* previous);
     void showDisplayModeWarning();
-    // Main button dispatcher (StandInButtons.cpp): every window's click comes here.
-    void onWindowClicked(Lanthorn::GUIWindow& window);
     // Player profile screens (StandInProfileScreens.cpp).
     void rebuildProfilePanel();
     void onActiveProfilChanged(Profil* oldProfil, Profil* newProfil);
-    // Options screen and settings reactions (StandInOptions.cpp).
+    // In-game and campaign displays (StandInDisplays.cpp).
+    void refreshCampaignMap();
+
+    // [SECTION] GUI initialisation and the windows' draw hooks
+
+    // Binds the game to the loaded GUI once, while loading (SolitaireGame2GuiInit.cpp): finds
+    // the windows the screens use and keeps them in the members below, gives the options'
+    // widgets their values from the settings, connects the widgets' signals to the screens'
+    // handlers and builds the campaign map's lists. A window that is missing, or not of the
+    // class a step needs, only leaves that step undone.
+    void initGui();
+    // Brings the in-game help banner back to its centre and holds it there.
+    void centerHelpBanner();
+
+    // Draw hooks on the windows' beforeDraw signals (SolitaireGame2Hooks.cpp): a medal star
+    // shows the star animation's frame; the game-name, help and statistics banners get a
+    // framed box behind their text (the statistics banner its counters first); a campaign
+    // level blinks while it is the highlighted one.
+    void drawMedalStar(Lanthorn::GUIWindow& window, bool& drawSelf, bool& drawChildren, bool& spare);
+    void drawGameNameBox(Lanthorn::GUIWindow& window, bool& drawSelf, bool& drawChildren, bool& spare);
+    void drawHelpBox(Lanthorn::GUIWindow& window, bool& drawSelf, bool& drawChildren, bool& spare);
+    void drawStatisticsBox(Lanthorn::GUIWindow& window, bool& drawSelf, bool& drawChildren, bool& spare);
+    void drawLevelButton(Lanthorn::GUIWindow& window, bool& drawSelf, bool& drawChildren, bool& spare);
+    // Draw hooks on the windows' content-drawn signals; each does nothing when its window did
+    // not draw itself. The option previews of the background, the card set and the card back
+    // (with a soft shadow), the campaign map's animated objects and particles, the frame
+    // around the centre area, the shop's joker and wildcard, the running story part.
+    void drawBackgroundPreview(Lanthorn::GUIWindow& window, const bool& drawn);
+    void drawCardsetPreview(Lanthorn::GUIWindow& window, const bool& drawn);
+    void drawCardBackPreview(Lanthorn::GUIWindow& window, const bool& drawn);
+    void animateMapObjects(Lanthorn::GUIWindow& window, const bool& drawn);
+    void drawMapParticles(Lanthorn::GUIWindow& window, const bool& drawn);
+    void drawBorderFrame(Lanthorn::GUIWindow& window, const bool& drawn);
+    void drawJokerCard(Lanthorn::GUIWindow& window, const bool& drawn);
+    void drawWildcard(Lanthorn::GUIWindow& window, const bool& drawn);
+    void drawStoryImage(Lanthorn::GUIWindow& window, const bool& drawn); // StandInStory.cpp
+    // The cursor style buttons: the player's cursor style becomes 0, 1, 2 or 3 (the system
+    // arrow) and is applied.
+    void setCursorStyle0(Lanthorn::GUIWindow& window);
+    void setCursorStyle1(Lanthorn::GUIWindow& window);
+    void setCursorStyle2(Lanthorn::GUIWindow& window);
+    void setCursorStyle3(Lanthorn::GUIWindow& window);
+    void setCursorStyle(int style);
+    // A profile entry of the profile panel: the profile it stands for becomes the active one.
+    void onProfileEntryClicked(Lanthorn::GUIWindow& window);
+    // The GUI marked another window: a button that takes the mouse plays "OverButton".
+    void onMarkedWindowChanged(Lanthorn::GUIWindow* window);
+    // A table position for a tutorial arrow becomes the screen position where it shows.
+    void onTablePositionRequest(D3DXVECTOR2& position);
+    // The card manager's finds: each shows its tutorial strip (an extra card also counts as a
+    // star of the running campaign level); `requestCardUnlockedStrip` asks for the strips of
+    // the unlocked cards in turn, through `request`, until one is shown or queued.
+    void onExtraCardFound(Karte& card, unsigned long found, unsigned long stars);
+    void onWildcardFound(Karte& card);
+    void onCardsUnlocked(const D3DXVECTOR4& unlocked);
+    static void requestCardUnlockedStrip(const D3DXVECTOR4& unlocked,
+                                         const std::function<bool(const std::wstring&)>& request);
+    // The variant's special pile: in a campaign level the goal window that ends the level
+    // shows while the pile is missing or empty and goes when it is filled.
+    void onSpecialStapelMissing();
+    void onSpecialStapelEmptied(Kartenstapel& pile);
+    void onSpecialStapelFilled(Kartenstapel& pile);
+    // The window was activated or deactivated: the frame update pauses meanwhile, and the
+    // clock forgets the time spent inactive.
+    void onActivated(const bool& active);
+    // The tip recharge: the tip button follows its progress, sparkles once full and is enabled.
+    void onTipProgress(Lanthorn::Interpolation<float, float>& recharge);
+    void onTipReady(Lanthorn::Interpolation<float, float>& recharge);
+    // Sends the achievement popup away and ends its sparkles.
+    void hideAchievementPopup();
+
+    // The campaign level window that blinks, and the campaign map's animated objects with,
+    // per object, its animation of the same name (null when there is none); the buildings'
+    // flags with each one's building index; the achievement popup's sparkles (referenced).
+    Lanthorn::GUIWindow* highlightedLevel = nullptr;
+    std::vector<Lanthorn::GUIWindow*> mapObjects;
+    std::map<Lanthorn::GUIWindow*, int> buildingFlags;
+    SolPartikel* achivementPopupPartikel = nullptr;
+
+    // [SECTION] Stand-ins the GUI initialisation connects
+    // Slots of screens still to come; each screen's file replaces its stand-in file.
+
+    // Tooltips and info tabs (StandInTooltips.cpp).
+    void onCardTooltipRequested(Lanthorn::GUIWindow& window, Lanthorn::GUITooltipParam& tooltip, std::wstring& text);
+    void onPointsTooltip(Lanthorn::GUIWindow& window, Lanthorn::GUITooltipParam& tooltip, std::wstring& text);
+    void onHelpTabMarked(Lanthorn::GUIWindow& window);
+    void onHelpTabUnmarked(Lanthorn::GUIWindow& window);
+    void onStatistikTabMarked(Lanthorn::GUIWindow& window);
+    void onStatistikTabUnmarked(Lanthorn::GUIWindow& window);
+    void onTooltipTypeChanged(TooltipType type);
+    // Option cycling and small option slots (StandInOptionCycling.cpp).
+    void nextCardSetSet(Lanthorn::GUIWindow& window);
+    void previousCardSetSet(Lanthorn::GUIWindow& window);
+    void nextCardBack(Lanthorn::GUIWindow& window);
+    void previousCardBack(Lanthorn::GUIWindow& window);
+    void nextBackground(Lanthorn::GUIWindow& window);
+    void previousBackground(Lanthorn::GUIWindow& window);
+    void onResolutionSliderChanged(Lanthorn::GUISlider& slider, const float& value);
+    void onCardSetSetToggled(Lanthorn::GUICheckboxButton& button, int index);
+    void nextWildcardChoice(Lanthorn::GUIWindow& window);
+    void previousWildcardChoice(Lanthorn::GUIWindow& window);
+    // God powers (StandInGods.cpp).
+    void onGodTooltip(Lanthorn::GUIWindow& window, Lanthorn::GUITooltipParam& tooltip, std::wstring& text);
+    void onGodClicked(Lanthorn::GUIWindow& window);
+    void onGodBarFull(Lanthorn::GUIProgressBar& bar);
+    // Campaign map (StandInCampaignMap.cpp).
+    void onLevelClicked(Lanthorn::GUIWindow& window);
+    void onLevelMarked(Lanthorn::GUIWindow& window);
+    void onLevelUnmarked(Lanthorn::GUIWindow& window);
+    void onLevelTooltip(Lanthorn::GUIWindow& window, Lanthorn::GUITooltipParam& tooltip, std::wstring& text);
+    void onBuildingMarked(Lanthorn::GUIWindow& window);
+    void onBuildingTooltip(Lanthorn::GUIWindow& window, Lanthorn::GUITooltipParam& tooltip, std::wstring& text);
+    // The shop (StandInJokers.cpp).
+    void onBuyWildcard(Lanthorn::GUIWindow& window);
+    void onBuyJoker(Lanthorn::GUIWindow& window);
+    // Achievement popup (StandInFrameUpdate.cpp).
+    void onAchivementMedalChanged(Achivement& achivement, const AchivementMedal& medal);
+    // Campaign displays (StandInDisplays.cpp).
+    void refreshChapterProgress();
+
+    // [SECTION] Button dispatcher and its stand-ins
+
+    // Main button dispatcher (SolitaireGame2Buttons.cpp): slot on every window's `clicked`.
+    // Lets the running lesson, story part and tutorial strip see the click first, exports a
+    // wallpaper, then carries out what the clicked window's NAME (or, for the tooltip-type and
+    // particle-amount labels, the window itself) stands for: starting games, undo, saving,
+    // hints, leaving screens, resetting statistics, options, quitting.
+    void onWindowClicked(Lanthorn::GUIWindow& window);
+
+    // Options screen and settings reactions (SolitaireGame2Options.cpp); the GUI
+    // initialisation connects the widget slots and calls the slider slots once.
+    // Volume, card size and style sliders (0 to 100): each stores its setting and shows the
+    // value in percent in its label.
+    void onSoundSlider(Lanthorn::GUISlider& slider, const float& percent);
+    void onMusicSlider(Lanthorn::GUISlider& slider, const float& percent);
+    void onScaleSlider(Lanthorn::GUISlider& slider, const float& percent);
+    void onRandomSlider(Lanthorn::GUISlider& slider, const float& percent);
+    // The full-screen slider (above 0.5 is on) and check button choose full screen for when
+    // the options are left, and say "on" or "off" in their label.
+    void onFullscreenSlider(Lanthorn::GUISlider& slider, const float& value);
+    void onFullscreenToggled(Lanthorn::GUICheckboxButton& button);
+    // Any of the three show-tutorials boxes: sets the tracked profile's switch (ticking it on
+    // the tutorial or help screen shows the "TUTORIALMENU" strip) and brings the other boxes
+    // into line.
+    void onTutorialCheckbox(Lanthorn::GUICheckboxButton& button);
+    // Names the particle amount in "O_PARTIKELSPWANMULT": normal, few or off.
+    void showPartikelAmount(float amount);
+    // The device asks the player to confirm a new display mode ("USE_SETTINGS_MENU"), counts
+    // the seconds left ("US_LABEL") and reports the answer: a kept mode returns to the screen
+    // the options were opened from, a refused or timed-out one brings the full-screen widgets
+    // back to the device's real mode and shows the options again.
     void onDisplayModeConfirmRequested();
     void onConfirmSecondsLeft(const float& seconds);
     void onDisplayModeAnswered(const bool& keep);
+    // After every device reset and once at the end of loading: the table takes the screen
+    // rectangle of its renderer, and the card size and layout follow its height.
     void onResolutionChanged(const unsigned& width, const unsigned& height);
+    // A user tutorial strip started: game time stands still until the strips end.
     void onTutorialStarted();
+    // The story's music requests: the standard music again, its stop (no effect), a track.
     void onStartStandardMusic();
     void onStopStandardMusic();
     void onStartMusic(const std::wstring& track);
-    // GUI initialisation (StandInGuiInit.cpp).
-    void initGui();
-    void centerHelpBanner();
-    // In-game and campaign displays (StandInDisplays.cpp).
-    void refreshCampaignMap();
-    // Starting a game (StandInGameStart.cpp).
+
+    // Steps the menu history back past the options and their questions ("OPTIONENMENU",
+    // "USE_SETTINGS_MENU", "WARNINGMENU") to the screen the options were opened from, stopping
+    // at the history's start (SolitaireGame2Options.cpp).
+    void stepBackPastOptions();
+    // Both display-mode indices become the device's index of the mode it uses (-1 when the
+    // device does not list it) (SolitaireGame2Buttons.cpp).
+    void adoptDeviceDisplayMode();
+
+    // Help pages and credits (StandInHelpPages.cpp): shows a topic's page (topic -1: the
+    // credits) and steps a position to the next or previous page.
+    void showHelpPage(const int& topic, const int& page);
+    void stepHelpPage(int& topic, int& page, const bool& forward);
+    // Highscore and statistics pages (StandInStatisticsPages.cpp): fill the actual variant's
+    // highscore and statistics page, and the profile-wide statistics page.
+    void fillHighscorePage();
+    void fillStatisticsPage();
+    // Player profile screens (StandInProfileScreens.cpp): open, cancel and confirm the
+    // new-profile dialog, delete the active profile, leave the profile screen.
+    void openNewProfileDialog();
+    void cancelNewProfileDialog();
+    void createDialogProfil();
+    void deleteActiveProfil();
+    void leaveProfileScreen();
+
+    // The player moved a full-screen or display-mode control since the options were last
+    // left; only then does leaving them change the display mode.
+    bool displayControlMoved = false;
+    // Set while the tutorial box slot brings the boxes into line, so that the toggles this
+    // causes are ignored.
+    bool tutorialBoxReentry = false;
+
+    // [SECTION] Starting a game and the variant's data
+    // (SolitaireGame2Start.cpp)
+
+    // Plays the music of the music state: "INGAME" in a game (state 2), else "MENU".
     void playMusic(const bool& restart);
     // Starts the catalogue's actual variant: 0 when it does not start, 1 when the game runs, 2
-    // when a story part started instead.
+    // when a story part started instead. `useSeedField` takes the game name the player typed
+    // into "FG_SEED"; `story` marks a campaign level; `storyCheck` lets a due story part start
+    // in its place.
     int beginGame(const bool& useSeedField, const bool& story, const std::wstring& gameName,
                   const bool& showTutorials, const bool& storyCheck);
     // Starts the campaign level (chapter, level); results as `beginGame`, 0 also when the
     // catalogue has no such level.
     int startCampaignLevel(int chapter, int level, bool storyCheck);
     // Starts the next story part due for the active profile; true when one runs afterwards.
+    // A call from inside itself answers false at once.
     bool startPendingStoryPart();
-    // Ends the running story part and carries out its end parameters.
+    // Ends the running story part and carries out its end parameters; false only when the
+    // level it asks for was refused for a further story part.
     bool finishStoryPart();
-    // Options screen slots (StandInOptions.cpp); the GUI initialisation connects them.
-    void onSoundSlider(Lanthorn::GUISlider& slider, const float& value);
-    void onMusicSlider(Lanthorn::GUISlider& slider, const float& value);
-    void onScaleSlider(Lanthorn::GUISlider& slider, const float& value);
-    void onRandomSlider(Lanthorn::GUISlider& slider, const float& value);
-    void onFullscreenSlider(Lanthorn::GUISlider& slider, const float& value);
-    void onFullscreenToggled(Lanthorn::GUICheckboxButton& button);
-    void onTutorialCheckbox(Lanthorn::GUICheckboxButton& button);
-    void showPartikelAmount(float amount);
-
-    // [SECTION] GUI initialisation and the windows' draw hooks
-    // (declarations of the GUI initialisation and callbacks go here)
-
-    // [SECTION] Stand-ins the GUI initialisation connects
-    // (slots of screens still to come, connected by the GUI initialisation, go here)
-
-    // [SECTION] Button dispatcher and its stand-ins
-    // (declarations of the dispatcher's steps and of the stand-ins it calls go here)
-
-    // [SECTION] Starting a game and the variant's data
-    // (further declarations of the game start go here)
+    // Slot on the menu manager's menu change, connected after the menu wiring's slot: the
+    // first time the title screen is left, starts the free game that the command line's
+    // "-START_VARIANT" names (with "-GAME_NAME"), after the menus have been routed.
+    void onTitleLeft(Lanthorn::GUIMenuN& menu, Lanthorn::GUIMenuN* previous);
+    // Starts the free game "<category>/<game>/<variant>" with that game name as a highscore's
+    // game is started again. False, with a log line, when no variant has these names or it
+    // does not start; the menus then stay as they are.
+    bool startNamedVariant(const std::wstring& names, const std::wstring& name);
+    // The longest game name a start takes from the seed field or the command line: the digits
+    // of the largest game number (32 bits).
+    static constexpr std::size_t MAX_GAME_NAME_LENGTH = 10;
+    // A typed text as a game name: control characters and the characters that mark up the
+    // profile file (" < > = |) left out, blanks at both ends trimmed, at most
+    // MAX_GAME_NAME_LENGTH characters kept; empty asks for a new deal.
+    static std::wstring boundedGameName(const std::wstring& typed);
+    // Steps of beginGame.
+    std::wstring typedGameName();
+    bool showStartTutorials(const bool& showTutorials);
+    void showLevelName(const bool& story);
+    bool showHelpBanner(const bool& tutorialShown);
+    bool showGameNameBanner(const bool& tutorialShown);
+    void showGodBars();
+    bool titleLeftOnce = false; // the title screen has been left in this run
 
     // [SECTION] Redraw tracking (SolitaireGame2Redraw.cpp)
     // After each update the main loop asks whether the picture changed since the last frame
@@ -461,11 +646,9 @@ public:
 
     // The in-game labels, refreshed every table step (StandInFrameUpdate.cpp).
     void refreshHud();
-    // Whether the achievement popup may show now, shows it, and closes it
-    // (StandInFrameUpdate.cpp).
+    // Whether the achievement popup may show now, and shows it (StandInFrameUpdate.cpp).
     bool canShowAchivementPopup(Achivement* achivement);
     bool showAchivementPopup(Achivement* achivement);
-    void hideAchievementPopup();
     // The developer console, drawn over every frame.
     std::unique_ptr<Lanthorn::ConsoleOverlay> console;
     // A close request arrived while loading (also during the publisher splash, whose message

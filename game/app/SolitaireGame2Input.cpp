@@ -16,6 +16,7 @@
 #include "engine/gui/GUISystem.h"
 #include "engine/gui/GUIWindow.h"
 #include "game/progress/SolitaireCamera.h"
+#include "game/progress/SolitaireRenderer.h"
 #include "game/table/Kartenmanager.h"
 
 namespace Solitaire {
@@ -51,9 +52,10 @@ bool SolitaireGame2::guiHoldsMouse() const
 
 D3DXVECTOR2 SolitaireGame2::tablePosition(const Lanthorn::MouseState& mouse) const
 {
-    // The table renderer draws the table straight into its drawing area at the screen's origin
-    // (no window hosts it yet), so the screen position is the table position.
-    return D3DXVECTOR2(mouse.absoluteX, mouse.absoluteY);
+    // The cursor in the table's drawing area; (0, 0) without a window that hosts the table.
+    D3DXVECTOR2 target;
+    renderer->screenToTarget(target, D3DXVECTOR2(mouse.absoluteX, mouse.absoluteY));
+    return target;
 }
 
 void SolitaireGame2::dismissBanner(Lanthorn::GUIWindow* banner, float& target)

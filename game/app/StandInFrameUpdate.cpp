@@ -1,5 +1,6 @@
 // Stand-ins for what the frame update calls of screens that are not built yet: the in-game
-// labels and the achievement popup. Each is replaced by its screen's own file.
+// labels and the achievement popup (which no achievement's new medal reaches yet). Each is
+// replaced by its screen's own file.
 //
 // [SECTION] In-game displays
 // [SECTION] Achievement popup
@@ -28,9 +29,8 @@ bool SolitaireGame2::showAchivementPopup(Achivement* achivement)
     return false;
 }
 
-void SolitaireGame2::hideAchievementPopup()
+void SolitaireGame2::onAchivementMedalChanged(Achivement&, const AchivementMedal&)
 {
-    achivementPopupDelay = -1.0f;
 }
 
 } // namespace Solitaire

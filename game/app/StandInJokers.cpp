@@ -1,5 +1,6 @@
 // Stand-in for jokers, wildcards and finds: locks, combos, card actions and jokers found on the
-// table show nothing yet. The end of the game's tutorials lets game time run again.
+// table show nothing yet, and the shop sells nothing. The end of the game's tutorials lets game
+// time run again.
 
 #include "game/app/SolitaireGame2.h"
 
@@ -20,6 +21,14 @@ void SolitaireGame2::onCardAction(KartenObjekt& object, bool success)
 }
 
 void SolitaireGame2::onJokerFound(Karte& card)
+{
+}
+
+void SolitaireGame2::onBuyWildcard(Lanthorn::GUIWindow&)
+{
+}
+
+void SolitaireGame2::onBuyJoker(Lanthorn::GUIWindow&)
 {
 }
 

@@ -12,4 +12,14 @@ void ExtendedTutorialManager::load(Lanthorn::XMLNode& root)
 {
 }
 
+bool ExtendedTutorialManager::onGUIClick(const std::wstring& windowName)
+{
+    return false;
+}
+
+bool ExtendedTutorialManager::start(const std::wstring& name)
+{
+    return false;
+}
+
 } // namespace Solitaire

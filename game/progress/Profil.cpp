@@ -15,6 +15,7 @@
 #include "engine/core/Numbers.h"
 #include "game/progress/AchivementManager.h"
 #include "game/progress/ProfilStandIns.h"
+#include "game/progress/SolitaireManager.h"
 #include "game/progress/StatistikManager.h"
 
 #include <algorithm>
@@ -277,7 +278,7 @@ void Profil::activate()
     StatistikManager::getInstance()->load(statistik);
     AchivementManager::getInstance()->reset();
     StandIn::loadAchivementState(achivementData);
-    StandIn::loadVariantData(profileData);
+    SolitaireManager::getInstance()->loadVariantData(profileData);
 }
 
 void Profil::deactivate()
@@ -289,7 +290,7 @@ void Profil::deactivate()
 void Profil::takeBackManagedData()
 {
     profileData.clear();
-    StandIn::saveVariantData(profileData);
+    SolitaireManager::getInstance()->saveVariantData(profileData);
     statistik.clear();
     StatistikManager::getInstance()->save(statistik);
     achivementData.clear();

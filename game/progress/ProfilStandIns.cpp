@@ -1,8 +1,8 @@
-// The stand-ins that keep a profile's highscores, per-variant data and achievement states as
+// The stand-ins that keep a profile's highscores and achievement states as
 // read until their managers keep them.
 //
 // [SECTION] Keeping an element
-// [SECTION] Catalogue: highscores and per-variant data
+// [SECTION] Catalogue: highscores
 // [SECTION] Achievements: states
 
 #include "game/progress/ProfilStandIns.h"
@@ -36,12 +36,6 @@ Lanthorn::XMLNode& keptHighscores()
     return node;
 }
 
-Lanthorn::XMLNode& keptVariantData()
-{
-    static Lanthorn::XMLNode node;
-    return node;
-}
-
 Lanthorn::XMLNode& keptAchivementState()
 {
     static Lanthorn::XMLNode node;
@@ -50,7 +44,7 @@ Lanthorn::XMLNode& keptAchivementState()
 
 } // namespace
 
-// [SECTION] Catalogue: highscores and per-variant data
+// [SECTION] Catalogue: highscores
 
 void loadHighscores(Lanthorn::XMLNode& highscores)
 {
@@ -60,16 +54,6 @@ void loadHighscores(Lanthorn::XMLNode& highscores)
 void saveHighscores(Lanthorn::XMLNode& highscores)
 {
     giveBack(keptHighscores(), highscores);
-}
-
-void loadVariantData(Lanthorn::XMLNode& profileData)
-{
-    keep(keptVariantData(), profileData);
-}
-
-void saveVariantData(Lanthorn::XMLNode& profileData)
-{
-    giveBack(keptVariantData(), profileData);
 }
 
 // [SECTION] Achievements: states

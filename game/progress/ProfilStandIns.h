@@ -1,13 +1,13 @@
 #pragma once
 // Solitaire::StandIn: the hand-over of a profile's data to managers that do not keep it yet.
 //
-// The profile file carries highscores, per-variant data and achievement states, which the
-// catalogue and the achievement manager will read and write. Until they do, these stand-ins
-// hold each element exactly as it was read and give it back unchanged when the file is saved,
-// so nothing the player saved is lost. Each function has the signature of the manager
+// The profile file carries highscores and achievement states, which the catalogue and the
+// achievement manager will read and write. Until they do, these stand-ins hold each element
+// exactly as it was read and give it back unchanged when the file is saved, so nothing the
+// player saved is lost. Each function has the signature of the manager
 // operation it stands in for; the profile code calls only these.
 //
-// [SECTION] Catalogue: highscores and per-variant data
+// [SECTION] Catalogue: highscores
 // [SECTION] Achievements: states
 
 namespace Lanthorn {
@@ -16,16 +16,12 @@ class XMLNode;
 
 namespace Solitaire::StandIn {
 
-// [SECTION] Catalogue: highscores and per-variant data
+// [SECTION] Catalogue: highscores
 
 // Keeps the profile file's HIGHSCORES element (the catalogue's loadHighscores).
 void loadHighscores(Lanthorn::XMLNode& highscores);
 // Fills a new HIGHSCORES element with what was kept (the catalogue's saveHighscores).
 void saveHighscores(Lanthorn::XMLNode& highscores);
-// Keeps the active profile's PROFILE_DATA (the catalogue's loadVariantData).
-void loadVariantData(Lanthorn::XMLNode& profileData);
-// Fills an empty PROFILE_DATA with what was kept (the catalogue's saveVariantData).
-void saveVariantData(Lanthorn::XMLNode& profileData);
 
 // [SECTION] Achievements: states
 

@@ -66,7 +66,7 @@ public:
     float verh[3] = {0.0f, 0.0f, 0.0f};             // VERH: the least ratio
     unsigned combo[3] = {0, 0, 0};                  // COMBO: the least longest combo
 
-    std::wstring unlocksPre; // UNLOCKS_PRE: granted when the level starts
+    std::wstring unlocksPre; // UNLOCKS_PRE: unlock names separated by blanks, granted when the level starts
     std::wstring unlocks;    // UNLOCKS (or UNLOCKS_POST): granted when the level is passed
     std::int16_t alternativHg = 0; // ALTERNATIV_HG: > 0 alternative background, < 0 not, 0 inherit
     bool showExtraBanner = false;  // SHOW_EXTRA_BANNER

@@ -127,21 +127,15 @@ std::vector<SolVariant*> SolitaireManager::getAllVariants() const
 bool SolitaireManager::selectVariantByNames(const std::wstring& categorie, const std::wstring& solitaire,
                                             const std::wstring& variant)
 {
-    for (SolCategorie* c : m_categories) {
-        if (c->getName() != categorie)
-            continue;
-        for (SolSolitaire* game : c->getGames()) {
-            if (game->getName() != solitaire)
-                continue;
-            if (SolVariant* found = Lanthorn::findByName(game->getVariants(), variant)) {
-                actualCategorie = c;
-                actualSolitaire = game;
-                actualVariant = found;
-                return true;
-            }
-        }
-    }
-    return false;
+    SolCategorie* categorieFound = nullptr;
+    SolSolitaire* solitaireFound = nullptr;
+    SolVariant* found = findVariant(categorie, solitaire, variant, &categorieFound, &solitaireFound);
+    if (!found)
+        return false;
+    actualCategorie = categorieFound;
+    actualSolitaire = solitaireFound;
+    actualVariant = found;
+    return true;
 }
 
 bool SolitaireManager::isStoryCategorie() const

@@ -11,8 +11,28 @@
 // choices while a variant replaces them. Lookups by name take the first match in catalogue
 // order.
 //
+// Starting a variant (SolitaireManagerVariant.cpp) reads its game file into the card manager,
+// applies the style overrides of its category, game and variant (the player's own choices are
+// kept and come back with the next variant that does not override them), starts the running
+// game's statistics and loads the variant's tutorials. The per-variant player data (each
+// variant's statistics and quick save) belongs to the active profile: activation hands its
+// PROFILE_DATA element to `loadVariantData`, deactivation and saving take it back through
+// `saveVariantData`:
+//
+//     <PROFILE_DATA>
+//         <VARIANT_DATA CAT_NAME="..." GAME_NAME="..." VAR_NAME="...">
+//             <QUICK_SAVE ...> card manager's quick save, then <STATISTIK NAME="STATS" .../> </QUICK_SAVE>
+//             <STATISTIK NAME="VAR_STATS" .../>
+//         </VARIANT_DATA>
+//     </PROFILE_DATA>
+//
+// A quick save is only a node that holds a card table (KARTE or STAPEL entries): saving a
+// game that is already decided writes no table, so it keeps the quick save there was.
+//
 // [SECTION] Catalogue
 // [SECTION] Free-game panels
+// [SECTION] Starting a variant
+// [SECTION] Per-variant player data
 
 #include "engine/core/Signals.h"
 #include "game/progress/CatalogueReader.h"
@@ -96,9 +116,53 @@ public:
     // when the screen has no frame. A second call does not connect twice.
     bool connectFreeGameFrame();
 
+    // [SECTION] Starting a variant (SolitaireManagerVariant.cpp)
+
+    // Starts the actual variant: its style overrides, the statistics of a new game, its game
+    // file loaded into the card manager, its tutorials, a random picture of the background.
+    // False, changing nothing but the alternative-background flag, without an actual variant
+    // or when its game file cannot be read (logged with the file's name).
+    bool startVariant();
+    // Ends the running game's statistics, counting WON or END in every recording set when a
+    // game runs. Always true.
+    bool endStatistik(const bool& won);
+    // Asks the tutorial manager for the actual variant's start tutorial, seen or not with
+    // `force`; its answer, false without an actual variant.
+    bool showStartTutorial(const bool& force);
+    // The player's own style choices kept while overrides are in force: each flag says that
+    // its value is kept (the profile file's highscores store them as SAVED_ keys).
+    SolOverrides& getSavedStyle() { return savedStyle; }
+
+    // [SECTION] Per-variant player data (SolitaireManagerVariant.cpp)
+
+    // Replaces every variant's statistics and quick save by those of the PROFILE_DATA element;
+    // elements naming no variant of the catalogue are skipped.
+    void loadVariantData(Lanthorn::XMLNode& profileData);
+    // Appends one VARIANT_DATA element per variant with a quick save or statistics, in
+    // catalogue order (the caller clears the element first).
+    void saveVariantData(Lanthorn::XMLNode& profileData);
+    // Whether the actual variant has a quick save.
+    bool hasQuickSave() const;
+    // Stores the running game as the actual variant's quick save, with the running game's
+    // statistics. False, keeping the quick save there was, without an actual variant or when
+    // the card manager wrote no table (a decided game); the caller then saves no profile.
+    bool saveQuickSave();
+    // Restores the running game from the actual variant's quick save, which stays stored.
+    // False without one, or when the card manager refused it (the table stays as it was).
+    bool loadQuickSave();
+
 private:
     void clear();
     void readTextFile(Lanthorn::XMLNode& element, const CatalogueReader& reader);
+    // Steps of startVariant.
+    SolOverrides resolveOverrides();
+    void applyStyleOverrides(const SolOverrides& overrides);
+    void startGameStatistik();
+    void loadTutorials(const SolVariant& variant);
+    // The first variant of exactly these names, or null.
+    SolVariant* findVariant(const std::wstring& categorie, const std::wstring& solitaire,
+                            const std::wstring& variant, SolCategorie** categorieFound = nullptr,
+                            SolSolitaire** solitaireFound = nullptr) const;
 
     std::vector<SolCategorie*> m_categories;
 

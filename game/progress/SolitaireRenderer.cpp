@@ -1,7 +1,14 @@
-#include "game/progress/SolitaireRenderer.h"
+// Solitaire::SolitaireRenderer: the card table drawn inside the game screen's windows, directly
+// or through an off-screen target, and the conversions between the screen and the table's
+// drawing area.
+//
 // [SECTION] Construction and settings
+// [SECTION] Windows
+// [SECTION] Conversions
 // [SECTION] Render target
 // [SECTION] Drawing
+
+#include "game/progress/SolitaireRenderer.h"
 
 #include "engine/core/Logger.h"
 #include "engine/devices/D3DDevice.h"
@@ -9,6 +16,8 @@
 #include "engine/graphics/BaseSprite.h"
 #include "engine/graphics/D3DFormat.h"
 #include "engine/graphics/RenderToTexture.h"
+#include "engine/graphics/Texture.h"
+#include "engine/gui/GUIWindow.h"
 #include "game/progress/PartikelManager.h"
 #include "game/table/KartenObjekt.h"
 #include "game/table/Kartenmanager.h"
@@ -23,6 +32,13 @@ namespace {
 // The largest side of a render target the renderer asks the device for; larger areas are
 // refused rather than allocated.
 constexpr LONG MAX_TARGET_SIDE = 16384;
+
+// The colour the filled target is drawn in: opaque white, the texture as it is.
+constexpr D3DCOLOR OPAQUE_WHITE = 0xFFFFFFFFu;
+
+// The particle layers: the table's (drawn with the cards) and the overlay's.
+constexpr short TABLE_LAYER = 0;
+constexpr short OVERLAY_LAYER = 1;
 
 std::wstring describeRect(const RECT& rect)
 {
@@ -41,6 +57,7 @@ SolitaireRenderer::SolitaireRenderer(Lanthorn::BaseSprite* sprite_, SolitaireCam
 
 SolitaireRenderer::~SolitaireRenderer()
 {
+    replaceWindows(nullptr, nullptr, nullptr);
     deleteRenderTarget();
 }
 
@@ -74,9 +91,89 @@ void SolitaireRenderer::setRenderToTexture(const bool& on)
     renderToTexture = on;
 }
 
+// [SECTION] Windows
+
+void SolitaireRenderer::setWindows(Lanthorn::GUIWindow* draw, Lanthorn::GUIWindow* render)
+{
+    replaceWindows(draw, render, overlayWindow);
+}
+
+void SolitaireRenderer::setOverlayWindow(Lanthorn::GUIWindow* overlay)
+{
+    replaceWindows(drawWindow, renderWindow, overlay);
+}
+
+void SolitaireRenderer::replaceWindows(Lanthorn::GUIWindow* draw, Lanthorn::GUIWindow* render,
+                                       Lanthorn::GUIWindow* overlay)
+{
+    Lanthorn::GUIWindow* const old[3] = {drawWindow, renderWindow, overlayWindow};
+    // Cutting a window's connections cuts all of them, so every held window is cut first and
+    // every new one connected afterwards; the new ones are referenced before the old ones go,
+    // in case they are the same.
+    for (Lanthorn::GUIWindow* window : old)
+        if (window)
+            window->afterDrawSelf.disconnect(this);
+    for (Lanthorn::GUIWindow* window : {draw, render, overlay})
+        if (window)
+            window->addRef();
+    drawWindow = draw;
+    renderWindow = render;
+    overlayWindow = overlay;
+    for (Lanthorn::GUIWindow* window : old)
+        if (window)
+            window->release();
+    if (drawWindow)
+        drawWindow->afterDrawSelf.connect(this, &SolitaireRenderer::onDrawWindowDrawn);
+    if (renderWindow)
+        renderWindow->afterDrawSelf.connect(this, &SolitaireRenderer::onRenderWindowDrawn);
+    if (overlayWindow)
+        overlayWindow->afterDrawSelf.connect(this, &SolitaireRenderer::onOverlayWindowDrawn);
+}
+
+// [SECTION] Conversions
+
+void SolitaireRenderer::scaleAboutWindow(D3DXVECTOR2& out, const D3DXVECTOR2& point, const bool& toTarget) const
+{
+    if (!drawWindow) {
+        out = D3DXVECTOR2(0.0f, 0.0f);
+        return;
+    }
+    const Lanthorn::RectF& w = drawWindow->getAbsoluteRect();
+    const D3DXVECTOR2 window(w.right - w.left, w.bottom - w.top);
+    const D3DXVECTOR2 area(float(rect.right - rect.left), float(rect.bottom - rect.top));
+    // A window or an area of no width or height has nothing to scale by: the point stays.
+    if (window.x == 0.0f || window.y == 0.0f || area.x == 0.0f || area.y == 0.0f) {
+        out = point;
+        return;
+    }
+    const D3DXVECTOR2 to = toTarget ? area : window;
+    const D3DXVECTOR2 from = toTarget ? window : area;
+    out = D3DXVECTOR2(w.left + (point.x - w.left) * to.x / from.x, w.top + (point.y - w.top) * to.y / from.y);
+}
+
+void SolitaireRenderer::screenToTarget(D3DXVECTOR2& out, const D3DXVECTOR2& screen) const
+{
+    scaleAboutWindow(out, screen, true);
+}
+
+void SolitaireRenderer::targetToScreen(D3DXVECTOR2& out, const D3DXVECTOR2& target) const
+{
+    scaleAboutWindow(out, target, false);
+}
+
+void SolitaireRenderer::relativeToScreen(D3DXVECTOR2& out, const D3DXVECTOR2& relative) const
+{
+    if (!drawWindow) {
+        out = relative;
+        return;
+    }
+    const Lanthorn::RectF& w = drawWindow->getAbsoluteRect();
+    out = D3DXVECTOR2(w.left + (w.right - w.left) * relative.x, w.top + (w.bottom - w.top) * relative.y);
+}
+
 Lanthorn::RectF SolitaireRenderer::getScreenRect() const
 {
-    return Lanthorn::RectF(float(rect.left), float(rect.top), float(rect.right), float(rect.bottom));
+    return drawWindow ? drawWindow->getAbsoluteRect() : getDrawingArea();
 }
 
 // [SECTION] Render target
@@ -137,21 +234,48 @@ void SolitaireRenderer::onRenderTargetDraw(Lanthorn::RenderToTexture& target)
         device->clear(D3DCLEAR_TARGET, 0x00000000u, 1.0f, 0);
     if (!sprite->Begin(Lanthorn::SPRITE_ALPHABLEND))
         return;
-    const Lanthorn::RectF area(0.0f, 0.0f, float(rect.right - rect.left), float(rect.bottom - rect.top));
-    RenderContext context(sprite, camera, area);
-    context.flags = drawFlags;
-    context.layer = 0;
-    RenderList list(0);
-    collectTable(context, list);
-    drawList(context, list);
+    drawTable(Lanthorn::RectF(0.0f, 0.0f, float(rect.right - rect.left), float(rect.bottom - rect.top)), drawFlags);
     sprite->End();
+}
+
+void SolitaireRenderer::onDrawWindowDrawn(Lanthorn::GUIWindow& window, const bool& drawn)
+{
+    if (!drawn || !sprite)
+        return;
+    if (renderToTexture) {
+        if (!renderTarget)
+            return;
+        const Lanthorn::RectF& area = window.getAbsoluteRect();
+        const Lanthorn::RectF whole(float(int(area.left)), float(int(area.top)), float(int(area.right)),
+                                    float(int(area.bottom)));
+        sprite->drawTextureInRect(&renderTarget->getTexture(), nullptr, whole, Lanthorn::SDP_SCALE,
+                                  Lanthorn::SDP_SCALE, OPAQUE_WHITE);
+        return;
+    }
+    // The render window draws the background behind the table; the table pass leaves it out.
+    const int flags = renderWindow ? drawFlags & ~RenderContext::FLAG_BACKGROUND : drawFlags;
+    drawTable(getDrawingArea(), flags);
+}
+
+void SolitaireRenderer::onRenderWindowDrawn(Lanthorn::GUIWindow& window, const bool& drawn)
+{
+    if (!drawn || !sprite)
+        return;
+    const Lanthorn::RectF area = renderWindow ? renderWindow->getAbsoluteRect() : getDrawingArea();
+    drawTable(area, RenderContext::FLAG_BACKGROUND);
+}
+
+void SolitaireRenderer::onOverlayWindowDrawn(Lanthorn::GUIWindow& window, const bool& drawn)
+{
+    if (drawn)
+        drawPartikel(OVERLAY_LAYER, D3DXVECTOR2(0.0f, 0.0f));
 }
 
 void SolitaireRenderer::drawPartikel(const short& layer, const D3DXVECTOR2& offset)
 {
     if (!sprite || !partikelShown())
         return;
-    RenderContext context(sprite, camera, getScreenRect());
+    RenderContext context(sprite, camera, getDrawingArea());
     context.flags = RenderContext::FLAG_PARTIKEL;
     context.layer = layer;
     context.offset = offset;
@@ -159,6 +283,21 @@ void SolitaireRenderer::drawPartikel(const short& layer, const D3DXVECTOR2& offs
     collectPartikel(context, list);
     list.sortByDepth();
     drawList(context, list);
+}
+
+void SolitaireRenderer::drawTable(const Lanthorn::RectF& area, const int& flags)
+{
+    RenderContext context(sprite, camera, area);
+    context.flags = flags;
+    context.layer = TABLE_LAYER;
+    RenderList list(0);
+    collectTable(context, list);
+    drawList(context, list);
+}
+
+Lanthorn::RectF SolitaireRenderer::getDrawingArea() const
+{
+    return Lanthorn::RectF(float(rect.left), float(rect.top), float(rect.right), float(rect.bottom));
 }
 
 void SolitaireRenderer::collectTable(RenderContext& context, RenderList& list)

@@ -194,6 +194,24 @@ void StatistikManager::incFailDblClick()
         ++s->failDblClick;
 }
 
+void StatistikManager::incStarted()
+{
+    for (Statistik* s : m_recording)
+        ++s->started;
+}
+
+void StatistikManager::incWon()
+{
+    for (Statistik* s : m_recording)
+        ++s->won;
+}
+
+void StatistikManager::incEnd()
+{
+    for (Statistik* s : m_recording)
+        ++s->end;
+}
+
 void StatistikManager::addMoved(const int& n)
 {
     for (Statistik* s : m_recording)

@@ -91,6 +91,9 @@ public:
     void incClick();                       // CLICK += 1
     void incDblClick();                    // DBL_CLICK += 1
     void incFailDblClick();                // FAIL_DBL_CLICK += 1
+    void incStarted();                     // STARTED += 1
+    void incWon();                         // WON += 1
+    void incEnd();                         // END += 1
     void addMoved(const int& n);           // MOVED += n
     void addMouseKm(const int& n);         // MOUSE_KM += n
 

@@ -44,8 +44,11 @@ void Background::load(XMLNode& root)
 
     TextureManager registry;
     registry.loadTextures(root, TextureSizeLimits(1, 4294967295u, true, true));
+    // Only the picture the table shows needs its pixels: every picture waits suspended and
+    // the first draw of the current one brings it back.
     for (Texture2D* texture : registry.getTextures2DContaining(L"BACKGROUND")) {
         texture->addRef();
+        texture->setSuspended(true);
         m_textures.push_back(texture);
     }
     if (m_textures.empty() && !root.isEmpty())

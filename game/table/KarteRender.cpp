@@ -215,8 +215,8 @@ float Karte::hitTest(const PickArea& area)
         const float texelY = std::trunc(float(piece.sourceRect.top) + srcH * (local.y / own.height));
         if (!(texelX >= 0.0f) || !(texelY >= 0.0f))
             continue;
-        D3DXCOLOR texel;
-        if (face->readPixel(texel, unsigned(texelX), unsigned(texelY)) && texel.a > HIT_ALPHA_THRESHOLD)
+        float alpha = 0.0f;
+        if (face->readAlpha(alpha, unsigned(texelX), unsigned(texelY)) && alpha > HIT_ALPHA_THRESHOLD)
             return 1.0f;
     }
     return 0.0f;

@@ -30,6 +30,7 @@ float styleParam = 0.0f;
 float scaleParam = 0.5f;
 float variantCardScale = 1.0f;
 float displayScale = 1.0f;
+float layoutScreenFactor = 1.0f;
 
 namespace {
 

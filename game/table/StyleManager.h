@@ -40,8 +40,11 @@ extern float styleParam;
 extern float scaleParam;
 // The started variant's card-scale override; multiplies `scaleParam`.
 extern float variantCardScale;
-// The bottom edge of the table's screen rectangle divided by 1024; multiplies the card size.
+// The bottom edge of the table's screen rectangle divided by 1024 (the card screen factor);
+// multiplies the card size.
 extern float displayScale;
+// The bottom edge of the table's screen rectangle divided by 768, for the card table's layout.
+extern float layoutScreenFactor;
 
 // A named group of card sets: the player first picks a set, then a card set inside it. Each
 // entry holds one reference on its card set; the same card set may be listed in several sets.

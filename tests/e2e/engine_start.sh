@@ -112,7 +112,8 @@ check "config.cfg holds the engine's settings" grep -q "<ENGINE_PARAMS>" <(confi
 if [ -s "$config" ]; then
   config_text |
     sed -e 's/FULLSCREEN="1"/FULLSCREEN="0"/' \
-        -e 's/SOUND_VOLUME="[^"]*"/SOUND_VOLUME="0.5"/' > "$work/edited.txt"
+        -e 's/SOUND_VOLUME="[^"]*"/SOUND_VOLUME="0.5"/' \
+        -e 's/SOUNDVOLUME="[^"]*"/SOUNDVOLUME="50"/' > "$work/edited.txt"
   { printf '\xFF\xFE'; iconv -f UTF-8 -t UTF-16LE "$work/edited.txt"; } > "$config"
 fi
 xvfb-run -a "$here/engine_start.sh" --inside-x "$bin" "$work/second.png" > "$work/second.log" 2>&1
@@ -120,7 +121,10 @@ status=$?
 check "second start ends with exit code 0 (got $status)" test "$status" -eq 0
 check "the second start read the settings and saved them again" \
   grep -q 'FULLSCREEN="0".*' <(config_text | grep PRESENTER_PARAMS)
+# The game's volume (percent, set by the options' slider) is applied to the engine's sound
+# volume once the options are bound, so both must have been read back.
 check "... the game's volume too" grep -q 'SOUND_VOLUME="0.5"' <(config_text)
+check "... and the options' percent of it" grep -q 'SOUNDVOLUME="50' <(config_text)
 
 # [SECTION] 3. No display: a clear message, exit code -1, settings saved.
 rm -f "$config"

@@ -1,13 +1,22 @@
 // Fuzz target of the profile file: the input bytes are the player's "profile.prf". The
 // profile manager loads it (a damaged file is kept aside), activates the profile it names as
 // the game does, and saves; loading and saving that file again must give the same bytes and
-// the same profiles. Nothing may crash, hang or allocate without bound.
+// the same profiles. Then every quick save the active profile holds for a variant of the
+// catalogue (two shipped variants, Klondike draw one and Pyramid) is restored into a table as
+// the in-game load button does: the variant starts, a game is dealt, the quick save is loaded.
+// Nothing may crash, hang or allocate without bound.
 
 #include "engine/core/ApplicationInfo.h"
+#include "engine/core/File.h"
 #include "engine/core/Logger.h"
+#include "engine/core/XMLFile.h"
 #include "game/progress/ProfilManager.h"
 #include "game/progress/ProfilStandIns.h"
+#include "game/progress/SolVariant.h"
+#include "game/progress/SolitaireManager.h"
+#include "game/table/Kartenmanager.h"
 #include "platform/FileSystem.h"
+#include "tools/tablesolver/TablePlayer.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -17,6 +26,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <unistd.h>
 
 using namespace Solitaire;
@@ -35,6 +45,48 @@ struct Activation : Lanthorn::has_slots {
     }
 };
 
+// A shipped variant file, by its place in the source tree.
+std::wstring shippedVariant(const char* file)
+{
+    return Lanthorn::fromOsPath((fs::path(QUINDLE_SOURCE_DIR) / "data" / "Level" / file).string());
+}
+
+// The catalogue the quick saves are restored into, and a style and card set to deal with.
+void loadCatalogueAndStyles()
+{
+    Lanthorn::XMLNode catalogue;
+    Lanthorn::readXML(catalogue,
+                      L"<C><KATEGORIE NAME=\"KLASSIK\"><GAME NAME=\"KLONDIKE\"><VARIANTE NAME=\"DRAW1\" FILE=\"" +
+                          shippedVariant("KlondikeDrawOne.sol") +
+                          L"\" PREVIEW_FILE=\"\"/></GAME><GAME NAME=\"PYRAMID\"><VARIANTE NAME=\"PYRAMID\" FILE=\"" +
+                          shippedVariant("Pyramid.sol") + L"\" PREVIEW_FILE=\"\"/></GAME></KATEGORIE></C>",
+                      1);
+    SolitaireManager::getInstance()->load(catalogue);
+    Lanthorn::XMLNode styles;
+    Lanthorn::readXML(styles, L"<STYLES><STYLE NAME=\"S\"/><GAMESTYLE NAME=\"G\"/></STYLES>", 1);
+    Lanthorn::XMLNode set;
+    Lanthorn::readXML(set, L"<KARTENSET NAME=\"K\" DEFAULT_SIZE=\"88 128\"/>", 1);
+    startCleanManagers(styles, set);
+}
+
+// Restores every quick save of the catalogue into a freshly dealt table of its variant.
+void restoreQuickSaves()
+{
+    SolitaireManager* catalogue = SolitaireManager::getInstance();
+    const std::pair<const wchar_t*, const wchar_t*> variants[] = {{L"KLONDIKE", L"DRAW1"}, {L"PYRAMID", L"PYRAMID"}};
+    for (const auto& [game, variant] : variants) {
+        if (!catalogue->selectVariantByNames(L"KLASSIK", game, variant) || !catalogue->hasQuickSave())
+            continue;
+        if (!catalogue->startVariant()) {
+            std::fprintf(stderr, "a shipped variant did not start\n");
+            std::abort();
+        }
+        Kartenmanager::getInstance()->startGame(nullptr, L"1", true, {}, {}, 0.0f);
+        catalogue->loadQuickSave();
+        catalogue->endStatistik(false);
+    }
+}
+
 // The user data folder of this process, in memory where the machine has it, made once.
 fs::path saveFolder()
 {
@@ -46,6 +98,7 @@ fs::path saveFolder()
         Lanthorn::ApplicationInfo::resetInstance();
         Lanthorn::ApplicationInfo::getInstance()->setSavePathBase(Lanthorn::ApplicationInfo::BASE_USER_DATA);
         Lanthorn::MyLogger_buff::getInstance().showConsole(false); // damaged inputs are expected
+        loadCatalogueAndStyles();
         static Activation activation;
         ProfilManager::getInstance()->activeProfilChanged.connect(&activation, &Activation::onActiveProfilChanged);
         std::atexit([] { fs::remove_all(fs::path(std::getenv("XDG_DATA_HOME"))); });
@@ -106,5 +159,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                      count, manager->getProfilCount());
         std::abort();
     }
+    restoreQuickSaves();
     return 0;
 }

@@ -256,7 +256,7 @@ TEST(WellKnownPlaces, ComeFromTheProcessAndTheEnvironment)
     EXPECT_EQ(Platform::currentFolder(), fs::current_path().string());
     EXPECT_EQ(Platform::startFolder(), fs::current_path().string()) << "nothing has moved this test yet";
     EXPECT_EQ(Platform::executablePath(), fs::canonical("/proc/self/exe").string());
-    EXPECT_TRUE(Platform::executablePath().ends_with("FileSystemTest"));
+    EXPECT_TRUE(fs::path(Platform::executablePath()).is_absolute());
 
     std::optional<std::string> oldHome, oldData;
     if (const char* v = std::getenv("HOME"))

@@ -94,8 +94,8 @@ std::wstring wide(const std::string& text)
 }
 
 // The size of every card picture, in pixels.
-constexpr unsigned CARD_W = 200;
-constexpr unsigned CARD_H = 290;
+constexpr unsigned CARD_W = 100;
+constexpr unsigned CARD_H = 145;
 
 const wchar_t* const SUIT_WORDS[] = {L"KREUZ", L"KARO", L"PIK", L"HERZ"};
 const wchar_t* const VALUE_WORDS[] = {L"ASS", L"2", L"3", L"4", L"5", L"6", L"7",
@@ -187,8 +187,8 @@ TEST_F(CardartTest, EveryTextureACardSetLooksUpIsListedAtTheCardSizeWithoutOverl
         ASSERT_NE(root.getAttribute(L"NAME"), nullptr);
         EXPECT_EQ(root.getAttribute(L"NAME")->getValue(), wide(set));
 
-        // DEFAULT_SIZE gives a minimum and a maximum size; the pictures are drawn at about twice
-        // the maximum, in its proportions.
+        // DEFAULT_SIZE gives a minimum and a maximum size; the pictures are the maximum size, in
+        // its proportions (larger ones would only take memory: no card is drawn much larger).
         XMLAttribute* sizeKey = root.getAttribute(L"DEFAULT_SIZE");
         ASSERT_NE(sizeKey, nullptr);
         std::wistringstream sizes(sizeKey->getValue());
@@ -208,7 +208,8 @@ TEST_F(CardartTest, EveryTextureACardSetLooksUpIsListedAtTheCardSizeWithoutOverl
             Texture2D* texture = manager.getTexture2D(name);
             ASSERT_NE(texture, nullptr) << std::string(name.begin(), name.end());
             const unsigned width = texture->getWidth(), height = texture->getHeight();
-            EXPECT_GE(float(width), 1.9f * maxW) << std::string(name.begin(), name.end());
+            EXPECT_GE(float(width), maxW) << std::string(name.begin(), name.end());
+            EXPECT_LE(float(width), 1.2f * maxW) << std::string(name.begin(), name.end());
             EXPECT_NEAR(float(width) / float(height), maxW / maxH, 0.01f) << std::string(name.begin(), name.end());
             // The part must lie inside the atlas it is cut from.
             Texture2D* atlas = texture->getParent();
@@ -371,7 +372,7 @@ TEST_F(CardartTest, PipCardsAreLaidOutEvenlyAndClearOfTheIndices)
                 const std::wstring name = std::wstring(suit) + L"_" + VALUE_WORDS[value];
                 SCOPED_TRACE(std::string(name.begin(), name.end()));
                 // Ink: opaque pixels much darker than the paper, away from the card's outline.
-                const int margin = 4;
+                const int margin = 2;
                 std::vector<int> label(CARD_W * CARD_H, -1);
                 std::vector<Blob> blobs;
                 for (int y = margin; y < int(CARD_H) - margin; ++y)
@@ -410,8 +411,8 @@ TEST_F(CardartTest, PipCardsAreLaidOutEvenlyAndClearOfTheIndices)
                 EXPECT_EQ(pips.size(), std::size_t(value + 1));
                 for (const Blob& pip : pips) {
                     const bool mirrored = std::any_of(pips.begin(), pips.end(), [&](const Blob& other) {
-                        return std::fabs(other.centreX() - (CARD_W - pip.centreX())) <= 2.5 &&
-                               std::fabs(other.centreY() - (CARD_H - pip.centreY())) <= 2.5;
+                        return std::fabs(other.centreX() - (CARD_W - pip.centreX())) <= 1.5 &&
+                               std::fabs(other.centreY() - (CARD_H - pip.centreY())) <= 1.5;
                     });
                     EXPECT_TRUE(mirrored) << "the pip at " << pip.centreX() << ", " << pip.centreY()
                                           << " has no partner turned about the middle";
@@ -420,7 +421,7 @@ TEST_F(CardartTest, PipCardsAreLaidOutEvenlyAndClearOfTheIndices)
                 for (const Blob& index : indices)
                     for (const Blob& pip : pips)
                         closest = std::min(closest, gapBetween(index, pip));
-                EXPECT_GE(closest, 14.0) << "an index crowds a pip";
+                EXPECT_GE(closest, 7.0) << "an index crowds a pip";
             }
     }
 }
@@ -475,8 +476,8 @@ TEST_F(CardartTest, TheQuietBacksArePatternedToo)
 TEST_F(CardartTest, TheContactSheetShowsEveryFaceAndBackOfEachSet)
 {
     // The sheet is for people to look at after changing a drawing: written into test-output/
-    // with the faces and backs of both sets at half size, so it is wider than 13 half cards and
-    // taller than two sets of six rows.
+    // with the faces and backs of both sets at the size the game gets them, so it is wider than
+    // 13 cards and taller than two sets of six rows.
     const fs::path folder = fs::temp_directory_path() / ("quindle-cardart-sheet-" + std::to_string(::getpid()));
     const fs::path sheet = fs::path(QUINDLE_BINARY_DIR) / "test-output" / "cardart-contact-sheet.png";
     fs::create_directories(sheet.parent_path());
@@ -487,7 +488,7 @@ TEST_F(CardartTest, TheContactSheetShowsEveryFaceAndBackOfEachSet)
     DecodedImage image;
     ASSERT_TRUE(decodeImageFromMemory(reinterpret_cast<const std::uint8_t*>(png.data()), png.size(), image, nullptr,
                                       L"cardart-contact-sheet.png"));
-    EXPECT_GE(image.width, 13 * CARD_W / 2);
-    EXPECT_GE(image.height, 2 * 6 * CARD_H / 2);
+    EXPECT_GE(image.width, 13 * CARD_W);
+    EXPECT_GE(image.height, 2 * 6 * CARD_H);
     std::printf("contact sheet: %s\n", sheet.string().c_str());
 }

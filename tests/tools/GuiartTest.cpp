@@ -5,7 +5,10 @@
 // picture has its size, the border bands repeat without a seam with their gold edge facing
 // the screen's middle, the white square is white, the title picture fades out at its edge and
 // the progress fill lies inside its frame, the nine pieces of each box join without a seam and
-// stretch cleanly, and the widgets' states look apart. The framed-box sets are white and
+// stretch cleanly, and the widgets' states look apart. The table screen's bars are even along
+// their width with their gold edge facing the table, its glyphs are gold in a dark outline
+// inside the icon button's face, mirrored where they go the other way, and the hint button
+// turns from grey to lit. The framed-box sets are white and
 // stretch cleanly, and the publisher card shows its cards and name on white. The definition parses with the property
 // reader, names the loading screen's windows and goals, and every texture it names is in the
 // list.
@@ -140,6 +143,11 @@ TEST_F(GuiartTest, TheListNamesEveryPictureAtItsSize)
         {L"CB_On", 64, 64},              {L"CB_OnMark", 64, 64},    {L"DLG_TL", 48, 48},
         {L"DLG_FILL", 48, 48},           {L"PNL_BR", 48, 48},       {L"TT_T", 24, 24},
         {L"TT_FILL", 24, 24},
+        {L"HUD_BarTop", 16, 128},        {L"HUD_BarBottom", 16, 128},
+        {L"ICON_Normal", 128, 128},      {L"ICON_Disabled", 128, 128},
+        {L"GLYPH_Undo", 128, 128},       {L"GLYPH_Statistics", 128, 128},
+        {L"TIPP_Empty", 128, 128},       {L"TIPP_FullMark", 128, 128},
+        {L"HUD_Medal", 64, 64},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(narrow(c.name));
@@ -162,8 +170,9 @@ TEST_F(GuiartTest, BandsRepeatWithoutASeamWithTheirGoldEdgeInside)
         bool vertical;
         bool innerLast;
     };
-    const Case cases[] = {
-        {L"R_LEFT", true, true}, {L"R_RIGHT", true, false}, {L"R_TOP", false, true}, {L"R_BOTTOM", false, false}};
+    const Case cases[] = {{L"R_LEFT", true, true},       {L"R_RIGHT", true, false},
+                          {L"R_TOP", false, true},       {L"R_BOTTOM", false, false},
+                          {L"HUD_BarTop", false, true},  {L"HUD_BarBottom", false, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(narrow(c.name));
         const DecodedImage image = picture(c.name);
@@ -328,6 +337,65 @@ TEST_F(GuiartTest, ButtonStatesAndCheckBoxesLookApart)
         EXPECT_EQ(channel(image.at(0, 0), 24), 0) << "clear around the box";
         EXPECT_GT(channel(image.at(image.width / 5, image.height / 2), 0), 150) << "paper";
     }
+}
+
+// Each glyph is gold in a dark outline, keeps inside the icon button's face (a clear margin
+// around it), and differs from every other glyph; the redo glyphs mirror the undo glyphs.
+TEST_F(GuiartTest, GlyphsAreGoldInADarkOutlineInsideTheButtonsFace)
+{
+    const wchar_t* const glyphs[] = {L"GLYPH_UndoStart", L"GLYPH_Undo", L"GLYPH_Redo",  L"GLYPH_RedoEnd",
+                                     L"GLYPH_Shuffle",   L"GLYPH_Save", L"GLYPH_Load",  L"GLYPH_Info",
+                                     L"GLYPH_Menu",      L"GLYPH_Help", L"GLYPH_Statistics"};
+    std::set<std::vector<std::uint8_t>> seen;
+    for (const wchar_t* name : glyphs) {
+        SCOPED_TRACE(narrow(name));
+        const DecodedImage image = picture(name);
+        ASSERT_EQ(image.width, 128u);
+        unsigned gold = 0, ink = 0, outside = 0;
+        for (unsigned y = 0; y < image.height; ++y)
+            for (unsigned x = 0; x < image.width; ++x) {
+                const std::uint32_t p = image.at(x, y);
+                const bool margin = x < 16 || y < 16 || x >= 112 || y >= 112;
+                outside += margin && channel(p, 24) > 0;
+                gold += isGold(p);
+                ink += channel(p, 24) > 200 && channel(p, 16) < 60 && channel(p, 8) < 40;
+            }
+        EXPECT_EQ(outside, 0u) << "pixels in the button's rim";
+        EXPECT_GT(gold, 500u);
+        EXPECT_GT(ink, 200u) << "the outline";
+        EXPECT_TRUE(seen.insert(image.pixels).second) << "the same picture as another glyph";
+    }
+    for (const auto& [left, right] : {std::pair{L"GLYPH_Undo", L"GLYPH_Redo"}, std::pair{L"GLYPH_UndoStart", L"GLYPH_RedoEnd"}}) {
+        SCOPED_TRACE(narrow(left));
+        const DecodedImage a = picture(left), b = picture(right);
+        int largest = 0;
+        for (unsigned y = 0; y < a.height; ++y)
+            for (unsigned x = 0; x < a.width; ++x)
+                largest = std::max(largest, channelDistance(a.at(x, y), b.at(a.width - 1 - x, y)));
+        EXPECT_LE(largest, 40) << "mirrored";
+    }
+}
+
+// The hint button is a grey button with a dim bulb while it recharges and a green one with a
+// yellow, glowing bulb when the hint is ready.
+TEST_F(GuiartTest, TheHintButtonTurnsFromGreyToLit)
+{
+    const DecodedImage empty = picture(L"TIPP_Empty"), full = picture(L"TIPP_Full");
+    ASSERT_EQ(empty.width, full.width);
+    auto yellow = [](const DecodedImage& image) {
+        unsigned count = 0;
+        for (unsigned y = 0; y < image.height; ++y)
+            for (unsigned x = 0; x < image.width; ++x) {
+                const std::uint32_t p = image.at(x, y);
+                count += channel(p, 16) > 220 && channel(p, 8) > 190 && channel(p, 0) < 150;
+            }
+        return count;
+    };
+    EXPECT_EQ(yellow(empty), 0u);
+    EXPECT_GT(yellow(full), 400u);
+    const std::uint32_t grey = empty.at(24, 100), green = full.at(24, 100);
+    EXPECT_LE(std::abs(channel(grey, 16) - channel(grey, 8)), 12) << "grey";
+    EXPECT_GT(channel(green, 8), channel(green, 16) + 30) << "green";
 }
 
 // [SECTION] The pictures the game's loading reads

@@ -3,7 +3,11 @@
 #include "CardExtras.h"
 #include "CardFaces.h"
 
+#include <stb/stb_image_write.h>
+
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 
@@ -116,9 +120,9 @@ std::string CardSet::fileText() const
     text += "\t<TEXTUR2D NAME=\"" + upper + "_ATLAS\">\n";
     text += "\t\t<FILE FILENAME=\"data\\Cardsets\\" + name + "\\cards.png\"/>\n";
     for (const AtlasPart& part : m_parts)
-        text += "\t\t<TEX_PART NAME=\"" + part.name + "\" L=\"" + std::to_string(part.left) + "\" T=\"" +
-                std::to_string(part.top) + "\" W=\"" + std::to_string(CARD_W) + "\" H=\"" + std::to_string(CARD_H) +
-                "\"/>\n";
+        text += "\t\t<TEX_PART NAME=\"" + part.name + "\" L=\"" + std::to_string(part.left / ATLAS_SHRINK) +
+                "\" T=\"" + std::to_string(part.top / ATLAS_SHRINK) + "\" W=\"" + std::to_string(CARD_W / ATLAS_SHRINK) +
+                "\" H=\"" + std::to_string(CARD_H / ATLAS_SHRINK) + "\"/>\n";
     text += "\t</TEXTUR2D>\n";
     text += "</KARTENSET>\n";
     return text;
@@ -131,7 +135,9 @@ bool CardSet::write(const std::string& outFolder) const
     std::error_code code;
     fs::create_directories(folder, code);
     const std::string png = (folder / "cards.png").string();
-    if (code || cairo_surface_write_to_png(m_atlas, png.c_str()) != CAIRO_STATUS_SUCCESS) {
+    int width = 0, height = 0;
+    const std::vector<unsigned char> pixels = shrunkAtlas(width, height);
+    if (code || stbi_write_png(png.c_str(), width, height, 4, pixels.data(), width * 4) == 0) {
         std::fprintf(stderr, "cardart: cannot write %s\n", png.c_str());
         return false;
     }
@@ -141,6 +147,37 @@ bool CardSet::write(const std::string& outFolder) const
         return false;
     }
     return true;
+}
+
+std::vector<unsigned char> CardSet::shrunkAtlas(int& width, int& height) const
+{
+    const int drawnWidth = cairo_image_surface_get_width(m_atlas);
+    const int stride = cairo_image_surface_get_stride(m_atlas);
+    const unsigned char* drawn = cairo_image_surface_get_data(m_atlas);
+    width = drawnWidth / ATLAS_SHRINK;
+    height = cairo_image_surface_get_height(m_atlas) / ATLAS_SHRINK;
+    constexpr int COVERED = ATLAS_SHRINK * ATLAS_SHRINK;
+    std::vector<unsigned char> out(std::size_t(width) * height * 4);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            // Cairo's pixels are premultiplied 0xAARRGGBB words: the sums of the premultiplied
+            // colours over the sum of alpha give the straight colour of the mean.
+            std::uint32_t sum[4] = {0, 0, 0, 0}; // alpha, red, green, blue
+            for (int dy = 0; dy < ATLAS_SHRINK; ++dy)
+                for (int dx = 0; dx < ATLAS_SHRINK; ++dx) {
+                    std::uint32_t pixel;
+                    std::memcpy(&pixel, drawn + std::size_t(y * ATLAS_SHRINK + dy) * stride +
+                                            std::size_t(x * ATLAS_SHRINK + dx) * 4, 4);
+                    for (int c = 0; c < 4; ++c)
+                        sum[c] += (pixel >> (24 - 8 * c)) & 0xFF;
+                }
+            unsigned char* texel = &out[(std::size_t(y) * width + x) * 4];
+            for (int c = 1; c < 4; ++c)
+                texel[c - 1] = sum[0] == 0 ? 0 : (unsigned char)((sum[c] * 255 + sum[0] / 2) / sum[0]);
+            texel[3] = (unsigned char)((sum[0] + COVERED / 2) / COVERED);
+        }
+    }
+    return out;
 }
 
 bool writeUtf16File(const std::string& path, const std::string& text)

@@ -2,6 +2,11 @@
 // A card set as the generator writes it: every picture the game looks up by name, drawn into
 // one atlas PNG, and the card-set file that lists the atlas with one named part per picture,
 // so a whole table draws from one texture.
+//
+// The pictures are drawn at twice the size the game gets and each 2 x 2 block of pixels is
+// averaged into one: the game draws a card at most about 106 x 154 pixels (the largest card
+// size at 1920 x 1080), so a larger picture would only take memory and loading time, and the
+// game's smaller mipmap levels stay what they were when it got the double size.
 
 #include "Paint.h"
 #include "Theme.h"
@@ -13,12 +18,14 @@
 
 namespace Cardart {
 
-// Atlas layout: cells of CARD_W x CARD_H with a transparent gutter around each, wide enough
-// that the smaller mipmap levels do not mix neighbours; the atlas stays under 4096 pixels wide.
+// Atlas layout while drawing: cells of CARD_W x CARD_H with a transparent gutter around each,
+// wide enough that the smaller mipmap levels do not mix neighbours; the atlas stays under 4096
+// pixels wide. The written atlas is ATLAS_SHRINK times smaller in each direction.
 constexpr int ATLAS_GUTTER = 4;
 constexpr int ATLAS_COLUMNS = 19;
+constexpr int ATLAS_SHRINK = 2;
 
-// One named picture of the set and where it lies in the atlas.
+// One named picture of the set and where it lies in the drawn atlas.
 struct AtlasPart {
     std::string name; // the name the game looks up, e.g. "HERZ_DAME"
     int left = 0;
@@ -35,11 +42,12 @@ public:
     CardSet(const CardSet&) = delete;
     CardSet& operator=(const CardSet&) = delete;
 
-    // Writes "<out>/Cardsets/<Name>/cards.png" and "<out>/Cardsets/<Name>.kset"; false, with
-    // a message on stderr, when a file cannot be written.
+    // Writes "<out>/Cardsets/<Name>/cards.png" (the shrunk atlas) and "<out>/Cardsets/<Name>.kset";
+    // false, with a message on stderr, when a file cannot be written.
     bool write(const std::string& outFolder) const;
 
     const Theme& theme() const { return m_theme; }
+    // The atlas as drawn (CARD_W x CARD_H a picture), for the contact sheet.
     cairo_surface_t* atlas() const { return m_atlas; }
     const std::vector<AtlasPart>& parts() const { return m_parts; }
     // The part of that name; null when there is none.
@@ -47,6 +55,9 @@ public:
 
 private:
     std::string fileText() const;
+    // The drawn atlas shrunk by ATLAS_SHRINK: straight (not premultiplied) RGBA bytes, each
+    // channel the rounded mean of the pixels it covers, alpha-weighted for the colours.
+    std::vector<unsigned char> shrunkAtlas(int& width, int& height) const;
 
     const Theme& m_theme;
     cairo_surface_t* m_atlas = nullptr;

@@ -2,9 +2,10 @@
 // The pictures of the GUI theme: the title picture of the loading screen, the four border
 // bands, the progress bar's frame and fill, a plain white square, and the widgets' pictures:
 // buttons in four states, check boxes, the nine pieces of dialogs, panels, tooltips and tutorial
-// boxes, the parts of sliders and scroll bars, and the tutorial arrow; and the pictures the
-// game's loading reads beside the theme: the publisher card, the framed-box piece sets and a
-// dot. Each function returns a new ARGB surface (the caller destroys it), drawn with the card
+// boxes, the parts of sliders and scroll bars, and the tutorial arrow; the table screen's
+// pictures: the bars of its display, square icon buttons with the glyphs on them, the hint
+// button's bulb and the medal star; and the pictures the game's loading reads beside the
+// theme: the publisher card, the framed-box piece sets and a dot. Each function returns a new ARGB surface (the caller destroys it), drawn with the card
 // art's palette and fonts.
 
 #include "Paint.h"
@@ -29,6 +30,18 @@ constexpr int PROGRESS_H = 54;
 
 // The white square.
 constexpr int WHITE_SIZE = 8;
+
+// The table screen's bars: HUD_BAR_W x HUD_BAR_H, the same all along their width, so that
+// they stretch to any screen width.
+constexpr int HUD_BAR_W = 16;
+constexpr int HUD_BAR_H = 128;
+
+// An icon button (the table screen's square buttons) and a glyph drawn on one: squares of
+// ICON_SIZE; the glyph keeps inside the button's face.
+constexpr int ICON_SIZE = 128;
+
+// The medal star of the combo display: a white star the display tints.
+constexpr int MEDAL_SIZE = 64;
 
 // A button picture: BUTTON_W x BUTTON_H, the shape of the menus' buttons (5.2 : 1), with a
 // few clear pixels around it for the marked state's glow.
@@ -84,6 +97,9 @@ cairo_surface_t* newSurface(int width, int height);
 // A vertical gradient from `top` to `bottom` over the height h, made the context's source.
 void setGradient(cairo_t* cr, double y, double h, const Cardart::Rgb& top, const Cardart::Rgb& bottom,
                  double alpha = 1.0);
+// The gold lines along the bottom edge of a w x h strip: the inner edge of the border bands and
+// of the table screen's bars.
+void drawGoldEdge(cairo_t* cr, double w, double h);
 // A soft light halo of `rings` rings around the rounded rectangle (x, y, w, h), for marked parts.
 void drawGlow(cairo_t* cr, double x, double y, double w, double h, double radius, int rings, double alpha);
 
@@ -124,6 +140,13 @@ cairo_surface_t* drawWhite();
 // when pressed, grey when disabled.
 cairo_surface_t* drawButton(ButtonState state);
 
+// Paints a button of w x h in the given state into the context: the look of drawButton at
+// any size.
+void paintButton(cairo_t* cr, double w, double h, ButtonState state);
+// A square icon button in the given state, ICON_SIZE across: a button without a caption,
+// which carries its glyph as a second picture on top.
+cairo_surface_t* drawIconButton(ButtonState state);
+
 // A check box: a paper square in a gold rim, with a red tick when checked and a brighter rim
 // and glow when marked.
 cairo_surface_t* drawCheckBox(bool checked, bool marked);
@@ -147,6 +170,39 @@ cairo_surface_t* drawControlPart(ControlPart part);
 // The tutorial arrow: a gold arrow with a dark outline pointing right, its tail at the left
 // edge and its tip at the right edge, centred across the height.
 cairo_surface_t* drawTutorialArrow();
+
+// [SECTION] The table screen (GamePictures.cpp)
+
+// The table screen's two bars: along the top (its gold edge at the bottom, facing the table)
+// and along the bottom (its gold edge at the top).
+enum HudBar { HUD_BAR_TOP, HUD_BAR_BOTTOM };
+cairo_surface_t* drawHudBar(HudBar bar);
+
+// The glyphs of the table screen's icon buttons and tabs: light gold shapes in a dark outline
+// on a clear ICON_SIZE square, readable on every button state.
+enum Glyph {
+    GLYPH_UNDO_START, // a bar and two triangles pointing left: back to the deal
+    GLYPH_UNDO,       // an arrow curving back to the left
+    GLYPH_REDO,       // the same arrow curving to the right
+    GLYPH_REDO_END,   // two triangles pointing right and a bar: to the last move
+    GLYPH_SHUFFLE,    // two crossing arrows
+    GLYPH_SAVE,       // a floppy disk
+    GLYPH_LOAD,       // an open folder
+    GLYPH_INFO,       // an "i" in a ring
+    GLYPH_MENU,       // three bars
+    GLYPH_HELP,       // a question mark
+    GLYPH_STATISTICS, // a bar chart
+};
+cairo_surface_t* drawGlyph(Glyph glyph);
+
+// The hint button, a progress bar that fills from the bottom while the hint recharges: empty
+// (a grey button with a dim bulb), full (a green button with a lit bulb) and full under the
+// mouse.
+enum HintState { HINT_EMPTY, HINT_FULL, HINT_FULL_MARKED };
+cairo_surface_t* drawHintButton(HintState state);
+
+// A white five-pointed star with a soft dark outline, MEDAL_SIZE across.
+cairo_surface_t* drawMedalStar();
 
 // The publisher card: two playing cards leaning on each other over the studio's name, on white.
 cairo_surface_t* drawPublisherSplash(Cardart::Fonts& fonts);

@@ -33,19 +33,7 @@ void drawTopBand(cairo_t* cr)
     cairo_paint(cr);
     cairo_pattern_destroy(shade);
 
-    // The gold lines along the inner edge: a broad one at the edge, a fine one above it.
-    cairo_rectangle(cr, 0, h - 5, w, 4);
-    setColour(cr, theme.gold);
-    cairo_fill(cr);
-    cairo_rectangle(cr, 0, h - 5, w, 1.2);
-    setColour(cr, GOLD_LIGHT);
-    cairo_fill(cr);
-    cairo_rectangle(cr, 0, h - 1, w, 1);
-    setColour(cr, theme.goldDark);
-    cairo_fill(cr);
-    cairo_rectangle(cr, 0, h - 11, w, 1.5);
-    setColour(cr, theme.gold, 0.8);
-    cairo_fill(cr);
+    drawGoldEdge(cr, w, h);
 
     // The suits, one every quarter of the length, with a small diamond between each pair; the
     // diamond on the ends is drawn on both, so each end holds its half.
@@ -74,6 +62,24 @@ void capsule(cairo_t* cr, double x, double y, double w, double h)
 constexpr double PROGRESS_RIM = 7.0;
 
 } // namespace
+
+void drawGoldEdge(cairo_t* cr, double w, double h)
+{
+    const Theme& theme = classicTheme();
+    // A broad gold line at the edge, lit along its top and dark below, and a fine one above it.
+    cairo_rectangle(cr, 0, h - 5, w, 4);
+    setColour(cr, theme.gold);
+    cairo_fill(cr);
+    cairo_rectangle(cr, 0, h - 5, w, 1.2);
+    setColour(cr, GOLD_LIGHT);
+    cairo_fill(cr);
+    cairo_rectangle(cr, 0, h - 1, w, 1);
+    setColour(cr, theme.goldDark);
+    cairo_fill(cr);
+    cairo_rectangle(cr, 0, h - 11, w, 1.5);
+    setColour(cr, theme.gold, 0.8);
+    cairo_fill(cr);
+}
 
 cairo_surface_t* drawBand(BandSide side)
 {

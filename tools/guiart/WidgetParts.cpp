@@ -5,6 +5,7 @@
 
 #include "Theme.h"
 
+#include <algorithm>
 #include <cmath>
 
 using namespace Cardart;
@@ -152,12 +153,10 @@ void drawWholeBox(cairo_t* cr, const BoxLook& look)
 
 } // namespace
 
-cairo_surface_t* drawButton(ButtonState state)
+void paintButton(cairo_t* cr, double w, double h, ButtonState state)
 {
     const ButtonLook look = buttonLook(state);
-    cairo_surface_t* surface = newSurface(BUTTON_W, BUTTON_H);
-    cairo_t* cr = cairo_create(surface);
-    const double w = BUTTON_W, h = BUTTON_H, radius = h * 0.3;
+    const double radius = std::min(w, h) * 0.3;
     const double margin = 6; // room for the marked state's glow
     if (look.glow > 0)
         drawGlow(cr, margin, margin, w - 2 * margin, h - 2 * margin, radius, 5, 0.07 * look.glow);
@@ -175,15 +174,38 @@ cairo_surface_t* drawButton(ButtonState state)
     setColour(cr, look.rimTop, 0.35);
     cairo_set_line_width(cr, 1.2);
     cairo_stroke(cr);
-    roundedRect(cr, fx + 6, fy + 4, fw - 12, fh * 0.4, (fh * 0.4) / 2);
-    cairo_pattern_t* gloss = cairo_pattern_create_linear(0, fy + 4, 0, fy + 4 + fh * 0.4);
+    const double glossHeight = std::min(fh * 0.4, fw * 0.4);
+    roundedRect(cr, fx + 6, fy + 4, fw - 12, glossHeight, glossHeight / 2);
+    cairo_pattern_t* gloss = cairo_pattern_create_linear(0, fy + 4, 0, fy + 4 + glossHeight);
     cairo_pattern_add_color_stop_rgba(gloss, 0, 1, 1, 1, look.gloss);
     cairo_pattern_add_color_stop_rgba(gloss, 1, 1, 1, 1, 0);
     cairo_set_source(cr, gloss);
     cairo_fill(cr);
     cairo_pattern_destroy(gloss);
+}
+
+namespace {
+
+// A new w x h surface holding a button in the state.
+cairo_surface_t* buttonSurface(int w, int h, ButtonState state)
+{
+    cairo_surface_t* surface = newSurface(w, h);
+    cairo_t* cr = cairo_create(surface);
+    paintButton(cr, w, h, state);
     cairo_destroy(cr);
     return surface;
+}
+
+} // namespace
+
+cairo_surface_t* drawButton(ButtonState state)
+{
+    return buttonSurface(BUTTON_W, BUTTON_H, state);
+}
+
+cairo_surface_t* drawIconButton(ButtonState state)
+{
+    return buttonSurface(ICON_SIZE, ICON_SIZE, state);
 }
 
 cairo_surface_t* drawCheckBox(bool checked, bool marked)

@@ -94,6 +94,45 @@ void addWidgetTextures(std::vector<ThemeTexture>& textures)
     textures.push_back({"TUT_Arrow", "tutorial_arrow.png", drawTutorialArrow()});
 }
 
+// The table screen's pictures: its two bars, the icon buttons' four states ("ICON_"), the
+// glyphs on them ("GLYPH_"), the hint button's three pictures ("TIPP_") and the medal star.
+void addGameTextures(std::vector<ThemeTexture>& textures)
+{
+    textures.push_back({"HUD_BarTop", "hud_bar_top.png", drawHudBar(HUD_BAR_TOP)});
+    textures.push_back({"HUD_BarBottom", "hud_bar_bottom.png", drawHudBar(HUD_BAR_BOTTOM)});
+    const struct {
+        const char* name;
+        const char* file;
+        ButtonState state;
+    } icons[] = {{"ICON_Normal", "icon_normal.png", BUTTON_NORMAL},
+                 {"ICON_Mark", "icon_mark.png", BUTTON_MARKED},
+                 {"ICON_Press", "icon_press.png", BUTTON_PRESSED},
+                 {"ICON_Disabled", "icon_disabled.png", BUTTON_DISABLED}};
+    for (const auto& icon : icons)
+        textures.push_back({icon.name, icon.file, drawIconButton(icon.state)});
+    const struct {
+        const char* name;
+        const char* file;
+        Glyph glyph;
+    } glyphs[] = {{"GLYPH_UndoStart", "glyph_undo_start.png", GLYPH_UNDO_START},
+                  {"GLYPH_Undo", "glyph_undo.png", GLYPH_UNDO},
+                  {"GLYPH_Redo", "glyph_redo.png", GLYPH_REDO},
+                  {"GLYPH_RedoEnd", "glyph_redo_end.png", GLYPH_REDO_END},
+                  {"GLYPH_Shuffle", "glyph_shuffle.png", GLYPH_SHUFFLE},
+                  {"GLYPH_Save", "glyph_save.png", GLYPH_SAVE},
+                  {"GLYPH_Load", "glyph_load.png", GLYPH_LOAD},
+                  {"GLYPH_Info", "glyph_info.png", GLYPH_INFO},
+                  {"GLYPH_Menu", "glyph_menu.png", GLYPH_MENU},
+                  {"GLYPH_Help", "glyph_help.png", GLYPH_HELP},
+                  {"GLYPH_Statistics", "glyph_statistics.png", GLYPH_STATISTICS}};
+    for (const auto& glyph : glyphs)
+        textures.push_back({glyph.name, glyph.file, drawGlyph(glyph.glyph)});
+    textures.push_back({"TIPP_Empty", "tipp_empty.png", drawHintButton(HINT_EMPTY)});
+    textures.push_back({"TIPP_Full", "tipp_full.png", drawHintButton(HINT_FULL)});
+    textures.push_back({"TIPP_FullMark", "tipp_full_mark.png", drawHintButton(HINT_FULL_MARKED)});
+    textures.push_back({"HUD_Medal", "hud_medal.png", drawMedalStar()});
+}
+
 // One texture list the tool writes: its file below the output folder ("GUI/Theme.tex"), the
 // folder of its pictures there ("GUI/Theme"), its comment and its textures.
 struct TextureListFile {
@@ -176,6 +215,7 @@ int main(int argc, char** argv)
                              {"Co_White", "white.png", drawWhite()},
                          }});
         addWidgetTextures(lists.back().textures);
+        addGameTextures(lists.back().textures);
         lists.push_back({"textures/publisher.tex", "textures", "The publisher card shown before loading.",
                          {{"PUBLISHER_SPLASH", "publisher.png", drawPublisherSplash(fonts)}}});
         lists.push_back({"menu/rects.tex", "menu", "The framed boxes' piece sets (nine 30-pixel pieces a set).",

@@ -25,6 +25,11 @@ struct Options {
     bool shortest = false;     // model: after a win, spend the rest of the budget on a shorter way
     int beam = 0;              // model: positions that deal on from one stage to the next (0: no stages)
     int stageNodes = 100000;   // model: the positions one stage may reach
+    unsigned pointsWidth = 0;  // window points: the window's size (0: not asked for)
+    unsigned pointsHeight = 0;
+    int moves = -1;            // window points: only the first moves read (-1: all)
+    std::string archive;       // window points: the game's archive (default: the build's)
+    std::string config;        // window points: a settings file with the player's choice of look
 };
 
 // What one search found and spent.

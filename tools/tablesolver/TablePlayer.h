@@ -23,7 +23,9 @@
 //   "shuffle"          the shuffle command
 //   "shuffle pile"     the bonus click mode 3 (shuffle one pile)
 // The game tests replay pinned games with it, the randomised test clicks at random through
-// it, and the search tool (tablesolver) looks for winning games with it.
+// it, and the search tool (tablesolver) looks for winning games with it and turns a game's
+// actions into the points of the game's window where a player presses and lets go (the
+// player can record every press and release it makes).
 //
 // [SECTION] Table set-up
 // [SECTION] TablePlayer
@@ -140,9 +142,24 @@ public:
         Lanthorn::XMLNode set;
         Lanthorn::readXML(set, L"<KARTENSET NAME=\"PLAYER\" DEFAULT_SIZE=\"88 128\"/>", 1);
         startCleanManagers(styles, set);
-        for (const wchar_t* name : {L"KARTEN_MOVED", L"KARTEN_MOVE_ERROR"})
-            AchivementManager::getInstance()->addAchivement(new Achivement(name, 1e9f, 1e9f, 1e9f, true));
-        km()->gameEnded.connect(this, &TablePlayer::onGameEnded);
+        recordCounters();
+    }
+
+    // Fresh managers with the look the game loads: the styles file `stylesFile` (read from
+    // `fileName`, its card sets with it), then the player's choice `choice` when there is one
+    // (the "SOLITAIRE" node of the settings file).
+    TablePlayer(Lanthorn::XMLNode& stylesFile, const std::wstring& fileName, Lanthorn::XMLNode* choice)
+        : m_clock(1000000)
+    {
+        Kartenmanager::destroyInstance();
+        StyleManager::destroyInstance();
+        StyleManager::getInstance()->load(stylesFile, fileName);
+        if (choice)
+            StyleManager::getInstance()->load(*choice, L"config.cfg");
+        PartikelManager::getInstance()->reset();
+        StatistikManager::getInstance()->reset();
+        AchivementManager::getInstance()->clear();
+        recordCounters();
     }
 
     // Drops the managers (the real clock comes back with the fake one's end).
@@ -165,11 +182,18 @@ public:
     // cannot be read.
     bool start(const std::string& osPath, const std::wstring& gameName)
     {
+        return startFile(Lanthorn::fromOsPath(osPath), gameName);
+    }
+
+    // The same for a variant file named as the engine's files are ("data\Level\X.sol"): from
+    // the loose files or the mounted archive.
+    bool startFile(const std::wstring& fileName, const std::wstring& gameName)
+    {
         Lanthorn::XMLNode root;
-        if (!Lanthorn::readXML(root, Lanthorn::fromOsPath(osPath), 0))
-            return fail(L"the variant file " + Lanthorn::fromUtf8(osPath) + L" cannot be read");
+        if (!Lanthorn::readXML(root, fileName, 0))
+            return fail(L"the variant file " + fileName + L" cannot be read");
         km()->reset();
-        km()->load(root, Lanthorn::fromUtf8(osPath));
+        km()->load(root, fileName);
         m_ended = 0;
         m_won = false;
         m_lastError.clear();
@@ -234,6 +258,16 @@ public:
 
     // [SECTION] Mouse gestures at screen points
 
+    // One press of a mouse button and its release, at screen points.
+    struct Gesture {
+        Lanthorn::LanthornMouseButton button;
+        D3DXVECTOR2 press;
+        D3DXVECTOR2 release;
+    };
+
+    // From now on every press and release is added to `gestures` (null: no more recording).
+    void recordGestures(std::vector<Gesture>* gestures) { m_gestures = gestures; }
+
     // A press of `button` at `cursor`, then the same button's release there.
     void pressAndRelease(const Lanthorn::LanthornMouseButton& button, const D3DXVECTOR2& cursor)
     {
@@ -246,6 +280,8 @@ public:
     {
         m_cursor = cursor;
         m_mouse.rawState.rgbButtons[button] = 0x80;
+        if (m_gestures)
+            m_gestures->push_back({button, cursor, cursor});
         km()->onMousePress(m_mouse, button, cursor);
     }
 
@@ -254,6 +290,8 @@ public:
     {
         m_cursor = cursor;
         m_mouse.rawState.rgbButtons[button] = 0;
+        if (m_gestures && !m_gestures->empty() && m_gestures->back().button == button)
+            m_gestures->back().release = cursor;
         km()->onMouseRelease(m_mouse, button, cursor);
     }
 
@@ -523,6 +561,15 @@ public:
     }
 
 private:
+    // Records the counters "KARTEN_MOVED" and "KARTEN_MOVE_ERROR" and listens for the end of
+    // the game.
+    void recordCounters()
+    {
+        for (const wchar_t* name : {L"KARTEN_MOVED", L"KARTEN_MOVE_ERROR"})
+            AchivementManager::getInstance()->addAchivement(new Achivement(name, 1e9f, 1e9f, 1e9f, true));
+        km()->gameEnded.connect(this, &TablePlayer::onGameEnded);
+    }
+
     static bool isMoving(const Lanthorn::Interpolation<float, float>& motion)
     {
         return motion.running && motion.position < 1.0f && motion.speed > 0.0f;
@@ -641,6 +688,7 @@ private:
     std::wstring m_lastError;
     int m_ended = 0;
     bool m_won = false;
+    std::vector<Gesture>* m_gestures = nullptr;
 };
 
 } // namespace Solitaire

@@ -12,6 +12,8 @@
 //   tablesolver VARIANT --model [--first N] [--count K] [--nodes B] [--depth-weight W]
 //               [--beam K --stage-nodes B] [--keep-going] [--shortest] [--verbose] [--source DIR]
 //   tablesolver VARIANT --show [--first N] < actions
+//   tablesolver VARIANT --points WIDTHxHEIGHT [--first N] [--moves M] [--archive FILE]
+//               [--config FILE] < actions
 //
 // VARIANT is a file name of data/Level without ".sol" (e.g. KlondikeDrawOne). The search
 // goes back to a position with free undo steps (the table's own undo), or with --replay by
@@ -44,17 +46,34 @@
 // TABLESOLVER_SPIDER_WEIGHTS="face-down break empty run foundation stuck stock" and
 // TABLESOLVER_WASTE_WEIGHTS="card buried" (Forty Thieves' waste); see ModelGame::score.
 //
-// The table search lives in TableSearch.h, the model search in ModelSearch.h.
+// --points lays game N out as the game does in a window of WIDTH x HEIGHT (an offscreen device
+// of that size, the shipped screens and look from the game's archive, by default the build's
+// quindle.gob; --config names a settings file whose "SOLITAIRE" node holds the player's choice
+// of card set and size), plays the actions read from standard input (with --moves only the
+// first M) and prints the window's points where a player presses and lets go, the piles'
+// points and the rectangles of the table screen's windows (WindowPoints.h): the end-to-end
+// scripts drive the game's window with them.
+//
+// The table search lives in TableSearch.h, the model search in ModelSearch.h, the window
+// points in WindowPoints.h.
 
 #include "tools/tablesolver/ModelSearch.h"
 #include "tools/tablesolver/SearchOptions.h"
 #include "tools/tablesolver/TableSearch.h"
 #include "tools/tablesolver/TablePlayer.h"
+#include "tools/tablesolver/WindowPoints.h"
 
+#include "engine/core/GOBFile.h"
 #include "engine/core/Text.h"
+#include "engine/devices/AppWindow.h"
+#include "engine/devices/D3DInitParams.h"
+#include "engine/devices/D3DInterface.h"
+#include "platform/Display.h"
+#include "platform/Video.h"
 
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <string>
 
 using namespace Solitaire;
@@ -97,12 +116,38 @@ bool parseOptions(int argc, char** argv, Options& options)
             options.stageNodes = std::atoi(argv[++i]);
         else if (arg == "--depth-weight" && hasValue)
             options.depthWeight = std::atof(argv[++i]);
+        else if (arg == "--points" && hasValue) {
+            if (std::sscanf(argv[++i], "%ux%u", &options.pointsWidth, &options.pointsHeight) != 2 ||
+                options.pointsWidth < 320 || options.pointsHeight < 240 || options.pointsWidth > 8192 ||
+                options.pointsHeight > 8192)
+                return false;
+        } else if (arg == "--moves" && hasValue)
+            options.moves = std::atoi(argv[++i]);
+        else if (arg == "--archive" && hasValue)
+            options.archive = argv[++i];
+        else if (arg == "--config" && hasValue)
+            options.config = argv[++i];
         else if (arg.rfind("--", 0) != 0 && options.variant.empty())
             options.variant = arg;
         else
             return false;
     }
     return !options.variant.empty() && options.nodes > 0;
+}
+
+// The lines of standard input without their line ends, empty lines skipped.
+std::vector<std::wstring> readActions()
+{
+    std::vector<std::wstring> actions;
+    char line[512];
+    while (std::fgets(line, sizeof line, stdin)) {
+        std::string text(line);
+        while (!text.empty() && (text.back() == '\n' || text.back() == '\r'))
+            text.pop_back();
+        if (!text.empty())
+            actions.push_back(Lanthorn::fromUtf8(text));
+    }
+    return actions;
 }
 
 // Prints the first game's table and the actions its candidates offer; with further words on
@@ -114,15 +159,9 @@ int showDeal(const Options& options)
         std::fprintf(stderr, "%s\n", Lanthorn::toUtf8(player.lastError()).c_str());
         return 1;
     }
-    char line[512];
-    while (std::fgets(line, sizeof line, stdin)) {
-        std::string text(line);
-        while (!text.empty() && (text.back() == '\n' || text.back() == '\r'))
-            text.pop_back();
-        if (text.empty())
-            continue;
-        const bool done = player.perform(Lanthorn::fromUtf8(text));
-        std::printf("%s: %s %s\n", text.c_str(), done ? "done" : "FAILED",
+    for (const std::wstring& action : readActions()) {
+        const bool done = player.perform(action);
+        std::printf("%s: %s %s\n", Lanthorn::toUtf8(action).c_str(), done ? "done" : "FAILED",
                     Lanthorn::toUtf8(player.lastError()).c_str());
     }
     std::printf("%s\nscore %.1f, status %d, ended %d\n", Lanthorn::toUtf8(dumpTable(*TablePlayer::km())).c_str(),
@@ -130,6 +169,82 @@ int showDeal(const Options& options)
     for (const MoveCandidate& candidate : TablePlayer::km()->getMoveCandidates())
         std::printf("  %5.0f %+d  %s\n", candidate.weight, candidate.direction,
                     Lanthorn::toUtf8(TablePlayer::describe(candidate)).c_str());
+    return 0;
+}
+
+// Starts a windowed device of width x height on SDL's offscreen driver, on a display of that
+// size; false (said on stderr) when it cannot.
+bool startOffscreenDevice(unsigned width, unsigned height)
+{
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    setenv("QUINDLE_NO_DIALOGS", "1", 1);
+    std::string error;
+    if (!Platform::initVideo(&error)) {
+        std::fprintf(stderr, "no offscreen video: %s\n", error.c_str());
+        return false;
+    }
+    auto display = std::make_shared<Platform::FakeDisplay>();
+    display->setDesktopSize(width, height);
+    display->modeList = {{width, height, 60, 22}};
+    Platform::setDisplay(display);
+    // Kept to the end of the program: the device interface keeps pointers to them.
+    auto* window = new Lanthorn::AppWindow();
+    auto* settings = new Lanthorn::D3DInitParams(window);
+    settings->displayMode = D3DDISPLAYMODE{width, height, 60, D3DFMT_X8R8G8B8};
+    settings->presentParams.Windowed = TRUE;
+    return Lanthorn::D3DInterface::getInstance()->init(settings);
+}
+
+// Reads the player's choice of look (the node "SOLITAIRE" of its settings file's "API_PARAMS")
+// into `choice`; false when the file or the node is missing.
+bool readChoice(const std::string& osPath, Lanthorn::XMLNode& choice)
+{
+    Lanthorn::XMLNode root;
+    if (!Lanthorn::readXML(root, Lanthorn::fromOsPath(osPath), 0))
+        return false;
+    Lanthorn::XMLNode* api = root.getChild(L"API_PARAMS");
+    Lanthorn::XMLNode* game = api ? api->getChild(L"SOLITAIRE") : nullptr;
+    if (!game)
+        return false;
+    choice = *game;
+    return true;
+}
+
+// Prints the window points of the first game for the actions on standard input (see the top).
+int printWindowPoints(const Options& options)
+{
+    WindowPointsRequest request;
+    request.variant = options.variant;
+    request.gameName = std::to_wstring(options.first);
+    request.actions = readActions();
+    if (options.moves >= 0 && request.actions.size() > std::size_t(options.moves))
+        request.actions.resize(std::size_t(options.moves));
+    Lanthorn::XMLNode choice;
+    if (!options.config.empty()) {
+        if (!readChoice(options.config, choice)) {
+            std::fprintf(stderr, "%s holds no choice of look (API_PARAMS/SOLITAIRE)\n", options.config.c_str());
+            return 1;
+        }
+        request.choice = &choice;
+    }
+    if (!startOffscreenDevice(options.pointsWidth, options.pointsHeight))
+        return 1;
+    const std::string archive = options.archive.empty() ? std::string(QUINDLE_BINARY_DIR "/quindle.gob") : options.archive;
+    auto* gob = new Lanthorn::GOBFile(L"BASEGOB", Lanthorn::fromOsPath(archive), 0);
+    if (!gob->isOpen()) {
+        std::fprintf(stderr, "the archive %s cannot be opened\n", archive.c_str());
+        delete gob;
+        return 1;
+    }
+    Lanthorn::GOBManager::getInstance()->addGOBFile(gob);
+    Lanthorn::GOBManager::getInstance()->sortDefaultOrder(0);
+    std::string text;
+    std::wstring error;
+    if (!writeWindowPoints(request, text, error)) {
+        std::fprintf(stderr, "%s\n", Lanthorn::toUtf8(error).c_str());
+        return 1;
+    }
+    std::fputs(text.c_str(), stdout);
     return 0;
 }
 
@@ -142,11 +257,13 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: tablesolver VARIANT [--first N] [--count K] [--nodes B] [--replay] [--source DIR] "
                              "[--depth-weight W] [--verbose] [--branch-ziel] [--model] [--keep-going] [--shortest] "
                              "[--beam K] "
-                             "[--stage-nodes B] [--show]\n");
+                             "[--stage-nodes B] [--show] [--points WxH [--moves M] [--archive FILE] [--config FILE]]\n");
         return 2;
     }
     if (options.show)
         return showDeal(options);
+    if (options.pointsWidth > 0)
+        return printWindowPoints(options);
     for (unsigned game = options.first; game < options.first + options.count; ++game) {
         const Result result = options.model ? ModelSearch(options, game).run() : Search(options, game).run();
         std::printf("game %u: %s, %d positions, %ld actions played, %d undo mismatches, at most %d cards on goal "

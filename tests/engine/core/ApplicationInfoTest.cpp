@@ -218,7 +218,7 @@ TEST_F(ApplicationInfoTest, TheBuildNamesProductVersionAndFolder)
     EXPECT_EQ(info->getCPProductName(), L"quindle") << "the internal name stands in";
     EXPECT_EQ(info->getUpdatePage(), L"");
     EXPECT_EQ(info->getApplicationPath(), engine(m_folder));
-    EXPECT_TRUE(endsWith(info->getModuleFileName(), L"ApplicationInfoTest")) << "no folder";
+    EXPECT_EQ(info->getModuleFileName(), engine(fs::read_symlink("/proc/self/exe").filename())) << "no folder";
     EXPECT_EQ(info->getModulePath(), engine(fs::read_symlink("/proc/self/exe")));
 }
 

@@ -277,6 +277,27 @@ TEST(LowerAscii, OnlyLatinCapitalsChange)
     EXPECT_EQ(lowerAscii(std::string()), "");
 }
 
+TEST(UpperText, LettersOfEveryAlphabetTheTextsUseWhateverTheLocale)
+{
+    struct Case {
+        const wchar_t* text;
+        const wchar_t* upper;
+        const char* why;
+    } cases[] = {
+        {L"Klondike 3 + 1", L"KLONDIKE 3 + 1", "ASCII letters; digits and signs stay"},
+        {L"W\u00FCrfel \u00E4\u00F6\u00FC", L"W\u00DCRFEL \u00C4\u00D6\u00DC", "German umlauts"},
+        {L"stra\u00DFe", L"STRA\u00DFE", "sharp s has no single capital and stays"},
+        {L"\u00E0\u00E9\u00EE\u00F5\u00F8\u00FE\u00FF", L"\u00C0\u00C9\u00CE\u00D5\u00D8\u00DE\u0178", "Latin-1"},
+        {L"\u00F7\u00D7\u00B5", L"\u00F7\u00D7\u00B5", "division and multiplication signs, micro sign"},
+        {L"\u0105\u010D\u0142\u0144\u017C\u0151\u0131", L"\u0104\u010C\u0141\u0143\u017B\u0150I",
+         "Latin Extended-A pairs on either parity, dotless i"},
+        {L"\u03B1\u03C9\u03C2 \u0436\u0451", L"\u0391\u03A9\u03A3 \u0416\u0401", "Greek with final sigma, Cyrillic"},
+        {L"\u00C4BC", L"\u00C4BC", "capitals stay"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(upperText(c.text), c.upper) << c.why;
+}
+
 TEST(EndsWith, PlainSuffixTest)
 {
     struct Row {

@@ -434,6 +434,56 @@ TEST_F(GLTextureTest, SystemMemoryTexturesAreCPUOnly)
     EXPECT_EQ(dev->SetTexture(0, texture.get()), D3DERR_INVALIDCALL);
 }
 
+TEST_F(GLTextureTest, APictureKeepsNoCPUCopyYetLocksReadAndWriteItsTexels)
+{
+    // A 4 x 2 picture: alpha rises along the row, the second row is red.
+    DWORD texels[8];
+    for (UINT x = 0; x < 4; ++x) {
+        texels[x] = (DWORD(x * 80) << 24) | 0x00102030u;
+        texels[4 + x] = kRed;
+    }
+    std::unique_ptr<GLTexture> picture = GLTexture::createPicture(
+        4, 2, D3DUSAGE_AUTOGENMIPMAP, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, reinterpret_cast<const BYTE*>(texels));
+    ASSERT_TRUE(picture);
+    EXPECT_FALSE(picture->hasCpuCopy());
+    EXPECT_TRUE(picture->getLevelData(0).empty());
+    EXPECT_TRUE(picture->hasMipmaps());
+
+    // Hit tests read alpha without a lock; a lock brings the texels back for its time.
+    BYTE alpha = 0;
+    ASSERT_TRUE(picture->readAlpha(3, 0, alpha));
+    EXPECT_EQ(alpha, 240);
+    EXPECT_FALSE(picture->readAlpha(4, 0, alpha));
+    D3DLOCKED_RECT locked{};
+    ASSERT_EQ(picture->LockRect(0, &locked, nullptr, 0), D3D_OK);
+    EXPECT_EQ(std::memcmp(locked.pBits, texels, sizeof texels), 0);
+    EXPECT_FALSE(picture->readAlpha(0, 0, alpha)) << "level 0 is locked";
+    static_cast<DWORD*>(locked.pBits)[0] = kBlue;
+    ASSERT_EQ(picture->UnlockRect(0), D3D_OK);
+    EXPECT_TRUE(picture->getLevelData(0).empty()) << "the copy goes again at unlock";
+
+    // What the lock wrote was uploaded: drawn and read back, and in the alpha mask.
+    ASSERT_TRUE(picture->readAlpha(0, 0, alpha));
+    EXPECT_EQ(alpha, 255);
+    drawQuad(*dev, 0, 0, 4, 2, kWhite, 0.5f, picture.get());
+    DeviceTest::Pixels pixels = readTarget(*dev);
+    EXPECT_EQ(hex(pixels.at(0, 0)), hex(kBlue));
+    EXPECT_EQ(hex(pixels.at(2, 1)), hex(kRed));
+
+    // Render targets, other formats and CPU-only textures keep their copies.
+    std::unique_ptr<GLTexture> target =
+        GLTexture::create(4, 4, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT);
+    std::unique_ptr<GLTexture> wide = GLTexture::create(4, 4, 1, 0, D3DFMT_A16B16G16R16F, D3DPOOL_MANAGED);
+    std::unique_ptr<GLTexture> cpuOnly = GLTexture::createPicture(
+        4, 2, 0, D3DFMT_A8R8G8B8, D3DPOOL_SYSTEMMEM, reinterpret_cast<const BYTE*>(texels));
+    ASSERT_TRUE(target && wide && cpuOnly);
+    EXPECT_FALSE(target->releaseCpuCopy());
+    EXPECT_FALSE(wide->releaseCpuCopy());
+    EXPECT_TRUE(cpuOnly->hasCpuCopy());
+    EXPECT_EQ(texelAt(*cpuOnly, 1, 1), kRed);
+    EXPECT_FALSE(GLTexture::createPicture(4, 2, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, nullptr));
+}
+
 // [SECTION] Render targets and clears
 
 TEST_F(GLTextureTest, TargetClearsFillTheViewportCutByTheScissor)

@@ -447,6 +447,12 @@ TEST_F(TextureTest, OneTexelAccess)
     ASSERT_TRUE(texture.readPixelAtUV(c, 0.999f, 0.0f));
     EXPECT_EQ(DWORD(c), 0xFF630011u); // column 99
     EXPECT_FALSE(texture.readPixel(c, 100, 0));
+    // A picture from a file keeps no CPU copy of its own; its alpha reads without a lock.
+    EXPECT_FALSE(texture.getTextureRef()->getGLTexture()->hasCpuCopy());
+    float alpha = 0.0f;
+    ASSERT_TRUE(texture.readAlpha(alpha, 99, 9));
+    EXPECT_EQ(alpha, 1.0f);
+    EXPECT_FALSE(texture.readAlpha(alpha, 100, 0));
 
     // Writing one texel keeps every other texel.
     ASSERT_TRUE(texture.writePixel(D3DXCOLOR(0, 0, 1, 1), 10, 5));

@@ -1,7 +1,8 @@
 // Tests of the menu links, fed by real key events through the input devices and a fake clock:
 // priority and BREAK_AFTER_AKTION, key combinations (exactly their keys, repetition, shortcuts
 // that follow a label's text), waits with MAX_PARALLEL, combinations, the history and its
-// skipping (also stuck at either end), goal toggling, click cycles, and typing into labels
+// skipping (also stuck at either end), goal toggling, click cycles, keys that press a disabled
+// button, and typing into labels
 // (first clear, maximum length, control keys, the blinking cursor, and texts that survive a
 // property file).
 
@@ -259,6 +260,23 @@ TEST_F(GUIMenuLinkTest, LinksClickingEachOtherStopAtTheLinkWhoseActionRuns)
     press();
     release();
     EXPECT_EQ(calls.size(), 101u) << "the real click and the 100 simulated ones reach the counter";
+}
+
+// A key that clicks a button does nothing while the button, or a window it lies in, is disabled,
+// as the mouse could not click it then either.
+TEST_F(GUIMenuLinkTest, AKeyDoesNotClickADisabledWindow)
+{
+    loadWindows(goalWindow(L"On", 0, 0) + goalWindow(L"Off", 60, 0) +
+                GUIWindowTestSupport::windowText(L"Parent", GUIWindowTestSupport::placed(120, 0, 50, 50),
+                                                 goalWindow(L"Child", 0, 0)));
+    find(L"Off")->getOptions().enabled = false;
+    find(L"Parent")->getOptions().enabled = false;
+    loadActiveMenu(link(L"press", L"TYPE=\"CREATE_CLICK\"",
+                        keys({{L"DIK_A"}}) + list(L"CREATE_LCLICK", {L"On", L"Off", L"Child"})) +
+                       eventLink(L"counter", L"", list(L"TRIGGER_WINDOW_LCLICK", {L"On", L"Off", L"Child"})),
+                   {L"counter"});
+    tap({SDL_SCANCODE_A});
+    EXPECT_EQ(calls, (Names{L"event counter"})) << "only the enabled window is clicked";
 }
 
 // Four links each click the next one's window 100 times: 100 to the 4th clicks without a bound.

@@ -8,7 +8,7 @@
 // [SECTION] Frame update
 // [SECTION] Mouse routing
 
-#include "tests/engine/core/BuiltArchive.h"
+#include "tests/game/app/GameObjectTestSupport.h"
 #include "tests/engine/gui/GUITestSupport.h"
 #include "tests/engine/gui/GUIWindowTestSupport.h"
 
@@ -44,56 +44,12 @@ namespace {
 
 // [SECTION] Environment and fixture
 
-SolitaireGame2* g_game = nullptr;
+using GameObjectTestSupport::g_game;
 
-class GameEnvironment : public ::testing::Environment {
-public:
-    void SetUp() override
-    {
-        setenv("SDL_VIDEODRIVER", "offscreen", 1);
-        setenv("SDL_AUDIODRIVER", "dummy", 1);
-        setenv("QUINDLE_NO_DIALOGS", "1", 1);
-        // Nothing of the player's own data folder is read or written.
-        m_home = std::filesystem::temp_directory_path() / ("quindle-frame-test-" + std::to_string(getpid()));
-        std::filesystem::create_directories(m_home);
-        setenv("HOME", m_home.c_str(), 1);
-        setenv("XDG_DATA_HOME", m_home.c_str(), 1);
-        ApplicationInfo::getInstance()->setSavePathBase(ApplicationInfo::BASE_USER_DATA);
-        ASSERT_TRUE(ApplicationInfo::getInstance()->createSaveFolder());
-        ASSERT_TRUE(mountBuiltArchive());
-        LanthornEngine* engine = LanthornEngine::getInstance();
-        EngineParams& params = engine->getEngineParams();
-        params.d3dParams.presentParams.Windowed = TRUE;
-        params.d3dParams.displayMode.Width = 1024;
-        params.d3dParams.displayMode.Height = 768;
-        params.showVideo = false;
-        ASSERT_TRUE(engine->init());
-        g_game = new SolitaireGame2();
-    }
-
-    void TearDown() override
-    {
-        delete g_game; // writes its profile file into the temporary folder
-        g_game = nullptr;
-        std::error_code ignored;
-        std::filesystem::remove_all(m_home, ignored);
-    }
-
-private:
-    std::filesystem::path m_home;
-};
-
-const ::testing::Environment* const g_environment = ::testing::AddGlobalTestEnvironment(new GameEnvironment);
+const ::testing::Environment* const g_environment =
+    ::testing::AddGlobalTestEnvironment(new GameObjectTestSupport::GameEnvironment("quindle-frame-test", false));
 
 } // namespace
-
-// Under the address sanitizer: the software graphics driver this program loads leaves two small
-// blocks behind when it is unloaded at exit, where the leak check can no longer see whose they
-// are; this program's own objects are checked by the same tests in the other game programs.
-extern "C" __attribute__((used)) const char* __asan_default_options()
-{
-    return "detect_leaks=0";
-}
 
 namespace {
 

@@ -6,15 +6,17 @@
 // "AUS", every goal must keep or restate the window's rectangle and layer, and every button's
 // caption must have a font, every check box its box pictures and every frame its nine pieces'
 // pictures (the screens take them from the templates). The menus file, read by the menus
-// reader itself, must load without a log line, and opening each menu must leave its windows at
-// "AN" and every other menu's at "AUS". Every text key
+// reader itself, must load without a log line, must hold the menus the game opens by name, and
+// opening each menu must leave its windows at "AN" and every other menu's at "AUS" (a menu
+// that opens over another, keeping it as it is, leaves that menu's windows alone). Every text key
 // must have an English and a German text, every font and text style must be in the font file,
 // and no font a window uses may be under 14 pixels high. The menus file must name existing
 // menus, windows, user ids, links and keys, its menus must not share MENU_ID bits, and no key
 // may trigger two links of one menu, in either language (a caption's shortcut is the first
 // letter of its text) and on either keyboard layout. Every slider must step through a range
 // its granularity divides, the windows the game looks up on the options, help and credits
-// screens must be there and of their kind, and the tutorial file must load silently and name
+// screens, the table screen, the pause menu and the quick-save answers must be there, of
+// their kind and with the goals the game gives them, and the tutorial file must load silently and name
 // templates, windows, goals, pictures and texts that exist, with every arrow's size set.
 // The other files the game's loading reads beside the screens (the publisher card's, the
 // framed boxes' and the dot's texture lists, the render passes, the second text file) must
@@ -65,6 +67,7 @@
 #include "engine/gui/GUILabel.h"
 #include "engine/gui/GUIMenuManagerN.h"
 #include "engine/gui/GUIMenuN.h"
+#include "engine/gui/GUIProgressBar.h"
 #include "engine/gui/GUIScrollPanel.h"
 #include "engine/gui/GUISlider.h"
 #include "engine/gui/GUISystem.h"
@@ -660,15 +663,34 @@ bool restsAtGoal(GUIWindow& window, const std::wstring& goal)
     return !window.getGoalBlend().isBlending() && window.getGoalBlend().getCurrentGoal().getName() == goal;
 }
 
+// The menus each menu of the menus file keeps as they are when it opens (its IGNORE_STATE
+// names), by menu name.
+std::map<std::wstring, std::set<std::wstring>> keptMenus(const std::wstring& file)
+{
+    std::map<std::wstring, std::set<std::wstring>> kept;
+    XMLNode root;
+    if (!readXML(root, file, 0))
+        return kept;
+    if (const XMLNode* menus = peekChild(root, L"GUIMENUS"))
+        for (const XMLNode* menu : menus->children())
+            if (const XMLNode* ignore = menu->getNameView() == L"GUIMENU" ? peekChild(*menu, L"IGNORE_STATE") : nullptr)
+                for (const XMLProperty* name : ignore->properties())
+                    kept[peekValue(*menu, L"NAME")].insert(name->getValueCopy());
+    return kept;
+}
+
 // Opens each menu of the loaded menus file in turn, at its own speed, and lets the windows
 // settle: the menu's windows must then rest at "AN" and every window of another menu (that
-// the open menu does not share) at "AUS". Problems read "file: after opening "M": what".
+// the open menu does not share, nor keep as it is) at "AUS". Problems read "file: after
+// opening "M": what".
 std::vector<std::string> checkEachMenuHidesTheOthers(const std::wstring& file)
 {
     std::vector<std::string> problems;
     GUIMenuManagerN& manager = GUIMenuManagerN::getInstance();
     const std::vector<GUIMenuN*> menus = manager.getMenus();
+    const std::map<std::wstring, std::set<std::wstring>> kept = keptMenus(file);
     for (GUIMenuN* menu : menus) {
+        const auto keeps = kept.find(menu->getName());
         manager.activateMenu(*menu, -1.0);
         for (int step = 0; step < SETTLE_STEPS; ++step)
             GUISystem::getInstance()->update(SETTLE_STEP_SECONDS);
@@ -678,7 +700,7 @@ std::vector<std::string> checkEachMenuHidesTheOthers(const std::wstring& file)
             if (!restsAtGoal(*window, L"AN"))
                 problems.push_back(toNarrow(opened + L"its window \"" + window->getName() + L"\" is not at \"AN\""));
         for (GUIMenuN* other : menus) {
-            if (other == menu)
+            if (other == menu || (keeps != kept.end() && keeps->second.count(other->getName())))
                 continue;
             for (GUIWindow* window : other->getLinkedWindows())
                 if (std::find(own.begin(), own.end(), window) == own.end() && !restsAtGoal(*window, L"AUS"))
@@ -762,8 +784,9 @@ std::vector<std::string> checkSliders(const XMLNode& root, const std::wstring& f
 // A window the game looks up by name, and what it must be.
 struct GameWindow {
     const wchar_t* name;
-    const wchar_t* kind;         // "label", "button", "slider", "scroll panel" or "window"
+    const wchar_t* kind;         // "label", "button", "slider", "scroll panel", "progress bar" or "window"
     const wchar_t* inside = L""; // a window it must lie in, or empty
+    std::vector<const wchar_t*> goals = {}; // the goals the game gives it
 };
 
 // The windows the game looks up on the options, help and credits screens and the tutorial box.
@@ -782,7 +805,54 @@ const GameWindow GAME_WINDOWS[] = {
     {L"C_Version", L"label", L"C_Creditsmenue"},
     {L"TUT_Box", L"window"},
     {L"TUT_BoxText", L"label", L"TUT_Box"},
+    // The table screen: the table's windows, the displays, the banners and the buttons.
+    {L"I_Screen", L"window"},
+    {L"I_DRAW", L"window", L"I_Screen"},
+    {L"I_RenderWindow", L"window", L"I_Screen"},
+    {L"I_RenderWindowOverlay", L"window", L"I_Screen"},
+    {L"TMPWINDOW", L"window", L"I_Screen"},
+    {L"I_HG", L"window", L"I_Screen", {L"FG", L"ST", L"ST_ALT"}},
+    {L"I_LevelName", L"label", L"I_HG"},
+    {L"I_Points", L"label", L"I_HG"},
+    {L"I_Time", L"label", L"I_HG"},
+    {L"I_Multiplier", L"label", L"I_HG", {L"FG", L"ST"}},
+    {L"I_Combo", L"label", L"I_HG"},
+    {L"I_ComboANI", L"window", L"I_HG", {L"NIX", L"BRONZE", L"SILBER", L"GOLD", L"WEG"}},
+    {L"I_TIPP", L"progress bar", L"I_HG"},
+    {L"I_Undo_Start", L"button", L"I_HG", {L"FG", L"ST"}},
+    {L"I_Undo_Step", L"button", L"I_HG", {L"FG", L"ST"}},
+    {L"I_Redo_Step", L"button", L"I_HG", {L"FG", L"ST"}},
+    {L"I_Redo_End", L"button", L"I_HG", {L"FG", L"ST"}},
+    {L"I_Shuffle", L"button", L"I_HG", {L"FG", L"ST"}},
+    {L"I_Save", L"button", L"I_HG", {L"FG", L"ST"}},
+    {L"I_Load", L"button", L"I_HG", {L"FG", L"ST"}},
+    {L"I_Info", L"button", L"I_HG"},
+    {L"I_Statistiken_TZ", L"window", L"I_HG"},
+    {L"I_Help_TZ", L"window", L"I_HG"},
+    {L"I_END_GAME", L"button", L"I_Screen", {L"AN", L"AUS"}},
+    {L"I_Help", L"label", L"I_Screen", {L"AN", L"AUS", L"CENTER"}},
+    {L"I_Statistiken", L"label", L"I_Screen", {L"AN", L"AUS"}},
+    {L"I_GameName", L"label", L"I_Screen", {L"AN", L"AUS"}},
+    // The pause menu: the game gives the buttons of "P_BUTTONS" the goal "FG" or "ST".
+    {L"P_Screen", L"window"},
+    {L"P_BUTTONS", L"window", L"P_Screen"},
+    {L"P_WEITER", L"button", L"P_BUTTONS", {L"FG", L"ST"}},
+    {L"P_NEUSTART", L"button", L"P_BUTTONS", {L"FG", L"ST"}},
+    {L"P_HILFE", L"button", L"P_BUTTONS", {L"FG", L"ST"}},
+    {L"P_ENDE", L"button", L"P_BUTTONS", {L"FG", L"ST"}},
+    // The quick-save answers' buttons.
+    {L"GS_OK", L"button", L"GS_Screen"},
+    {L"GL_OK", L"button", L"GL_Screen"},
+    {L"GNL_OK", L"button", L"GNL_Screen"},
+    {L"GOS_OK", L"button", L"GOS_Screen"},
+    {L"GOS_CANCEL", L"button", L"GOS_Screen"},
 };
+
+// The menus the game opens by name.
+const wchar_t* const GAME_MENUS[] = {L"STARTMENU",          L"HAUPTMENU",          L"OPTIONENMENU",
+                                     L"HILFEMENU",          L"CREDITSMENU",        L"INGAMEMENU",
+                                     L"PAUSEMENU",          L"GAME_SAVED_MENU",    L"GAME_LOADED_MENU",
+                                     L"GAME_NOTLOADED_MENU", L"GAME_OVERWRITE_SAVE_MENU"};
 
 // Whether the window is of the kind; a slider also needs the label the game writes its value in.
 bool isOfKind(GUIWindow& window, const std::wstring& kind)
@@ -797,11 +867,14 @@ bool isOfKind(GUIWindow& window, const std::wstring& kind)
     }
     if (kind == L"scroll panel")
         return dynamic_cast<GUIScrollPanel*>(&window) != nullptr;
+    if (kind == L"progress bar")
+        return dynamic_cast<GUIProgressBar*>(&window) != nullptr;
     return true;
 }
 
-// Each window of the table must be loaded, be of its kind and lie in its window, with a USER_ID
-// equal to its name (the game finds some of them by it). Problems read "name: what".
+// Each window of the table must be loaded, be of its kind, lie in its window and have the goals
+// the game gives it, with a USER_ID equal to its name (the game finds some of them by it).
+// Problems read "name: what".
 std::vector<std::string> checkGameWindows(const std::vector<GameWindow>& expected)
 {
     std::vector<std::string> problems;
@@ -822,6 +895,9 @@ std::vector<std::string> checkGameWindows(const std::vector<GameWindow>& expecte
             inside = parent->getName() == entry.inside;
         if (!inside)
             problems.push_back(name + ": not inside \"" + toNarrow(entry.inside) + "\"");
+        for (const wchar_t* goal : entry.goals)
+            if (!window->getGoalBlend().hasGoal(goal))
+                problems.push_back(name + ": no goal \"" + toNarrow(goal) + "\"");
     }
     return problems;
 }
@@ -1268,6 +1344,8 @@ TEST_F(GuiDataTest, TheMenusReaderLoadsTheMenusFileSilentlyAndEachMenuHidesTheOt
     EXPECT_EQ(logged, "");
     ASSERT_NE(GUIMenuManagerN::getInstance().getActiveMenu(), nullptr);
     EXPECT_EQ(GUIMenuManagerN::getInstance().getActiveMenu()->getName(), FIRST_MENU);
+    for (const wchar_t* menu : GAME_MENUS)
+        EXPECT_NE(GUIMenuManagerN::getInstance().findMenu(menu), nullptr) << toNarrow(menu);
     EXPECT_EQ(checkEachMenuHidesTheOthers(MENUS_FILE), std::vector<std::string>{});
 }
 
@@ -1775,6 +1853,7 @@ TEST_F(GuiDataTest, TheGameWindowCheckReportsMissingWrongAndMisplacedWindows)
         {"a slider without a label", {L"S", L"slider"}, "S: not a slider with a label"},
         {"a window outside its window", {L"Lbl", L"label", L"Btn"}, "Lbl: not inside \"Btn\""},
         {"a USER_ID of another name", {L"U", L"window"}, "U: its USER_ID is \"X\""},
+        {"a goal the game gives missing", {L"W", L"window", L"", {L"AN", L"FG"}}, "W: no goal \"FG\""},
     };
     for (const auto& broken : cases) {
         SCOPED_TRACE(broken.what);

@@ -3,8 +3,11 @@
 // menu is opened and settled, drawn over the table's green and written into test-output/ as
 // "menu_<MENU>[_<what>]_<width>x<height>_<language>.png"; no caption may outgrow its window. Some
 // shots rest the mouse on a window, scroll a screen's panel to its end or show a page of the
-// menus' tutorial (data\tutorial.tut) over the screen. The screen size comes from QUINDLE_SCREEN
-// ("1920x1080"; 1024 x 768 without it), so each size is one run.
+// menus' tutorial (data\tutorial.tut) over the screen. The table screen is drawn without a
+// table, its displays filled as the game fills them (with long names and large numbers), the
+// hint recharging; the pause menu and the quick-save question and answer are drawn over it.
+// The screen size comes from QUINDLE_SCREEN ("1920x1080"; 1024 x 768 without it), so each size
+// is one run.
 
 #define QUINDLE_TEST_COMPILES_SHADERS
 #include "tests/platform/OffscreenTestSupport.h"
@@ -27,6 +30,7 @@
 #include "engine/gui/GUICheckboxButton.h"
 #include "engine/gui/GUILabel.h"
 #include "engine/gui/GUIMenuManagerN.h"
+#include "engine/gui/GUIProgressBar.h"
 #include "engine/gui/GUIScrollPanel.h"
 #include "engine/gui/GUISystem.h"
 #include "engine/gui/GUITooltip.h"
@@ -38,6 +42,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cwctype>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -101,6 +106,35 @@ bool shown(const GUIWindow* window)
     return true;
 }
 
+// The label's text becomes the language's text of `key` formatted with the arguments.
+void fillLabel(const wchar_t* name, const std::wstring& key, const std::vector<FormatArg>& args)
+{
+    LanguageManager* texts = LanthornEngine::getInstance()->getLanguageManager();
+    if (auto* label = dynamic_cast<GUILabel*>(GUISystem::getInstance()->findWindow(name)))
+        label->setText(texts->format(key, args));
+}
+
+// Fills the table screen's displays as the game does, with the longest category and game names
+// and large numbers, and shows the hint recharging.
+void fillTableScreen()
+{
+    LanguageManager* texts = LanthornEngine::getInstance()->getLanguageManager();
+    std::wstring name = texts->format(L"INGAME_LEVELNAME_FG", {texts->getString(L"CAT_SPINNEN").c_str(),
+                                                               texts->getString(L"GAME_SCORPION").c_str()});
+    for (wchar_t& c : name)
+        c = wchar_t(std::towupper(wint_t(c)));
+    if (auto* label = dynamic_cast<GUILabel*>(GUISystem::getInstance()->findWindow(L"I_LevelName")))
+        label->setText(name);
+    fillLabel(L"I_Points", L"I_POINTS", {12345.0});
+    fillLabel(L"I_Time", L"I_TIME", {1234.0});
+    fillLabel(L"I_Multiplier", L"I_MULTIPLIER", {12.5});
+    fillLabel(L"I_Combo", L"I_COMBO", {12, 12});
+    if (auto* hint = dynamic_cast<GUIProgressBar*>(GUISystem::getInstance()->findWindow(L"I_TIPP"))) {
+        hint->setProgress(0.6f);
+        hint->getOptions().enabled = false;
+    }
+}
+
 TEST(MenuScreensTest, EachMenuDrawsWithEveryCaptionInsideItsWindow)
 {
     const ScreenSize size = screenSize();
@@ -145,7 +179,9 @@ TEST(MenuScreensTest, EachMenuDrawsWithEveryCaptionInsideItsWindow)
               Shot{L"HILFEMENU", nullptr, L"HILFE_PANEL"}, Shot{L"CREDITSMENU"},
               Shot{L"CREDITSMENU", nullptr, L"C_CREDITS_PANEL"}, Shot{L"HAUPTMENU", nullptr, nullptr, 0},
               Shot{L"HAUPTMENU", nullptr, nullptr, 1}, Shot{L"OPTIONENMENU", nullptr, nullptr, 0},
-              Shot{L"OPTIONENMENU", nullptr, nullptr, 2}}) {
+              Shot{L"OPTIONENMENU", nullptr, nullptr, 2}, Shot{L"INGAMEMENU"}, Shot{L"INGAMEMENU", L"I_Undo_Step"},
+              Shot{L"PAUSEMENU"}, Shot{L"PAUSEMENU", L"P_ENDE"}, Shot{L"GAME_OVERWRITE_SAVE_MENU"},
+              Shot{L"GAME_SAVED_MENU"}}) {
             const wchar_t* menu = shot.menu;
             std::string what = shot.hovered ? "_" + narrow(shot.hovered) : "";
             if (shot.scrolled)
@@ -160,6 +196,7 @@ TEST(MenuScreensTest, EachMenuDrawsWithEveryCaptionInsideItsWindow)
                     checkbox->getButton()->setChecked(true);
             if (auto* label = dynamic_cast<GUILabel*>(GUISystem::getInstance()->findWindow(L"O_Fullscreen_LABEL")))
                 label->setTextId(L"O_AN");
+            fillTableScreen();
             MouseState mouse;
             for (int step = 0; step < 5; ++step) {
                 GUISystem::getInstance()->update(0.1);

@@ -13,6 +13,7 @@
 
 #include "tests/engine/core/LogCapture.h"
 #include "tests/engine/devices/SoundTestSupport.h"
+#include "tests/engine/graphics/SpriteStub.h"
 
 #include "engine/core/LanthornEngine.h"
 #include "engine/core/Text.h"
@@ -295,7 +296,7 @@ TEST_F(MyGlobalsTest, VolumeSettersClampAndApplyBothVolumes)
 // [SECTION] Framed boxes
 
 // A sprite that records the texture parts drawn into rectangles.
-class RecordingSprite : public BaseSprite {
+class RecordingSprite : public SpriteStub {
 public:
     struct Draw {
         RECT source;
@@ -303,24 +304,6 @@ public:
         D3DCOLOR colour;
     };
 
-    bool init() override { return true; }
-    bool Begin(DWORD, Effect*) override { return true; }
-    bool End() override { return true; }
-    void resumeBatch() override {}
-    void pauseBatch() override {}
-    bool isInBatch() const override { return true; }
-    void onLostDevice() override {}
-    void onResetDevice() override {}
-    bool DrawSprite2D(DeviceTexture2D* const&, const RECT*, const D3DXVECTOR2*, const D3DXVECTOR2*, float,
-                      const D3DXVECTOR2*, D3DCOLOR) override
-    {
-        return true;
-    }
-    bool drawD3D3D(DeviceTexture2D* const&, const RECT*, const D3DXVECTOR3*, const D3DXQUATERNION*,
-                   const D3DXVECTOR3*, const D3DXVECTOR3*, D3DCOLOR) override
-    {
-        return true;
-    }
     bool drawTextureInRect(BaseTexture* texture, const RECT* source, const RectF& to, SpriteDrawPartMode horizontal,
                            SpriteDrawPartMode vertical, D3DCOLOR colour) override
     {

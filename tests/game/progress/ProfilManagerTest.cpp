@@ -13,6 +13,8 @@
 #include "../../engine/core/LogCapture.h"
 #include "engine/core/ApplicationInfo.h"
 #include "engine/core/Text.h"
+#include "engine/core/XMLFile.h"
+#include "game/progress/SolitaireManager.h"
 #include "game/progress/StatistikManager.h"
 #include "platform/AtomicFile.h"
 #include "platform/FileSystem.h"
@@ -121,6 +123,16 @@ protected:
         ASSERT_TRUE(Lanthorn::ApplicationInfo::getInstance()->createSaveFolder());
         file = folder / "profile.prf";
         ASSERT_EQ(Platform::toOsPath(ProfilManager::getFilePath()), file.string());
+        // A catalogue of the one variant the fixture file has data for: data of variants the
+        // catalogue does not hold is not written back.
+        SolitaireManager::destroyInstance();
+        Lanthorn::XMLNode catalogue;
+        bool recovered = false;
+        ASSERT_TRUE(Lanthorn::readXML(catalogue,
+                                      L"<C><KATEGORIE NAME=\"KLASSIK\"><GAME NAME=\"KLONDIKE\">"
+                                      L"<VARIANTE NAME=\"DRAW1\" FILE=\"k.sol\" PREVIEW_FILE=\"\"/></GAME></KATEGORIE></C>",
+                                      1, recovered));
+        SolitaireManager::getInstance()->load(catalogue);
         manager->load(); // no file: no profiles
         StatistikManager::getInstance()->reset();
     }
@@ -129,6 +141,7 @@ protected:
     {
         Platform::setAtomicWriteHook(nullptr);
         manager->load();
+        SolitaireManager::destroyInstance();
     }
 
     // The files of the user data folder, sorted, joined by blanks.

@@ -7,6 +7,8 @@
 #include "engine/core/Text.h"
 #include "engine/core/XMLFile.h"
 #include "game/progress/ProfilStandIns.h"
+#include "game/progress/SolVariant.h"
+#include "game/progress/SolitaireManager.h"
 #include "game/progress/StatistikManager.h"
 
 #include <gtest/gtest.h>
@@ -102,14 +104,22 @@ const wchar_t* const FULL_PROFIL =
 
 class ProfilTest : public ::testing::Test {
 protected:
+    // A catalogue of the one variant FULL_PROFIL has data for.
     void SetUp() override
     {
         StatistikManager::getInstance()->reset();
         XMLNode empty;
-        StandIn::loadVariantData(empty);
         StandIn::loadAchivementState(empty);
+        SolitaireManager::destroyInstance();
+        XMLNode catalogue = parse(L"<C><KATEGORIE NAME=\"KLASSIK\"><GAME NAME=\"KLONDIKE\">"
+                                  L"<VARIANTE NAME=\"DRAW1\" FILE=\"k.sol\" PREVIEW_FILE=\"\"/></GAME></KATEGORIE></C>");
+        SolitaireManager::getInstance()->load(catalogue);
     }
-    void TearDown() override { StatistikManager::getInstance()->reset(); }
+    void TearDown() override
+    {
+        StatistikManager::getInstance()->reset();
+        SolitaireManager::destroyInstance();
+    }
 };
 
 // [SECTION] The PROFIL element
@@ -352,8 +362,10 @@ TEST_F(ProfilTest, TheActiveProfileSavesTheManagersLiveData)
 
     const std::wstring whileActive = saved(profil);
     EXPECT_NE(whileActive.find(L"CLICK=\"5\""), std::wstring::npos) << "the live count, not the stored copy";
-    EXPECT_NE(whileActive.find(L"VARIANT_DATA(CAT_NAME=\"KLASSIK\""), std::wstring::npos)
-        << "per-variant data comes back from the manager unchanged";
+    EXPECT_NE(whileActive.find(L"VARIANT_DATA(CAT_NAME=\"KLASSIK\", GAME_NAME=\"KLONDIKE\", VAR_NAME=\"DRAW1\", "
+                               L"STATISTIK(NAME=\"VAR_STATS\", MOUSE_KM=\"0\", CLICK=\"3\""),
+              std::wstring::npos)
+        << "per-variant data comes back from the catalogue";
     EXPECT_NE(whileActive.find(L"ACHIVEMENT(NAME=\"KARTEN_MOVED\""), std::wstring::npos)
         << "achievement states come back unchanged";
 
@@ -365,6 +377,8 @@ TEST_F(ProfilTest, TheActiveProfileSavesTheManagersLiveData)
     Profil fresh(L"Ben");
     fresh.activate();
     EXPECT_EQ(statistiken.getDefaultStatistik()->click, 0u) << "a profile without statistics starts at zero";
+    EXPECT_EQ(SolitaireManager::getInstance()->getAllVariants()[0]->statistik, nullptr)
+        << "nor does the catalogue keep the other player's variant data";
     fresh.deactivate();
 }
 

@@ -2,6 +2,9 @@
 // default to, the goal lists (one value for all medals, later values for the lower ones), the
 // card limit that must stay "no limit" for every spelling of it, preview pictures, the lookups
 // by name, and a broken catalogue file that is logged with file and line while loading goes on.
+// Then starting a variant on the shipped Pyramid game file (style overrides one after another,
+// the game's statistics, an unreadable game file), the per-variant player data of a profile and
+// the quick saves.
 //
 // [SECTION] Fixture
 // [SECTION] Defaults and keys
@@ -9,6 +12,8 @@
 // [SECTION] Preview pictures
 // [SECTION] Lookups
 // [SECTION] Texts and broken files
+// [SECTION] Starting a variant
+// [SECTION] Per-variant player data and quick saves
 
 #include "game/progress/SolitaireManager.h"
 
@@ -28,6 +33,13 @@
 #include "game/progress/SolCategorie.h"
 #include "game/progress/SolSolitaire.h"
 #include "game/progress/SolVariant.h"
+#include "game/progress/StatistikManager.h"
+#include "game/table/Background.h"
+#include "game/table/GameStyle.h"
+#include "game/table/Kartenmanager.h"
+#include "game/table/Kartenset.h"
+#include "game/table/StyleManager.h"
+#include "tests/game/table/TableTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -473,6 +485,306 @@ TEST_F(SolitaireManagerTest, ABrokenCatalogueIsLoggedWithFileAndLineAndLoadingGo
     EXPECT_EQ(variants[1]->restCards[0], 0u);
     EXPECT_EQ(firstGame().gold[0], 0u);
     EXPECT_EQ(firstGame().gold[1], 2u);
+}
+
+// [SECTION] Starting a variant
+
+// The shipped Pyramid game file, by its place in the source tree.
+std::wstring pyramidFile()
+{
+    return Lanthorn::fromOsPath((fs::path(QUINDLE_SOURCE_DIR) / "data" / "Level" / "Pyramid.sol").string());
+}
+
+// A variant element of that name playing Pyramid, with further keys.
+std::wstring pyramid(const std::wstring& name, const std::wstring& keys = L"")
+{
+    return L"<VARIANTE NAME=\"" + name + L"\" FILE=\"" + pyramidFile() + L"\" PREVIEW_FILE=\"\" " + keys + L"/>";
+}
+
+// Fresh card, style and statistics managers: the player's own choices are the card set, game
+// style and background "MINE", style parameter 0.25 and card scale 1; "CAT", "VAR", "OTHER" and
+// "ALT" are there for the overrides.
+class VariantStartTest : public SolitaireManagerTest {
+protected:
+    void SetUp() override
+    {
+        startCleanTable(L"<STYLES><STYLE NAME=\"S\"/><GAMESTYLE NAME=\"MINE\"/><GAMESTYLE NAME=\"OTHER\"/></STYLES>",
+                        L"<KARTENSET NAME=\"MINE\" DEFAULT_SIZE=\"88 128\"/>");
+        for (const wchar_t* name : {L"CAT", L"VAR"}) {
+            Lanthorn::XMLNode node = parseTableText(L"<KARTENSET NAME=\"" + std::wstring(name) + L"\" DEFAULT_SIZE=\"88 128\"/>");
+            auto* kartenset = new Kartenset(node);
+            styles()->addKartenset(kartenset);
+            kartenset->release();
+        }
+        styles()->selectKartensetSet(L"DEFAULT");
+        for (const wchar_t* name : {L"MINE", L"ALT"}) {
+            Lanthorn::XMLNode node = parseTableText(L"<BACKGROUND NAME=\"" + std::wstring(name) + L"\"/>");
+            auto* background = new Background(node);
+            styles()->addBackground(background);
+            background->release();
+        }
+        styleParam = 0.25f;
+        scaleParam = 0.5f;
+        variantCardScale = 1.0f;
+    }
+
+    void TearDown() override
+    {
+        catalogue.endStatistik(false);
+        Kartenmanager::destroyInstance();
+        StyleManager::destroyInstance();
+        StatistikManager::getInstance()->reset();
+        styleParam = 0.0f;
+        variantCardScale = 1.0f;
+    }
+
+    static StyleManager* styles() { return StyleManager::getInstance(); }
+
+    // A catalogue with overrides at every level: "OVR" (card set "CAT", alternative
+    // background) holds the game "G" (right-mouse moves off) with the variants "VAR_CARDS"
+    // (card set "VAR", no alternative background) and "INHERITS"; "FREE" holds "G" with "PLAIN"
+    // and "ALL" (every other kind overridden).
+    void loadOverrides()
+    {
+        load(L"<C><KATEGORIE NAME=\"OVR\" OVERRIDE_KARTENSET=\"CAT\" ALTERNATIV_HG=\"1\">"
+             L"<GAME NAME=\"G\" OVERRIDE_USE_RIGHT_MOUSE=\"0\">" +
+             pyramid(L"VAR_CARDS", L"OVERRIDE_KARTENSET=\"VAR\" ALTERNATIV_HG=\"-1\"") + pyramid(L"INHERITS") +
+             L"</GAME></KATEGORIE><KATEGORIE NAME=\"FREE\"><GAME NAME=\"G\">" + pyramid(L"PLAIN") +
+             pyramid(L"ALL", L"OVERRIDE_STYLEPARAM=\"0.75\" OVERRIDE_SCALE=\"0.6\" OVERRIDE_GAMESTYLE=\"OTHER\" "
+                             L"OVERRIDE_BACKGROUND=\"ALT\" OVERRIDE_USE_RIGHT_MOUSE=\"1\"") +
+             L"</GAME></KATEGORIE></C>");
+    }
+
+    // Makes "<category>/G/<variant>" actual and starts it.
+    bool start(const std::wstring& categorie, const std::wstring& variant)
+    {
+        EXPECT_TRUE(catalogue.selectVariantByNames(categorie, L"G", variant));
+        return catalogue.startVariant();
+    }
+
+    // The style choice in force, what is kept of the player's, and the running game's flags.
+    std::string state()
+    {
+        std::ostringstream text;
+        text << toNarrow(styles()->getListedName()) << " " << toNarrow(styles()->getGameStyle()->getName()) << " "
+             << toNarrow(styles()->getBackground()->getName()) << " " << styleParam << " " << variantCardScale
+             << " | kept";
+        const SolOverrides& kept = catalogue.getSavedStyle();
+        if (kept.hasKartenset)
+            text << " " << toNarrow(kept.kartenset);
+        if (kept.hasGameStyle)
+            text << " " << toNarrow(kept.gameStyle);
+        if (kept.hasBackground)
+            text << " " << toNarrow(kept.background);
+        if (kept.hasStyleParam)
+            text << " " << kept.styleParam;
+        if (kept.hasScale)
+            text << " " << kept.scale;
+        text << " | alternative " << catalogue.getAlternativHg() << " right mouse "
+             << Kartenmanager::getInstance()->getUseRightMouse();
+        return text.str();
+    }
+
+    // The names of the recording statistics sets.
+    static std::string recording()
+    {
+        std::string names;
+        for (const Statistik* statistik : StatistikManager::getInstance()->getRecording())
+            names += (names.empty() ? "" : " ") + toNarrow(statistik->getName());
+        return names;
+    }
+};
+
+TEST_F(VariantStartTest, OverridesFollowOneAnotherAndThePlayersChoiceComesBack)
+{
+    loadOverrides();
+    struct Step {
+        const wchar_t* categorie;
+        const wchar_t* variant;
+        const char* state;
+        const char* why;
+    } steps[] = {
+        {L"OVR", L"VAR_CARDS", "VAR MINE MINE 0.25 1 | kept MINE | alternative 0 right mouse 0",
+         "the variant's card set wins over its category's; -1 on the variant beats 1 on the category"},
+        {L"OVR", L"INHERITS", "CAT MINE MINE 0.25 1 | kept MINE | alternative 1 right mouse 0",
+         "the category's card set; the player's card set stays kept, not the override's; 0 leaves 1"},
+        {L"FREE", L"ALL", "MINE OTHER ALT 0.75 0.6 | kept MINE MINE 0.25 1 | alternative 0 right mouse 1",
+         "no card-set override gives the player's back; every other kind is kept once"},
+        {L"FREE", L"ALL", "MINE OTHER ALT 0.75 0.6 | kept MINE MINE 0.25 1 | alternative 0 right mouse 1",
+         "the same overrides again keep what was kept"},
+        {L"FREE", L"PLAIN", "MINE MINE MINE 0.25 1 | kept | alternative 0 right mouse 1",
+         "without overrides everything of the player's is back and nothing is kept"},
+    };
+    for (const Step& step : steps) {
+        ASSERT_TRUE(start(step.categorie, step.variant)) << toNarrow(step.variant);
+        EXPECT_EQ(state(), step.state) << toNarrow(step.variant) << ": " << step.why;
+    }
+    EXPECT_FALSE(Kartenmanager::getInstance()->getStapel().empty()) << "the game file was loaded";
+}
+
+TEST_F(VariantStartTest, AGameCountsInThreeSetsAndTheVariantKeepsItsOwn)
+{
+    loadOverrides();
+    StatistikManager& statistiken = *StatistikManager::getInstance();
+    ASSERT_TRUE(start(L"FREE", L"PLAIN"));
+    SolVariant& variant = *catalogue.getActualVariant();
+    ASSERT_NE(variant.statistik, nullptr) << "a variant played for the first time gets its set";
+    EXPECT_EQ(variant.statistik->getName(), L"VAR_STATS");
+    EXPECT_EQ(recording(), "DEFAULT STATS VAR_STATS");
+    statistiken.incClick();
+    for (const Statistik* statistik : statistiken.getRecording())
+        EXPECT_EQ(statistik->started + statistik->click, 2u) << toNarrow(statistik->getName());
+
+    catalogue.endStatistik(true);
+    EXPECT_EQ(recording(), "DEFAULT");
+    EXPECT_EQ(catalogue.getGameStatistik(), nullptr);
+    EXPECT_EQ(variant.statistik->won, 1u);
+    EXPECT_EQ(statistiken.getDefaultStatistik()->won, 1u);
+    EXPECT_EQ(variant.statistik->getRefCount(), 1) << "only the variant holds its set now";
+    catalogue.endStatistik(false);
+    EXPECT_EQ(statistiken.getDefaultStatistik()->end, 0u) << "no game runs: nothing is counted";
+
+    // A start while a game runs stops its sets without counting an end.
+    ASSERT_TRUE(start(L"FREE", L"PLAIN"));
+    ASSERT_TRUE(start(L"FREE", L"PLAIN"));
+    EXPECT_EQ(recording(), "DEFAULT STATS VAR_STATS");
+    EXPECT_EQ(variant.statistik->started, 3u);
+    EXPECT_EQ(variant.statistik->end, 0u);
+    EXPECT_EQ(variant.statistik->getRefCount(), 3) << "the variant, the running game and the list";
+}
+
+TEST_F(VariantStartTest, AGameFileThatCannotBeReadIsLoggedByNameAndChangesNothing)
+{
+    const fs::path garbage = fs::temp_directory_path() / ("not-a-variant-" + std::to_string(::getpid()) + ".sol");
+    std::ofstream(garbage) << "no element in here";
+    const std::wstring garbageFile = Lanthorn::fromOsPath(garbage.string());
+    const std::wstring missingFile = garbageFile + L".missing";
+    load(L"<C><KATEGORIE NAME=\"FREE\" OVERRIDE_KARTENSET=\"CAT\" ALTERNATIV_HG=\"1\"><GAME NAME=\"G\">" +
+         pyramid(L"PLAIN") + L"<VARIANTE NAME=\"GARBAGE\" FILE=\"" + garbageFile + L"\" PREVIEW_FILE=\"\"/>" +
+         L"<VARIANTE NAME=\"MISSING\" FILE=\"" + missingFile + L"\" PREVIEW_FILE=\"\"/></GAME></KATEGORIE></C>");
+    ASSERT_TRUE(start(L"FREE", L"PLAIN"));
+    catalogue.endStatistik(false);
+    const std::string before = state();
+    const std::size_t piles = Kartenmanager::getInstance()->getStapel().size();
+
+    for (const std::wstring& name : {std::wstring(L"GARBAGE"), std::wstring(L"MISSING")}) {
+        LogCapture log;
+        EXPECT_FALSE(start(L"FREE", name));
+        const std::wstring file = name == L"GARBAGE" ? garbageFile : missingFile;
+        EXPECT_NE(log.text.find(toNarrow(file) + ": cannot be read"), std::string::npos) << log.text;
+        EXPECT_NE(log.text.find("the variant FREE/G/" + toNarrow(name) + " does not start"), std::string::npos)
+            << log.text;
+        EXPECT_EQ(catalogue.getActualVariant()->statistik, nullptr) << toNarrow(name);
+        EXPECT_EQ(recording(), "DEFAULT") << toNarrow(name);
+        EXPECT_EQ(Kartenmanager::getInstance()->getStapel().size(), piles) << "the table stays";
+        EXPECT_FALSE(catalogue.getAlternativHg()) << "only the alternative background is reset";
+    }
+    EXPECT_EQ(state(), "CAT MINE MINE 0.25 1 | kept MINE | alternative 0 right mouse 1")
+        << "the styles stay as the last start left them (was: " << before << ")";
+    fs::remove(garbage);
+
+    SolitaireManager empty;
+    EXPECT_FALSE(empty.startVariant()) << "no actual variant";
+}
+
+// [SECTION] Per-variant player data and quick saves
+
+TEST_F(SolitaireManagerTest, VariantDataReadsBackAsItWasSaved)
+{
+    loadVariants(L"<VARIANTE NAME=\"A\" FILE=\"a.sol\" PREVIEW_FILE=\"\"/><VARIANTE NAME=\"B\" FILE=\"b.sol\" "
+                 L"PREVIEW_FILE=\"\"/><VARIANTE NAME=\"C\" FILE=\"c.sol\" PREVIEW_FILE=\"\"/>");
+    Lanthorn::XMLNode data;
+    ASSERT_TRUE(Lanthorn::readXML(
+        data,
+        L"<PROFILE_DATA>"
+        // A quick save alone.
+        L"<VARIANT_DATA CAT_NAME=\"K\" GAME_NAME=\"G\" VAR_NAME=\"A\"><QUICK_SAVE GAME_NAME=\"7\"><KARTE ID=\"0\"/>"
+        L"<STATISTIK NAME=\"STATS\" CLICK=\"1\"/></QUICK_SAVE></VARIANT_DATA>"
+        // Statistics alone, then the same variant again: its statistics are read into the same
+        // set, its quick save is taken.
+        L"<VARIANT_DATA CAT_NAME=\"K\" GAME_NAME=\"G\" VAR_NAME=\"B\"><STATISTIK NAME=\"VAR_STATS\" CLICK=\"3\"/>"
+        L"</VARIANT_DATA>"
+        L"<VARIANT_DATA CAT_NAME=\"K\" GAME_NAME=\"G\" VAR_NAME=\"B\"><QUICK_SAVE><STAPEL ID=\"1\"/></QUICK_SAVE>"
+        L"<STATISTIK NAME=\"DEFAULT\" WON=\"2\"/></VARIANT_DATA>"
+        // Names no variant, lacks a name, and a quick save without a table: all left out.
+        L"<VARIANT_DATA CAT_NAME=\"K\" GAME_NAME=\"G\" VAR_NAME=\"GONE\"><STATISTIK CLICK=\"9\"/></VARIANT_DATA>"
+        L"<VARIANT_DATA CAT_NAME=\"K\" VAR_NAME=\"A\"><STATISTIK CLICK=\"9\"/></VARIANT_DATA>"
+        L"<VARIANT_DATA CAT_NAME=\"K\" GAME_NAME=\"G\" VAR_NAME=\"C\"><QUICK_SAVE><STATISTIK NAME=\"STATS\"/>"
+        L"</QUICK_SAVE></VARIANT_DATA>"
+        L"</PROFILE_DATA>",
+        1));
+    catalogue.loadVariantData(data);
+    const std::vector<SolVariant*> variants = catalogue.getAllVariants();
+    ASSERT_NE(variants[1]->statistik, nullptr);
+    EXPECT_EQ(variants[1]->statistik->click, 3u);
+    EXPECT_EQ(variants[1]->statistik->won, 2u);
+    EXPECT_EQ(variants[1]->statistik->getName(), L"VAR_STATS") << "a variant's set keeps the name the list knows";
+    EXPECT_TRUE(variants[2]->quickSave.isEmpty() && !variants[2]->statistik);
+
+    const std::wstring expected =
+        L"PROFILE_DATA(VARIANT_DATA(CAT_NAME=\"K\", GAME_NAME=\"G\", VAR_NAME=\"A\", QUICK_SAVE(GAME_NAME=\"7\", "
+        L"KARTE(ID=\"0\"), STATISTIK(NAME=\"STATS\", CLICK=\"1\"))), "
+        L"VARIANT_DATA(CAT_NAME=\"K\", GAME_NAME=\"G\", VAR_NAME=\"B\", QUICK_SAVE(STAPEL(ID=\"1\")), "
+        L"STATISTIK(NAME=\"VAR_STATS\", MOUSE_KM=\"0\", CLICK=\"3\", DBL_CLICK=\"0\", FAIL_DBL_CLICK=\"0\", "
+        L"STARTED=\"0\", WON=\"2\", END=\"0\", UNDOS=\"0\", TIME=\"0\", TIPPS=\"0\", MOVED=\"0\", MIX=\"0\", "
+        L"MAX_COMBO=\"0\", ANZ_COMBOS=\"0\", COMBOS=\"0\")))";
+    Lanthorn::XMLNode saved(L"PROFILE_DATA");
+    catalogue.saveVariantData(saved);
+    EXPECT_EQ(Lanthorn::dumpXML(saved), expected);
+
+    // What was written reads back the same, and another profile's data replaces all of it.
+    catalogue.loadVariantData(saved);
+    Lanthorn::XMLNode again(L"PROFILE_DATA");
+    catalogue.saveVariantData(again);
+    EXPECT_EQ(Lanthorn::dumpXML(again), expected);
+    Lanthorn::XMLNode nothing(L"PROFILE_DATA");
+    catalogue.loadVariantData(nothing);
+    for (const SolVariant* variant : catalogue.getAllVariants())
+        EXPECT_TRUE(variant->quickSave.isEmpty() && !variant->statistik) << toNarrow(variant->getName());
+}
+
+TEST_F(VariantStartTest, AQuickSaveOfADecidedGameKeepsTheOneThereWas)
+{
+    EXPECT_FALSE(catalogue.saveQuickSave()) << "no actual variant: nothing is stored";
+    loadOverrides();
+    ASSERT_TRUE(start(L"FREE", L"PLAIN"));
+    Kartenmanager* km = Kartenmanager::getInstance();
+    km->startGame(nullptr, L"4711", true, {}, {}, 0.0f);
+    EXPECT_FALSE(catalogue.hasQuickSave());
+    EXPECT_FALSE(catalogue.loadQuickSave());
+
+    catalogue.getGameStatistik()->click = 5;
+    ASSERT_TRUE(catalogue.saveQuickSave());
+    ASSERT_TRUE(catalogue.hasQuickSave());
+    SolVariant& variant = *catalogue.getActualVariant();
+    ASSERT_NE(variant.quickSave.getChild(L"STATISTIK"), nullptr);
+    EXPECT_EQ(variant.quickSave.getChild(L"STATISTIK")->getAttribute(L"CLICK")->getValue(), L"5");
+    const std::wstring good = Lanthorn::dumpXML(variant.quickSave);
+
+    // The game is decided: the card manager writes no table, and the good quick save stays.
+    Lanthorn::XMLNode decided = parseTableText(L"<QUICK_SAVE GAMESTATUS=\"1\"/>");
+    ASSERT_TRUE(km->loadQuickSave(decided));
+    EXPECT_FALSE(catalogue.saveQuickSave());
+    EXPECT_EQ(Lanthorn::dumpXML(variant.quickSave), good);
+
+    // Loading restores the open game and its statistics and keeps the quick save.
+    catalogue.getGameStatistik()->click = 0;
+    ASSERT_TRUE(catalogue.loadQuickSave());
+    EXPECT_EQ(km->getGameStatus(), GAMESTATUS_OPEN);
+    EXPECT_EQ(catalogue.getGameStatistik()->click, 5u);
+    EXPECT_EQ(catalogue.getGameStatistik()->getName(), L"STATS");
+    EXPECT_EQ(Lanthorn::dumpXML(variant.quickSave), good);
+
+    // Without its statistics the game's set starts afresh at the saved time.
+    variant.quickSave.getChild(L"STATISTIK")->setName(L"NOT_STATISTIK");
+    ASSERT_TRUE(catalogue.loadQuickSave());
+    EXPECT_EQ(catalogue.getGameStatistik()->click, 0u);
+    EXPECT_FLOAT_EQ(catalogue.getGameStatistik()->time, km->getTime());
+
+    // A node without a table is no quick save.
+    variant.quickSave = parseTableText(L"<QUICK_SAVE><STATISTIK NAME=\"STATS\"/></QUICK_SAVE>");
+    EXPECT_FALSE(catalogue.hasQuickSave());
+    EXPECT_FALSE(catalogue.loadQuickSave());
 }
 
 } // namespace

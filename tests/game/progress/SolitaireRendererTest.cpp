@@ -2,16 +2,19 @@
 // "Classic" card set: switching the mode makes and deletes one target, a frame fills the
 // target with the table (cards where the layout puts them, transparent elsewhere), a renderer
 // without a sprite renderer leaves the target alone, and a rebuilt target is filled again at
-// once; particles are drawn only when asked for and while the style shows them. Last,
-// Klondike, Spider and Pyramid are played a few moves in and their tables, on the shipped
-// "Felt" background, written as PNG pictures to test-output/ in the build folder, for people
-// to look at.
+// once; particles are drawn only when asked for and while the style shows them. The GUI
+// windows that host the table show it, directly or as the filled target, with its background
+// from the render window when there is one; positions convert between the screen and the
+// drawing area about the draw window's corner. Last, Klondike, Spider and Pyramid are played
+// a few moves in and their tables, on the shipped "Felt" background, written as PNG pictures
+// to test-output/ in the build folder, for people to look at.
 
 #define QUINDLE_TEST_COMPILES_SHADERS
 #include "tests/platform/OffscreenTestSupport.h"
 #include "tests/game/table/TablePictureSupport.h"
 
 #include "tools/tablesolver/TablePlayer.h"
+#include "tests/engine/gui/GUIWindowTestSupport.h"
 
 #include "game/progress/PartikelManager.h"
 #include "game/progress/SolitaireRenderer.h"
@@ -22,6 +25,8 @@
 #include "engine/graphics/ImageFile.h"
 #include "engine/graphics/RenderToTexture.h"
 #include "engine/graphics/SpritePair.h"
+#include "engine/gui/GUISystem.h"
+#include "engine/gui/GUIWindow.h"
 
 #include <gtest/gtest.h>
 
@@ -277,6 +282,146 @@ TEST_F(SolitaireRendererTest, RebuiltTargetIsFilledAtOnceWithEverything)
     EXPECT_EQ(m_renderer->getDrawFlags(), 0);
 }
 
+// [SECTION] Windows and conversions
+
+// A top-level window at (x, y), w x h on the screen (reference count 1: the test's).
+Lanthorn::GUIWindow* placedWindow(const std::wstring& name, float x, float y, float w, float h)
+{
+    Lanthorn::GUIWindow* window =
+        GUIWindowTestSupport::windowFrom(GUIWindowTestSupport::windowText(name, GUIWindowTestSupport::placed(x, y, w, h)));
+    window->updateRect();
+    return window;
+}
+
+TEST_F(SolitaireRendererTest, ConversionsScaleAboutTheDrawWindowsCorner)
+{
+    const D3DXVECTOR2 origin(0.0f, 0.0f);
+    D3DXVECTOR2 out(-1.0f, -1.0f);
+    m_renderer->screenToTarget(out, D3DXVECTOR2(500.0f, 350.0f));
+    EXPECT_EQ(out, origin) << "no draw window: every point is the origin";
+    m_renderer->targetToScreen(out, D3DXVECTOR2(500.0f, 350.0f));
+    EXPECT_EQ(out, origin);
+    m_renderer->relativeToScreen(out, D3DXVECTOR2(0.25f, 0.5f));
+    EXPECT_EQ(out, D3DXVECTOR2(0.25f, 0.5f)) << "passed through";
+
+    struct Case {
+        Lanthorn::RectF window; // left, top, right, bottom
+        RECT area;              // the drawing area
+        D3DXVECTOR2 screen;
+        D3DXVECTOR2 target;
+        const char* why;
+    };
+    const Case cases[] = {
+        {Lanthorn::RectF(100, 50, 900, 650), {0, 0, 1024, 768}, {100, 50}, {100, 50}, "the corner is the same in both"},
+        {Lanthorn::RectF(100, 50, 900, 650), {0, 0, 1024, 768}, {500, 350}, {612, 434}, "100 + 400 x 1.28, 50 + 300 x 1.28"},
+        {Lanthorn::RectF(0, 0, 512, 384), {0, 0, 1024, 768}, {256, 96}, {512, 192}, "at the origin a plain scaling"},
+        {Lanthorn::RectF(100, 50, 100, 650), {0, 0, 1024, 768}, {500, 350}, {500, 350}, "a window of no width: unchanged"},
+        {Lanthorn::RectF(100, 50, 900, 50), {0, 0, 1024, 768}, {500, 350}, {500, 350}, "a window of no height: unchanged"},
+        {Lanthorn::RectF(100, 50, 900, 650), {0, 0, 0, 768}, {500, 350}, {500, 350}, "an area of no width: unchanged"},
+    };
+    for (const Case& c : cases) {
+        Lanthorn::GUIWindow* window = placedWindow(L"I_DRAW", c.window.left, c.window.top,
+                                                   c.window.right - c.window.left, c.window.bottom - c.window.top);
+        m_renderer->setWindows(window, nullptr);
+        m_renderer->setRect(c.area, false);
+        m_renderer->screenToTarget(out, c.screen);
+        EXPECT_NEAR(out.x, c.target.x, 1e-3) << c.why;
+        EXPECT_NEAR(out.y, c.target.y, 1e-3) << c.why;
+        m_renderer->targetToScreen(out, c.target);
+        EXPECT_NEAR(out.x, c.screen.x, 1e-3) << c.why << " (back)";
+        EXPECT_NEAR(out.y, c.screen.y, 1e-3) << c.why << " (back)";
+        EXPECT_EQ(m_renderer->getScreenRect(), window->getAbsoluteRect()) << c.why;
+        m_renderer->setWindows(nullptr, nullptr);
+        window->release();
+    }
+
+    Lanthorn::GUIWindow* window = placedWindow(L"I_DRAW", 100, 50, 800, 600);
+    m_renderer->setWindows(window, nullptr);
+    m_renderer->relativeToScreen(out, D3DXVECTOR2(0.5f, 0.25f));
+    EXPECT_EQ(out, D3DXVECTOR2(500.0f, 200.0f));
+    m_renderer->setWindows(nullptr, nullptr);
+    window->release();
+}
+
+TEST_F(SolitaireRendererTest, WindowsAreHeldWhileSetAndLetGoWhenReplaced)
+{
+    Lanthorn::GUIWindow* draw = placedWindow(L"I_DRAW", 0, 0, 10, 10);
+    Lanthorn::GUIWindow* both = placedWindow(L"BOTH", 0, 0, 10, 10);
+    m_renderer->setWindows(draw, both);
+    m_renderer->setOverlayWindow(both);
+    EXPECT_EQ(draw->getRefCount(), 2);
+    EXPECT_EQ(both->getRefCount(), 3) << "one reference per role";
+    EXPECT_EQ(both->afterDrawSelf.connectionCount(), 2u) << "render and overlay";
+
+    m_renderer->setOverlayWindow(nullptr);
+    EXPECT_EQ(both->getRefCount(), 2);
+    EXPECT_EQ(both->afterDrawSelf.connectionCount(), 1u) << "still the render window";
+    m_renderer->setWindows(nullptr, nullptr);
+    EXPECT_EQ(draw->getRefCount(), 1);
+    EXPECT_EQ(draw->afterDrawSelf.connectionCount(), 0u) << "no slot runs for a window let go";
+    EXPECT_EQ(both->afterDrawSelf.connectionCount(), 0u);
+
+    // The renderer's end lets go of what it holds.
+    m_renderer->setWindows(draw, both);
+    m_renderer.reset();
+    EXPECT_EQ(draw->getRefCount(), 1);
+    EXPECT_EQ(both->getRefCount(), 1);
+    draw->release();
+    both->release();
+}
+
+// The GUI draws the windows: the draw window shows the table (with its background unless a
+// render window draws that), directly or as the filled target.
+TEST_F(SolitaireRendererTest, GuiWindowsShowTheTableAndItsBackground)
+{
+    ASSERT_TRUE(selectShippedBackground());
+    fitCamera();
+    Lanthorn::GUISystem::getInstance()->setGUISprite(&sprite());
+    Lanthorn::GUIWindow* draw = placedWindow(L"I_DRAW", 0, 0, kWidth, kHeight);
+    Lanthorn::GUIWindow* render = placedWindow(L"I_RenderWindow", 0, 0, kWidth, kHeight);
+    constexpr DWORD kClear = 0xFF102030u;
+    auto drawn = [&](std::initializer_list<Lanthorn::GUIWindow*> windows) {
+        device()->clear(D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, kClear, 1.0f, 0);
+        device()->beginScene();
+        for (Lanthorn::GUIWindow* window : windows)
+            window->drawAsRoot(true);
+        device()->endScene();
+        std::vector<DWORD> pixels;
+        UINT width = 0, height = 0;
+        EXPECT_TRUE(device()->readPixels(pixels, width, height));
+        return pixels;
+    };
+    const D3DXVECTOR2 corner(2.0f, float(kHeight) - 2.0f);
+    auto expectCardsOverClear = [&](const std::vector<DWORD>& pixels, const char* why) {
+        ASSERT_EQ(pixels.size(), std::size_t(kWidth) * kHeight) << why;
+        for (Karte* top : topKarten())
+            EXPECT_NE(hex(at(pixels, screenPointOf(top))), hex(kClear)) << why;
+    };
+
+    m_renderer->setWindows(draw, nullptr);
+    std::vector<DWORD> pixels = drawn({draw});
+    expectCardsOverClear(pixels, "direct, without a render window");
+    EXPECT_NE(hex(at(pixels, corner)), hex(kClear)) << "the table pass draws the background";
+
+    m_renderer->setWindows(draw, render);
+    pixels = drawn({draw});
+    expectCardsOverClear(pixels, "direct, with a render window");
+    EXPECT_EQ(hex(at(pixels, corner)), hex(kClear)) << "the background is the render window's";
+    pixels = drawn({render, draw});
+    EXPECT_NE(hex(at(pixels, corner)), hex(kClear)) << "drawn by the render window";
+    expectCardsOverClear(pixels, "the cards over it");
+
+    m_renderer->setRect(RECT{0, 0, kWidth, kHeight}, true);
+    m_renderer->render(unsigned(-1));
+    pixels = drawn({draw});
+    expectCardsOverClear(pixels, "the filled target in the window");
+
+    m_renderer->setWindows(nullptr, nullptr);
+    Lanthorn::GUISystem::getInstance()->setGUISprite(nullptr);
+    draw->release();
+    render->release();
+}
+
 // [SECTION] Particles
 
 // A live particle that notes the layer and offset of every drawing it receives.
@@ -331,6 +476,19 @@ TEST_F(SolitaireRendererTest, ParticlesAreDrawnOnlyWhenAskedForAndWhileTheStyleS
     StyleManager::getInstance()->setPartikelSpawnMult(0.0f);
     m_renderer->drawPartikel(1, D3DXVECTOR2(0.0f, 0.0f));
     EXPECT_EQ(partikel->drawn.size(), 1u);
+
+    // The overlay window draws layer 1 when it drew itself.
+    StyleManager::getInstance()->setPartikelSpawnMult(1.0f);
+    Lanthorn::GUIWindow* overlay = placedWindow(L"I_RenderWindowOverlay", 0, 0, 10, 10);
+    m_renderer->setOverlayWindow(overlay);
+    partikel->drawn.clear();
+    overlay->afterDrawSelf.emit(*overlay, false);
+    EXPECT_TRUE(partikel->drawn.empty()) << "the window was not drawn";
+    overlay->afterDrawSelf.emit(*overlay, true);
+    ASSERT_EQ(partikel->drawn.size(), 1u);
+    EXPECT_EQ(partikel->drawn[0].layer, 1);
+    m_renderer->setOverlayWindow(nullptr);
+    overlay->release();
 
     PartikelManager::getInstance()->clear();
     partikel->release();
