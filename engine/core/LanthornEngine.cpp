@@ -109,8 +109,13 @@ LanthornEngine::LanthornEngine()
         LatencyLog::noteKeyHandled();
         m_frameWanted = true;
     });
-    input->mouse.buttonDown.connect(this, [this](MouseState&, const LanthornMouseButton&) { m_frameWanted = true; });
-    input->mouse.buttonUp.connect(this, [this](MouseState&, const LanthornMouseButton&) { m_frameWanted = true; });
+    auto buttonDrawn = [this](MouseState&, const LanthornMouseButton&) { m_frameWanted = true; };
+    input->mouse.buttonDown.connect(this, buttonDrawn);
+    input->mouse.buttonUp.connect(this, buttonDrawn);
+    input->mouse.doubleClicked.connect(this, buttonDrawn);
+    // The pointer moves when the devices hand its motion over, which may be a few ticks after
+    // the motion message: the next due frame asks the game again.
+    input->mouse.axisMoved.connect(this, [this](MouseState&, const LanthornAchse&) { m_pictureMayHaveChanged = true; });
     m_maxHistory = 10;
     registerCommands();
     m_window.setTitle(m_appInfo->getProductName(), true);
@@ -301,13 +306,17 @@ bool LanthornEngine::handleOneMessage()
     return true;
 }
 
-// What a message means for the next frame: mouse motion may have moved something on the
-// screen, any other message (keys, buttons, the window shown, resized or activated) makes
-// the next frame be drawn.
+// What a message means for the next frame. Keyboard and mouse messages may change the
+// picture, but the input devices hand keys and buttons to the game only at their next poll,
+// which asks for the frame itself (see the constructor): a frame drawn for the message would
+// show nothing new and hold the key's own frame back. Any other message (the window shown,
+// exposed, resized or activated) makes the next frame be drawn whole.
 void LanthornEngine::noteMessage(UINT message)
 {
     m_messageArrived = true;
-    if (message == WM_MOUSEMOVE) {
+    const bool input = (message >= WM_KEYFIRST && message <= WM_KEYLAST) ||
+                       (message >= WM_MOUSEFIRST && message <= WM_MOUSELAST);
+    if (input) {
         m_pictureMayHaveChanged = true;
         return;
     }

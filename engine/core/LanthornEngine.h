@@ -16,10 +16,11 @@
 // smaller of (accumulator - interval) and half of it. A waiting window message always wins
 // over the tick. Between passes the loop waits, to a fraction of a millisecond, until the
 // next tick is due or a window message arrives. A due frame is drawn only when the picture
-// can have changed: after a window message other than mouse motion at once (the pass after
-// the messages ticks and draws whatever the accumulators say), otherwise only when the
-// game's answer to `onNeedsRedraw` says so after an update or a mouse motion, and then no
-// sooner than one refresh of the display after the last frame.
+// can have changed: at once when a window message other than input (expose, resize,
+// activation) or a key or button the input devices hand over asks for it (the pass after
+// messages ticks at once, so that the devices can hand input over), otherwise only when the
+// game's answer to `onNeedsRedraw` says so after an update or input, and then no sooner than
+// one refresh of the display after the last frame.
 //
 // [SECTION] UserGlobals
 // [SECTION] EngineParams
@@ -278,8 +279,8 @@ public:
     // Frames drawn by the loop since the program started (for tests and diagnostics).
     unsigned long long getFramesDrawn() const { return m_framesDrawn; }
     // Whether the frame being drawn must show the whole picture anew: it was asked for by a
-    // window message other than mouse motion, by input, by the loop's start or by the
-    // device's return, or nobody answers the redraw query. False for a frame drawn because
+    // window message other than input, by a key or button the input devices handed over, by
+    // the loop's start or by the device's return, or nobody answers the redraw query. False for a frame drawn because
     // the redraw query said the picture changed: then only the changes need drawing.
     bool isWholeFrameWanted() const { return m_frameWanted || onNeedsRedraw.connectionCount() == 0; }
 
@@ -373,7 +374,7 @@ private:
     double m_frameInterval = 1.0 / 60.0;
     double m_sinceLastFrame = 0;        // seconds since the last frame drawn
     bool m_messageArrived = false;      // the next pass ticks at once
-    bool m_frameWanted = true;          // a message other than mouse motion came: draw the next frame
+    bool m_frameWanted = true;          // a window message or handed-over input: draw the next frame whole
     bool m_pictureMayHaveChanged = true; // an update ran or the mouse moved since the last answer
     unsigned long long m_framesDrawn = 0;
 };

@@ -414,23 +414,42 @@ void postToEngine(UINT message, WPARAM wParam, LPARAM lParam)
     Platform::postMessage(engine()->getWindow()->getHWND(), message, wParam, lParam);
 }
 
-TEST_F(WaitingLoopTest, InputIsHandledAndDrawnInThePassAfterItArrives)
+TEST_F(WaitingLoopTest, AKeyIsDrawnInThePassTheInputDevicesHandItOver)
 {
-    // A key press arrives while the loop waits, a third of a second in; the pass after the
-    // message ticks and draws at once, before the loop waits again.
+    // A key press arrives while the loop waits, a third of a second in: its message and its
+    // event for the input devices, which the game polls on every tick. The pass after the
+    // message ticks at once; the frame comes in the pass the devices hand the key over, before
+    // the loop waits again, and no frame is drawn for the message alone.
+    Platform::InputEvent key;
+    key.key = 0x1E; // A
     std::string eventsAtPost;
     beforeNextPass = [&] {
         if (eventsAtPost.empty() && clock.nowMicroseconds() - start >= 333000) {
             eventsAtPost = recorder.events;
             postToEngine(WM_KEYDOWN, 0x41, 0);
+            key.kind = Platform::InputEvent::KEY_DOWN;
+            engine()->getDirectInputInterface()->onInputEvent(key);
         }
     };
+    has_slots poller;
+    engine()->onTick.connect(&poller, [] { engine()->getDirectInputInterface()->update(); });
+    DirectInputInterface::getInputStates()->keyboard.rawKeyTyped.connect(
+        &poller, [this](KeyState&, const unsigned char&) { recorder.events += "k"; });
     runFor_(0.5);
+    engine()->onTick.disconnect(&poller);
+    DirectInputInterface::getInputStates()->keyboard.rawKeyTyped.disconnect(&poller);
+    key.kind = Platform::InputEvent::KEY_UP;
+    engine()->getDirectInputInterface()->onInputEvent(key);
+    engine()->getDirectInputInterface()->update();
+
     ASSERT_FALSE(eventsAtPost.empty());
     EXPECT_EQ(recorder.renders, 2) << "the first frame and the one for the key";
     const std::string after = recorder.events.substr(eventsAtPost.size());
-    EXPECT_LT(after.find('['), after.find('s')) << "drawn before the next wait: " << after;
     EXPECT_EQ(after[0], 't') << "ticked at once: " << after;
+    const size_t handed = after.find('k');
+    ASSERT_NE(handed, std::string::npos) << after;
+    EXPECT_EQ(after.find('['), after.find('[', handed)) << "no frame before the key was handed over: " << after;
+    EXPECT_LT(after.find('[', handed), after.find('s', handed)) << "drawn before the next wait: " << after;
 }
 
 TEST_F(WaitingLoopTest, MouseMotionIsDrawnOnlyWhenThePictureChanged)

@@ -380,6 +380,30 @@ protected:
         writeBytes(fs::path(QUINDLE_BINARY_DIR) / "test-output" / name, std::string(png.begin(), png.end()));
     }
 
+    // After a change: the game asks for a frame, chooses to draw it again in part, and that
+    // part drawn over the last whole frame equals the frame drawn whole, pixel for pixel.
+    // Keeps the frame drawn in part as test-output/redraw_part_<name>.png (and the whole one
+    // beside it when they differ). Returns the whole frame.
+    std::vector<DWORD> expectPartEqualsWhole(const std::string& name)
+    {
+        EXPECT_TRUE(pictureChanged());
+        RECT area{};
+        EXPECT_EQ(game().chooseFramePart(false, area), SolitaireGame2::FramePart::PART);
+        game().drawFrame(SolitaireGame2::FramePart::PART, area);
+        const std::vector<DWORD> part = readFrame();
+        const std::vector<DWORD> whole = drawWhole();
+        EXPECT_EQ(part.size(), whole.size());
+        size_t differing = 0;
+        for (size_t i = 0; i < part.size() && i < whole.size(); ++i)
+            differing += part[i] != whole[i] ? 1 : 0;
+        EXPECT_EQ(differing, 0u) << "area " << area.left << "," << area.top << " - " << area.right << ","
+                                 << area.bottom;
+        writeFrame(part, "redraw_part_" + name + ".png");
+        if (differing)
+            writeFrame(whole, "redraw_whole_" + name + ".png");
+        return whole;
+    }
+
     std::unique_ptr<Platform::ManualTickSource> clock;
 };
 
@@ -461,28 +485,41 @@ TEST_F(RedrawnGame, APartOfAFrameDrawnAgainEqualsTheWholeFrame)
         updateFor(3.0);
         const std::vector<DWORD> before = drawWhole();
         c.change();
-        ASSERT_TRUE(pictureChanged());
-        RECT area{};
-        ASSERT_EQ(game().chooseFramePart(false, area), SolitaireGame2::FramePart::PART);
-        game().drawFrame(SolitaireGame2::FramePart::PART, area);
-        const std::vector<DWORD> part = readFrame();
-        const std::vector<DWORD> whole = drawWhole();
-        ASSERT_EQ(part.size(), whole.size());
-        EXPECT_NE(whole, before) << "the change shows";
-        size_t differing = 0;
-        for (size_t i = 0; i < part.size(); ++i)
-            differing += part[i] != whole[i] ? 1 : 0;
-        EXPECT_EQ(differing, 0u) << "area " << area.left << "," << area.top << " - " << area.right << ","
-                                 << area.bottom;
-        writeFrame(part, std::string("redraw_part_") + c.name + ".png");
-        if (differing)
-            writeFrame(whole, std::string("redraw_whole_") + c.name + ".png");
+        EXPECT_NE(expectPartEqualsWhole(c.name), before) << "the change shows";
         if (promptById)
             prompt->setTextId(promptText);
         else
             prompt->setText(promptText);
         prompt->getDrawOptions().alpha = 1.0;
         game().myGlobals->setMouseCursor(CURSOR_STYLE_SYSTEM);
+    }
+    GUIMenuManagerN::getInstance().activateMenuByName(L"STARTMENU", 1.0);
+}
+
+// The same at the dealt table, where the clock and the hint bar change by themselves while
+// the cards lie still: each is drawn again alone, over the table beneath it.
+TEST_F(RedrawnGame, APartOfTheDealtTableDrawnAgainEqualsTheWholeFrame)
+{
+    ASSERT_TRUE(game().startNamedVariant(L"KLASSIKER/KLONDIKE/KLONDIKE_DRAW_ONE", L"1"));
+    auto* clockLabel = dynamic_cast<GUILabel*>(game().timeLabel);
+    ASSERT_NE(clockLabel, nullptr);
+    ASSERT_NE(game().tipButton, nullptr);
+    struct Case {
+        const char* name;
+        std::function<void()> change;
+    };
+    const Case cases[] = {
+        {"table clock",
+         [clockLabel] { clockLabel->setText(clockLabel->getText() == L"59:58" ? L"59:59" : L"59:58"); }},
+        {"hint bar",
+         [this] { game().tipButton->setProgress(game().tipButton->getProgress() > 0.5f ? 0.3f : 0.7f); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        updateFor(1.0);
+        const std::vector<DWORD> before = drawWhole();
+        c.change();
+        EXPECT_NE(expectPartEqualsWhole(c.name), before) << "the change shows";
     }
     GUIMenuManagerN::getInstance().activateMenuByName(L"STARTMENU", 1.0);
 }
