@@ -60,13 +60,14 @@ RectF wholeScreen(D3DInterface& device)
     return RectF(screen);
 }
 
-// What drawing a card reads: where it lies through the camera, its turn, face, marks,
-// highlight, pile and set.
-void describeKarte(LookHash& look, Karte& karte, SolitaireCamera* camera)
+// What drawing a card reads: where it lies through the camera, its place in the drawing
+// order as the next frame sorts it (`stamp`: a fresh collection stamp), its turn, face,
+// marks, highlight, pile and set.
+void describeKarte(LookHash& look, Karte& karte, SolitaireCamera* camera, int stamp)
 {
     RectF rect;
     karte.getTableRect(rect, camera, true);
-    look.addPointer(&karte).addRect(rect).addNumber(karte.getRenderDepth());
+    look.addPointer(&karte).addRect(rect).addNumber(karte.computeRenderDepth(stamp));
     look.addNumber(karte.rotation.current).addNumber(karte.selectRotation.current).addNumber(karte.alpha.current);
     look.addNumber(karte.turn.current).addNumber(karte.scale.current);
     for (const D3DXVECTOR4& v : {karte.lock.current, karte.key.current})
@@ -108,9 +109,11 @@ void SolitaireGame2::recordPicture(PictureRecord& record)
     table.addPointer(background ? background->getTexture() : nullptr);
     table.addInt(styles->getCardsBg()).addInt(styles->getCardsBgNr());
     table.addNumber(styleParam).addNumber(scaleParam).addNumber(variantCardScale).addNumber(displayScale);
+    // The depth the last frame sorted by lags behind a change: the record sorts anew.
+    const int stamp = kartenmanager->nextRenderStamp();
     for (Karte* karte : kartenmanager->getKarten())
         if (karte)
-            describeKarte(table, *karte, camera.get());
+            describeKarte(table, *karte, camera.get(), stamp);
     for (Kartenstapel* stapel : kartenmanager->getStapel())
         if (stapel)
             describeStapel(table, *stapel, camera.get());
