@@ -1,12 +1,12 @@
 // What the engine's main loop costs while the game has nothing to do.
 //
 // BM_IdleLoopPass: one pass of the loop in which no message waits, the device is usable and
-// nothing is due (a fake clock that stands still; the sleep is skipped), so the figure is
+// nothing is due (a fake clock that stands still; the wait is skipped), so the figure is
 // the loop's own overhead: the message peek, the device check, the clock reading and the
-// sleep computation.
+// wait computation.
 //
 // BM_IdleCoreShare: the engine running in real time at the game's rates (update 60 per
-// second, render 600 per second) for a few seconds, with the real sleep. The process's
+// second, render 600 per second) for a few seconds, with the real wait. The process's
 // processor time (getrusage: every thread, the GL driver's included) divided by the wall
 // time is the share of one core it uses while idle; counters report it for an empty render
 // slot and for a frame that clears and presents (presentation interval immediate).
@@ -90,8 +90,8 @@ void BM_IdleLoopPass(benchmark::State& state)
     Platform::ManualTickSource clock(1000);
     const int passesPerRun = 1000;
     int passes = 0;
-    // Every pass of a still clock ends in a sleep request; count them instead of sleeping.
-    engine->setSleepFunction([&](int) {
+    // Every pass of a still clock ends in a wait request; count them instead of waiting.
+    engine->setWaitFunction([&](double) {
         if (++passes == passesPerRun)
             engine->quit(0);
     });
@@ -99,7 +99,7 @@ void BM_IdleLoopPass(benchmark::State& state)
         passes = 0;
         engine->run();
     }
-    engine->setSleepFunction(nullptr);
+    engine->setWaitFunction(nullptr);
     state.SetItemsProcessed(state.iterations() * passesPerRun);
     state.counters["ns_per_pass"] = benchmark::Counter(
         static_cast<double>(state.iterations() * passesPerRun), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
@@ -126,7 +126,7 @@ void BM_IdleCoreShare(benchmark::State& state)
     for (auto _ : state) {
         const auto wallStart = std::chrono::steady_clock::now();
         const double cpuStart = processorSeconds();
-        engine->setSleepFunction(nullptr);
+        engine->setWaitFunction(nullptr);
         // End the loop from an update once the time is up.
         has_slots timer;
         engine->onUpdate.connect(&timer, [&] {

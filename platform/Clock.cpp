@@ -2,13 +2,15 @@
 
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <mutex>
 
 namespace Platform {
 
 namespace {
 
-// The injected source and its guard. The flag lets the real clock be read without a lock.
+// The injected source (microseconds) and its guard. The flag lets the real clock be read
+// without a lock.
 std::mutex& sourceMutex()
 {
     static std::mutex mutex;
@@ -23,24 +25,29 @@ std::function<std::uint64_t()>& injectedSource()
 
 std::atomic<bool> g_injected{false};
 
-std::uint64_t realTickCountMs()
+std::uint64_t realTickCountUs()
 {
     const auto sinceStart = std::chrono::steady_clock::now().time_since_epoch();
-    return static_cast<std::uint64_t>(std::chrono::duration_cast<std::chrono::milliseconds>(sinceStart).count());
+    return static_cast<std::uint64_t>(std::chrono::duration_cast<std::chrono::microseconds>(sinceStart).count());
 }
 
 } // namespace
 
-std::uint64_t tickCountMs()
+std::uint64_t tickCountUs()
 {
     if (!g_injected.load(std::memory_order_acquire))
-        return realTickCountMs();
+        return realTickCountUs();
     std::lock_guard<std::mutex> lock(sourceMutex());
     const auto& source = injectedSource();
-    return source ? source() : realTickCountMs();
+    return source ? source() : realTickCountUs();
 }
 
-void setTickSource(std::function<std::uint64_t()> source)
+std::uint64_t tickCountMs()
+{
+    return tickCountUs() / 1000;
+}
+
+void setMicrosecondTickSource(std::function<std::uint64_t()> source)
 {
     std::lock_guard<std::mutex> lock(sourceMutex());
     const bool injected = static_cast<bool>(source);
@@ -48,19 +55,34 @@ void setTickSource(std::function<std::uint64_t()> source)
     g_injected.store(injected, std::memory_order_release);
 }
 
-void resetTickSource()
+void setTickSource(std::function<std::uint64_t()> source)
 {
-    setTickSource(nullptr);
+    if (!source) {
+        setMicrosecondTickSource(nullptr);
+        return;
+    }
+    setMicrosecondTickSource([source = std::move(source)] { return source() * 1000; });
 }
 
-ManualTickSource::ManualTickSource(std::uint64_t startMs) : m_now(startMs)
+void resetTickSource()
 {
-    setTickSource([this] { return m_now; });
+    setMicrosecondTickSource(nullptr);
+}
+
+ManualTickSource::ManualTickSource(std::uint64_t startMs) : m_nowUs(startMs * 1000)
+{
+    setMicrosecondTickSource([this] { return m_nowUs; });
 }
 
 ManualTickSource::~ManualTickSource()
 {
     resetTickSource();
+}
+
+void ManualTickSource::advanceSeconds(double seconds)
+{
+    if (seconds > 0.0)
+        m_nowUs += static_cast<std::uint64_t>(std::ceil(seconds * 1e6));
 }
 
 } // namespace Platform

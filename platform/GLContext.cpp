@@ -1,6 +1,7 @@
 #include "platform/GLContext.h"
 
 #include "platform/Window.h"
+#include "platform/XConnection.h"
 
 #include <SDL.h>
 
@@ -112,6 +113,26 @@ bool GLContext::swapBuffers()
     if (!target)
         return false;
     SDL_GL_SwapWindow(target->sdlWindow());
+    return true;
+}
+
+bool GLContext::canSwapRegion()
+{
+    if (m_canSwapRegion < 0) {
+        Window* target = Window::fromHandle(m_window);
+        if (!target || !makeCurrent())
+            return false;
+        m_canSwapRegion = canCopySubBuffer(target->sdlWindow()) ? 1 : 0;
+    }
+    return m_canSwapRegion == 1;
+}
+
+bool GLContext::swapRegion(int x, int y, int width, int height)
+{
+    Window* target = Window::fromHandle(m_window);
+    if (!target || !canSwapRegion())
+        return false;
+    copySubBuffer(x, y, width, height);
     return true;
 }
 

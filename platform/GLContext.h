@@ -50,6 +50,12 @@ public:
     bool makeCurrent();
     // Shows the back buffer; false when the window is gone.
     bool swapBuffers();
+    // Whether `swapRegion` can show part of the back buffer (asked of the system once).
+    bool canSwapRegion();
+    // Shows the rectangle of the back buffer (GL window coordinates: x, y from the bottom
+    // left), leaving the rest of the window as it was; false when the window is gone or the
+    // system cannot.
+    bool swapRegion(int x, int y, int width, int height);
     // 0 presents at once, 1 waits for the vertical retrace. False when the system refused.
     bool setSwapInterval(int interval);
     // The drawable size in pixels; false when the window is gone.
@@ -62,6 +68,7 @@ private:
 
     HWND m_window = nullptr;
     void* m_context = nullptr;
+    int m_canSwapRegion = -1; // not asked yet; then 0 or 1
 };
 
 } // namespace Platform

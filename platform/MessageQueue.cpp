@@ -8,7 +8,14 @@
 #include "platform/Window.h"
 #include "platform/WindowLoss.h"
 
+#include "platform/XConnection.h"
+
 #include <SDL.h>
+
+#include <algorithm>
+#include <cmath>
+#include <poll.h>
+#include <time.h>
 
 namespace Platform {
 
@@ -24,6 +31,22 @@ HWND targetWindow(std::uint32_t sdlWindowId)
     if (!window)
         window = Window::first();
     return window ? window->handle() : nullptr;
+}
+
+timespec toTimespec(double seconds)
+{
+    timespec time{};
+    const double whole = std::floor(seconds);
+    time.tv_sec = time_t(whole);
+    time.tv_nsec = long((seconds - whole) * 1e9);
+    return time;
+}
+
+// Sleeps the time unless a signal interrupts it (the quit request of the system is one).
+void sleepSeconds(double seconds)
+{
+    const timespec time = toTimespec(seconds);
+    clock_nanosleep(CLOCK_MONOTONIC, 0, &time, nullptr);
 }
 
 bool sameMessage(const MSG& a, const MSG& b)
@@ -92,7 +115,9 @@ MessageQueue& MessageQueue::instance()
 
 void MessageQueue::pump()
 {
-    if (isVideoReady()) {
+    if (isVideoReady() && sdlMayHaveEvents()) {
+        m_lastSdlPump = tickCountUs();
+        m_quietWait = false;
         SDL_Event event;
         while (SDL_PollEvent(&event))
             translateEvent(event);
@@ -138,6 +163,37 @@ int MessageQueue::get(MSG& out)
         SDL_WaitEventTimeout(nullptr, 100);
     }
     return out.message == WM_QUIT ? 0 : 1;
+}
+
+// After a wait that ended by its time with the X connection silent, no window event can
+// have come; SDL is asked again only for its own events, for those of other sources
+// (controllers) every SDL_POLL_INTERVAL_US, and whenever a window is not on X11.
+bool MessageQueue::sdlMayHaveEvents() const
+{
+    if (!m_quietWait || SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT) || isWindowLossPending())
+        return true;
+    return tickCountUs() - m_lastSdlPump >= SDL_POLL_INTERVAL_US;
+}
+
+void MessageQueue::waitForMessage(double seconds)
+{
+    m_quietWait = false;
+    if (!m_queue.empty() || m_quitPending || !(seconds > 0.0))
+        return;
+    seconds = std::min(seconds, 1.0);
+    Window* window = Window::first();
+    const int connection = isVideoReady() && window ? xConnectionOf(window->sdlWindow()) : -1;
+    if (connection < 0) {
+        sleepSeconds(seconds);
+        return;
+    }
+    // The pass began with a pump; what came since is either read already (then the wait is
+    // over) or still on the connection, which wakes the wait.
+    if (SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT) || xEventsRead(window->sdlWindow()) || isWindowLossPending())
+        return;
+    pollfd watched{connection, POLLIN, 0};
+    const timespec timeout = toTimespec(seconds);
+    m_quietWait = ppoll(&watched, 1, &timeout, nullptr) == 0;
 }
 
 void MessageQueue::post(const MSG& message)
@@ -230,6 +286,7 @@ void MessageQueue::clear()
     m_keyModifiers = 0;
     m_mouseX = 0;
     m_mouseY = 0;
+    m_quietWait = false;
 }
 
 MSG MessageQueue::makeMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) const
@@ -447,6 +504,11 @@ bool peekMessage(MSG& out, UINT removeFlag)
 int getMessage(MSG& out)
 {
     return MessageQueue::instance().get(out);
+}
+
+void waitForMessage(double seconds)
+{
+    MessageQueue::instance().waitForMessage(seconds);
 }
 
 bool postMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)

@@ -60,6 +60,13 @@ public:
     // Takes the first message, waiting for one while SDL can still deliver. 0 when it is
     // WM_QUIT, 1 for any other message, -1 when nothing can come (no video, no source).
     int get(MSG& out);
+    // Waits until a message may be taken or `seconds` have passed, whichever comes first, to a
+    // fraction of a millisecond; returns at once when a message waits. On X11 it sleeps on
+    // the connection to the X server, so that an event wakes it, and when it ends by its time
+    // the next pump leaves SDL alone unless SDL holds events of its own (other sources, such
+    // as controllers, are looked at every 10 ms); elsewhere (offscreen driver, Wayland) it
+    // sleeps the time. Takes nothing out of the queue.
+    void waitForMessage(double seconds);
     // Appends a message as it is.
     void post(const MSG& message);
     // Appends a message stamped with the time and pointer position now.
@@ -109,8 +116,15 @@ private:
     void translateButton(const SDL_Event& event, HWND hwnd);
     void translateText(const SDL_Event& event, HWND hwnd);
     WPARAM mouseKeyFlags() const;
+    bool sdlMayHaveEvents() const;
+
+    // How often SDL is asked for events of sources other than the X connection while the
+    // waits between passes end by their time (controllers are polled every 10 ms anyway).
+    static constexpr std::uint64_t SDL_POLL_INTERVAL_US = 10000;
 
     std::deque<Entry> m_queue;
+    bool m_quietWait = false;         // the last wait ended by its time, nothing on the X connection
+    std::uint64_t m_lastSdlPump = 0;  // when SDL was last asked for events (tickCountUs)
     Entry m_lastTaken{};                // the message `get`/`peek` removed last, for `translate`
     bool m_quitPending = false;
     int m_quitCode = 0;
@@ -134,6 +148,9 @@ bool peekMessage(MSG& out, UINT removeFlag = PM_NOREMOVE);
 
 // Takes the first message, waiting for one: 0 for WM_QUIT, 1 otherwise, -1 when nothing can come.
 int getMessage(MSG& out);
+
+// Waits until a message may be taken or the seconds have passed (MessageQueue::waitForMessage).
+void waitForMessage(double seconds);
 
 // Appends a message for a window (or for the thread, with a null window).
 bool postMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);

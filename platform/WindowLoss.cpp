@@ -94,6 +94,11 @@ bool isConnectionLost()
     return g_connectionLost;
 }
 
+bool isWindowLossPending()
+{
+    return g_lossPending;
+}
+
 bool takeWindowLoss()
 {
     return g_lossPending.exchange(false);

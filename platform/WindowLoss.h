@@ -28,6 +28,9 @@ void watchWindowLoss(SDL_Window* window);
 // afterwards until the next loss.
 bool takeWindowLoss();
 
+// Whether a loss waits to be taken by `takeWindowLoss` (the loss stays pending).
+bool isWindowLossPending();
+
 // True once the connection to the X server broke: from then on nothing may ask the server
 // anything (it would wait for an answer forever), so windows are forgotten, not destroyed.
 bool isConnectionLost();

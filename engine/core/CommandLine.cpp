@@ -9,6 +9,8 @@
 #include "engine/core/ApplicationInfo.h"
 #include "engine/core/File.h"
 #include "engine/core/LanthornEngine.h"
+
+#include "engine/core/LatencyLog.h"
 #include "engine/core/Logger.h"
 #include "engine/core/Numbers.h"
 #include "engine/core/Text.h"
@@ -171,6 +173,7 @@ bool LanthornEngine::parseOptions(const std::vector<std::string>& options)
     m_showConsoleFirst = false;
     m_debug = false;
     instancingEnabled = false;
+    LatencyLog::setEnabled(false);
     MyLogger_buff::getInstance().setPriority(DEFAULT_LOG_THRESHOLD, LOG_PRIORITY_ALL);
 
     for (const std::string& option : options) {
@@ -205,6 +208,8 @@ void LanthornEngine::applyOption(const std::string& name, const std::string& val
         ; // accepted for old start scripts; it has no effect
     else if (name == "SHOW_VIDEO")
         m_engineParams.showVideo = isOn(value);
+    else if (name == "LOG_LATENCY")
+        LatencyLog::setEnabled(isOn(value));
     else if (name == "DEBUG")
         m_debug = isOn(value);
     else if (name == "INSTANCING")

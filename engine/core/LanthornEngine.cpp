@@ -9,6 +9,7 @@
 // The command line and the settings file are in CommandLine.cpp.
 
 #include "engine/core/ApplicationInfo.h"
+#include "engine/core/LatencyLog.h"
 #include "engine/core/Logger.h"
 #include "engine/core/SplineManager.h"
 #include "engine/core/Stopwatch.h"
@@ -21,12 +22,11 @@
 #include "engine/render3d/SceneGraph.h"
 #include "engine/world/ObjektManager.h"
 #include "platform/AtomicFile.h"
+#include "platform/Display.h"
 #include "platform/MessageQueue.h"
 
 #include <algorithm>
-#include <chrono>
-#include <climits>
-#include <thread>
+#include <cmath>
 
 namespace Lanthorn {
 
@@ -35,29 +35,21 @@ namespace {
 // The engine of the process; set as soon as its construction begins.
 LanthornEngine* g_engine = nullptr;
 
-// How long a pass sleeps when the device cannot be used (minimised window, lost device), so
-// that waiting for it costs no processor time.
-constexpr int DEVICE_UNUSABLE_SLEEP_MS = 20;
+// How long a pass waits when the device cannot be used (minimised window, lost device), so
+// that waiting for it costs no processor time; a window message ends the wait earlier.
+constexpr double DEVICE_UNUSABLE_WAIT = 0.02;
 
-// The longest sleep of one pass.
-constexpr int MAX_SLEEP_MS = 100;
+// The longest wait of one pass, in seconds.
+constexpr double MAX_WAIT = 0.1;
+
+// The display refresh assumed when the display does not say.
+constexpr unsigned DEFAULT_REFRESH_RATE = 60;
 
 // The accumulator after a due step: the smaller of (accumulator - interval) and half of it,
 // but not below 0, so a backlog shrinks by at least half per step instead of being caught up.
 double reduceAccumulator(double accumulator, double interval)
 {
     return std::max(0.0, std::min(accumulator - interval, accumulator / 2.0));
-}
-
-// Whole milliseconds of a time in seconds, truncated towards 0 (and kept inside an int).
-int truncatedMilliseconds(double seconds)
-{
-    const double ms = seconds * 1000.0;
-    if (ms >= static_cast<double>(INT_MAX))
-        return INT_MAX;
-    if (ms <= static_cast<double>(INT_MIN))
-        return INT_MIN;
-    return static_cast<int>(ms);
 }
 
 } // namespace
@@ -110,7 +102,20 @@ LanthornEngine::LanthornEngine()
     onWindowMessage.connect(m_d3dInterface, &D3DInterface::onWindowMessage);
 
     m_active = true;
-    DirectInputInterface::getInputStates()->keyboard.rawKeyTyped.connect(this, &LanthornEngine::handleConsoleKey);
+    InputStates* input = DirectInputInterface::getInputStates();
+    input->keyboard.rawKeyTyped.connect(this, &LanthornEngine::handleConsoleKey);
+    // A key or button the input devices hand over is drawn in the same pass.
+    input->keyboard.rawKeyTyped.connect(this, [this](KeyState&, const unsigned char&) {
+        LatencyLog::noteKeyHandled();
+        m_frameWanted = true;
+    });
+    auto buttonDrawn = [this](MouseState&, const LanthornMouseButton&) { m_frameWanted = true; };
+    input->mouse.buttonDown.connect(this, buttonDrawn);
+    input->mouse.buttonUp.connect(this, buttonDrawn);
+    input->mouse.doubleClicked.connect(this, buttonDrawn);
+    // The pointer moves when the devices hand its motion over, which may be a few ticks after
+    // the motion message: the next due frame asks the game again.
+    input->mouse.axisMoved.connect(this, [this](MouseState&, const LanthornAchse&) { m_pictureMayHaveChanged = true; });
     m_maxHistory = 10;
     registerCommands();
     m_window.setTitle(m_appInfo->getProductName(), true);
@@ -222,6 +227,11 @@ int LanthornEngine::run()
     m_tickAccumulator = 0;
     m_updateAccumulator = 0;
     m_renderAccumulator = 0;
+    m_sinceLastFrame = 0;
+    m_messageArrived = false;
+    m_frameWanted = true;
+    m_pictureMayHaveChanged = true;
+    readFrameInterval();
     MeasureTime frameClock(L"FrameTime");
     bool create = true;
     Measures* updateMeasure = m_measureManager->getMeasure(L"UpdateLoop", create);
@@ -237,13 +247,15 @@ int LanthornEngine::run()
 }
 
 // One pass: a waiting message wins; otherwise, with a usable device, the tick and the
-// updates and renders that are due, then a sleep until the next tick is near.
+// updates and frames that are due, then a wait until the next tick or message.
 void LanthornEngine::runOnePass(MeasureTime& frameClock, Measures* updateMeasure, Measures* renderMeasure)
 {
     if (handleOneMessage())
         return;
     if (!m_d3dInterface->checkDevice()) {
-        sleepMilliseconds(DEVICE_UNUSABLE_SLEEP_MS);
+        // The whole picture is drawn again once the device can be used.
+        m_frameWanted = true;
+        waitSeconds(DEVICE_UNUSABLE_WAIT);
         return;
     }
 
@@ -251,22 +263,27 @@ void LanthornEngine::runOnePass(MeasureTime& frameClock, Measures* updateMeasure
     m_tickAccumulator += elapsed;
     m_updateAccumulator += elapsed;
     m_renderAccumulator += elapsed;
-    int wait = INT_MAX;
+    m_sinceLastFrame += elapsed;
 
-    if (m_tickAccumulator >= m_tickInterval) {
+    // While the game tracks its redraws, the pass after window messages ticks at once, so
+    // that input is handled without waiting for the tick's turn, and a frame that input asked
+    // for is drawn in the pass that handled it.
+    const bool tracking = onNeedsRedraw.connectionCount() > 0;
+    if (m_tickAccumulator >= m_tickInterval || (tracking && m_messageArrived)) {
+        m_messageArrived = false;
         m_tickAccumulator = reduceAccumulator(m_tickAccumulator, m_tickInterval);
         onTick.emit();
         if (m_updateAccumulator >= m_updateInterval)
-            runUpdate(updateMeasure, wait);
-        if (m_renderAccumulator >= m_renderInterval)
-            runRender(renderMeasure, wait);
+            runUpdate(updateMeasure);
+        if (m_renderAccumulator >= m_renderInterval || (tracking && m_frameWanted))
+            runRender(renderMeasure);
         m_measureManager->closeFrame();
     }
 
-    const int sleep =
-        std::min({truncatedMilliseconds(m_tickInterval - m_tickAccumulator), wait, MAX_SLEEP_MS});
-    if (sleep > 0)
-        sleepMilliseconds(sleep);
+    // The clock counts whole microseconds: a wait shorter than one would see no time pass.
+    const double wait = std::ceil(std::min(m_tickInterval - m_tickAccumulator, MAX_WAIT) * 1e6) / 1e6;
+    if (wait > 0.0)
+        waitSeconds(wait);
 }
 
 // Handles one waiting window message, if there is one; a quit message ends the loop with
@@ -277,16 +294,38 @@ bool LanthornEngine::handleOneMessage()
     if (!Platform::peekMessage(message, PM_NOREMOVE))
         return false;
     Platform::getMessage(message);
+    if (message.message == WM_KEYDOWN || message.message == WM_SYSKEYDOWN)
+        LatencyLog::noteKeyTaken();
     if (message.message == WM_QUIT) {
         m_exitCode = static_cast<int>(message.wParam);
         m_runState = 0;
     }
+    noteMessage(message.message);
     Platform::translateMessage(message);
     Platform::dispatchMessage(message);
     return true;
 }
 
-void LanthornEngine::runUpdate(Measures* updateMeasure, int& wait)
+// What a message means for the next frame. Keyboard and mouse messages may change the
+// picture, but the input devices hand keys and buttons to the game only at their next poll,
+// which asks for the frame itself (see the constructor): a frame drawn for the message would
+// show nothing new and hold the key's own frame back. Any other message (the window shown,
+// exposed, resized or activated) makes the next frame be drawn whole.
+void LanthornEngine::noteMessage(UINT message)
+{
+    m_messageArrived = true;
+    const bool input = (message >= WM_KEYFIRST && message <= WM_KEYLAST) ||
+                       (message >= WM_MOUSEFIRST && message <= WM_MOUSELAST);
+    if (input) {
+        m_pictureMayHaveChanged = true;
+        return;
+    }
+    m_frameWanted = true;
+    if (message == WM_DISPLAYCHANGE)
+        readFrameInterval();
+}
+
+void LanthornEngine::runUpdate(Measures* updateMeasure)
 {
     onBeforeUpdate.emit();
     updateMeasure->start();
@@ -297,19 +336,53 @@ void LanthornEngine::runUpdate(Measures* updateMeasure, int& wait)
     onUpdate.emit();
     m_updateAccumulator = reduceAccumulator(m_updateAccumulator, m_updateInterval);
     updateMeasure->stop();
-    wait = truncatedMilliseconds(m_updateInterval - m_updateAccumulator);
+    m_pictureMayHaveChanged = true;
     onAfterUpdate.emit();
 }
 
-void LanthornEngine::runRender(Measures* renderMeasure, int& wait)
+// A due frame: drawn (with its three signals) when it is needed, else skipped silently. The
+// accumulator shrinks either way, so skipped frames do not pile up as a backlog.
+void LanthornEngine::runRender(Measures* renderMeasure)
 {
+    if (!frameNeeded()) {
+        m_renderAccumulator = reduceAccumulator(m_renderAccumulator, m_renderInterval);
+        return;
+    }
     onBeforeRender.emit();
     renderMeasure->start();
     onRender.emit();
     m_renderAccumulator = reduceAccumulator(m_renderAccumulator, m_renderInterval);
     renderMeasure->stop();
-    wait = std::min(wait, truncatedMilliseconds(m_renderInterval - m_renderAccumulator));
+    LatencyLog::noteFrameShown();
+    m_frameWanted = false;
+    m_pictureMayHaveChanged = false;
+    m_sinceLastFrame = 0;
+    ++m_framesDrawn;
     onAfterRender.emit();
+}
+
+// Whether the due frame is drawn: always without a redraw query, at once after a message
+// that asks for it, else when the game says its picture changed, but no sooner than one
+// refresh after the last frame.
+bool LanthornEngine::frameNeeded()
+{
+    if (onNeedsRedraw.connectionCount() == 0 || m_frameWanted)
+        return true;
+    // Half a tick early counts as on time: the tick that comes after the refresh is due may
+    // be that much late.
+    if (!m_pictureMayHaveChanged || m_sinceLastFrame + m_tickInterval * 0.5 < m_frameInterval)
+        return false;
+    bool changed = false;
+    onNeedsRedraw.emit(changed);
+    // Unchanged: nothing can change before the next update or mouse motion.
+    m_pictureMayHaveChanged = changed;
+    return changed;
+}
+
+void LanthornEngine::readFrameInterval()
+{
+    const unsigned refresh = Platform::display().currentMode().refreshRate;
+    m_frameInterval = 1.0 / double(refresh > 0 ? refresh : DEFAULT_REFRESH_RATE);
 }
 
 void LanthornEngine::quit(const int& code)
@@ -318,17 +391,17 @@ void LanthornEngine::quit(const int& code)
     m_runState = m_runState != 0 ? 0 : -1;
 }
 
-void LanthornEngine::setSleepFunction(std::function<void(int milliseconds)> sleep)
+void LanthornEngine::setWaitFunction(std::function<void(double seconds)> wait)
 {
-    m_sleep = std::move(sleep);
+    m_wait = std::move(wait);
 }
 
-void LanthornEngine::sleepMilliseconds(int milliseconds)
+void LanthornEngine::waitSeconds(double seconds)
 {
-    if (m_sleep)
-        m_sleep(milliseconds);
+    if (m_wait)
+        m_wait(seconds);
     else
-        std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+        Platform::waitForMessage(seconds);
 }
 
 void LanthornEngine::getLoopAccumulators(double& tick, double& update, double& render) const

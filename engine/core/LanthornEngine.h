@@ -14,7 +14,13 @@
 // their own intervals, each due when its accumulator of elapsed time reaches its interval.
 // A backlog is never caught up in one pass: every due step shrinks its accumulator to the
 // smaller of (accumulator - interval) and half of it. A waiting window message always wins
-// over the tick.
+// over the tick. Between passes the loop waits, to a fraction of a millisecond, until the
+// next tick is due or a window message arrives. A due frame is drawn only when the picture
+// can have changed: at once when a window message other than input (expose, resize,
+// activation) or a key or button the input devices hand over asks for it (the pass after
+// messages ticks at once, so that the devices can hand input over), otherwise only when the
+// game's answer to `onNeedsRedraw` says so after an update or input, and then no sooner than
+// one refresh of the display after the last frame.
 //
 // [SECTION] UserGlobals
 // [SECTION] EngineParams
@@ -149,6 +155,10 @@ public:
     signal4<HWND&, UINT&, WPARAM&, LPARAM&> onWindowMessage;
     // The application window became active (true) or inactive (false).
     signal1<const bool&> onActivated;
+    // Asked before a due frame while the picture may have changed since the last frame drawn
+    // (an update ran or the mouse moved): a slot sets the flag when its part of the picture
+    // changed. While no slot is connected every due frame is drawn.
+    signal1<bool&> onNeedsRedraw;
 
     // The developer console opened (true) or closed (false).
     signal1<const bool&> onConsoleToggled;
@@ -255,11 +265,24 @@ public:
     // Slot on `onActivated`: stores whether the window is active.
     void onActivate(const bool& active);
 
-    // Replaces the loop's sleep (milliseconds, always above 0); an empty function puts the
-    // real sleep back. For tests and benchmarks that drive the loop with a fake clock.
-    void setSleepFunction(std::function<void(int milliseconds)> sleep);
+    // Replaces the loop's wait between passes (seconds, always above 0: until the next tick,
+    // or while the device cannot be used), which otherwise sleeps until that time or the next
+    // window message; an empty function puts the real wait back. For tests and benchmarks
+    // that drive the loop with a fake clock.
+    void setWaitFunction(std::function<void(double seconds)> wait);
     // The loop's three accumulators in seconds, as they stand (for tests and diagnostics).
     void getLoopAccumulators(double& tick, double& update, double& render) const;
+    // The shortest time between two frames that no window message asked for: one refresh of
+    // the display (1/60 s when the display does not say), read when the loop starts and when
+    // the display changes.
+    double getFrameInterval() const { return m_frameInterval; }
+    // Frames drawn by the loop since the program started (for tests and diagnostics).
+    unsigned long long getFramesDrawn() const { return m_framesDrawn; }
+    // Whether the frame being drawn must show the whole picture anew: it was asked for by a
+    // window message other than input, by a key or button the input devices handed over, by
+    // the loop's start or by the device's return, or nobody answers the redraw query. False for a frame drawn because
+    // the redraw query said the picture changed: then only the changes need drawing.
+    bool isWholeFrameWanted() const { return m_frameWanted || onNeedsRedraw.connectionCount() == 0; }
 
     // [SECTION] Developer console
 
@@ -295,11 +318,14 @@ private:
     void showConsoleWindow();
     // One frame of the splash: the picture over black, tinted with the colour.
     void drawSplash(Texture2D* picture, D3DCOLOR colour);
-    void sleepMilliseconds(int milliseconds);
+    void waitSeconds(double seconds);
     void runOnePass(MeasureTime& frameClock, Measures* updateMeasure, Measures* renderMeasure);
     bool handleOneMessage();
-    void runUpdate(Measures* updateMeasure, int& wait);
-    void runRender(Measures* renderMeasure, int& wait);
+    void noteMessage(UINT message);
+    void runUpdate(Measures* updateMeasure);
+    void runRender(Measures* renderMeasure);
+    bool frameNeeded();
+    void readFrameInterval();
     void applyOption(const std::string& name, const std::string& value);
     bool parseOptions(const std::vector<std::string>& options);
 
@@ -343,7 +369,14 @@ private:
     double m_tickAccumulator = 0;
     double m_updateAccumulator = 0;
     double m_renderAccumulator = 0;
-    std::function<void(int)> m_sleep;
+    std::function<void(double)> m_wait;
+    // Redraw tracking between passes (see the file comment).
+    double m_frameInterval = 1.0 / 60.0;
+    double m_sinceLastFrame = 0;        // seconds since the last frame drawn
+    bool m_messageArrived = false;      // the next pass ticks at once
+    bool m_frameWanted = true;          // a window message or handed-over input: draw the next frame whole
+    bool m_pictureMayHaveChanged = true; // an update ran or the mouse moved since the last answer
+    unsigned long long m_framesDrawn = 0;
 };
 
 } // namespace Lanthorn

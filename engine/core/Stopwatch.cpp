@@ -12,21 +12,21 @@ bool g_measuring = false;
 
 // [SECTION] MeasureTime
 
-MeasureTime::MeasureTime() : m_lastReading(Platform::tickCountMs())
+MeasureTime::MeasureTime() : m_lastReading(Platform::tickCountUs())
 {
 }
 
-MeasureTime::MeasureTime(const std::wstring& name) : NamedObject(name), m_lastReading(Platform::tickCountMs())
+MeasureTime::MeasureTime(const std::wstring& name) : NamedObject(name), m_lastReading(Platform::tickCountUs())
 {
 }
 
 double MeasureTime::getElapsed()
 {
-    const std::uint64_t now = Platform::tickCountMs();
+    const std::uint64_t now = Platform::tickCountUs();
     // A source that went back (a test swapping clocks) gives no time rather than ages.
     const std::uint64_t elapsed = now >= m_lastReading ? now - m_lastReading : 0;
     m_lastReading = now;
-    m_lastElapsed = static_cast<double>(elapsed) * m_secondsPerUnit;
+    m_lastElapsed = static_cast<double>(elapsed) / m_unitsPerSecond;
     return m_lastElapsed;
 }
 

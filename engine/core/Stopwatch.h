@@ -8,7 +8,7 @@
 // the process-wide root of that tree ("MeasureManager"). A process-wide measuring switch
 // governs the tree; while it is off (as in the game), `getMeasure` answers the root itself,
 // so the main loop's "UpdateLoop" and "RenderLoop" brackets only add to the root's totals
-// and the tree never grows. All of them read the program's one millisecond tick count.
+// and the tree never grows. All of them read the program's one clock in microseconds.
 //
 // [SECTION] MeasureTime
 // [SECTION] Measures
@@ -38,7 +38,7 @@ public:
     double getLastElapsed() const { return m_lastElapsed; }
 
 private:
-    double m_secondsPerUnit = 0.001;
+    double m_unitsPerSecond = 1e6;
     std::uint64_t m_lastReading;
     double m_lastElapsed = 0;
 };

@@ -254,6 +254,12 @@ void D3DDevice::clearRect(int& x, int& y, int& width, int& height) const
         right = std::min(right, long(m_scissor.right));
         bottom = std::min(bottom, long(m_scissor.bottom));
     }
+    if (regionInForce()) {
+        left = std::max(left, long(m_region.left));
+        top = std::max(top, long(m_region.top));
+        right = std::min(right, long(m_region.right));
+        bottom = std::min(bottom, long(m_region.bottom));
+    }
     width = int(std::max(0L, right - left));
     height = int(std::max(0L, bottom - top));
     x = int(left);
@@ -292,6 +298,47 @@ HRESULT D3DDevice::present()
     if (!windowUsable())
         return D3DERR_DEVICELOST;
     return m_context->swapBuffers() ? D3D_OK : D3DERR_DEVICELOST;
+}
+
+// [SECTION] Drawing part of a frame
+
+void D3DDevice::setFrameRegion(const RECT* region)
+{
+    m_hasRegion = region != nullptr;
+    m_region = region ? *region : RECT{};
+    // The scissor test and rectangle are given to GL anew before the next draw.
+    m_states.markDirty(D3DRS_SCISSORTESTENABLE);
+    m_viewportDirty = true;
+}
+
+bool D3DDevice::getFrameRegion(RECT& out) const
+{
+    out = m_region;
+    return m_hasRegion;
+}
+
+bool D3DDevice::canPresentRegion() const
+{
+    return m_context->canSwapRegion();
+}
+
+HRESULT D3DDevice::presentRegion(const RECT& region)
+{
+    if (!windowUsable())
+        return D3DERR_DEVICELOST;
+    if (!canPresentRegion())
+        return D3DERR_INVALIDCALL;
+    const long height = long(m_backBufferHeight);
+    const long left = std::max(0L, long(region.left));
+    const long top = std::max(0L, long(region.top));
+    const long right = std::min(long(m_backBufferWidth), long(region.right));
+    const long bottom = std::min(height, long(region.bottom));
+    if (right <= left || bottom <= top)
+        return D3D_OK;
+    // GL counts window rows from the bottom.
+    return m_context->swapRegion(int(left), int(height - bottom), int(right - left), int(bottom - top))
+               ? D3D_OK
+               : D3DERR_DEVICELOST;
 }
 
 // [SECTION] States
@@ -424,6 +471,9 @@ HRESULT D3DDevice::SetRenderTarget(GLRenderTarget* target)
     m_target = target;
     glBindFramebuffer(GL_FRAMEBUFFER, target ? target->getFramebuffer() : 0);
     resetViewportToTarget();
+    // The frame region holds for the back buffer only: the scissor switch is given anew.
+    if (m_hasRegion)
+        m_states.markDirty(D3DRS_SCISSORTESTENABLE);
     return D3D_OK;
 }
 
@@ -433,15 +483,34 @@ void D3DDevice::applyViewportAndScissor()
     GLint viewportY = m_target ? GLint(m_viewport.Y) : targetHeight - GLint(m_viewport.Y + m_viewport.Height);
     glViewport(GLint(m_viewport.X), viewportY, GLsizei(m_viewport.Width), GLsizei(m_viewport.Height));
     glDepthRange(double(m_viewport.MinZ), double(m_viewport.MaxZ));
-    GLint scissorY = m_target ? GLint(m_scissor.top) : targetHeight - GLint(m_scissor.bottom);
-    glScissor(GLint(m_scissor.left), scissorY, GLsizei(m_scissor.right - m_scissor.left),
-              GLsizei(m_scissor.bottom - m_scissor.top));
+    RECT scissor = m_scissor;
+    if (regionInForce()) {
+        // The region alone, or the region cut by the scissor rectangle while that is on.
+        if (!m_regionScissorSwitch)
+            scissor = m_region;
+        scissor.left = std::max(scissor.left, m_region.left);
+        scissor.top = std::max(scissor.top, m_region.top);
+        scissor.right = std::max(scissor.left, std::min(scissor.right, m_region.right));
+        scissor.bottom = std::max(scissor.top, std::min(scissor.bottom, m_region.bottom));
+    }
+    GLint scissorY = m_target ? GLint(scissor.top) : targetHeight - GLint(scissor.bottom);
+    glScissor(GLint(scissor.left), scissorY, GLsizei(scissor.right - scissor.left), GLsizei(scissor.bottom - scissor.top));
     m_viewportDirty = false;
 }
 
 void D3DDevice::applyStateChanges()
 {
     int applied = m_states.applyRenderStates(m_target != nullptr);
+    if (regionInForce()) {
+        // The scissor test stays on whatever the scissor switch says; the switch decides
+        // whether the scissor rectangle cuts the region further.
+        const bool scissorSwitch = m_states.getRenderState(D3DRS_SCISSORTESTENABLE) != 0;
+        if (scissorSwitch != m_regionScissorSwitch) {
+            m_regionScissorSwitch = scissorSwitch;
+            m_viewportDirty = true;
+        }
+        glEnable(GL_SCISSOR_TEST);
+    }
     if (m_viewportDirty) {
         applyViewportAndScissor();
         ++applied;

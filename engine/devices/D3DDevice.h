@@ -89,6 +89,23 @@ public:
     // Shows the back buffer; D3DERR_DEVICELOST when the window is minimised or gone.
     HRESULT present();
 
+    // [SECTION] Drawing part of a frame
+
+    // Limits every clear and draw into the back buffer to the rectangle (pixels, row 0 at the
+    // top; cut by the scissor rectangle too while that is on), so that a frame can be drawn
+    // again where it changed only; null lets them reach the whole back buffer again. Drawing
+    // into texture targets is never limited.
+    void setFrameRegion(const RECT* region);
+    // Whether a frame region is set, and which.
+    bool getFrameRegion(RECT& out) const;
+    // Whether `presentRegion` can show part of the back buffer on this system (X11 with
+    // GLX_MESA_copy_sub_buffer, as Mesa offers it).
+    bool canPresentRegion() const;
+    // Shows the rectangle of the back buffer (row 0 at the top), leaving the rest of the
+    // window as it was. D3DERR_INVALIDCALL when the system cannot; D3DERR_DEVICELOST as
+    // `present`.
+    HRESULT presentRegion(const RECT& region);
+
     // [SECTION] States
 
     // Sets a render state (kept until the next draw, see `applyStateChanges`).
@@ -171,6 +188,9 @@ private:
     void resetViewportToTarget();
     void applyViewportAndScissor();
     void clearRect(int& x, int& y, int& width, int& height) const;
+    // Whether the frame region limits the drawing now (it is set and the back buffer is the
+    // target).
+    bool regionInForce() const { return m_hasRegion && !m_target; }
 
     std::unique_ptr<Platform::GLContext> m_context;
     D3DPRESENT_PARAMETERS m_parameters{};
@@ -190,6 +210,9 @@ private:
     int m_swapInterval = 0;
     bool m_inScene = false;
     bool m_lost = false;
+    RECT m_region{};
+    bool m_hasRegion = false;
+    bool m_regionScissorSwitch = false; // the scissor switch the region's rectangle was cut for
 };
 
 // Sets a mat4 uniform (or an array of `count`) from D3DX matrices (16 floats each, row by row)

@@ -2,6 +2,7 @@
 
 #include "engine/gui/GUICheckboxButton.h"
 
+#include "engine/core/PictureRecord.h"
 #include "engine/core/XMLNode.h"
 #include "engine/graphics/BaseSprite.h"
 #include "engine/graphics/SpriteDrawParams.h"
@@ -277,6 +278,12 @@ void GUICheckboxButton::applyTemplate(GUIWindow& source, const int& flags)
         m_clickMode = button->m_clickMode;
         m_pressTextureFull = button->m_pressTextureFull;
     }
+}
+
+void GUICheckboxButton::describeLook(LookHash& look) const
+{
+    GUIWindow::describeLook(look);
+    look.addBool(m_checked).addNumber(m_fadeValue).addNumber(m_fadeTime).addBool(m_pressTextureFull);
 }
 
 } // namespace Lanthorn

@@ -56,6 +56,8 @@ public:
     void drawShape() override;
     // Background, state and foreground layers (see the top of this file).
     void drawContent() override;
+    // The window's look and how far it shows checked.
+    void describeLook(LookHash& look) const override;
     // Refuses every window.
     bool addChild(GUIWindow* child, const bool& adopt, const bool& append) override;
     // Refuses every window.

@@ -3,6 +3,7 @@
 #include "engine/gui/GUILabel.h"
 
 #include "engine/core/LanthornEngine.h"
+#include "engine/core/PictureRecord.h"
 #include "engine/core/XMLNode.h"
 #include "engine/graphics/Font.h"
 #include "engine/graphics/FontManager.h"
@@ -12,6 +13,7 @@
 #include "engine/gui/GUIWindowDrawer.h"
 #include "platform/TextFormatFlags.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace Lanthorn {
@@ -303,6 +305,40 @@ void GUILabel::drawContent()
         FontManager::getInstance()->drawText(font, text, rect, m_flags, &style);
     if (m_cursorVisible && !cursorInside)
         drawCursorAfter(text, style);
+}
+
+namespace {
+
+void describeStyle(LookHash& look, const FontStyle& style)
+{
+    look.addColour(style.getForeground()).addColour(style.getHalo()).addBool(style.getDrawHalo());
+    look.addNumber(style.getRadius()).addNumber(style.getSamples()).addNumber(style.getRings());
+    look.addVector(style.getShadow());
+}
+
+} // namespace
+
+void GUILabel::describeLook(LookHash& look) const
+{
+    GUIWindow::describeLook(look);
+    look.addText(getText()).addText(m_fontName).addPointer(m_font).addInt(m_flags);
+    for (unsigned state = 0; state < STYLE_COUNT; ++state) {
+        look.addText(m_styleNames[state]).addBool(m_stylePresent[state]);
+        describeStyle(look, m_styles[state]);
+    }
+    look.addBool(m_cursorVisible).addInt(m_cursorPosition).addInt(m_cursorChar);
+}
+
+float GUILabel::paintOverhang() const
+{
+    if (m_flags & DT_NOCLIP)
+        return -1.0f;
+    float overhang = 0.0f;
+    for (const FontStyle& style : m_styles)
+        if (style.getDrawHalo())
+            overhang = std::max(overhang, style.getRadius() + std::max(std::fabs(style.getShadow().x),
+                                                                        std::fabs(style.getShadow().y)));
+    return overhang;
 }
 
 void GUILabel::drawCursorAfter(const std::wstring& text, const FontStyle& style)

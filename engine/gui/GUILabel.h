@@ -60,6 +60,10 @@ public:
     GUIWindow* clone() const override;
     // The window's pictures, then the text and the cursor.
     void drawContent() override;
+    // The window's look, the text, its font, styles and flags, and the cursor.
+    void describeLook(LookHash& look) const override;
+    // The halo and shadow of the styles; anywhere for text drawn without clipping.
+    float paintOverhang() const override;
     // The window's groups; from a label template also TEXTIDS (texts), FONTSTYLES (font and
     // style names) and OPTIONS (text flags).
     void applyTemplate(GUIWindow& source, const int& flags) override;

@@ -2,6 +2,7 @@
 
 #include "engine/gui/GUIProgressBar.h"
 
+#include "engine/core/PictureRecord.h"
 #include "engine/core/XMLNode.h"
 #include "engine/graphics/BaseSprite.h"
 #include "engine/graphics/Texture.h"
@@ -344,6 +345,13 @@ void GUIProgressBar::applyTemplate(GUIWindow& source, const int& flags)
 bool GUIProgressBar::shouldDrawChild(const unsigned&, GUIWindow& child)
 {
     return !(m_cutTexture && &child == m_progressWindow);
+}
+
+void GUIProgressBar::describeLook(LookHash& look) const
+{
+    GUIWindow::describeLook(look);
+    look.addNumber(m_value).addNumber(m_maximum).addInt(m_fillType).addBool(m_cutTexture);
+    look.addBool(m_useModulateColor);
 }
 
 } // namespace Lanthorn

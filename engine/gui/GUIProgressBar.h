@@ -61,6 +61,8 @@ public:
     // The bar's own pictures, then the progress (cut from its texture with CUT_TEXTURE) and
     // the label, clipped to the bar.
     void drawContent() override;
+    // The window's look, the value and how it fills.
+    void describeLook(LookHash& look) const override;
     // Refuses every window.
     bool addChild(GUIWindow* child, const bool& adopt, const bool& append) override;
     // Refuses every window.

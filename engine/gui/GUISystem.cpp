@@ -159,6 +159,7 @@ void GUISystem::reset()
     m_grabOffset = m_dragPosition = m_cursor = D3DXVECTOR2(0.0f, 0.0f);
     m_sprite = nullptr;
     m_qualityStencil = true;
+    setRedrawArea(nullptr);
 }
 
 // [SECTION] Loading
@@ -535,6 +536,18 @@ BaseSprite* GUISystem::getGUISprite() const
     if (m_sprite)
         return m_sprite;
     return D3DInterface::getInstance()->getSpritePair();
+}
+
+void GUISystem::recordPicture(PictureRecord& record) const
+{
+    for (const GUIWindow* window : m_windows)
+        window->recordPicture(record);
+}
+
+void GUISystem::setRedrawArea(const RectF* area)
+{
+    m_hasRedrawArea = area != nullptr;
+    m_redrawArea = area ? *area : RectF();
 }
 
 void GUISystem::updateAllRects()

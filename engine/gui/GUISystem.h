@@ -31,6 +31,7 @@ namespace Lanthorn {
 
 class BaseSprite;
 class GUIWindow;
+class PictureRecord;
 class XMLNode;
 
 // A name search: every include text must occur in a window's name, no exclude text may.
@@ -128,6 +129,18 @@ public:
     void draw();
     // Places every top-level window (and its children) again; runs after every device reset.
     void updateAllRects();
+    // Notes every window the next `draw` would draw, in drawing order, into the record
+    // (engine/core/PictureRecord.h).
+    void recordPicture(PictureRecord& record) const;
+    // While set, `draw` draws only the windows whose paint area meets this part of the
+    // screen: the caller has limited drawing to it (GUIWindow::getPaintArea). Null: all.
+    void setRedrawArea(const RectF* area);
+    // The part of the screen being drawn again; false while the whole screen is drawn.
+    bool getRedrawArea(RectF& out) const
+    {
+        out = m_redrawArea;
+        return m_hasRedrawArea;
+    }
 
     // [SECTION] Screen and drawing settings
 
@@ -179,6 +192,8 @@ private:
     D3DXVECTOR2 m_cursor{0.0f, 0.0f};
     BaseSprite* m_sprite = nullptr;
     bool m_qualityStencil = true;
+    RectF m_redrawArea;
+    bool m_hasRedrawArea = false;
 };
 
 } // namespace Lanthorn

@@ -36,6 +36,8 @@ namespace Lanthorn {
 
 class D3DInterface;
 class D3DStateBlock;
+class LookHash;
+class PictureRecord;
 class GUITooltipParam;
 class GUIWindowDrawer;
 class GUIWindowMover;
@@ -168,6 +170,13 @@ public:
     virtual void applyTemplate(GUIWindow& source, const int& flags);
     // Whether the draw passes draw the child at `index`.
     virtual bool shouldDrawChild(const unsigned& index, GUIWindow& child);
+    // Adds everything the window's own drawing reads to the hash: placement, look and
+    // switches, marked and pressed state, the drawer's colour and turn, the frames of its
+    // animations. Widgets add what they draw beyond that (engine/core/PictureRecord.h).
+    virtual void describeLook(LookHash& look) const;
+    // How far beyond its rectangle the window's own drawing may reach, in pixels; below 0
+    // when it may reach anywhere on the screen. Widgets that draw more than pictures say so.
+    virtual float paintOverhang() const { return 0.0f; }
 
     // [SECTION] Tree
 
@@ -264,6 +273,16 @@ public:
     // changes nothing.
     void setDrawer(GUIWindowDrawer* drawer);
     const std::vector<std::unique_ptr<GUIWindowMover>>& getMovers() const { return m_movers; }
+
+    // [SECTION] Picture record
+
+    // The screen area the window's drawing may paint: its rectangle with a pixel to spare,
+    // widened for a turned drawer and for pictures drawn at their own size; the whole screen
+    // while listeners draw in its draw signals, which may draw anywhere.
+    RectF getPaintArea() const;
+    // Notes the window, then its descendants, into the record as the colour pass draws them
+    // (a hidden window draws nothing of itself or of its children).
+    void recordPicture(PictureRecord& record) const;
 
 protected:
     // The screen rectangle, the reference of top-level windows.

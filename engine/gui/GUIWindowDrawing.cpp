@@ -16,12 +16,16 @@
 
 #include "engine/gui/GUIWindow.h"
 
+#include "engine/core/Geometry2D.h"
 #include "engine/core/Logger.h"
+#include "engine/core/PictureRecord.h"
 #include "engine/devices/D3DDevice.h"
 #include "engine/devices/D3DInterface.h"
 #include "engine/devices/PerfEvents.h"
 #include "engine/devices/RenderStates.h"
 #include "engine/graphics/BaseSprite.h"
+#include "engine/graphics/SpriteDrawParams.h"
+#include "engine/graphics/Texture2DAnimation.h"
 #include "engine/gui/GUISystem.h"
 #include "engine/gui/GUIWindowDrawer.h"
 #include "engine/gui/GUIWindowRefs.h"
@@ -173,12 +177,16 @@ void buildChildStencils(GUIWindow& window, int& counter, int childrenBit, const 
     D3DPERF_EndEvent();
 }
 
-// The window's own step of the colour pass: inside the clip, beforeDraw may stop its picture
+// The window's own step of the colour pass: inside the clip (and, while only part of the
+// screen is drawn, with its paint area meeting that part), beforeDraw may stop its picture
 // or its children, then it draws its content. True when it lay inside the clip.
 bool drawSelfStep(GUIWindow& window, const RectF& clip, bool& drawChildren)
 {
     const RectF& rect = window.getAbsoluteRect();
     if (!overlapsClip(rect, clip) || !hasArea(rect))
+        return false;
+    RectF redrawArea;
+    if (GUISystem::getInstance()->getRedrawArea(redrawArea) && !overlapsClip(window.getPaintArea(), redrawArea))
         return false;
     D3DPERF_BeginEvent(0xff008000, kDrawSelfEvent);
     bool drawSelf = true;
@@ -335,6 +343,97 @@ void GUIWindow::getEffectiveColor(D3DXCOLOR& out) const
 void GUIWindow::releasePixelStates()
 {
     m_pixelStates.reset();
+}
+
+// [SECTION] Picture record
+
+namespace {
+
+// A pixel to spare around every window: pictures at fractional edges touch the next pixel.
+constexpr float kPaintMargin = 2.0f;
+
+// Whether a draw-type pair draws a picture at its own size, so that it may reach beyond the
+// window (no fitting, or clamped at 1:1).
+bool drawsAtOwnSize(int modeX, int modeY)
+{
+    for (int mode : {modeX, modeY})
+        if (mode == SDP_NONE || (mode & SDP_CLAMP))
+            return true;
+    return false;
+}
+
+void describeAnimationFrame(LookHash& look, const Texture2DAnimation* animation)
+{
+    look.addPointer(animation);
+    if (animation)
+        look.addPointer(animation->getCurrentFrame());
+}
+
+} // namespace
+
+void GUIWindow::describeLook(LookHash& look) const
+{
+    const GUIWindowOptions& options = m_state.options;
+    const GUIDrawOptions& d = m_state.drawOptions;
+    look.addRect(m_absoluteRect);
+    look.addBool(options.visible).addBool(options.enabled).addBool(m_parent ? m_parent->isEnabledUpwards() : true);
+    look.addBool(options.drawSubWindows).addBool(options.drawInClientOnly).addBool(options.activateParent);
+    look.addNumber(getEffectiveAlpha()).addNumber(d.alpha).addColour(d.modulateColor);
+    look.addBool(d.crossBlend).addBool(d.useFloatRect).addInt(d.layer);
+    look.addBool(d.useNormalSourceRect).addRect(d.normalSourceRect);
+    look.addBool(d.useBackgroundSourceRect).addRect(d.backgroundSourceRect);
+    look.addBool(d.useForegroundSourceRect).addRect(d.foregroundSourceRect);
+    for (int mode : {d.drawTypeX, d.drawTypeY, d.shapeDrawTypeX, d.shapeDrawTypeY, d.backDrawTypeX, d.backDrawTypeY,
+                     d.foreDrawTypeX, d.foreDrawTypeY})
+        look.addInt(mode);
+    for (int slot = 0; slot < GUIDrawOptions::TEXTURE_SLOT_COUNT; ++slot)
+        look.addPointer(d.getTexture(GUIDrawOptions::TextureSlot(slot)));
+    for (int slot = 0; slot < GUIDrawOptions::ANIMATION_SLOT_COUNT; ++slot)
+        describeAnimationFrame(look, d.getAnimation(GUIDrawOptions::AnimationSlot(slot)));
+    const GUIInteractionState& state = m_interaction;
+    look.addNumber(state.activeFactor).addBool(state.marked).addBool(state.pressed).addBool(state.focused);
+    if (options.activateParent && m_parent)
+        look.addNumber(m_parent->m_interaction.activeFactor);
+    if (m_drawer) {
+        D3DXCOLOR colour;
+        m_drawer->getColor(colour);
+        look.addColour(colour).addNumber(m_drawer->getRotation()).addVector(m_drawer->getRotationCenter());
+    }
+}
+
+RectF GUIWindow::getPaintArea() const
+{
+    const GUIDrawOptions& d = m_state.drawOptions;
+    if (beforeDraw.connectionCount() > 0 || afterDrawSelf.connectionCount() > 0 ||
+        afterDrawChildren.connectionCount() > 0 || drawsAtOwnSize(d.drawTypeX, d.drawTypeY) ||
+        drawsAtOwnSize(d.shapeDrawTypeX, d.shapeDrawTypeY) || drawsAtOwnSize(d.backDrawTypeX, d.backDrawTypeY) ||
+        drawsAtOwnSize(d.foreDrawTypeX, d.foreDrawTypeY))
+        return screenRect();
+    const float overhang = paintOverhang();
+    if (overhang < 0.0f)
+        return screenRect();
+    RectF area = m_absoluteRect;
+    if (m_drawer && m_drawer->getRotation() != 0.0f) {
+        // The drawer turns the window's pictures about its centre of rotation.
+        Lanthorn2DQuad turned;
+        makeSpriteQuad(turned, SpriteDrawParams(area, m_drawer->getRotation(), m_drawer->getRotationCenter(),
+                                                SpriteDrawParams::CENTRE_RELATIVE));
+        area = turned.getBounds();
+    }
+    const float margin = kPaintMargin + overhang;
+    area.grow(D3DXVECTOR2(margin, margin));
+    return area;
+}
+
+void GUIWindow::recordPicture(PictureRecord& record) const
+{
+    if (!m_state.options.visible)
+        return;
+    LookHash look;
+    describeLook(look);
+    record.add(pictureKey(this), getPaintArea(), look.value());
+    for (const GUIWindow* child : m_children)
+        child->recordPicture(record);
 }
 
 } // namespace Lanthorn

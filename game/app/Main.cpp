@@ -19,6 +19,7 @@
 #include "engine/core/ApplicationInfo.h"
 #include "engine/core/GOBFile.h"
 #include "engine/core/LanthornEngine.h"
+#include "engine/core/LatencyLog.h"
 #include "engine/core/Logger.h"
 #include "engine/core/Text.h"
 #include "engine/core/VideoPlayer.h"
@@ -195,6 +196,7 @@ int main(int argc, char** argv)
             return -1;
         }
     }
+    LatencyLog::noteStep(L"data mounted, settings read, window created");
     if (!engine->init()) {
         applySafeDisplaySettings(params);
         saveSettings();
@@ -205,6 +207,7 @@ int main(int argc, char** argv)
         return -1;
     }
 
+    LatencyLog::noteStep(L"engine initialised: device, input, sound, fonts");
     engine->getDirectInputInterface()->centerMouse();
     int exitCode = 0;
     {

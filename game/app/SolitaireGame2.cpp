@@ -19,6 +19,7 @@
 
 #include "engine/core/ConsoleOverlay.h"
 #include "engine/core/LanthornEngine.h"
+#include "engine/core/LatencyLog.h"
 #include "engine/core/Logger.h"
 #include "engine/core/Stopwatch.h"
 #include "engine/core/XMLFile.h"
@@ -61,6 +62,8 @@
 #include "platform/MessageQueue.h"
 #include "platform/Window.h"
 
+#include <cmath>
+
 using namespace Lanthorn;
 
 namespace Solitaire {
@@ -87,8 +90,17 @@ const wchar_t* const BORDER_TEXTURE_NAMES[4] = {L"R_LEFT", L"R_RIGHT", L"R_TOP",
 
 // Reads a property file into the node (cleared first). A file that cannot be read is logged
 // and leaves the node empty, so its loader reads nothing and loading goes on.
+// The files read since the last loading step, named in the latency log.
+std::wstring& filesOfLoadingStep()
+{
+    static std::wstring files;
+    return files;
+}
+
 XMLNode& readDataFile(XMLNode& node, const std::wstring& path)
 {
+    if (LatencyLog::isEnabled())
+        filesOfLoadingStep() += (filesOfLoadingStep().empty() ? L"" : L", ") + path;
     node.clear();
     if (!readXML(node, path, 0)) {
         node.clear();
@@ -138,6 +150,7 @@ SolitaireGame2::SolitaireGame2()
     engine->onUpdate.connect(this, &SolitaireGame2::update);
     engine->onRender.connect(this, &SolitaireGame2::render);
     engine->onTick.connect(this, &SolitaireGame2::tick);
+    engine->onNeedsRedraw.connect(this, &SolitaireGame2::onNeedsRedraw);
     engine->setRenderRate(600);
     engine->setUpdateRate(60);
 
@@ -325,6 +338,7 @@ void SolitaireGame2::finishLoading()
     loaded = true;
     // What loading decoded, parsed and compiled and then let go leaves the process.
     Platform::releaseFreeMemory();
+    LatencyLog::noteStep(L"loading done: table layout, campaign map, music");
 }
 
 // The effect list; its effect "Sprite" is the one the batched sprite draws with, and the
@@ -436,6 +450,12 @@ void SolitaireGame2::drawPublisherFrame(Texture2D* picture)
 
 bool SolitaireGame2::loadingStep(const float& progress, const bool& draw)
 {
+    if (LatencyLog::isEnabled()) {
+        const std::wstring& files = filesOfLoadingStep();
+        LatencyLog::noteStep(L"loading to " + std::to_wstring(int(std::lround(progress * 100.0f))) + L" %" +
+                             (files.empty() ? std::wstring() : L" (" + files + L")"));
+        filesOfLoadingStep().clear();
+    }
     if (!loadingScreen)
         return true;
     if (auto* bar = dynamic_cast<GUIProgressBar*>(loadingScreen->findWindow(LOADING_PROGRESS_BAR)))

@@ -19,6 +19,7 @@
 // [SECTION] Members
 
 #include "engine/core/Interpolation.h"
+#include "engine/core/PictureRecord.h"
 #include "engine/core/Signals.h"
 #include "engine/devices/D3DTypes.h"
 #include "engine/devices/InputStates.h"
@@ -421,8 +422,35 @@ public:
     void showGodBars();
     bool titleLeftOnce = false; // the title screen has been left in this run
 
-    // [SECTION] Redraw tracking
-    // (what the main loop asks to decide whether a frame must be drawn goes here)
+    // [SECTION] Redraw tracking (SolitaireGame2Redraw.cpp)
+    // After each update the main loop asks whether the picture changed since the last frame
+    // drawn; a frame the question asked for is drawn again only where the picture changed.
+
+    // Notes into the record everything a frame drawn now would show, in drawing order: the
+    // card table with its styles and particles, the GUI with the tutorial pages, the pause
+    // overlay, the game's cursor and the developer console.
+    void recordPicture(Lanthorn::PictureRecord& record);
+    // Slot on the engine's redraw query: sets the flag when the picture changed since the last
+    // frame drawn, and keeps the record for that frame.
+    void onNeedsRedraw(bool& changed);
+    // How much of the screen a frame draws.
+    enum class FramePart { WHOLE, PART, NOTHING };
+    // Chooses how the frame about to be drawn is drawn: in whole (always when `wholeWanted`),
+    // or only in `area` (whole pixels, row 0 at the top) where the picture changed since the
+    // last frame, or not at all when it changed only off the screen. The picture drawn now
+    // becomes the one shown.
+    FramePart chooseFramePart(const bool& wholeWanted, RECT& area);
+    // Draws the frame into the back buffer without showing it: the table, the GUI, the pause
+    // overlay, the cursor and the console; for a part, every clear and draw is held to `area`.
+    void drawFrame(const FramePart& part, const RECT& area);
+    // Notes a new deal for the latency log once the card table holds other cards than before.
+    void noteDealForLatencyLog();
+
+    Lanthorn::PictureRecord shownPicture;   // what the last frame drawn showed
+    Lanthorn::PictureRecord currentPicture; // what the last question recorded
+    bool currentPictureRecorded = false;    // the question recorded it since the last frame
+    bool pictureShown = false;              // a frame was drawn, so shownPicture holds it
+    const void* dealtCards = nullptr;       // the first card of the table when last looked at
 
     // [SECTION] Members
     // Read and written directly by the files of the screens; none has an accessor.
@@ -653,6 +681,14 @@ private:
     // Frame drawing (SolitaireGame2Render.cpp).
     void drawPauseOverlay(const RECT& screen);
     void drawCursor(const Lanthorn::MouseState& mouse, const RECT& screen);
+    // One picture of the game's cursor: its animation and where it goes.
+    struct CursorPicture {
+        Lanthorn::Texture2DAnimation* animation;
+        Lanthorn::RectF rect;
+    };
+    // The pictures of the game's cursor at the mouse position, in drawing order.
+    void placeCursor(const Lanthorn::MouseState& mouse, const RECT& screen, std::vector<CursorPicture>& out) const;
+
     void drawBorderBands(const Lanthorn::GUIWindow& splash);
 };
 

@@ -12,6 +12,7 @@
 
 #include "engine/core/ApplicationInfo.h"
 #include "engine/core/ConsoleOverlay.h"
+#include "engine/core/LatencyLog.h"
 #include "engine/core/LanthornEngine.h"
 #include "engine/core/Logger.h"
 #include "engine/core/RectF.h"
@@ -125,9 +126,33 @@ void SolitaireGame2::render()
     D3DDevice* device = d3dInterface->getDevice();
     if (!device)
         return;
+    noteDealForLatencyLog();
+    // A frame that input asked for, a screenshot, or a system that cannot show part of a
+    // frame: the whole frame.
+    const bool wholeWanted = engine->isWholeFrameWanted() || screenshotPending || !device->canPresentRegion();
+    RECT area{};
+    const FramePart part = chooseFramePart(wholeWanted, area);
+    if (part == FramePart::NOTHING)
+        return;
+    drawFrame(part, area);
+    if (part == FramePart::PART)
+        device->presentRegion(area);
+    else
+        device->present();
+}
+
+void SolitaireGame2::drawFrame(const FramePart& part, const RECT& area)
+{
+    D3DDevice* device = d3dInterface->getDevice();
     const MouseState mouse = DirectInputInterface::getInputStates()->mouse;
     RECT screen{};
     d3dInterface->getScreenRect(screen);
+    const bool partial = part == FramePart::PART;
+    const RectF redrawArea(area);
+    if (partial) {
+        device->setFrameRegion(&area);
+        guiSystem->setRedrawArea(&redrawArea);
+    }
 
     device->clear(D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, CLEAR_COLOUR, 1.0f, 0);
     renderer->render(unsigned(-1));
@@ -147,7 +172,10 @@ void SolitaireGame2::render()
         saveScreenshot();
     }
     device->endScene();
-    device->present();
+    if (partial) {
+        device->setFrameRegion(nullptr);
+        guiSystem->setRedrawArea(nullptr);
+    }
 }
 
 // The whole screen darkened, with the text of "PAUSE" in its middle.
@@ -164,17 +192,25 @@ void SolitaireGame2::drawPauseOverlay(const RECT& screen)
 // table scrolls and the god cursor of an armed god power, each beside the mouse position.
 void SolitaireGame2::drawCursor(const MouseState& mouse, const RECT& screen)
 {
+    std::vector<CursorPicture> pictures;
+    placeCursor(mouse, screen, pictures);
+    BaseSprite& sprite = *guiSystem->getGUISprite();
+    for (const CursorPicture& picture : pictures)
+        drawCursorAnimation(picture.animation, sprite, picture.rect);
+}
+
+void SolitaireGame2::placeCursor(const MouseState& mouse, const RECT& screen, std::vector<CursorPicture>& out) const
+{
+    out.clear();
     if (cursorAnimations.size() < size_t(CURSOR_ANIMATION_COUNT))
         return;
-    BaseSprite& sprite = *guiSystem->getGUISprite();
     const RectF screenRect(screen);
     const float screenWidth = screenRect.right - screenRect.left;
     const float size = screenWidth * POINTER_SIZE;
     const D3DXVECTOR2 at(mouse.absoluteX, mouse.absoluteY);
     const int style = myGlobals ? myGlobals->getMouseCursor() : CURSOR_STYLE_SYSTEM;
     if (style != CURSOR_STYLE_SYSTEM && style >= 0 && style < 4)
-        drawCursorAnimation(cursorAnimations[CURSOR_POINTER_FIRST + style], sprite,
-                            RectF(at, D3DXVECTOR2(size, size)));
+        out.push_back({cursorAnimations[CURSOR_POINTER_FIRST + style], RectF(at, D3DXVECTOR2(size, size))});
 
     GUIMenuN* inGame = menuManager->findMenu(L"INGAMEMENU");
     const int clickMode = inGame && inGame->isActive() ? int(kartenmanager->getClickMode()) : 0;
@@ -182,13 +218,13 @@ void SolitaireGame2::drawCursor(const MouseState& mouse, const RECT& screen)
     if (arrow >= 0) {
         RectF rect(at + D3DXVECTOR2(size, size), D3DXVECTOR2(size, size));
         rect.moveInside(screenRect);
-        drawCursorAnimation(cursorAnimations[arrow], sprite, rect);
+        out.push_back({cursorAnimations[arrow], rect});
     }
     const int god = godCursorIndex(clickMode);
     if (god >= 0) {
         const float godSize = screenWidth * GOD_CURSOR_SIZE;
         const D3DXVECTOR2 offset = style == CURSOR_STYLE_SYSTEM ? GOD_OFFSET_BESIDE_ARROW : D3DXVECTOR2(size, size);
-        drawCursorAnimation(cursorAnimations[god], sprite, RectF(at + offset, D3DXVECTOR2(godSize, godSize)));
+        out.push_back({cursorAnimations[god], RectF(at + offset, D3DXVECTOR2(godSize, godSize))});
     }
 }
 
@@ -196,8 +232,10 @@ void SolitaireGame2::drawCursor(const MouseState& mouse, const RECT& screen)
 
 void SolitaireGame2::renderLoadingScreen()
 {
-    if (drawLoadingFrame())
-        d3dInterface->getDevice()->present();
+    if (!drawLoadingFrame())
+        return;
+    d3dInterface->getDevice()->present();
+    LatencyLog::noteFrameShown();
 }
 
 bool SolitaireGame2::drawLoadingFrame()

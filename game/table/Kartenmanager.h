@@ -363,10 +363,11 @@ public:
                     const std::vector<std::pair<Karte*, int>>& held);
     // The stamp of the last collection.
     int getRenderStamp() const { return m_renderStamp; }
+    // Takes the tick count as the next collection's stamp (never the previous one again);
+    // also for those who sort the cards as the next collection will (Karte::computeRenderDepth).
+    int nextRenderStamp();
 
 private:
-    // Takes the tick count as the next collection's stamp (never the previous one again).
-    int nextRenderStamp();
     int m_renderStamp = 0;
 
 public:

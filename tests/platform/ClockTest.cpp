@@ -47,4 +47,27 @@ TEST(Clock, ManualTickSourceLivesWithItsScope)
     EXPECT_GT(Platform::tickCountMs(), a) << "the real clock is back";
 }
 
+// The main loop waits for less than a millisecond at a time: the microsecond clock is the
+// millisecond clock's finer reading, and a fake one moves by fractions of a millisecond.
+TEST(Clock, MicrosecondsAreTheFinerReadingOfTheSameClock)
+{
+    {
+        Platform::ManualTickSource clock(1000);
+        EXPECT_EQ(Platform::tickCountUs(), 1000000u);
+        clock.advanceMicroseconds(1500);
+        EXPECT_EQ(Platform::tickCountUs(), 1001500u);
+        EXPECT_EQ(Platform::tickCountMs(), 1001u) << "whole milliseconds";
+        clock.advanceSeconds(0.0000004);
+        EXPECT_EQ(Platform::tickCountUs(), 1001501u) << "a wait shorter than a microsecond still takes one";
+        clock.advanceSeconds(-1.0);
+        EXPECT_EQ(Platform::tickCountUs(), 1001501u);
+        Platform::setTickSource([] { return std::uint64_t(7); });
+        EXPECT_EQ(Platform::tickCountUs(), 7000u) << "a millisecond source counts in whole milliseconds";
+    }
+    const std::uint64_t us = Platform::tickCountUs();
+    const std::uint64_t ms = Platform::tickCountMs();
+    EXPECT_LE(us / 1000, ms);
+    EXPECT_LE(ms, us / 1000 + 1);
+}
+
 } // namespace

@@ -191,4 +191,12 @@ void TutorialManager::update(const double& seconds)
         strip->release();
 }
 
+void TutorialManager::recordPicture(PictureRecord& record) const
+{
+    // Only a page that is shown hangs on its window, and only such a page draws.
+    for (const TutorialStrip* strip : m_strips)
+        for (const TutorialPage* page : strip->getPages())
+            page->recordPicture(record);
+}
+
 } // namespace Lanthorn

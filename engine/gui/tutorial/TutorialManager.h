@@ -19,6 +19,7 @@
 
 namespace Lanthorn {
 
+class PictureRecord;
 class TutPoint;
 class TutorialPage;
 class TutorialStrip;
@@ -66,6 +67,8 @@ public:
     TutorialPage* getCurrentPage() const;
     // Passes the real seconds of the last update to the current page of every strip.
     void update(const double& seconds);
+    // Notes what the pages of every strip draw into the record (TutorialPage::recordPicture).
+    void recordPicture(PictureRecord& record) const;
 
     // Releases every strip and template, as at exit, and leaves the manager empty.
     void reset();

@@ -45,6 +45,7 @@ namespace Lanthorn {
 
 class GUILabel;
 class GUIWindow;
+class PictureRecord;
 class Texture2D;
 class Texture2DAnimation;
 class TutPoint;
@@ -109,6 +110,11 @@ public:
     float getSlidePhase() const { return m_slidePhase; }
     float getPulsePhase() const { return m_pulsePhase; }
 
+    // Notes what the page's draw hooks draw while it is hooked into the record: the darkening
+    // over the whole screen with the windows it draws again, and each arrow with the area it
+    // covers (engine/core/PictureRecord.h).
+    void recordPicture(PictureRecord& record) const;
+
 private:
     // A strip that goes away unbinds the pages others still hold.
     friend class TutorialStrip;
@@ -149,8 +155,17 @@ private:
     void onBeforeDraw(GUIWindow& window, bool& drawSelf, bool& spare, bool& drawChildren);
     void onAfterDrawSelf(GUIWindow& window, const bool& drawn);
     void drawArrows(double alpha);
-    void drawArrow(Texture2D* texture, const RECT& source, D3DXVECTOR2 start, D3DXVECTOR2 goal, int halfThickness,
-                   unsigned alphaByte);
+    // One arrow as drawn: where it goes and how its picture is fitted there.
+    struct ArrowDraw {
+        SpriteDrawParams placement;
+        SpriteDrawPartMode modeX;
+        SpriteDrawPartMode modeY;
+    };
+    // The arrows the page draws now, in drawing order, with the arrow picture; false (and
+    // none) without an arrow picture.
+    bool placeArrows(std::vector<ArrowDraw>& out, Texture2D*& image, RECT& source) const;
+    // Where the arrow from start to goal goes; false when it is not drawn (no length).
+    bool placeArrow(const RECT& source, D3DXVECTOR2 start, D3DXVECTOR2 goal, int halfThickness, ArrowDraw& out) const;
     // The arrow picture: the current frame of the animation PFEIL, else the texture PFEIL.
     bool findArrowImage(Texture2D*& texture, RECT& source) const;
 

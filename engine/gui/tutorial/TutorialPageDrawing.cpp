@@ -3,6 +3,8 @@
 
 #include "engine/gui/tutorial/TutorialPage.h"
 
+#include "engine/core/Geometry2D.h"
+#include "engine/core/PictureRecord.h"
 #include "engine/devices/D3DInterface.h"
 #include "engine/graphics/BaseSprite.h"
 #include "engine/graphics/Texture.h"
@@ -153,12 +155,23 @@ bool TutorialPage::findArrowImage(Texture2D*& texture, RECT& source) const
 
 void TutorialPage::drawArrows(double alpha)
 {
+    BaseSprite* sprite = GUISystem::getInstance()->getGUISprite();
+    std::vector<ArrowDraw> arrows;
     Texture2D* image = nullptr;
     RECT source{};
-    if (!findArrowImage(image, source))
+    if (!sprite || !placeArrows(arrows, image, source))
         return;
+    const D3DCOLOR colour = D3DCOLOR_ARGB(alphaByte(alpha), 255, 255, 255);
+    for (const ArrowDraw& arrow : arrows)
+        sprite->drawTexture(image, &source, arrow.placement, arrow.modeX, arrow.modeY, colour);
+}
+
+bool TutorialPage::placeArrows(std::vector<ArrowDraw>& out, Texture2D*& image, RECT& source) const
+{
+    out.clear();
+    if (!findArrowImage(image, source))
+        return false;
     const int halfThickness = toPixel(double(D3DInterface::getInstance()->getWidth()) * m_arrowSize);
-    const unsigned alphaValue = alphaByte(alpha);
     for (const TutorialPointPair& pair : m_pairs) {
         if (!pair.isComplete())
             continue;
@@ -174,22 +187,23 @@ void TutorialPage::drawArrows(double alpha)
             start -= shift;
             goal -= shift;
         }
-        if (pair.start->drawsArrow() && pair.goal->drawsArrow())
-            drawArrow(image, source, start, goal, halfThickness, alphaValue);
+        ArrowDraw arrow;
+        if (pair.start->drawsArrow() && pair.goal->drawsArrow() &&
+            placeArrow(source, start, goal, halfThickness, arrow))
+            out.push_back(arrow);
     }
+    return true;
 }
 
-void TutorialPage::drawArrow(Texture2D* texture, const RECT& source, D3DXVECTOR2 start, D3DXVECTOR2 goal,
-                             int halfThickness, unsigned alphaValue)
+bool TutorialPage::placeArrow(const RECT& source, D3DXVECTOR2 start, D3DXVECTOR2 goal, int halfThickness,
+                              ArrowDraw& out) const
 {
-    BaseSprite* sprite = GUISystem::getInstance()->getGUISprite();
     const double dx = double(goal.x) - double(start.x);
     const double dy = double(goal.y) - double(start.y);
     const double length = std::sqrt(dx * dx + dy * dy);
-    if (!sprite || !(length > 0.0) || !std::isfinite(length))
-        return;
+    if (!(length > 0.0) || !std::isfinite(length))
+        return false;
     const D3DXVECTOR2 u(float(dx / length), float(dy / length));
-    const D3DCOLOR colour = D3DCOLOR_ARGB(alphaValue, 255, 255, 255);
     const D3DXVECTOR2 centre(0.0f, 0.5f);
     const double J = halfThickness;
     if (!m_wobble) {
@@ -197,14 +211,15 @@ void TutorialPage::drawArrow(Texture2D* texture, const RECT& source, D3DXVECTOR2
         const int top = toPixel(start.y - J);
         const int right = toPixel(start.x + length);
         const int bottom = toPixel(start.y + J);
-        const SpriteDrawParams placement(D3DXVECTOR2(float(left), float(top)),
+        out.placement = SpriteDrawParams(D3DXVECTOR2(float(left), float(top)),
                                          D3DXVECTOR2(float(right - left), float(bottom - top)), angleOf(u), centre,
                                          SpriteDrawParams::CENTRE_RELATIVE);
-        sprite->drawTexture(texture, &source, placement, m_arrowDrawX, m_arrowDrawY, colour);
-        return;
+        out.modeX = m_arrowDrawX;
+        out.modeY = m_arrowDrawY;
+        return true;
     }
     if (source.bottom == source.top)
-        return;
+        return false;
     double q = m_pulsePhase;
     if (q >= 1.0)
         q = 2.0 - q;
@@ -218,10 +233,50 @@ void TutorialPage::drawArrow(Texture2D* texture, const RECT& source, D3DXVECTOR2
     const int top = toPixel(my - T);
     const int right = toPixel(mx - L);
     const int bottom = toPixel(my + T);
-    const SpriteDrawParams placement(D3DXVECTOR2(float(left), float(top)),
-                                     D3DXVECTOR2(float(right - left), float(bottom - top)), angleOf(u) + 180.0f, centre,
-                                     SpriteDrawParams::CENTRE_RELATIVE);
-    sprite->drawTexture(texture, &source, placement, SDP_SCALE, SDP_SCALE, colour);
+    out.placement = SpriteDrawParams(D3DXVECTOR2(float(left), float(top)),
+                                     D3DXVECTOR2(float(right - left), float(bottom - top)), angleOf(u) + 180.0f,
+                                     centre, SpriteDrawParams::CENTRE_RELATIVE);
+    out.modeX = SDP_SCALE;
+    out.modeY = SDP_SCALE;
+    return true;
+}
+
+// [SECTION] Picture record
+
+void TutorialPage::recordPicture(PictureRecord& record) const
+{
+    const GUIWindow* window = m_hookedWindow;
+    if (!window)
+        return;
+    const double alpha = window->getEffectiveAlpha();
+    Texture2D* veil = D3DInterface::getInstance()->getTextureManager()->getTexture2D(m_darkenTexture);
+    if (m_darken && !m_pairs.empty() && veil) {
+        LookHash look;
+        look.addPointer(veil).addInt(alphaByte(alpha * m_darkenValue));
+        for (const TutorialPointPair& pair : m_pairs)
+            for (const TutPoint* point : {pair.start, pair.goal})
+                look.addPointer(point && point->isRedrawn() ? point->findWindow() : nullptr);
+        record.add(pictureKey(this), screen(), look.value());
+    }
+    std::vector<ArrowDraw> arrows;
+    Texture2D* image = nullptr;
+    RECT source{};
+    if (!placeArrows(arrows, image, source))
+        return;
+    const unsigned alphaValue = alphaByte(alpha);
+    for (size_t i = 0; i < arrows.size(); ++i) {
+        const ArrowDraw& arrow = arrows[i];
+        const SpriteDrawParams& p = arrow.placement;
+        LookHash look;
+        look.addPointer(image).addRect(source).addInt(alphaValue).addInt(arrow.modeX).addInt(arrow.modeY);
+        look.addNumber(p.x).addNumber(p.y).addNumber(p.width).addNumber(p.height).addNumber(p.rotation);
+        look.addBool(m_arrowsBehind);
+        Lanthorn2DQuad quad;
+        makeSpriteQuad(quad, p);
+        RectF area = quad.getBounds();
+        area.grow(D3DXVECTOR2(2.0f, 2.0f));
+        record.add(pictureKey(this, unsigned(i) + 1), area, look.value());
+    }
 }
 
 } // namespace Lanthorn

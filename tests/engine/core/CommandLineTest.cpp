@@ -7,6 +7,7 @@
 #include "engine/core/ApplicationInfo.h"
 #include "engine/core/File.h"
 #include "engine/core/LanthornEngine.h"
+#include "engine/core/LatencyLog.h"
 #include "engine/core/Logger.h"
 #include "engine/core/Text.h"
 #include "engine/core/XMLFile.h"
@@ -106,15 +107,17 @@ TEST_F(CommandLineTest, OptionWordsAndSwitches)
 TEST_F(CommandLineTest, SwitchesReachTheirOwners)
 {
     engine()->parseCommandLine("-SHOW_VIDEO 0 -INSTANCING 1 -SHOW_CONSOLE_FIRST 1 -ENABLE_INGAME_CONSOLE 1 "
-                               "-VISUAL_DEBUGGER 3");
+                               "-VISUAL_DEBUGGER 3 -LOG_LATENCY 1");
     EXPECT_FALSE(engine()->getEngineParams().showVideo);
     EXPECT_TRUE(instancingEnabled);
     EXPECT_TRUE(engine()->getShowConsoleFirst());
     EXPECT_TRUE(engine()->isConsoleEnabled());
+    EXPECT_TRUE(LatencyLog::isEnabled());
 
     engine()->parseCommandLine("");
     EXPECT_TRUE(engine()->getEngineParams().showVideo);
     EXPECT_FALSE(instancingEnabled);
+    EXPECT_FALSE(LatencyLog::isEnabled());
 }
 
 // The folder the test program was started in, as an engine path.

@@ -2,21 +2,25 @@
 //
 // The engine is the process's one engine, initialised once for the whole test program on
 // the offscreen video driver (a real window and GL device). The loop runs against a fake
-// clock, messages posted straight into the queue, and a sleep that records what the loop
-// asked for; a test ends the loop from inside (a slot, the sleep, or a posted quit message).
+// clock, messages posted straight into the queue, and a wait that records what the loop
+// asked for (and may move the fake clock on by it); a test ends the loop from inside (a
+// slot, the wait, or a posted quit message).
 
 #include "engine/core/ConsoleCommand.h"
 #include "engine/core/LanthornEngine.h"
+#include "engine/core/LatencyLog.h"
 #include "engine/core/Logger.h"
 #include "engine/devices/SoundManager.h"
 #include "engine/graphics/TextureInitParams.h"
 #include "engine/render3d/RenderManager.h"
 #include "engine/world/ObjektManager.h"
 #include "platform/Clock.h"
+#include "platform/DirectInputKeys.h"
 #include "platform/MessageQueue.h"
 #include "platform/Window.h"
 
 #include "tests/engine/core/ConsoleLines.h"
+#include "tests/engine/core/LogCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -177,16 +181,16 @@ protected:
         drainMessages();
         engine()->setUpdateRate(600);
         engine()->setRenderRate(40);
-        engine()->setSleepFunction([this](int ms) {
-            sleeps.push_back(ms);
+        engine()->setWaitFunction([this](double seconds) {
+            waits.push_back(seconds);
             recorder.events += "s";
-            if (onSleep)
-                onSleep(ms);
+            if (onWait)
+                onWait(seconds);
         });
     }
     void TearDown() override
     {
-        engine()->setSleepFunction(nullptr);
+        engine()->setWaitFunction(nullptr);
         drainMessages();
     }
 
@@ -202,20 +206,20 @@ protected:
 
     Platform::ManualTickSource clock{1000000};
     LoopRecorder recorder{engine()};
-    std::vector<int> sleeps;
-    std::function<void(int)> onSleep;
+    std::vector<double> waits;
+    std::function<void(double)> onWait;
 };
 
 TEST_F(LoopTest, HalfSecondBacklogRunsNineTicksAndFiveUpdatesInConsecutivePasses)
 {
     engine()->setUpdateRate(60);
     engine()->setRenderRate(0.001); // no render in this test
-    int sleepCount = 0;
-    onSleep = [&](int) {
-        if (++sleepCount == 1)
+    int waitCount = 0;
+    onWait = [&](double) {
+        if (++waitCount == 1)
             clock.advance(500); // the first pass finds nothing due; then 0.5 s pass at once
         else
-            engine()->quit(0); // the backlog is spent when the loop sleeps again
+            engine()->quit(0); // the backlog is spent when the loop waits again
     };
     EXPECT_EQ(engine()->run(), 0);
 
@@ -228,21 +232,22 @@ TEST_F(LoopTest, HalfSecondBacklogRunsNineTicksAndFiveUpdatesInConsecutivePasses
     EXPECT_NEAR(update, 0.5 / 16 - 1.0 / 60, 1e-9) << "0.03125 s was the last due update";
 }
 
-TEST_F(LoopTest, DueTickUpdateAndRenderRunInOrderAndTheSleepStaysShort)
+TEST_F(LoopTest, DueTickUpdateAndRenderRunInOrderAndTheWaitStaysShort)
 {
     engine()->setUpdateRate(60);
     engine()->setRenderRate(600);
-    int sleepCount = 0;
-    onSleep = [&](int) {
-        if (++sleepCount == 1)
+    int waitCount = 0;
+    onWait = [&](double) {
+        if (++waitCount == 1)
             clock.advance(17); // enough for all three
         else
             engine()->quit(0);
     };
     EXPECT_EQ(engine()->run(), 0);
     EXPECT_EQ(recorder.events.substr(0, 9), "st(u)[r]t") << recorder.events;
-    ASSERT_EQ(sleeps.size(), 2u);
-    EXPECT_EQ(sleeps[1], 1) << "with the next tick less than 2 ms away the loop sleeps 1 ms";
+    ASSERT_EQ(waits.size(), 2u);
+    EXPECT_GT(waits[1], 0.0);
+    EXPECT_LE(waits[1], 1.0 / 600.0) << "the loop waits no longer than until the next tick";
 }
 
 TEST_F(LoopTest, QuitMessageEndsTheLoopWithItsCode)
@@ -278,7 +283,7 @@ TEST_F(LoopTest, AMessageInEveryPassStarvesTickUpdateAndRender)
     });
     EXPECT_EQ(engine()->run(), 5);
     EXPECT_EQ(recorder.events, "");
-    EXPECT_TRUE(sleeps.empty()) << "a pass that handled a message goes on at once";
+    EXPECT_TRUE(waits.empty()) << "a pass that handled a message goes on at once";
 }
 
 TEST_F(LoopTest, ExitCommandEndsTheLoopWithCodeZero)
@@ -290,24 +295,24 @@ TEST_F(LoopTest, ExitCommandEndsTheLoopWithCodeZero)
         TypedConsoleCommand exit(L"e_exit 1");
         ConsoleCommandBus::getInstance()->execute(exit);
     });
-    onSleep = [&](int) { clock.advance(5); };
+    onWait = [&](double) { clock.advance(5); };
     EXPECT_EQ(engine()->run(), 0);
     EXPECT_EQ(recorder.ticks, 1);
     engine()->onTick.disconnect(&recorder);
 }
 
-TEST_F(LoopTest, SleepsAreShortAndAnUnusableDeviceIsWaitedForAsleep)
+TEST_F(LoopTest, WaitsAreShortAndAnUnusableDeviceIsWaitedForAsleep)
 {
     Platform::Window* window = Platform::Window::fromHandle(engine()->getWindow()->getHWND());
     ASSERT_NE(window, nullptr);
-    // A clock that moves on by 1 ms every tenth reading, so that passes that do not sleep
-    // (the next tick less than 1 ms away) still see time pass, as with the real clock.
+    // A clock that moves on by 1 ms every tenth reading, so that passes that do not wait
+    // (a backlog of ticks) still see time pass, as with the real clock.
     std::uint64_t readings = 0;
     Platform::setTickSource([&readings] { return 1000000 + readings++ / 10; });
-    std::vector<bool> minimisedAtSleep;
-    onSleep = [&](int ms) {
-        minimisedAtSleep.push_back(window->isMinimized());
-        const size_t count = minimisedAtSleep.size();
+    std::vector<bool> minimisedAtWait;
+    onWait = [&](double) {
+        minimisedAtWait.push_back(window->isMinimized());
+        const size_t count = minimisedAtWait.size();
         if (count == 3)
             window->setMinimizedState(true); // counts as a lost device
         if (count == 6)
@@ -317,17 +322,203 @@ TEST_F(LoopTest, SleepsAreShortAndAnUnusableDeviceIsWaitedForAsleep)
     };
     EXPECT_EQ(engine()->run(), 0);
     window->setMinimizedState(false);
-    ASSERT_EQ(sleeps.size(), 12u);
-    for (size_t i = 0; i < sleeps.size(); ++i) {
-        if (minimisedAtSleep[i]) {
-            EXPECT_GE(sleeps[i], 10) << "pass " << i << " waits for the device without spinning";
-            EXPECT_LE(sleeps[i], 50) << "pass " << i;
+    ASSERT_EQ(waits.size(), 12u);
+    for (size_t i = 0; i < waits.size(); ++i) {
+        if (minimisedAtWait[i]) {
+            EXPECT_GE(waits[i], 0.01) << "pass " << i << " waits for the device without spinning";
+            EXPECT_LE(waits[i], 0.05) << "pass " << i;
         } else {
-            EXPECT_GE(sleeps[i], 1) << "pass " << i;
-            EXPECT_LE(sleeps[i], 100) << "pass " << i;
+            EXPECT_GT(waits[i], 0.0) << "pass " << i;
+            EXPECT_LE(waits[i], 0.1) << "pass " << i;
         }
     }
-    EXPECT_EQ(std::count(minimisedAtSleep.begin(), minimisedAtSleep.end(), true), 3);
+    EXPECT_EQ(std::count(minimisedAtWait.begin(), minimisedAtWait.end(), true), 3);
+}
+
+// [SECTION] Waiting and redraw tracking
+//
+// These run the loop at the game's rates (update 60, render 600 per second) on a fake clock
+// that the wait moves on by exactly the time asked for, as a real wait would, and with a
+// redraw query standing in for the game's.
+
+// Answers the loop's redraw query: changed always, or for the next `pending` questions.
+class RedrawAnswer : public has_slots {
+public:
+    explicit RedrawAnswer(LanthornEngine* e) { e->onNeedsRedraw.connect(this, &RedrawAnswer::answer); }
+    void answer(bool& flag)
+    {
+        ++questions;
+        flag = flag || always || pending > 0;
+        if (pending > 0)
+            --pending;
+    }
+    bool always = false;
+    int pending = 0;
+    int questions = 0;
+};
+
+class WaitingLoopTest : public LoopTest {
+protected:
+    void SetUp() override
+    {
+        LoopTest::SetUp();
+        engine()->setUpdateRate(60);
+        engine()->setRenderRate(600);
+        onWait = [this](double seconds) {
+            clock.advanceSeconds(seconds);
+            if (beforeNextPass)
+                beforeNextPass();
+            if (double(clock.nowMicroseconds() - start) >= runFor * 1e6)
+                engine()->quit(0);
+        };
+    }
+
+    // Runs the loop for `seconds` of fake time.
+    void runFor_(double seconds)
+    {
+        runFor = seconds;
+        start = clock.nowMicroseconds();
+        EXPECT_EQ(engine()->run(), 0);
+    }
+
+    RedrawAnswer redraw{engine()};
+    std::function<void()> beforeNextPass;
+    double runFor = 0.0;
+    std::uint64_t start = 0;
+};
+
+TEST_F(WaitingLoopTest, AnIdleLoopWaitsUntilTheNextTickAndKeepsItsRates)
+{
+    runFor_(2.0);
+    ASSERT_FALSE(waits.empty());
+    EXPECT_GT(*std::min_element(waits.begin(), waits.end()), 0.0) << "no idle pass waits 0";
+    EXPECT_LE(*std::max_element(waits.begin(), waits.end()), 1.0 / 600.0 + 1e-6);
+    EXPECT_NEAR(recorder.ticks, 1200, 2) << "600 ticks a second";
+    EXPECT_NEAR(recorder.updates, 120, 1) << "60 updates a second";
+    EXPECT_EQ(recorder.renders, 1) << "the first frame, then none while nothing changes";
+    EXPECT_LE(redraw.questions, 121) << "asked once per update at most";
+}
+
+TEST_F(WaitingLoopTest, MovingFramesFollowTheDisplayRefreshNotTheRenderRate)
+{
+    redraw.always = true;
+    runFor_(1.0);
+    const double refresh = 1.0 / engine()->getFrameInterval();
+    EXPECT_GE(recorder.renders, int(refresh) - 3);
+    EXPECT_LE(recorder.renders, int(refresh) + 1) << "not 600 frames a second";
+}
+
+// Posts a message to the engine's window.
+void postToEngine(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    Platform::postMessage(engine()->getWindow()->getHWND(), message, wParam, lParam);
+}
+
+TEST_F(WaitingLoopTest, AKeyIsDrawnInThePassTheInputDevicesHandItOver)
+{
+    // A key press arrives while the loop waits, a third of a second in: its message and its
+    // event for the input devices, which the game polls on every tick. The pass after the
+    // message ticks at once; the frame comes in the pass the devices hand the key over, before
+    // the loop waits again, and no frame is drawn for the message alone.
+    Platform::InputEvent key;
+    key.key = 0x1E; // A
+    std::string eventsAtPost;
+    beforeNextPass = [&] {
+        if (eventsAtPost.empty() && clock.nowMicroseconds() - start >= 333000) {
+            eventsAtPost = recorder.events;
+            postToEngine(WM_KEYDOWN, 0x41, 0);
+            key.kind = Platform::InputEvent::KEY_DOWN;
+            engine()->getDirectInputInterface()->onInputEvent(key);
+        }
+    };
+    has_slots poller;
+    engine()->onTick.connect(&poller, [] { engine()->getDirectInputInterface()->update(); });
+    DirectInputInterface::getInputStates()->keyboard.rawKeyTyped.connect(
+        &poller, [this](KeyState&, const unsigned char&) { recorder.events += "k"; });
+    runFor_(0.5);
+    engine()->onTick.disconnect(&poller);
+    DirectInputInterface::getInputStates()->keyboard.rawKeyTyped.disconnect(&poller);
+    key.kind = Platform::InputEvent::KEY_UP;
+    engine()->getDirectInputInterface()->onInputEvent(key);
+    engine()->getDirectInputInterface()->update();
+
+    ASSERT_FALSE(eventsAtPost.empty());
+    EXPECT_EQ(recorder.renders, 2) << "the first frame and the one for the key";
+    const std::string after = recorder.events.substr(eventsAtPost.size());
+    EXPECT_EQ(after[0], 't') << "ticked at once: " << after;
+    const size_t handed = after.find('k');
+    ASSERT_NE(handed, std::string::npos) << after;
+    EXPECT_EQ(after.find('['), after.find('[', handed)) << "no frame before the key was handed over: " << after;
+    EXPECT_LT(after.find('[', handed), after.find('s', handed)) << "drawn before the next wait: " << after;
+}
+
+TEST_F(WaitingLoopTest, MouseMotionIsDrawnOnlyWhenThePictureChanged)
+{
+    // With one update a second, only the motion makes the loop ask; it draws when the answer
+    // is yes, in the pass after the motion.
+    engine()->setUpdateRate(1);
+    int moves = 0;
+    std::string eventsAtSecondMove;
+    beforeNextPass = [&] {
+        const std::uint64_t t = clock.nowMicroseconds() - start;
+        if ((moves == 0 && t >= 200000) || (moves == 1 && t >= 400000)) {
+            ++moves;
+            redraw.pending = moves == 2 ? 1 : 0; // the second motion moves something drawn
+            if (moves == 2)
+                eventsAtSecondMove = recorder.events;
+            postToEngine(WM_MOUSEMOVE, 0, MAKELPARAM(10 * moves, 10));
+        }
+    };
+    runFor_(0.6);
+    EXPECT_EQ(moves, 2);
+    EXPECT_EQ(redraw.questions, 2) << "asked after each motion, not on every due frame";
+    EXPECT_EQ(recorder.renders, 2) << "the first frame, and one after the motion that changed the picture";
+    EXPECT_EQ(recorder.events.substr(eventsAtSecondMove.size(), 4), "t[r]");
+}
+
+TEST_F(WaitingLoopTest, WithoutARedrawQueryEveryDueFrameIsDrawn)
+{
+    engine()->onNeedsRedraw.disconnect(&redraw);
+    runFor_(0.1);
+    EXPECT_NEAR(recorder.renders, 60, 2) << "600 frames a second, as the render rate says";
+}
+
+TEST_F(WaitingLoopTest, TheLatencyLogTimesAKeyPressToItsFrame)
+{
+    DefaultLogThresholds thresholds;
+    LogCapture log;
+    MyLogger_buff& logger = MyLogger_buff::getInstance();
+    const bool shown = logger.isConsoleShown();
+    logger.showConsole(true); // the capture reads the console's lines
+    LatencyLog::setEnabled(true);
+    // The key's message, and its events as the input devices see them.
+    Platform::InputEvent key;
+    key.key = 0x1E; // A
+    int step = 0;
+    beforeNextPass = [&] {
+        const std::uint64_t t = clock.nowMicroseconds() - start;
+        if (step == 0 && t >= 100000) {
+            ++step;
+            postToEngine(WM_KEYDOWN, 0x41, 0);
+            key.kind = Platform::InputEvent::KEY_DOWN;
+            engine()->getDirectInputInterface()->onInputEvent(key);
+        } else if (step == 1 && t >= 150000) {
+            ++step;
+            key.kind = Platform::InputEvent::KEY_UP;
+            engine()->getDirectInputInterface()->onInputEvent(key);
+        }
+    };
+    // The game polls the input devices on every tick.
+    has_slots poller;
+    engine()->onTick.connect(&poller, [] { engine()->getDirectInputInterface()->update(); });
+    runFor_(0.2);
+    engine()->onTick.disconnect(&poller);
+    LatencyLog::setEnabled(false);
+    logger.showConsole(shown);
+    EXPECT_NE(log.text.find("latency: first frame shown"), std::string::npos) << log.text;
+    const size_t line = log.text.find("latency: key press shown ");
+    ASSERT_NE(line, std::string::npos) << log.text;
+    EXPECT_NE(log.text.find("after it was taken off the queue (handled", line), std::string::npos) << log.text;
 }
 
 // [SECTION] Engine commands

@@ -24,6 +24,8 @@ using Lanthorn::GLTexture;
 constexpr DWORD kBlack = 0xFF000000u;
 constexpr DWORD kRed = 0xFFFF0000u;
 constexpr DWORD kGreen = 0xFF00FF00u;
+constexpr DWORD kBlue = 0xFF0000FFu;
+constexpr DWORD kWhite = 0xFFFFFFFFu;
 
 float asFloat(DWORD bits)
 {
@@ -474,6 +476,58 @@ TEST_F(RenderStatesTest, SamplerStatesReachTheSamplerOfTheirStage)
     dev->SetSamplerState(0, D3DSAMP_ADDRESSU, D3DTADDRESS_WRAP);
     drawQuad(*dev, 0, 0, 8, 1, 0xFFFFFFFFu, 0.5f, texture.get());
     EXPECT_GT(readTarget(*dev).at(0, 0) & 0xFF, 0u);
+}
+
+// A frame region holds every clear and draw into the back buffer to its rectangle, cut further
+// by the scissor rectangle while that is on; texture targets are drawn whole.
+TEST_F(RenderStatesTest, AFrameRegionHoldsBackBufferDrawingToItsRectangle)
+{
+    const RECT region{8, 8, 24, 24};
+    dev->setFrameRegion(&region);
+    dev->clear(D3DCLEAR_TARGET, kRed, 1.0f, 0);
+    drawQuad(*dev, 0, 0, 16, 48, kGreen);
+    dev->SetScissorRect(RECT{0, 0, 12, 48});
+    dev->SetRenderState(D3DRS_SCISSORTESTENABLE, TRUE);
+    drawQuad(*dev, 0, 0, 64, 48, kBlue);
+    dev->SetRenderState(D3DRS_SCISSORTESTENABLE, FALSE);
+
+    std::unique_ptr<GLTexture> texture = GLTexture::create(8, 8, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT);
+    ASSERT_TRUE(texture);
+    std::unique_ptr<GLRenderTarget> target = GLRenderTarget::create(*texture, false);
+    ASSERT_TRUE(target);
+    dev->SetRenderTarget(target.get());
+    dev->clear(D3DCLEAR_TARGET, kBlack, 1.0f, 0);
+    drawQuad(*dev, 0, 0, 8, 8, kGreen);
+    const DeviceTest::Pixels inTarget = readTarget(*dev);
+    EXPECT_EQ(hex(inTarget.at(0, 0)), hex(kGreen)) << "a texture target is drawn whole";
+    EXPECT_EQ(hex(inTarget.at(7, 7)), hex(kGreen));
+    dev->SetRenderTarget(nullptr);
+    RECT kept{};
+    EXPECT_TRUE(dev->getFrameRegion(kept));
+
+    const DeviceTest::Pixels screen = readTarget(*dev);
+    struct Probe {
+        UINT x, y;
+        DWORD colour;
+        const char* why;
+    };
+    const Probe probes[] = {
+        {4, 4, kBlack, "outside the region nothing was cleared"},
+        {30, 30, kBlack, "nor drawn"},
+        {20, 20, kRed, "the clear inside the region"},
+        {14, 20, kGreen, "the draw inside the region"},
+        {10, 20, kBlue, "inside both the region and the scissor rectangle"},
+        {4, 20, kBlack, "inside the scissor rectangle alone"},
+    };
+    for (const Probe& p : probes)
+        EXPECT_EQ(hex(screen.at(p.x, p.y)), hex(p.colour)) << p.why;
+
+    dev->setFrameRegion(nullptr);
+    EXPECT_FALSE(dev->getFrameRegion(kept));
+    drawQuad(*dev, 0, 0, 64, 48, kWhite);
+    EXPECT_EQ(hex(readTarget(*dev).at(4, 4)), hex(kWhite)) << "without a region the whole back buffer";
+    EXPECT_FALSE(dev->canPresentRegion()) << "the offscreen driver shows whole frames only";
+    EXPECT_EQ(dev->presentRegion(region), D3DERR_INVALIDCALL);
 }
 
 } // namespace

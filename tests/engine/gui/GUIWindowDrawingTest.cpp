@@ -7,11 +7,13 @@
 
 #include "tests/engine/gui/GUIDrawingTestSupport.h"
 
+#include "engine/core/PictureRecord.h"
 #include "engine/gui/GUIWindowDrawer.h"
 
 #include <epoxy/gl.h>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -397,6 +399,103 @@ TEST_F(GUIWindowDrawingTest, ARepresentativeSceneIsSavedForPeopleToLookAt)
     EXPECT_TRUE(writePng(values, "gui-drawing.png"));
     EXPECT_EQ(hexColour(at(values, 4, 4)), hexColour(0xFF303848)) << "the background";
     EXPECT_EQ(hexColour(at(values, 8, 38)), hexColour(0xFF303848)) << "the reaching child is cut";
+}
+
+// [SECTION] Picture record
+
+// The look of a window's record, and the area it paints.
+PictureRecord::Item recordedItem(GUIWindow& root, GUIWindow& window)
+{
+    PictureRecord record;
+    root.recordPicture(record);
+    for (const PictureRecord::Item& item : record.items())
+        if (item.key == pictureKey(&window))
+            return item;
+    return PictureRecord::Item{0, RectF(), 0};
+}
+
+TEST_F(GUIWindowDrawingTest, ThePictureRecordSeesEveryChangeThatShows)
+{
+    GUIWindow& root = build(rootText(L"Root", box(L"W", 10, 10, 20, 8, L"", box(L"Inner", 2, 2, 4, 4))));
+    GUIWindow& w = child(root, L"W");
+    paint(w, GUIDrawOptions::TEX_NORMAL, kRed);
+    struct Case {
+        const char* change;
+        std::function<void()> apply;
+        std::function<void()> undo;
+    };
+    Texture2D* green = createTexelTexture(1, 1, [](unsigned, unsigned) { return kGreen; });
+    Texture2D* red = w.getDrawOptions().getTexNormal();
+    red->addRef();
+    const Case cases[] = {
+        {"alpha", [&] { w.getDrawOptions().alpha = 0.5; }, [&] { w.getDrawOptions().alpha = 1.0; }},
+        {"colour", [&] { w.getDrawOptions().modulateColor.g = 0.5f; },
+         [&] { w.getDrawOptions().modulateColor.g = 1.0f; }},
+        {"picture", [&] { w.getDrawOptions().setTexNormal(green); }, [&] { w.getDrawOptions().setTexNormal(red); }},
+        {"disabled", [&] { w.getOptions().enabled = false; }, [&] { w.getOptions().enabled = true; }},
+        {"marked half way", [&] { w.getInteractionState().activeFactor = 0.5; },
+         [&] { w.getInteractionState().activeFactor = 0.0; }},
+        {"moved", [&] { w.getGuiRect().position.X_OFF = 12.0f; w.updateRect(); },
+         [&] { w.getGuiRect().position.X_OFF = 10.0f; w.updateRect(); }},
+        {"parent faded", [&] { root.getDrawOptions().alpha = 0.5; }, [&] { root.getDrawOptions().alpha = 1.0; }},
+    };
+    const PictureRecord::Item before = recordedItem(root, w);
+    ASSERT_NE(before.key, 0u);
+    EXPECT_LE(before.area.left, 10.0f);
+    EXPECT_GE(before.area.right, 30.0f);
+    for (const Case& c : cases) {
+        c.apply();
+        EXPECT_NE(recordedItem(root, w).look, before.look) << c.change;
+        c.undo();
+        EXPECT_EQ(recordedItem(root, w).look, before.look) << c.change << " undone";
+    }
+    green->release();
+    red->release();
+
+    w.getOptions().visible = false;
+    PictureRecord hidden;
+    root.recordPicture(hidden);
+    EXPECT_EQ(hidden.items().size(), 1u) << "a hidden window and its child draw nothing";
+    w.getOptions().visible = true;
+}
+
+TEST_F(GUIWindowDrawingTest, DrawListenersAndTurnsWidenTheAreaAWindowPaints)
+{
+    GUIWindow& root = build(rootText(L"Root", box(L"Plain", 10, 10, 20, 8) + box(L"Hooked", 40, 10, 8, 8) +
+                                                  L"<WINDOW NAME=\"Turned\"><DRAWER ROTATION=\"90\"/><WINDOW_PARAMS>" +
+                                                  placed(10, 40, 20, 4) + L"</WINDOW_PARAMS></WINDOW>"));
+    const RectF plain = child(root, L"Plain").getPaintArea();
+    EXPECT_EQ(plain.left, 8.0f) << "a pixel to spare, and one more";
+    EXPECT_EQ(plain.right, 32.0f);
+    child(root, L"Hooked").afterDrawSelf.connect(this, [](GUIWindow&, const bool&) {});
+    RectF screen;
+    GUISystem::getInstance()->getScreenRect(screen);
+    const RectF hooked = child(root, L"Hooked").getPaintArea();
+    EXPECT_EQ(hooked.left, screen.left);
+    EXPECT_EQ(hooked.right, screen.right) << "a listener may draw anywhere";
+    const RectF turned = child(root, L"Turned").getPaintArea();
+    EXPECT_LE(turned.top, 32.0f) << "upright about its middle (20, 42) it reaches 10 up";
+    EXPECT_GE(turned.bottom, 52.0f);
+}
+
+TEST_F(GUIWindowDrawingTest, WhilePartOfTheScreenIsDrawnWindowsPaintingElsewhereAreLeftOut)
+{
+    GUIWindow& root = build(rootText(L"Root", box(L"Left", 4, 4, 8, 8) + box(L"Right", 40, 4, 8, 8) +
+                                                  box(L"Hooked", 40, 40, 8, 8)));
+    for (const wchar_t* name : {L"Left", L"Right", L"Hooked"})
+        paint(child(root, name), GUIDrawOptions::TEX_NORMAL, kRed);
+    int heard = 0;
+    child(root, L"Hooked").beforeDraw.connect(this, [&heard](GUIWindow&, bool&, bool&, bool&) { ++heard; });
+    const RectF left(0, 0, 20, 20);
+    GUISystem::getInstance()->setRedrawArea(&left);
+    drawRoot(root);
+    GUISystem::getInstance()->setRedrawArea(nullptr);
+    EXPECT_EQ(heard, 1) << "a window with draw listeners is drawn wherever the part lies";
+    expectPicture(
+        [](int x, int y) {
+            return Box{4, 4, 12, 12}.contains(x, y) || Box{40, 40, 48, 48}.contains(x, y) ? kRed : kBlack;
+        },
+        "the window right of the part is left out");
 }
 
 } // namespace

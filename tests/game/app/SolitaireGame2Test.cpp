@@ -12,14 +12,19 @@
 #include "engine/core/LanthornEngine.h"
 #include "engine/core/Text.h"
 #include "engine/devices/D3DDevice.h"
+#include "engine/devices/DirectInputInterface.h"
 #include "engine/graphics/ImageFile.h"
 #include "engine/graphics/Texture2DAnimation.h"
+#include "engine/gui/GUILabel.h"
+#include "engine/gui/GUIMenuManagerN.h"
 #include "engine/gui/GUIProgressBar.h"
+#include "engine/gui/GUISystem.h"
 #include "engine/gui/GUIWindow.h"
 #include "game/app/MyGlobals.h"
 #include "game/app/SolitaireGame2.h"
 #include "game/progress/ProfilManager.h"
 #include "game/progress/SolitaireCamera.h"
+#include "platform/Clock.h"
 #include "platform/Cursor.h"
 #include "platform/FileSystem.h"
 #include "platform/MessageQueue.h"
@@ -28,6 +33,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -311,6 +317,211 @@ TEST_F(LoadedGame, ALoadingStepThatMeetsACloseRequestSaysSoAndAsksTheEngineToQui
     EXPECT_TRUE(game().quitRequested);
     game().quitRequested = false;
     EXPECT_TRUE(game().loadingStep(0.5f, false)) << "no message waits any more";
+}
+
+// [SECTION] Redraw tracking
+//
+// The game on a fake clock, as the main loop drives it: updates 60 times a second, the redraw
+// question after each, and frames drawn in whole or in part into the back buffer.
+
+class RedrawnGame : public LoadedGame {
+protected:
+    void SetUp() override
+    {
+        clock = std::make_unique<Platform::ManualTickSource>(Platform::tickCountMs());
+        LanthornEngine::getInstance()->getPerfTimer()->update();
+        game().myGlobals->setMouseCursor(CURSOR_STYLE_SYSTEM);
+        mouse().absoluteX = 900.0f;
+        mouse().absoluteY = 700.0f;
+    }
+    void TearDown() override { clock.reset(); }
+
+    static MouseState& mouse() { return DirectInputInterface::getInputStates()->mouse; }
+
+    // Updates for `seconds` of fake time, 60 a second.
+    void updateFor(double seconds)
+    {
+        for (int i = 0; i < int(seconds * 60.0 + 0.5); ++i) {
+            clock->advanceMicroseconds(16667);
+            LanthornEngine::getInstance()->getPerfTimer()->update();
+            game().update();
+        }
+    }
+
+    // The game's answer to the loop's redraw question.
+    bool pictureChanged()
+    {
+        bool changed = false;
+        game().onNeedsRedraw(changed);
+        return changed;
+    }
+
+    // Draws a whole frame and reads it back.
+    std::vector<DWORD> drawWhole()
+    {
+        RECT area{};
+        EXPECT_EQ(game().chooseFramePart(true, area), SolitaireGame2::FramePart::WHOLE);
+        game().drawFrame(SolitaireGame2::FramePart::WHOLE, area);
+        return readFrame();
+    }
+
+    static std::vector<DWORD> readFrame()
+    {
+        std::vector<DWORD> pixels;
+        UINT width = 0, height = 0;
+        EXPECT_TRUE(LanthornEngine::getInstance()->getD3DInterface()->getDevice()->readPixels(pixels, width, height));
+        return pixels;
+    }
+
+    static void writeFrame(const std::vector<DWORD>& pixels, const std::string& name)
+    {
+        std::vector<std::uint8_t> png;
+        ASSERT_TRUE(encodePngToMemory(reinterpret_cast<const std::uint8_t*>(pixels.data()), 1024, 768, png));
+        writeBytes(fs::path(QUINDLE_BINARY_DIR) / "test-output" / name, std::string(png.begin(), png.end()));
+    }
+
+    // After a change: the game asks for a frame, chooses to draw it again in part, and that
+    // part drawn over the last whole frame equals the frame drawn whole, pixel for pixel.
+    // Keeps the frame drawn in part as test-output/redraw_part_<name>.png (and the whole one
+    // beside it when they differ). Returns the whole frame.
+    std::vector<DWORD> expectPartEqualsWhole(const std::string& name)
+    {
+        EXPECT_TRUE(pictureChanged());
+        RECT area{};
+        EXPECT_EQ(game().chooseFramePart(false, area), SolitaireGame2::FramePart::PART);
+        game().drawFrame(SolitaireGame2::FramePart::PART, area);
+        const std::vector<DWORD> part = readFrame();
+        const std::vector<DWORD> whole = drawWhole();
+        EXPECT_EQ(part.size(), whole.size());
+        size_t differing = 0;
+        for (size_t i = 0; i < part.size() && i < whole.size(); ++i)
+            differing += part[i] != whole[i] ? 1 : 0;
+        EXPECT_EQ(differing, 0u) << "area " << area.left << "," << area.top << " - " << area.right << ","
+                                 << area.bottom;
+        writeFrame(part, "redraw_part_" + name + ".png");
+        if (differing)
+            writeFrame(whole, "redraw_whole_" + name + ".png");
+        return whole;
+    }
+
+    std::unique_ptr<Platform::ManualTickSource> clock;
+};
+
+GUILabel* titlePrompt()
+{
+    return dynamic_cast<GUILabel*>(GUISystem::getInstance()->findWindow(L"S_PressKey"));
+}
+
+// The settled title screen and main menu ask for no frame, update after update: nothing on
+// them moves by itself (the main menu's tutorial arrows do, and ask for frames where they are).
+TEST_F(RedrawnGame, SettledScreensAskForNoFrameButAChangeDoesWhereItIs)
+{
+    GUIMenuManagerN::getInstance().activateMenuByName(L"STARTMENU", 1.0);
+    updateFor(3.0);
+    drawWhole();
+    int asked = 0;
+    for (int i = 0; i < 120; ++i) {
+        updateFor(1.0 / 60.0);
+        asked += pictureChanged() ? 1 : 0;
+    }
+    EXPECT_EQ(asked, 0) << "two seconds at the settled title screen";
+
+    GUILabel* prompt = titlePrompt();
+    ASSERT_NE(prompt, nullptr);
+    const std::wstring text = prompt->getText();
+    prompt->setText(text + L"!");
+    ASSERT_TRUE(pictureChanged());
+    RECT area{};
+    ASSERT_EQ(game().chooseFramePart(false, area), SolitaireGame2::FramePart::PART);
+    const RectF& rect = prompt->getAbsoluteRect();
+    EXPECT_LE(area.left, LONG(rect.left));
+    EXPECT_GE(area.right, LONG(rect.right));
+    EXPECT_LT(area.right - area.left, LONG(rect.right - rect.left) + 16) << "only around the caption";
+    EXPECT_LT(area.bottom - area.top, LONG(rect.bottom - rect.top) + 16);
+    prompt->setText(text);
+}
+
+// A frame drawn again only where the picture changed is the frame drawn whole, pixel for
+// pixel: each change is drawn in part over the last whole frame, then whole, and the two are
+// compared.
+TEST_F(RedrawnGame, APartOfAFrameDrawnAgainEqualsTheWholeFrame)
+{
+    struct Case {
+        const char* name;
+        const wchar_t* menu;
+        std::function<void()> change;
+    };
+    const Case cases[] = {
+        {"caption", L"STARTMENU", [] { titlePrompt()->setText(L"Press any key"); }},
+        {"fading caption", L"STARTMENU", [] { titlePrompt()->getDrawOptions().alpha = 0.4; }},
+        {"drawn pointer", L"STARTMENU",
+         [this] {
+             // The pointer comes into the window, and the game draws its own.
+             HWND window = LanthornEngine::getInstance()->getWindow()->getHWND();
+             UINT message = WM_MOUSEMOVE;
+             WPARAM wParam = 0;
+             LPARAM lParam = MAKELPARAM(300, 200);
+             LanthornEngine::getInstance()->onWindowMessage.emit(window, message, wParam, lParam);
+             game().myGlobals->setMouseCursor(1);
+             mouse().absoluteX = 300.0f;
+             mouse().absoluteY = 200.0f;
+         }},
+        {"tutorial arrows", L"HAUPTMENU", [this] { updateFor(0.2); }},
+        {"marked button", L"HAUPTMENU", [this] {
+             mouse().absoluteX = 0.0f;
+             GUIWindow* button = GUISystem::getInstance()->findWindow(L"HM_Options");
+             ASSERT_NE(button, nullptr);
+             button->setMarked(true, nullptr);
+             button->getInteractionState().activeFactor = 0.5;
+         }},
+    };
+    GUILabel* prompt = titlePrompt();
+    ASSERT_NE(prompt, nullptr);
+    const bool promptById = prompt->isTextIdMode();
+    const std::wstring promptText = promptById ? prompt->getTextId() : prompt->getText();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GUIMenuManagerN::getInstance().activateMenuByName(c.menu, 1.0);
+        updateFor(3.0);
+        const std::vector<DWORD> before = drawWhole();
+        c.change();
+        EXPECT_NE(expectPartEqualsWhole(c.name), before) << "the change shows";
+        if (promptById)
+            prompt->setTextId(promptText);
+        else
+            prompt->setText(promptText);
+        prompt->getDrawOptions().alpha = 1.0;
+        game().myGlobals->setMouseCursor(CURSOR_STYLE_SYSTEM);
+    }
+    GUIMenuManagerN::getInstance().activateMenuByName(L"STARTMENU", 1.0);
+}
+
+// The same at the dealt table, where the clock and the hint bar change by themselves while
+// the cards lie still: each is drawn again alone, over the table beneath it.
+TEST_F(RedrawnGame, APartOfTheDealtTableDrawnAgainEqualsTheWholeFrame)
+{
+    ASSERT_TRUE(game().startNamedVariant(L"KLASSIKER/KLONDIKE/KLONDIKE_DRAW_ONE", L"1"));
+    auto* clockLabel = dynamic_cast<GUILabel*>(game().timeLabel);
+    ASSERT_NE(clockLabel, nullptr);
+    ASSERT_NE(game().tipButton, nullptr);
+    struct Case {
+        const char* name;
+        std::function<void()> change;
+    };
+    const Case cases[] = {
+        {"table clock",
+         [clockLabel] { clockLabel->setText(clockLabel->getText() == L"59:58" ? L"59:59" : L"59:58"); }},
+        {"hint bar",
+         [this] { game().tipButton->setProgress(game().tipButton->getProgress() > 0.5f ? 0.3f : 0.7f); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        updateFor(1.0);
+        const std::vector<DWORD> before = drawWhole();
+        c.change();
+        EXPECT_NE(expectPartEqualsWhole(c.name), before) << "the change shows";
+    }
+    GUIMenuManagerN::getInstance().activateMenuByName(L"STARTMENU", 1.0);
 }
 
 TEST(GameShutdown, TheProfilesAreSavedAfterACompleteLoadWithTheirBackup)

@@ -1,0 +1,218 @@
+// Solitaire::SolitaireGame2's redraw tracking: the game tells the main loop whether its picture
+// changed, and draws a frame again only where it did.
+//
+// After each update (and after mouse motion) the main loop asks `onNeedsRedraw`. The answer
+// comes from a record of everything a frame would show (engine/core/PictureRecord.h): the card
+// table with its styles and particles, every GUI window, the tutorial pages' darkening and
+// arrows, the pause overlay, the game's cursor and the console, each with the area it paints
+// and a hash of what its drawing reads. A record equal to that of the last frame drawn means
+// nothing changed, and the frame is skipped. Otherwise the frame is drawn again only in the
+// area where the records differ, and only that area is shown, when the system can show part
+// of a frame. Frames that window messages or input ask for (and the first, and screenshots)
+// are drawn whole, so that no change made by a key or a click can be missed.
+//
+// [SECTION] The record of the picture
+// [SECTION] The loop's question and the frame's part
+// [SECTION] Latency log
+
+#include "game/app/SolitaireGame2.h"
+
+#include "engine/core/ConsoleOverlay.h"
+#include "engine/core/LanthornEngine.h"
+#include "engine/core/LatencyLog.h"
+#include "engine/devices/D3DDevice.h"
+#include "engine/devices/DirectInputInterface.h"
+#include "engine/graphics/Texture2DAnimation.h"
+#include "engine/gui/GUISystem.h"
+#include "engine/gui/tutorial/TutorialManager.h"
+#include "game/progress/PartikelManager.h"
+#include "game/progress/SolitaireCamera.h"
+#include "game/progress/SolitaireRenderer.h"
+#include "game/table/Background.h"
+#include "game/table/Karte.h"
+#include "game/table/Kartenmanager.h"
+#include "game/table/Kartenstapel.h"
+#include "game/table/StyleManager.h"
+
+#include <cmath>
+
+using namespace Lanthorn;
+
+namespace Solitaire {
+
+namespace {
+
+// A frame drawn again over more than this share of the screen is drawn whole: the saving is
+// small and a whole frame needs no care.
+constexpr float WHOLE_FRAME_SHARE = 0.5f;
+
+// How far around its path a live particle may paint. Particles have no picture of their own
+// yet; one that gets a picture must say how far it reaches.
+constexpr float PARTIKEL_REACH = 64.0f;
+
+// The parts of the game's own items in the record.
+enum PicturePart : unsigned { PART_TABLE = 1, PART_PAUSE, PART_CONSOLE, PART_CURSOR };
+
+RectF wholeScreen(D3DInterface& device)
+{
+    RECT screen{};
+    device.getScreenRect(screen);
+    return RectF(screen);
+}
+
+// What drawing a card reads: where it lies through the camera, its place in the drawing
+// order as the next frame sorts it (`stamp`: a fresh collection stamp), its turn, face,
+// marks, highlight, pile and set.
+void describeKarte(LookHash& look, Karte& karte, SolitaireCamera* camera, int stamp)
+{
+    RectF rect;
+    karte.getTableRect(rect, camera, true);
+    look.addPointer(&karte).addRect(rect).addNumber(karte.computeRenderDepth(stamp));
+    look.addNumber(karte.rotation.current).addNumber(karte.selectRotation.current).addNumber(karte.alpha.current);
+    look.addNumber(karte.turn.current).addNumber(karte.scale.current);
+    for (const D3DXVECTOR4& v : {karte.lock.current, karte.key.current})
+        look.addNumber(v.x).addNumber(v.y).addNumber(v.z).addNumber(v.w);
+    look.addInt(karte.getSelectState()).addColour(karte.getSelectColor());
+    look.addInt(karte.getHeldLevel()).addBool(karte.isMovable()).addBool(karte.isWildcard()).addBool(karte.isJoker());
+    look.addInt(karte.getFarbe()).addInt(karte.getWert()).addInt(karte.getBackNumber());
+    look.addPointer(karte.getKartenset()).addPointer(karte.getStyle()).addPointer(karte.getStapel());
+}
+
+// What drawing a pile reads: where it lies, its picture and rule icons, its highlight.
+void describeStapel(LookHash& look, Kartenstapel& stapel, SolitaireCamera* camera)
+{
+    RectF rect;
+    stapel.getTableRect(rect, camera);
+    look.addPointer(&stapel).addRect(rect).addBool(stapel.getDrawStapel()).addInt(stapel.getStapelTyp());
+    look.addInt(stapel.getAcceptKartenFarbeLeer()).addInt(stapel.getAcceptKartenWertLeer());
+    look.addInt(stapel.getSelectState()).addColour(stapel.getSelectColor());
+    look.addPointer(stapel.getKartenset()).addPointer(stapel.getStyle()).addNumber(stapel.getRenderIndex());
+}
+
+} // namespace
+
+// [SECTION] The record of the picture
+
+void SolitaireGame2::recordPicture(PictureRecord& record)
+{
+    record.clear();
+    const RectF screen = wholeScreen(*d3dInterface);
+
+    // The card table: the renderer draws it wherever its window lies, over the whole screen
+    // at most, so any change of it is drawn whole.
+    LookHash table;
+    table.addRect(RectF(renderer->getRect())).addInt(renderer->getDrawFlags()).addBool(renderer->isRenderToTexture());
+    table.addVector(camera->getPosition()).addNumber(camera->getZoom());
+    StyleManager* styles = StyleManager::getInstance();
+    Background* background = styles->getBackground();
+    table.addPointer(styles->getStyle()).addPointer(styles->getKartenset()).addPointer(background);
+    table.addPointer(background ? background->getTexture() : nullptr);
+    table.addInt(styles->getCardsBg()).addInt(styles->getCardsBgNr());
+    table.addNumber(styleParam).addNumber(scaleParam).addNumber(variantCardScale).addNumber(displayScale);
+    // The depth the last frame sorted by lags behind a change: the record sorts anew.
+    const int stamp = kartenmanager->nextRenderStamp();
+    for (Karte* karte : kartenmanager->getKarten())
+        if (karte)
+            describeKarte(table, *karte, camera.get(), stamp);
+    for (Kartenstapel* stapel : kartenmanager->getStapel())
+        if (stapel)
+            describeStapel(table, *stapel, camera.get());
+    record.add(pictureKey(this, PART_TABLE), screen, table.value());
+
+    for (SolPartikel* partikel : partikelManager->getLive()) {
+        LookHash look;
+        look.addVector(partikel->getPosition()).addVector(partikel->getPathFrom()).addVector(partikel->getPathTo());
+        look.addNumber(partikel->getAge()).addNumber(partikel->getPathAmplitude());
+        RectF area(partikel->getPosition(), D3DXVECTOR2(0.0f, 0.0f));
+        area.unite(RectF(partikel->getPathFrom(), D3DXVECTOR2(0.0f, 0.0f)));
+        area.unite(RectF(partikel->getPathTo(), D3DXVECTOR2(0.0f, 0.0f)));
+        const float reach = PARTIKEL_REACH * (1.0f + std::fabs(partikel->getPathAmplitude()));
+        area.grow(D3DXVECTOR2(reach, reach));
+        record.add(pictureKey(partikel), area, look.value());
+    }
+
+    guiSystem->recordPicture(record);
+    tutorialManager->recordPicture(record);
+
+    if (!windowActive)
+        record.add(pictureKey(this, PART_PAUSE), screen, LookHash().addBool(windowActive).value());
+
+    const MouseState& mouse = DirectInputInterface::getInputStates()->mouse;
+    if (engine->getDirectInputInterface()->isMouseInClientArea()) {
+        RECT screenRect{};
+        d3dInterface->getScreenRect(screenRect);
+        std::vector<CursorPicture> pictures;
+        placeCursor(mouse, screenRect, pictures);
+        for (size_t i = 0; i < pictures.size(); ++i) {
+            LookHash look;
+            look.addPointer(pictures[i].animation).addRect(pictures[i].rect);
+            if (pictures[i].animation)
+                look.addPointer(pictures[i].animation->getCurrentFrame());
+            RectF area = pictures[i].rect;
+            area.grow(D3DXVECTOR2(2.0f, 2.0f));
+            record.add(pictureKey(this, PART_CURSOR + unsigned(i)), area, look.value());
+        }
+    }
+
+    if (console->isVisible()) {
+        LookHash look;
+        for (const std::wstring& line : console->getLines())
+            look.addText(line);
+        record.add(pictureKey(this, PART_CONSOLE), screen, look.value());
+    }
+}
+
+// [SECTION] The loop's question and the frame's part
+
+void SolitaireGame2::onNeedsRedraw(bool& changed)
+{
+    recordPicture(currentPicture);
+    currentPictureRecorded = true;
+    RectF area;
+    if (!pictureShown || currentPicture.changedArea(shownPicture, area))
+        changed = true;
+}
+
+SolitaireGame2::FramePart SolitaireGame2::chooseFramePart(const bool& wholeWanted, RECT& area)
+{
+    const bool asked = currentPictureRecorded;
+    currentPictureRecorded = false;
+    const bool whole = wholeWanted || !asked || !pictureShown;
+    if (!asked)
+        recordPicture(currentPicture);
+    RectF changed;
+    const bool anyChange = pictureShown && currentPicture.changedArea(shownPicture, changed);
+    shownPicture.swap(currentPicture);
+    pictureShown = true;
+    if (whole)
+        return FramePart::WHOLE;
+    if (!anyChange)
+        return FramePart::NOTHING;
+
+    // Whole pixels, a pixel more on each side, held to the screen.
+    const RectF screen = wholeScreen(*d3dInterface);
+    area.left = LONG(std::max(screen.left, std::floor(changed.left) - 1.0f));
+    area.top = LONG(std::max(screen.top, std::floor(changed.top) - 1.0f));
+    area.right = LONG(std::min(screen.right, std::ceil(changed.right) + 1.0f));
+    area.bottom = LONG(std::min(screen.bottom, std::ceil(changed.bottom) + 1.0f));
+    if (area.right <= area.left || area.bottom <= area.top)
+        return FramePart::NOTHING; // the change lies off the screen
+    const float share = float(area.right - area.left) * float(area.bottom - area.top) /
+                        std::max(1.0f, (screen.right - screen.left) * (screen.bottom - screen.top));
+    return share > WHOLE_FRAME_SHARE ? FramePart::WHOLE : FramePart::PART;
+}
+
+// [SECTION] Latency log
+
+void SolitaireGame2::noteDealForLatencyLog()
+{
+    if (!LatencyLog::isEnabled())
+        return;
+    const std::vector<Karte*>& karten = kartenmanager->getKarten();
+    const void* first = karten.empty() ? nullptr : karten.front();
+    if (first && first != dealtCards)
+        LatencyLog::noteDeal();
+    dealtCards = first;
+}
+
+} // namespace Solitaire
