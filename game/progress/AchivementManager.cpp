@@ -1,14 +1,18 @@
-// Achievements: reading a definition, medals and their signal, and the list with its lookup.
+// Achievements: reading a definition, medals and their signal, a profile's state, and the list
+// with its lookup.
 //
 // [SECTION] Achivement
 // [SECTION] AchivementManager
 
 #include "game/progress/AchivementManager.h"
 
+#include "engine/core/Logger.h"
+#include "engine/core/Numbers.h"
+#include "engine/core/Text.h"
 #include "engine/core/XMLNode.h"
+#include "game/progress/CatalogueReader.h"
 
 #include <algorithm>
-#include <cwctype>
 
 namespace Solitaire {
 
@@ -16,40 +20,51 @@ namespace Solitaire {
 
 namespace {
 
-// The numbers of a blank-separated list, in order; pieces that are no number read as 0.
-std::vector<float> splitNumbers(const std::wstring& text)
+const wchar_t* const KEY_ACHIVEMENT = L"ACHIVEMENT";
+const wchar_t* const KEY_NAME = L"NAME";
+const wchar_t* const KEY_VALUE = L"VALUE";
+const wchar_t* const KEY_UNLOCKED = L"UNLOCKED";
+const wchar_t* const KEY_GOALS = L"GOALS";
+
+// Logs what a definition holds that cannot be read as meant: no NAME, or GOALS numbers that
+// are none (read as 0, so their medal comes at once).
+void checkDefinition(const Lanthorn::XMLNode& element, const std::wstring& fileName)
 {
-    std::vector<float> numbers;
-    std::wstring piece;
-    for (size_t i = 0; i <= text.size(); ++i) {
-        if (i < text.size() && !std::iswspace(text[i])) {
-            piece += text[i];
-            continue;
-        }
-        if (!piece.empty())
-            numbers.push_back(Lanthorn::XMLProperty(piece).getFloat());
-        piece.clear();
-    }
-    return numbers;
+    if (!element.getAttribute(KEY_NAME))
+        Lanthorn::logDataError(fileName, element.getLine(), L"an ACHIVEMENT without NAME; it is named by its number");
+    const Lanthorn::XMLAttribute* goals = element.getAttribute(KEY_GOALS);
+    if (!goals)
+        return;
+    for (const std::wstring& piece : Lanthorn::splitWords(goals->getValue()))
+        if (!startsWithNumber(piece))
+            Lanthorn::logDataError(fileName, element.getLine(),
+                                   L"GOALS \"" + goals->getValue() + L"\" holds \"" + piece + L"\", no number; read as 0");
 }
 
 } // namespace
 
 Achivement::Achivement(Lanthorn::XMLNode& element) : Lanthorn::NamedObject(element)
 {
-    if (Lanthorn::XMLAttribute* goalList = element.getAttribute(L"GOALS")) {
-        const std::vector<float> numbers = splitNumbers(goalList->getValue());
+    if (Lanthorn::XMLAttribute* goalList = element.getAttribute(KEY_GOALS)) {
+        const std::vector<std::wstring> numbers = Lanthorn::splitWords(goalList->getValue());
         // One number serves all three goals; a second one serves silver and gold.
         for (size_t medal = 1; medal <= 3 && !numbers.empty(); ++medal)
-            goals[medal] = numbers[std::min(medal - 1, numbers.size() - 1)];
+            goals[medal] = Lanthorn::XMLProperty(numbers[std::min(medal - 1, numbers.size() - 1)]).getFloat();
         goals[0] = goals[1];
     }
-    if (Lanthorn::XMLAttribute* unlockedAttribute = element.getAttribute(L"UNLOCKED"))
+    if (Lanthorn::XMLAttribute* unlockedAttribute = element.getAttribute(KEY_UNLOCKED))
         unlockedDefault = unlockedAttribute->getBool();
     unlocked = unlockedDefault;
+    if (Lanthorn::XMLAttribute* pre = element.getAttribute(L"ADD_PRE"))
+        addPre = pre->getBool();
+    if (Lanthorn::XMLAttribute* post = element.getAttribute(L"ADD_POST"))
+        addPost = post->getBool();
     if (Lanthorn::XMLNode* names = element.getChild(L"NAMEN"))
         for (unsigned i = 0; i < names->getPropertyCount(); ++i)
             aliases.push_back(names->getProperty(i)->getValue());
+    if (Lanthorn::XMLNode* textIds = element.getChild(L"POST_TEXT_ID"))
+        for (unsigned medal = 0; medal < 4 && medal < textIds->getPropertyCount(); ++medal)
+            postTextIds[medal] = textIds->getProperty(medal)->getValue();
 }
 
 Achivement::Achivement(const std::wstring& name, const float& bronze, const float& silver, const float& gold,
@@ -95,6 +110,21 @@ void Achivement::reset()
     unlocked = unlockedDefault;
 }
 
+void Achivement::load(Lanthorn::XMLNode& state)
+{
+    if (Lanthorn::XMLAttribute* saved = state.getAttribute(KEY_VALUE))
+        value = saved->getFloat();
+    if (Lanthorn::XMLAttribute* saved = state.getAttribute(KEY_UNLOCKED))
+        unlocked = saved->getBool();
+}
+
+void Achivement::save(Lanthorn::XMLNode& state)
+{
+    // Six digits would round counters above 999999 (seconds played, points) at every save.
+    state.addAttribute(new Lanthorn::XMLAttribute(KEY_VALUE, Lanthorn::formatFloatRoundTrip(value)));
+    state.addAttribute(new Lanthorn::XMLAttribute(KEY_UNLOCKED, unlocked));
+}
+
 bool Achivement::isNamed(const std::wstring& name) const
 {
     if (getName() == name)
@@ -118,13 +148,20 @@ AchivementManager::~AchivementManager()
     clear();
 }
 
-void AchivementManager::load(Lanthorn::XMLNode& root)
+void AchivementManager::load(Lanthorn::XMLNode& root, const std::wstring& fileName)
 {
-    for (Lanthorn::XMLNode* child : root.children())
-        if (child->getName() == L"ACHIVEMENT") {
-            child->markRead();
-            m_achivements.push_back(new Achivement(*child));
-        }
+    for (Lanthorn::XMLNode* child : root.children()) {
+        if (child->getNameView() != KEY_ACHIVEMENT)
+            continue;
+        child->markRead();
+        checkDefinition(*child, fileName);
+        auto* achivement = new Achivement(*child);
+        if (findAchivement(achivement->getName()))
+            Lanthorn::logDataError(fileName, child->getLine(),
+                                   L"the name " + achivement->getName() +
+                                       L" already names an earlier achievement; the game raises that one");
+        m_achivements.push_back(achivement);
+    }
 }
 
 void AchivementManager::addAchivement(Achivement* achivement)
@@ -145,6 +182,42 @@ void AchivementManager::reset()
 {
     for (Achivement* achivement : m_achivements)
         achivement->reset();
+}
+
+// The achievement a saved state belongs to: the one of that NAME, else the first with that
+// alias. An alias never takes the state of an achievement whose own name it shadows, so every
+// state written reads back into the achievement that wrote it.
+Achivement* AchivementManager::findState(const std::wstring& name) const
+{
+    for (Achivement* achivement : m_achivements)
+        if (achivement->getName() == name)
+            return achivement;
+    return findAchivement(name);
+}
+
+void AchivementManager::loadState(Lanthorn::XMLNode& achivementData)
+{
+    for (Lanthorn::XMLNode* child : achivementData.children()) {
+        if (child->getNameView() != KEY_ACHIVEMENT)
+            continue;
+        const Lanthorn::XMLAttribute* name = child->getAttribute(KEY_NAME);
+        if (Achivement* achivement = name ? findState(name->getValue()) : nullptr)
+            achivement->load(*child);
+        else
+            Lanthorn::logDataError(L"profile.prf", child->getLine(),
+                                   L"the state of an achievement there is none of (" +
+                                       (name ? name->getValue() : std::wstring(L"no NAME")) + L"); skipped");
+    }
+}
+
+void AchivementManager::saveState(Lanthorn::XMLNode& achivementData)
+{
+    for (Achivement* achivement : m_achivements) {
+        auto* state = new Lanthorn::XMLNode(KEY_ACHIVEMENT);
+        state->addAttribute(new Lanthorn::XMLAttribute(KEY_NAME, achivement->getName()));
+        achivement->save(*state);
+        achivementData.addChild(state);
+    }
 }
 
 void AchivementManager::clear()

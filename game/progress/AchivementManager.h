@@ -4,8 +4,13 @@
 //
 // An achievement counts something the player does (cards moved, points scored, ...); each
 // change of its value recomputes its medal (none, bronze, silver, gold), and a change of medal
-// is announced by its medalChanged signal. The definitions come from the achievement file;
-// the card manager looks achievements up by name or alias and raises their values.
+// is announced by its medalChanged signal. The definitions come from "data\achivement.acv";
+// the game looks achievements up by name or alias and raises their values. The values and
+// locks belong to the active profile, which keeps them in its ACHIVEMENT_DATA element:
+//
+//     <ACHIVEMENT_DATA>
+//         <ACHIVEMENT NAME="KARTEN_MOVED" VALUE="12" UNLOCKED="1"/>   one per achievement
+//     </ACHIVEMENT_DATA>
 //
 // [SECTION] Achivement
 // [SECTION] AchivementManager
@@ -21,6 +26,9 @@ class XMLNode;
 }
 
 namespace Solitaire {
+
+// The achievement definitions, as the loading sequence reads them.
+constexpr const wchar_t* ACHIVEMENT_FILE = L"data\\achivement.acv";
 
 // The medal an achievement's value has reached.
 enum AchivementMedal : int {
@@ -42,7 +50,9 @@ public:
 
     // An achievement from an ACHIVEMENT element: NAME, GOALS (up to three numbers separated by
     // blanks: bronze, silver, gold; one number serves all three, a second one silver and gold),
-    // UNLOCKED (default false) and the aliases as bare values of the child NAMEN.
+    // UNLOCKED (default false), ADD_PRE and ADD_POST (default true), the aliases as bare values
+    // of the child NAMEN and the text ids for medals 0 to 3 as the first four bare values of the
+    // child POST_TEXT_ID.
     explicit Achivement(Lanthorn::XMLNode& element);
     // An achievement with the given name and goals, unlocked or not; for code and tests.
     Achivement(const std::wstring& name, const float& bronze, const float& silver, const float& gold,
@@ -55,6 +65,13 @@ public:
     // Puts the value back to 0 and the lock to the file's default; no signal.
     void reset();
 
+    // Reads a profile's state of the achievement: VALUE and UNLOCKED, each when present; no
+    // signal. The name stays the achievement's own.
+    void load(Lanthorn::XMLNode& state) override;
+    // Adds VALUE (written so that it reads back exactly) and UNLOCKED ("1" or "0"); the
+    // manager writes the name.
+    void save(Lanthorn::XMLNode& state) override;
+
     // True when the name or one of the aliases equals `name` exactly.
     bool isNamed(const std::wstring& name) const;
 
@@ -63,6 +80,9 @@ public:
     bool unlocked = false;
     bool unlockedDefault = false;              // the file's UNLOCKED
     std::vector<std::wstring> aliases;         // further names it is found under
+    bool addPre = true;  // ADD_PRE: the achievements page puts its medal's standard text before
+    bool addPost = true; // ADD_POST: ... and after the achievement's own text
+    std::wstring postTextIds[4]; // POST_TEXT_ID: text ids the page shows, by medal; empty by default
 
 private:
     // The medal a value would reach.
@@ -84,8 +104,10 @@ public:
     // Releases every achievement.
     ~AchivementManager();
 
-    // Appends one achievement per ACHIVEMENT child of the root, in order.
-    void load(Lanthorn::XMLNode& root);
+    // Appends one achievement per ACHIVEMENT child of the root, in order. What cannot be read
+    // as meant (no NAME, a goal that is no number, a name given twice) is logged with
+    // `fileName` and the element's line, and loading goes on.
+    void load(Lanthorn::XMLNode& root, const std::wstring& fileName = ACHIVEMENT_FILE);
     // Appends an achievement; the manager takes over the caller's reference.
     void addAchivement(Achivement* achivement);
     // The first achievement whose name, or one of whose aliases, equals `name` exactly; null
@@ -96,10 +118,19 @@ public:
 
     // Every value back to 0 and every lock to its default; no signal.
     void reset();
+    // Reads a profile's ACHIVEMENT_DATA: each ACHIVEMENT child sets the state of the
+    // achievement of its NAME, else of the first one with that alias; the others are skipped
+    // (logged), and so vanish at the next save. No signal.
+    void loadState(Lanthorn::XMLNode& achivementData);
+    // Appends one ACHIVEMENT child per achievement, in list order, with its NAME and state
+    // (the caller clears the element first).
+    void saveState(Lanthorn::XMLNode& achivementData);
     // Releases every achievement: the manager is as new.
     void clear();
 
 private:
+    Achivement* findState(const std::wstring& name) const;
+
     std::vector<Achivement*> m_achivements;
 };
 

@@ -14,7 +14,6 @@
 
 #include "engine/core/Numbers.h"
 #include "game/progress/AchivementManager.h"
-#include "game/progress/ProfilStandIns.h"
 #include "game/progress/SolitaireManager.h"
 #include "game/progress/StatistikManager.h"
 
@@ -277,7 +276,7 @@ void Profil::activate()
     StatistikManager::getInstance()->reset();
     StatistikManager::getInstance()->load(statistik);
     AchivementManager::getInstance()->reset();
-    StandIn::loadAchivementState(achivementData);
+    AchivementManager::getInstance()->loadState(achivementData);
     SolitaireManager::getInstance()->loadVariantData(profileData);
 }
 
@@ -294,7 +293,7 @@ void Profil::takeBackManagedData()
     statistik.clear();
     StatistikManager::getInstance()->save(statistik);
     achivementData.clear();
-    StandIn::saveAchivementState(achivementData);
+    AchivementManager::getInstance()->saveState(achivementData);
 }
 
 } // namespace Solitaire

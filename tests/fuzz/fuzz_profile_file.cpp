@@ -1,7 +1,8 @@
 // Fuzz target of the profile file: the input bytes are the player's "profile.prf". The
 // profile manager loads it (a damaged file is kept aside), activates the profile it names as
-// the game does, and saves; loading and saving that file again must give the same bytes and
-// the same profiles. Then every quick save the active profile holds for a variant of the
+// the game does, which hands its statistics, per-variant data and achievement states (of the
+// shipped achievements) to the managers, reads the highscores into the catalogue, and saves;
+// loading and saving that file again must give the same bytes and the same profiles. Then every quick save the active profile holds for a variant of the
 // catalogue (two shipped variants, Klondike draw one and Pyramid) is restored into a table as
 // the in-game load button does: the variant starts, a game is dealt, the quick save is loaded.
 // Nothing may crash, hang or allocate without bound.
@@ -10,8 +11,8 @@
 #include "engine/core/File.h"
 #include "engine/core/Logger.h"
 #include "engine/core/XMLFile.h"
+#include "game/progress/AchivementManager.h"
 #include "game/progress/ProfilManager.h"
-#include "game/progress/ProfilStandIns.h"
 #include "game/progress/SolVariant.h"
 #include "game/progress/SolitaireManager.h"
 #include "game/table/Kartenmanager.h"
@@ -45,10 +46,24 @@ struct Activation : Lanthorn::has_slots {
     }
 };
 
-// A shipped variant file, by its place in the source tree.
+// A shipped data file, by its place in the source tree.
+std::wstring shipped(const fs::path& file)
+{
+    return Lanthorn::fromOsPath((fs::path(QUINDLE_SOURCE_DIR) / "data" / file).string());
+}
+
+// A shipped variant file.
 std::wstring shippedVariant(const char* file)
 {
-    return Lanthorn::fromOsPath((fs::path(QUINDLE_SOURCE_DIR) / "data" / "Level" / file).string());
+    return shipped(fs::path("Level") / file);
+}
+
+// The shipped achievements, whose states the profiles carry.
+void loadAchivements()
+{
+    Lanthorn::XMLNode achivements;
+    Lanthorn::readXML(achivements, shipped("achivement.acv"), 0);
+    AchivementManager::getInstance()->load(achivements);
 }
 
 // The catalogue the quick saves are restored into, and a style and card set to deal with.
@@ -99,6 +114,7 @@ fs::path saveFolder()
         Lanthorn::ApplicationInfo::getInstance()->setSavePathBase(Lanthorn::ApplicationInfo::BASE_USER_DATA);
         Lanthorn::MyLogger_buff::getInstance().showConsole(false); // damaged inputs are expected
         loadCatalogueAndStyles();
+        loadAchivements();
         static Activation activation;
         ProfilManager::getInstance()->activeProfilChanged.connect(&activation, &Activation::onActiveProfilChanged);
         std::atexit([] { fs::remove_all(fs::path(std::getenv("XDG_DATA_HOME"))); });
@@ -145,8 +161,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fs::create_directories(folder);
     const fs::path file = folder / "profile.prf";
     std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(data), std::streamsize(size));
+    // No highscores or kept style choices from the input before.
     Lanthorn::XMLNode none;
-    StandIn::loadHighscores(none); // no highscores kept from the input before
+    SolitaireManager::getInstance()->loadHighscores(none);
+    SolitaireManager::getInstance()->getSavedStyle() = SolOverrides();
 
     ProfilManager* manager = ProfilManager::getInstance();
     const std::string first = loadAndSave(file);

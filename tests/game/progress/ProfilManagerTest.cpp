@@ -14,6 +14,7 @@
 #include "engine/core/ApplicationInfo.h"
 #include "engine/core/Text.h"
 #include "engine/core/XMLFile.h"
+#include "game/progress/AchivementManager.h"
 #include "game/progress/SolitaireManager.h"
 #include "game/progress/StatistikManager.h"
 #include "platform/AtomicFile.h"
@@ -124,7 +125,7 @@ protected:
         file = folder / "profile.prf";
         ASSERT_EQ(Platform::toOsPath(ProfilManager::getFilePath()), file.string());
         // A catalogue of the one variant the fixture file has data for: data of variants the
-        // catalogue does not hold is not written back.
+        // catalogue does not hold is not written back ...
         SolitaireManager::destroyInstance();
         Lanthorn::XMLNode catalogue;
         bool recovered = false;
@@ -133,6 +134,9 @@ protected:
                                       L"<VARIANTE NAME=\"DRAW1\" FILE=\"k.sol\" PREVIEW_FILE=\"\"/></GAME></KATEGORIE></C>",
                                       1, recovered));
         SolitaireManager::getInstance()->load(catalogue);
+        // ... and the one achievement it has a state of.
+        AchivementManager::getInstance()->clear();
+        AchivementManager::getInstance()->addAchivement(new Achivement(L"KARTEN_MOVED", 10, 100, 1000, false));
         manager->load(); // no file: no profiles
         StatistikManager::getInstance()->reset();
     }
@@ -142,6 +146,7 @@ protected:
         Platform::setAtomicWriteHook(nullptr);
         manager->load();
         SolitaireManager::destroyInstance();
+        AchivementManager::getInstance()->clear();
     }
 
     // The files of the user data folder, sorted, joined by blanks.

@@ -6,7 +6,7 @@
 
 #include "engine/core/Text.h"
 #include "engine/core/XMLFile.h"
-#include "game/progress/ProfilStandIns.h"
+#include "game/progress/AchivementManager.h"
 #include "game/progress/SolVariant.h"
 #include "game/progress/SolitaireManager.h"
 #include "game/progress/StatistikManager.h"
@@ -104,12 +104,12 @@ const wchar_t* const FULL_PROFIL =
 
 class ProfilTest : public ::testing::Test {
 protected:
-    // A catalogue of the one variant FULL_PROFIL has data for.
+    // A catalogue of the one variant FULL_PROFIL has data for, and its one achievement.
     void SetUp() override
     {
         StatistikManager::getInstance()->reset();
-        XMLNode empty;
-        StandIn::loadAchivementState(empty);
+        AchivementManager::getInstance()->clear();
+        AchivementManager::getInstance()->addAchivement(new Achivement(L"KARTEN_MOVED", 10, 100, 1000, false));
         SolitaireManager::destroyInstance();
         XMLNode catalogue = parse(L"<C><KATEGORIE NAME=\"KLASSIK\"><GAME NAME=\"KLONDIKE\">"
                                   L"<VARIANTE NAME=\"DRAW1\" FILE=\"k.sol\" PREVIEW_FILE=\"\"/></GAME></KATEGORIE></C>");
@@ -118,6 +118,7 @@ protected:
     void TearDown() override
     {
         StatistikManager::getInstance()->reset();
+        AchivementManager::getInstance()->clear();
         SolitaireManager::destroyInstance();
     }
 };
@@ -358,6 +359,10 @@ TEST_F(ProfilTest, TheActiveProfileSavesTheManagersLiveData)
     EXPECT_TRUE(profil.isActive());
     StatistikManager& statistiken = *StatistikManager::getInstance();
     ASSERT_EQ(statistiken.getDefaultStatistik()->click, 4u) << "DEFAULT counts for the profile";
+    Achivement& moved = *AchivementManager::getInstance()->findAchivement(L"KARTEN_MOVED");
+    EXPECT_EQ(moved.value, 12.0f);
+    EXPECT_TRUE(moved.unlocked) << "the profile's state unlocks it";
+    moved.setValue(13.0f);
     statistiken.incClick();
 
     const std::wstring whileActive = saved(profil);
@@ -367,7 +372,9 @@ TEST_F(ProfilTest, TheActiveProfileSavesTheManagersLiveData)
               std::wstring::npos)
         << "per-variant data comes back from the catalogue";
     EXPECT_NE(whileActive.find(L"ACHIVEMENT(NAME=\"KARTEN_MOVED\""), std::wstring::npos)
-        << "achievement states come back unchanged";
+        << "the achievement's state comes back";
+    EXPECT_NE(whileActive.find(L"ACHIVEMENT(NAME=\"KARTEN_MOVED\", VALUE=\"13\", UNLOCKED=\"1\")"), std::wstring::npos)
+        << "with its live value";
 
     profil.deactivate();
     EXPECT_FALSE(profil.isActive());
@@ -377,6 +384,8 @@ TEST_F(ProfilTest, TheActiveProfileSavesTheManagersLiveData)
     Profil fresh(L"Ben");
     fresh.activate();
     EXPECT_EQ(statistiken.getDefaultStatistik()->click, 0u) << "a profile without statistics starts at zero";
+    EXPECT_EQ(moved.value, 0.0f) << "nor with the other player's achievements";
+    EXPECT_FALSE(moved.unlocked);
     EXPECT_EQ(SolitaireManager::getInstance()->getAllVariants()[0]->statistik, nullptr)
         << "nor does the catalogue keep the other player's variant data";
     fresh.deactivate();
