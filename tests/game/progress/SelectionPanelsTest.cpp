@@ -205,6 +205,7 @@ TEST_F(SelectionPanelsTest, LoadingFillsThePanelsAndSelectsTheFirstShownItems)
     EXPECT_EQ(buttonOf(L"FG_GamePanel", L"GAME_TWO")->getOptions().layoutParam, L"TOP") << "the template's";
     EXPECT_TRUE(category->getOptions().visible);
     EXPECT_TRUE(category->getOptions().usableForLayoutManager);
+    EXPECT_EQ(category->children().size(), 1u) << "a button keeps no banner window beside its caption";
 }
 
 TEST_F(SelectionPanelsTest, TheSelectedButtonsTakeTheActiveFontsAndTheOthersTheInactiveOnes)
