@@ -42,6 +42,7 @@
 #include <vector>
 
 namespace Lanthorn {
+class GUIAnimationsGoal;
 class GUIWindow;
 class XMLNode;
 } // namespace Lanthorn
@@ -115,6 +116,37 @@ public:
     // Connects the free-game screen's frame so that reaching a goal scrolls the panels; false
     // when the screen has no frame. A second call does not connect twice.
     bool connectFreeGameFrame();
+
+    // -- Selection panels (SelectionPanels.cpp) --
+    // The scroll panels scrollPanels moves, as bits of its mask.
+    static constexpr int SCROLL_VARIANT_PANEL = 1;
+    static constexpr int SCROLL_GAME_PANEL = 2;
+    static constexpr int SCROLL_CATEGORIE_PANEL = 4;
+
+    // Rebuild the game buttons of the selected category and the variant buttons of the
+    // selected game; each selects its first shown item while none is selected.
+    void buildSolitairePanel();
+    void buildVariantPanel();
+    // Make the item actual and selected, style its panel's buttons after it and update the
+    // panels below it, the preview and the statistics labels; then emit the level's signal.
+    void selectCategorie(SolCategorie* categorie);
+    void selectSolitaire(SolSolitaire* solitaire);
+    void selectVariant(SolVariant* variant);
+    // Applies the actual selection to the panels again (the actual variant, else game, else
+    // category); the free-game screen calls it whenever it opens.
+    void reselect();
+    // Scrolls the panels of the mask's bits so that their selected buttons come into view.
+    void scrollPanels(int mask);
+    SolSolitaire* getSelectedSolitaire() const { return selectedSolitaire; }
+    SolVariant* getSelectedVariant() const { return selectedVariant; }
+
+    // Slots of the panel buttons' clicks: select the button's item.
+    void onCategorieClicked(Lanthorn::GUIWindow& button);
+    void onSolitaireClicked(Lanthorn::GUIWindow& button);
+    void onVariantClicked(Lanthorn::GUIWindow& button);
+    // Slot of the free-game frame's goalReached: scrolls all three panels.
+    void onFreeGameFrameGoal(Lanthorn::GUIWindow& frame, Lanthorn::GUIAnimationsGoal& goal);
+    // -- end of the selection panels --
 
     // [SECTION] Starting a variant (SolitaireManagerVariant.cpp)
 

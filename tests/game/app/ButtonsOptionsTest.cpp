@@ -219,6 +219,10 @@ protected:
     // The object's state as after loading, with this test's GUI.
     void resetGameState()
     {
+        // Nothing chosen in the free-game panels (loading chose the catalogue's first variant).
+        game->solitaireManager->selectVariant(nullptr);
+        game->solitaireManager->selectSolitaire(nullptr);
+        game->solitaireManager->selectCategorie(nullptr);
         game->storyFlag = false;
         game->levelAbandoned = false;
         game->nextLevelUnlocked = false;

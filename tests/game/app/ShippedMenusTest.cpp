@@ -87,8 +87,11 @@ TEST_F(ShippedMenusTest, CaptionLettersClickTheirWindowsInEitherLanguage)
         useLanguage(c.language);
         calls.clear();
         manager().activateMenuByName(L"HAUPTMENU", 0.0);
-        tap({SDL_SCANCODE_F}); // the free game's button is disabled: no key
-        tap({SDL_SCANCODE_K});
+        tap({SDL_SCANCODE_F}); // the free game's caption starts with F in both languages
+        EXPECT_EQ(active(), L"FREIESSPIELMENU");
+        tap({SDL_SCANCODE_ESCAPE});
+        EXPECT_EQ(active(), L"HAUPTMENU");
+        tap({SDL_SCANCODE_K}); // the campaign's button is disabled: no key
         EXPECT_EQ(active(), L"HAUPTMENU");
         tap({c.exit});
         tap({c.options});

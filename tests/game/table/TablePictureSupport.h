@@ -1,12 +1,13 @@
 #pragma once
 // Pictures of the card table in tests: the offscreen device with the built archive mounted,
-// the shipped "Classic" card set and "Felt" background, a camera that shows the whole table,
-// one batched draw of the table's render list, and PNG files written into the build folder for
-// people to look at.
+// and the helpers of tools/previewart/TablePicture.h (the shipped card set and background, a
+// camera that shows the whole table, one batched draw of the table's render list, PNG files
+// written into the build folder for people to look at).
 // The table snapshot, table render and table renderer tests share these.
 
 #include "tests/engine/core/BuiltArchive.h"
 #include "tests/engine/graphics/SpriteTestSupport.h"
+#include "tools/previewart/TablePicture.h"
 
 #include "game/progress/SolitaireCamera.h"
 #include "game/table/Background.h"
@@ -39,62 +40,6 @@ inline Lanthorn::Effect* startTablePictureDevice(const unsigned& width, const un
     return effect && mountBuiltArchive() ? effect : nullptr;
 }
 
-// Adds the shipped "Classic" card set from the archive and selects it; false when the archive
-// does not hold it.
-inline bool selectShippedKartenset()
-{
-    Lanthorn::XMLNode root;
-    const std::wstring file = L"data\\Cardsets\\Classic.kset";
-    if (!Lanthorn::readXML(root, file, 0))
-        return false;
-    auto* kartenset = new Kartenset(root, file);
-    kartenset->setActive(true);
-    StyleManager::getInstance()->addKartenset(kartenset);
-    StyleManager::getInstance()->selectKartenset(kartenset);
-    kartenset->release();
-    return true;
-}
-
-// Adds the shipped "Felt" background from the archive and selects it, so table pictures show
-// the table as a player sees it; false when the archive does not hold it.
-inline bool selectShippedBackground()
-{
-    Lanthorn::XMLNode root;
-    const std::wstring file = L"data\\Backgrounds\\Felt.bgr";
-    if (!Lanthorn::readXML(root, file, 0))
-        return false;
-    auto* background = new Background(root, file);
-    StyleManager::getInstance()->addBackground(background);
-    StyleManager::getInstance()->selectBackgroundByName(background->getName());
-    const bool shown = background->getTexture() != nullptr;
-    background->release();
-    return shown;
-}
-
-// Lets the camera show the whole table (a deal may let the table reach past the screen, for
-// the player to scroll).
-inline void fitCameraToTable(SolitaireCamera& camera)
-{
-    const Lanthorn::RectF bounds = Kartenmanager::getInstance()->getTableBounds();
-    camera.setClampToLimits(false);
-    camera.fitToRect(D3DXVECTOR2(bounds.left, bounds.top), D3DXVECTOR2(bounds.right, bounds.bottom), false, 0.0f);
-}
-
-// Collects the table's render list through the context, sorts it and draws it in one sprite
-// batch; false when the batch does not begin.
-inline bool drawTableBatch(RenderContext& context, Lanthorn::Sprite& sprite)
-{
-    RenderList list;
-    Kartenmanager::getInstance()->addToRenderList(context, list);
-    list.sortByDepth();
-    if (!sprite.Begin(Lanthorn::SPRITE_ALPHABLEND))
-        return false;
-    for (const RenderListEntry& entry : list.getEntries())
-        entry.getObjekt()->render(context);
-    sprite.End();
-    return true;
-}
-
 // Where the camera shows the middle of the card.
 inline D3DXVECTOR2 screenPointOf(const SolitaireCamera& camera, Karte* karte)
 {
@@ -103,22 +48,6 @@ inline D3DXVECTOR2 screenPointOf(const SolitaireCamera& camera, Karte* karte)
     karte->getPosition(place, true);
     camera.tableToScreen(point, place, false);
     return point;
-}
-
-// Writes pixels (0xAARRGGBB, rows from the top) as a PNG file, making its folder; the path
-// written, or empty on failure.
-inline std::string writeTablePng(const std::vector<DWORD>& pixels, const unsigned& width, const unsigned& height,
-                                 const std::filesystem::path& path)
-{
-    std::vector<std::uint8_t> bytes;
-    const auto* data = reinterpret_cast<const std::uint8_t*>(pixels.data());
-    if (!Lanthorn::encodePngToMemory(data, width, height, bytes))
-        return std::string();
-    std::error_code error;
-    std::filesystem::create_directories(path.parent_path(), error);
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-    return out.good() ? path.string() : std::string();
 }
 
 } // namespace Solitaire

@@ -1,0 +1,149 @@
+#!/usr/bin/env bash
+# End-to-end test of the free-game screen, driven by clicks and keys as a player drives it.
+#
+#   tests/e2e/free_game_screen.sh [BUILD_FOLDER]     (default: build)
+#
+# The program starts under a virtual X server (xvfb-run -a) of 1024 x 768, in a window of that
+# size, with "-SHOW_VIDEO 0" and a profile file whose profile is active. Enter leaves the title,
+# the main menu's tutorial is clicked through, then:
+#  1. a click on "Free Game" opens the free-game screen: the first category, its first game
+#     (Klondike) and that game's first variant are chosen, the variants' row shows under the
+#     picture;
+#  2. a click on the second game (Yukon, one variant) hides the variants' row;
+#  3. a click on the second category (Spider and Scorpion) shows the variants' row again;
+#  4. typed digits replace the game number's own text;
+#  5. Enter starts the chosen game: the table screen covers the table green the menus leave;
+#  6. Escape opens the pause menu and its quit key (Q) ends the program with exit code 0.
+# Screenshots go to BUILD_FOLDER/test-output/e2e/free-game-*.png. Every step waits for what it
+# checks (a pixel, a picture standing still), never for a fixed time. Needs xvfb-run, xdotool
+# and ImageMagick. Prints "N passed, N failed".
+set -uo pipefail
+
+here=$(cd "$(dirname "$0")" && pwd)
+source "$here/common.sh"
+
+START_SECONDS=90
+STEP_SECONDS=60
+SIZE=1024x768
+
+# [SECTION] Where things are (data/GUI/FreiesSpiel.gui)
+
+# The screen's dialog: 0.92 of the height high, 1.3 times that wide, centred. dialog_x and
+# dialog_y turn fractions of the dialog into window pixels.
+dialog_x() { awk -v w="$WIDTH" -v h="$HEIGHT" -v f="$1" 'BEGIN { printf "%d", w / 2 + (f - 0.5) * 1.196 * h }'; }
+dialog_y() { awk -v h="$HEIGHT" -v f="$1" 'BEGIN { printf "%d", 0.04 * h + f * 0.92 * h }'; }
+
+# The main menu's free-game button: centred, 0.242 of the window's height down.
+FREE_GAME_BUTTON_Y=2420
+# Inside the dialog: the second category button, the second game button, the first variant
+# button and the game number.
+SECOND_CATEGORY="0.385 0.15"
+SECOND_GAME="0.19 0.3348"
+FIRST_VARIANT="0.473 0.7275"
+SEED_FIELD="0.79 0.8225"
+
+# at "FX FY": the window pixels "X Y" of a point of the dialog.
+at() { set -- $1; echo "$(dialog_x "$1") $(dialog_y "$2")"; }
+
+# [SECTION] What the window shows
+
+# free_game_shown FILE: the screen's dialog, as wide as the options'.
+free_game_shown() { options_shown "$1"; }
+
+# differs_at FILE BEFORE X Y: the pixel at X Y is not what it was in BEFORE.
+differs_at() { [ "$(pixels_at "$1" "$3" "$4")" != "$(pixels_at "$2" "$3" "$4")" ]; }
+
+# typed FILE BEFORE: the game number's field differs from BEFORE.
+typed() {
+  local crop
+  crop=$(awk -v h="$HEIGHT" -v x="$sx" -v y="$sy" \
+    'BEGIN { w = 0.28 * 1.196 * h; t = 0.05 * h; printf "%dx%d+%d+%d", w, t, x - w / 2, y - t / 2 }')
+  ! same_picture <(convert "$1" -crop "$crop" png:-) <(convert "$2" -crop "$crop" png:-)
+}
+
+# table_shown FILE: beside the dialog's place the table's background picture covers the table
+# green of the menus.
+table_shown() { probe "$1" picture $((WIDTH / 50)) $((HEIGHT / 2)); }
+
+# [SECTION] Inside the virtual X server
+
+# step NAME TEST [ARGS...]: waits for the window to stand still showing what TEST checks; the
+# screenshot is kept as NAME.png. Gives up with 91 when it does not come.
+step() {
+  local name=$1
+  shift
+  wait_for_screen "$shots-$name.png" "$STEP_SECONDS" "$@" || give_up 91 "step $name: the screen did not come"
+  echo "step $name done"
+}
+
+if [ "${1:-}" = "--inside-x" ]; then
+  bin=$2 shots=$3
+  start_program "$bin" -SHOW_VIDEO 0
+  wait_for_screen "$shots-title.png" "$START_SECONDS" loading_screen_shown || give_up 91 "the title screen did not show"
+  eval "$(xdotool getwindowgeometry --shell "$wid")"
+  xdotool windowfocus --sync "$wid" 2>/dev/null
+  xdotool mousemove --window "$wid" 2 2
+  xdotool key --window "$wid" Return
+  wait_for_main_menu "$shots-main.png" || give_up 91 "the main menu did not show"
+
+  # 1. The free-game screen with Klondike's two variants.
+  click_at $((WIDTH / 2)) $((HEIGHT * FREE_GAME_BUTTON_Y / 10000))
+  step screen free_game_shown
+  read -r vx vy <<< "$(at "$FIRST_VARIANT")"
+
+  # 2. Yukon: no variants' row.
+  read -r x y <<< "$(at "$SECOND_GAME")"
+  click_at "$x" "$y"
+  step one-variant differs_at "$shots-screen.png" "$vx" "$vy"
+
+  # 3. The second category: its first game has three variants.
+  read -r x y <<< "$(at "$SECOND_CATEGORY")"
+  click_at "$x" "$y"
+  step category differs_at "$shots-one-variant.png" "$vx" "$vy"
+
+  # 4. Digits replace the game number's own text.
+  cp "$shots-category.png" "$shots-before-typing.png"
+  read -r sx sy <<< "$(at "$SEED_FIELD")"
+  xdotool key --window "$wid" 4 2
+  step typed typed "$shots-before-typing.png"
+
+  # 5. Enter starts the game.
+  xdotool key --window "$wid" Return
+  step table table_shown
+
+  # 6. Pause, then quit.
+  xdotool key --window "$wid" Escape
+  step paused differs_at "$shots-table.png" $((WIDTH / 2)) $((HEIGHT / 2))
+  xdotool key --window "$wid" q
+  finish_program "the pause menu's quit key did not end the program"
+fi
+
+prepare_run "${1:-build}"
+cd "$build"
+folder="$XDG_DATA_HOME/quindle"
+out="$build/test-output/e2e"
+mkdir -p "$out" "$folder"
+
+# The profile file with its active profile, and a window of the virtual screen's size.
+cp "$here/../data/profiles/two_profiles.prf" "$folder/profile.prf"
+printf '%s\n' "<MyEngineParams><ENGINE_PARAMS><D3DINITPARAMS><WINDOW SIZE_X=\"${SIZE%x*}\" SIZE_Y=\"${SIZE#*x}\"/>" \
+  "<DISP_MODE RES_X=\"${SIZE%x*}\" RES_Y=\"${SIZE#*x}\"/><PRESENTER_PARAMS FULLSCREEN=\"0\"/>" \
+  '</D3DINITPARAMS></ENGINE_PARAMS></MyEngineParams>' > "$folder/config.cfg"
+
+xvfb-run -a -s "-screen 0 ${SIZE}x24" "$here/free_game_screen.sh" --inside-x "$bin" "$work/free-game" > "$work/run.log" 2>&1
+status=$?
+check "the free-game screen chooses, takes a game number and starts; the pause menu's quit key ends with exit code 0 (got $status)" \
+  test "$status" -eq 0
+for done_step in screen one-variant category typed table paused; do
+  check "... $done_step" grep -q "step $done_step done" "$work/run.log"
+done
+for name in screen one-variant category typed table; do
+  [ -s "$work/free-game-$name.png" ] && cp "$work/free-game-$name.png" "$out/"
+done
+
+if [ "$failed" -ne 0 ]; then
+  echo "--- run:"; cat "$work/run.log" 2>/dev/null
+  echo "--- program log:"; find "$XDG_DATA_HOME" -name logfile.log -exec tail -n 40 {} + 2>/dev/null
+fi
+echo "$passed passed, $failed failed"
+[ "$failed" -eq 0 ]
