@@ -287,7 +287,6 @@ protected:
     {
         auto* profil = new Profil(name);
         // No menu strip pops up when a test's menus become active.
-        profil->setTutorialShown(L"TUTORIALMENU");
         for (const wchar_t* menu : MENU_NAMES)
             profil->setTutorialShown(menu);
         game->profilManager->addProfil(profil);
