@@ -144,7 +144,7 @@ click_at() { xdotool mousemove --window "$wid" "$1" "$2" click 1 mousemove --win
 main_menu_shown() { dialog_shown "$1" green 0.04; }
 
 # new_profile_shown FILE: the new-profile dialog (half the height high, 1.6 times that wide).
-new_profile_shown() { dialog_shown "$1" picture 0.1; }
+new_profile_shown() { dialog_shown "$1" picture 0.2; }
 
 # The profile file the scripts start with unless they set KEEP_PROFILE: one active profile that
 # has seen no tutorial yet, so that leaving the title leads to the main menu (and its strip).
