@@ -413,6 +413,7 @@ public:
     void focusActiveProfileButton();
     void checkTutorialBoxes(bool checked, int count);
     void addNewProfil(Profil* profil, bool unlockAll);
+    void dropPendingProfil();
 
     // The button of the active profile in "P_ProfilePanel" (one of profileButtons), or null.
     Lanthorn::GUIWindow* activeProfileButton = nullptr;

@@ -62,12 +62,6 @@ constexpr int MUSIC_GAME = 2;
 // The scroll position that brings a panel's content as far as it goes; the panel clamps it.
 const D3DXVECTOR2 SCROLL_TO_END(100000.0f, 100000.0f);
 
-// The border that keeps a focused window itself in view: left 0, top 0, right 1, bottom 1.
-RectF wholeWindowBorder()
-{
-    return RectF(0.0f, 0.0f, 1.0f, 1.0f);
-}
-
 // The pulse a revealed building plays: timer, period, amplitude, speed.
 constexpr float REVEAL_PULSE_TIMER = 6.0f;
 constexpr float REVEAL_PULSE_PERIOD = 6.0f;
@@ -338,7 +332,7 @@ void SolitaireGame2::resetProfileScroll(GUIWindow&, GUIAnimationsGoal&)
     if (!panel)
         return;
     scrollToEnd(*panel);
-    panel->setFocusWindow(activeProfileButton, wholeWindowBorder());
+    focusActiveProfileButton();
 }
 
 // The tutorial screen's help panels are renewed with the help pages; until then nothing moves.

@@ -56,6 +56,7 @@ const wchar_t* const PLACEHOLDER_KEY = L"NEUES_PROFIL";
 constexpr int TUTORIAL_MENU_BOX = 0;
 constexpr int NEW_PROFILE_BOX = 2;
 
+// The border that keeps a focused window itself in view: left 0, top 0, right 1, bottom 1.
 RectF wholeWindowBorder()
 {
     return RectF(0.0f, 0.0f, 1.0f, 1.0f);
@@ -182,13 +183,21 @@ void SolitaireGame2::onActiveProfilChanged(Profil* oldProfil, Profil* newProfil)
 
 // [SECTION] The new-profile dialog
 
+// Gives up the profile the dialog prepared, if any; the tutorials follow the active profile again.
+void SolitaireGame2::dropPendingProfil()
+{
+    solTutorialManager->setProfil(nullptr);
+    if (pendingNewProfil)
+        pendingNewProfil->release();
+    pendingNewProfil = nullptr;
+}
+
 void SolitaireGame2::openNewProfileDialog()
 {
-    if (pendingNewProfil) {
-        solTutorialManager->setProfil(nullptr);
-        pendingNewProfil->release();
-        pendingNewProfil = nullptr;
-    }
+    dropPendingProfil();
+    // The very first profile cannot be cancelled: its Cancel button shows disabled.
+    if (GUIWindow* cancel = guiSystem->findWindow(L"NP_CancelButton"))
+        cancel->getOptions().enabled = !firstProfileMode;
     if (GUILabel* label = labelOf(guiSystem->findWindow(NAME_LABEL)))
         label->setTextId(PLACEHOLDER_KEY);
     pendingNewProfil = new Profil(L"");
@@ -271,11 +280,7 @@ void SolitaireGame2::cancelNewProfileDialog()
 {
     if (firstProfileMode)
         return;
-    solTutorialManager->setProfil(nullptr);
-    if (pendingNewProfil) {
-        pendingNewProfil->release();
-        pendingNewProfil = nullptr;
-    }
+    dropPendingProfil();
     activate(*this, L"PROFILMENU");
 }
 
@@ -301,14 +306,10 @@ void SolitaireGame2::leaveProfileScreen()
         return;
     }
     // No profile at all: one is made with the default name, and the player goes on with it.
-    if (pendingNewProfil) {
-        solTutorialManager->setProfil(nullptr);
-        pendingNewProfil->release();
-    }
+    dropPendingProfil();
     auto* profil = new Profil(makeDefaultProfileName());
     profil->setShowTutorials(true);
     checkTutorialBoxes(true, 3);
-    pendingNewProfil = nullptr;
     addNewProfil(profil, false);
     profilManager->save();
     activate(*this, L"HAUPTMENU");
