@@ -502,10 +502,7 @@ SolitaireGame2::~SolitaireGame2()
         button = nullptr;
     }
     profileButtons.clear();
-    if (pendingNewProfil) {
-        pendingNewProfil->release();
-        pendingNewProfil = nullptr;
-    }
+    dropPendingProfil();
     MusicManager::getInstance()->pause();
     // The tutorial strips, the menus and the screens' windows (the table's too) go while the
     // graphics device and the fonts their labels draw with still exist.

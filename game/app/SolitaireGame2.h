@@ -177,10 +177,10 @@ public:
     void onCardAction(KartenObjekt& object, bool success);
     void onJokerFound(Karte& card);
     void onTutorialClosed();
-    // Menu wiring (StandInMenuWiring.cpp).
+    // Menu wiring (SolitaireGame2Menus.cpp).
     void onMenuChanged(Lanthorn::GUIMenuN& menu, Lanthorn::GUIMenuN* previous);
     void showDisplayModeWarning();
-    // Player profile screens (StandInProfileScreens.cpp).
+    // Player profile screens (SolitaireGame2Profiles.cpp).
     void rebuildProfilePanel();
     void onActiveProfilChanged(Profil* oldProfil, Profil* newProfil);
     // In-game and campaign displays (StandInDisplays.cpp).
@@ -363,13 +363,63 @@ public:
     // highscore and statistics page, and the profile-wide statistics page.
     void fillHighscorePage();
     void fillStatisticsPage();
-    // Player profile screens (StandInProfileScreens.cpp): open, cancel and confirm the
+    // Player profile screens (SolitaireGame2Profiles.cpp): open, cancel and confirm the
     // new-profile dialog, delete the active profile, leave the profile screen.
     void openNewProfileDialog();
     void cancelNewProfileDialog();
     void createDialogProfil();
     void deleteActiveProfil();
     void leaveProfileScreen();
+
+    // [SECTION] Menu wiring and profile screens (SolitaireGame2Menus.cpp,
+    // SolitaireGame2Profiles.cpp)
+
+    // Scroll panels back at their start when their frame reaches a goal: the help panel (only
+    // for the frame whose USER_ID is "H_Hilfemenue"), the highscores, the options, the
+    // profiles (keeping the active profile's button in view); the tutorial screen's help panels.
+    void resetHelpScroll(Lanthorn::GUIWindow& window, Lanthorn::GUIAnimationsGoal& goal);
+    void resetHighscoreScroll(Lanthorn::GUIWindow& window, Lanthorn::GUIAnimationsGoal& goal);
+    void resetOptionsScroll(Lanthorn::GUIWindow& window, Lanthorn::GUIAnimationsGoal& goal);
+    void resetProfileScroll(Lanthorn::GUIWindow& window, Lanthorn::GUIAnimationsGoal& goal);
+    void onHelpFrameGoalReached(Lanthorn::GUIWindow& window, Lanthorn::GUIAnimationsGoal& goal);
+    // One shot on a revealed campaign building's goalReached: it pulses once and sparkles with
+    // the particle template named after it with "_END".
+    void onChapterRevealed(Lanthorn::GUIWindow& building, Lanthorn::GUIAnimationsGoal& goal);
+    // The name a new profile gets when the player gives none: the "PLAYERNAME" text with the
+    // number of profiles + 1 (or "Player<n>"), counted on while a profile has that name.
+    std::wstring makeDefaultProfileName();
+    // A typed profile name without blanks at either end.
+    static std::wstring trimmedProfileName(const std::wstring& typed);
+    // Whether a trimmed name may name a profile: not empty, at most MAX_PROFILE_NAME_LENGTH
+    // characters, no control character.
+    static bool isAcceptableProfileName(const std::wstring& name);
+    static constexpr std::size_t MAX_PROFILE_NAME_LENGTH = 24;
+
+    // Steps of onMenuChanged.
+    void routeFromTitle();
+    void openWallpaperFolder();
+    void requestMenuTutorials(const std::wstring& name);
+    void runMenuRows(Lanthorn::GUIMenuN& menu, const Lanthorn::GUIMenuN* previous);
+    void enterTutorialMenu();
+    void enterPauseMenu();
+    void enterTable();
+    void enterOptions();
+    void enterHelp();
+    void enterCredits();
+    void enterCampaignMap(const Lanthorn::GUIMenuN* previous);
+    void connectGoalReached(const wchar_t* window,
+                            void (SolitaireGame2::*slot)(Lanthorn::GUIWindow&, Lanthorn::GUIAnimationsGoal&));
+    // Steps of the profile screens.
+    void styleProfileButtons();
+    void focusActiveProfileButton();
+    void checkTutorialBoxes(bool checked, int count);
+    void addNewProfil(Profil* profil, bool unlockAll);
+    void dropPendingProfil();
+
+    // The button of the active profile in "P_ProfilePanel" (one of profileButtons), or null.
+    Lanthorn::GUIWindow* activeProfileButton = nullptr;
+    // The very first profile is being created: its dialog cannot be cancelled.
+    bool firstProfileMode = false;
 
     // The player moved a full-screen or display-mode control since the options were last
     // left; only then does leaving them change the display mode.
@@ -657,9 +707,6 @@ public:
     bool loadingStopped = false; // a loading step met the close request (logged once)
     // F7 was pressed: the next frame is saved as a screenshot before it is shown.
     bool screenshotPending = false;
-
-    // Stand-in state: the menus whose tutorial strip has been shown in this run.
-    std::vector<std::wstring> menusWithTutorialShown;
 
 private:
     // Construction and loading steps (SolitaireGame2.cpp).

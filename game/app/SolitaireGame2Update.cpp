@@ -390,7 +390,7 @@ void SolitaireGame2::checkNewProfileName()
     if (!label)
         return;
     // A name that another profile already has shows in the warning style.
-    const wchar_t* style = profilManager->findProfil(label->getText()) ? NAME_STYLE_TAKEN : NAME_STYLE_FREE;
+    const wchar_t* style = profilManager->findProfil(trimmedProfileName(label->getText())) ? NAME_STYLE_TAKEN : NAME_STYLE_FREE;
     for (unsigned state : {Lanthorn::GUILabel::STYLE_NORMAL, Lanthorn::GUILabel::STYLE_MARKED})
         if (label->getFontStyleName(state) != style)
             label->setFontStyle(style, state);

@@ -29,6 +29,8 @@ void SolTutorialManager::loadUserTutorials(Lanthorn::XMLNode& root)
 
 Profil* SolTutorialManager::getProfil() const
 {
+    if (m_profil)
+        return m_profil;
     return ProfilManager::getInstance()->getActiveProfil();
 }
 

@@ -51,8 +51,13 @@ public:
     // Reads the tutorials of one tutorial file's root (nothing yet).
     void loadUserTutorials(Lanthorn::XMLNode& root);
 
-    // The profile whose tutorials are tracked: the active profile (null when none is).
+    // The profile whose tutorials are tracked: the one handed over by setProfil, else the
+    // active profile (null when none is).
     Profil* getProfil() const;
+    // Tracks the tutorials of a profile that is not active yet (a new profile while it is
+    // created); null goes back to the active profile. The caller keeps the profile alive
+    // meanwhile.
+    void setProfil(Profil* profil) { m_profil = profil; }
     // Shows the tutorial strip of that name for the tracked profile: unless forced, only one
     // the profile still wants to see, and it counts as seen afterwards. Emits tutorialStarted
     // and returns true when the strip shows; false without a profile, for a strip already
@@ -76,6 +81,7 @@ public:
     void clearRequests() { m_requests.clear(); }
 
 private:
+    Profil* m_profil = nullptr;
     std::vector<TutorialRequest> m_requests;
     std::map<std::wstring, std::wstring> m_userTutorialTexts;
 };

@@ -143,6 +143,31 @@ click_at() { xdotool mousemove --window "$wid" "$1" "$2" click 1 mousemove --win
 # main_menu_shown FILE: the main menu's dialog over the table green.
 main_menu_shown() { dialog_shown "$1" green 0.04; }
 
+# new_profile_shown FILE: the new-profile dialog (half the height high, 1.6 times that wide).
+new_profile_shown() { dialog_shown "$1" picture 0.2; }
+
+# The profile file the scripts start with unless they set KEEP_PROFILE: one active profile that
+# has seen no tutorial yet, so that leaving the title leads to the main menu (and its strip).
+DEV_PROFILE='<PROFILE ACTIVE_PROFIL="Dev"><PROFIL NAME="Dev"/></PROFILE>'
+
+# The text of a profile file (UTF-16 or 8-bit) as UTF-8.
+profile_text() {
+  if [ "$(head -c 2 "$1" | od -An -tx1 | tr -d ' ')" = "fffe" ]; then
+    iconv -f UTF-16 -t UTF-8 "$1"
+  else
+    cat "$1"
+  fi
+}
+
+# The profile names a profile file holds, one a line in file order.
+profile_names() { profile_text "$1" | grep -o '<PROFIL NAME="[^"]*"' | sed 's/.*NAME="//; s/"$//'; }
+
+# Writes that profile file into the user data folder (quietly nothing where none can be made).
+seed_profile() {
+  mkdir -p "$XDG_DATA_HOME/quindle" 2>/dev/null && printf '%s\n' "$DEV_PROFILE" > "$XDG_DATA_HOME/quindle/profile.prf" 2>/dev/null
+  return 0
+}
+
 # The main menu's buttons (data/GUI/Hauptmenu.gui): the dialog is 0.86 of the window's height
 # high and centred; "Options" and "Quit" are centred in its width, at these fractions (in
 # ten-thousandths) of the window's height.
@@ -213,11 +238,29 @@ dismiss_strip() {
 }
 
 # wait_for_main_menu FILE [SECONDS]: after leaving the title, clicks the main menu's tutorial
-# strip through (it shows the first time in a run) and waits for the main menu standing still;
-# FILE keeps the last screenshot.
+# strip through when it shows (the first time for a profile) and waits for the main menu
+# standing still; FILE keeps the last screenshot.
 wait_for_main_menu() {
-  dismiss_strip "$1.strip" || return 1
+  LAST_BOX=""
+  rm -f "$1.end.png"
+  wait_until "$1" "${2:-$STEP_SECONDS}" menu_or_strip || return 1
+  if tutorial_box "$1" >/dev/null; then
+    dismiss_strip "$1.strip" || return 1
+  fi
   wait_for_screen "$1" "${2:-$STEP_SECONDS}" main_menu_shown
+}
+
+# menu_or_strip FILE: a tutorial page box has settled, or the main menu shows without one and
+# stands still.
+menu_or_strip() {
+  if tutorial_box "$1" >/dev/null; then
+    box_settled "$1"
+    return
+  fi
+  main_menu_shown "$1" || return 1
+  [ -s "$1.end.png" ] && same_picture "$1" "$1.end.png" && { rm -f "$1.end.png"; return 0; }
+  cp "$1" "$1.end.png"
+  return 1
 }
 
 # page_or_end FILE: a page box has settled, or no box shows and the screen stands still.
@@ -238,8 +281,10 @@ click_quit() {
 }
 
 # Starts the program (its arguments follow) on the X server and waits for its window: sets
-# `pid` and `wid`, or exits with 90 when no window appears.
+# `pid` and `wid`, or exits with 90 when no window appears. Unless KEEP_PROFILE is set, the
+# profile file is seeded first (seed_profile).
 start_program() {
+  [ -n "${KEEP_PROFILE:-}" ] || seed_profile
   SDL_VIDEODRIVER=x11 "$@" &
   pid=$!
   wid=$(timeout 60 xdotool search --sync --onlyvisible --name "Quindle Solitaire" 2>/dev/null | head -n 1)

@@ -285,6 +285,7 @@ solver=$build/tools/tablesolver/tablesolver
 
 # The profile file with its active profile, and a window (the display offers one mode, the
 # virtual screen's size).
+export KEEP_PROFILE=1
 cp "$here/../data/profiles/two_profiles.prf" "$folder/profile.prf"
 printf '%s\n' "<MyEngineParams><ENGINE_PARAMS><D3DINITPARAMS><WINDOW SIZE_X=\"${SIZE%x*}\" SIZE_Y=\"${SIZE#*x}\"/>" \
   "<DISP_MODE RES_X=\"${SIZE%x*}\" RES_Y=\"${SIZE#*x}\"/><PRESENTER_PARAMS FULLSCREEN=\"0\"/>" \

@@ -13,7 +13,8 @@
 # 3. closing the window while the game loads ends the program with exit code 0 and leaves the
 #    profile file byte for byte as it was;
 # 4. a damaged profile file is kept aside unchanged ("profile.prf.broken") and the title still
-#    shows.
+#    shows; with no profile left, leaving it opens the new-profile dialog, whose OK (Enter)
+#    makes a profile with the default name and goes on to the main menu.
 # Screenshots go to BUILD_FOLDER/test-output/e2e/title-*.png. Every step waits for what it
 # checks, never for a fixed time. Needs xvfb-run, xdotool, ImageMagick and iconv. Prints
 # "N passed, N failed".
@@ -48,6 +49,11 @@ if [ "${1:-}" = "--inside-x" ]; then
     click) xdotool mousemove --window "$wid" $((WIDTH / 2)) $((HEIGHT / 2)) click 1 ;;
     key | title) xdotool key --window "$wid" Return ;;
   esac
+  if [ "$how" = title ]; then
+    wait_for_screen "$shots.new-profile.png" "$STEP_SECONDS" new_profile_shown ||
+      give_up 92 "the title did not give way to the new-profile dialog"
+    xdotool key --window "$wid" Return
+  fi
   wait_for_main_menu "$shots.menu.png" || give_up 92 "the title did not give way to the main menu"
   click_quit
   finish_program "the Quit button did not end the program"
@@ -55,6 +61,8 @@ fi
 
 prepare_run "${1:-build}"
 cd "$build"
+# Each case brings its own profile file.
+export KEEP_PROFILE=1
 folder="$XDG_DATA_HOME/quindle"
 profile="$folder/profile.prf"
 log="$folder/logs/logfile.log"
@@ -65,17 +73,6 @@ mkdir -p "$out" "$folder"
 # run NAME HOW: one start of the program; its exit code is the result.
 run() {
   xvfb-run -a -s "-screen 0 1024x768x24" "$here/title.sh" --inside-x "$bin" "$work/$1" "$2" > "$work/$1.log" 2>&1
-}
-
-# The profile names a profile file holds, one a line in file order (UTF-16 or 8-bit).
-profile_names() {
-  local text
-  if [ "$(head -c 2 "$1" | od -An -tx1 | tr -d ' ')" = "fffe" ]; then
-    text=$(iconv -f UTF-16 -t UTF-8 "$1")
-  else
-    text=$(cat "$1")
-  fi
-  grep -o '<PROFIL NAME="[^"]*"' <<< "$text" | sed 's/.*NAME="//; s/"$//'
 }
 
 same_bytes() { cmp -s "$1" "$2"; }
@@ -129,7 +126,10 @@ status=$?
 check "with a damaged profile file the title shows and Quit ends the program with 0 (got $status)" test "$status" -eq 0
 check "... the title picture shows" title_shown "$work/damaged.title.png"
 check "... the damaged file is kept aside unchanged" same_bytes "$work/damaged.prf" "$profile.broken"
+check "... the new-profile dialog showed" new_profile_shown "$work/damaged.new-profile.png"
+check "... and its OK made one profile" test "$(profile_names "$profile" | wc -l)" -eq 1
 keep "$work/damaged.title.png" title-damaged-profile.png
+keep "$work/damaged.new-profile.png" title-new-profile.png
 
 if [ "$failed" -ne 0 ]; then
   for name in click key close damaged; do

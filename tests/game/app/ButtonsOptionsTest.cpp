@@ -189,9 +189,6 @@ protected:
         menus.reset();
         XMLNode menusRoot = GUITestSupport::parseNode(menusText());
         menus.load(menusRoot, L"test.mnu");
-        // No menu strip pops up when a test's menus become active.
-        for (const wchar_t* name : MENU_NAMES)
-            game->menusWithTutorialShown.push_back(name);
         resetGameState();
         activate(L"HAUPTMENU");
         Platform::setProgramStarter([this](const std::vector<std::string>& arguments) {
@@ -209,6 +206,11 @@ protected:
         LanthornEngine::getInstance()->getPerfTimer()->setPause(7, false);
         game->runningStoryPart = nullptr;
         game->selectedHighscore = nullptr;
+        if (game->pendingNewProfil) {
+            SolTutorialManager::getInstance()->setProfil(nullptr);
+            game->pendingNewProfil->release();
+            game->pendingNewProfil = nullptr;
+        }
         while (game->profilManager->getProfilCount() > 0)
             game->profilManager->removeProfil(game->profilManager->getProfil(0));
         game->kartenmanager->reset();
@@ -288,6 +290,9 @@ protected:
     Profil* activeProfil(const wchar_t* name)
     {
         auto* profil = new Profil(name);
+        // No menu strip pops up when a test's menus become active.
+        for (const wchar_t* menu : MENU_NAMES)
+            profil->setTutorialShown(menu);
         game->profilManager->addProfil(profil);
         game->profilManager->setActiveProfil(profil);
         return profil;
@@ -344,7 +349,7 @@ TEST_F(ButtonsTest, RowsOpenTheMenusOfTheirState)
         {L"I_Load", none, L"GAME_NOTLOADED_MENU", "no quick save"},
         {L"I_Save", none, L"HAUPTMENU", "no variant: nothing written, no menu"},
         {L"GOS_OK", none, L"HAUPTMENU", "no variant: nothing written, no menu"},
-        {L"P_NEUButton", none, L"HAUPTMENU", "the dialog opens (not built yet)"},
+        {L"P_NEUButton", none, L"HAUPTMENU", "the dialog's menu is not among the test's menus"},
         {L"P_NEUButton",
          [](SolitaireGame2& g) {
              for (int i = 0; i < 20; ++i)

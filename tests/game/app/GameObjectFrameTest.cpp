@@ -185,8 +185,11 @@ TEST_F(GameObjectTest, PauseMenuStopsTheTableAndHidesTheCardTooltip)
     EXPECT_FLOAT_EQ(game->cardTooltipWindow->getAbsoluteRect().left, -1000.0f) << "parked off the screen";
     EXPECT_EQ(GUISystem::getInstance()->getMarkedWindow(), nullptr);
 
-    // Back in the game with the clock still paused: no table time passes either.
+    // Back in the game with the clock paused again (leaving the pause menu released its slot):
+    // no table time passes either.
     activate(L"INGAMEMENU");
+    EXPECT_EQ(timer()->getPauseMask() & 2u, 0u) << "the pause menu's slot is free again";
+    timer()->setPause(1, true);
     updateAfter(100);
     EXPECT_FLOAT_EQ(game->tipRecharge.position, 0.0f);
 }

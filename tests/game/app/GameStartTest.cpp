@@ -39,6 +39,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -209,12 +211,16 @@ protected:
     }
 
     static SolTutorialManager* tutorials() { return SolTutorialManager::getInstance(); }
-    // The names of the strips asked for since the fixture began, oldest first.
+    // The names of the strips the game start asked for since the fixture began, oldest first.
+    // The strips every menu change asks for (the menu wiring's) are left out.
     static std::vector<std::wstring> requestedStrips()
     {
+        const std::vector<std::wstring> menuStrips = {L"TUTORIALMENU", L"STARTMENU",     L"HAUPTMENU",
+                                                      L"INGAMEMENU_FG", L"INGAMEMENU_STORY", L"STORYMENU"};
         std::vector<std::wstring> names;
         for (const TutorialRequest& request : tutorials()->getRequests())
-            names.push_back(request.name);
+            if (std::find(menuStrips.begin(), menuStrips.end(), request.name) == menuStrips.end())
+                names.push_back(request.name);
         return names;
     }
     static GUIWindow* window(const wchar_t* name) { return GUISystem::getInstance()->findWindow(name); }

@@ -846,13 +846,32 @@ const GameWindow GAME_WINDOWS[] = {
     {L"GNL_OK", L"button", L"GNL_Screen"},
     {L"GOS_OK", L"button", L"GOS_Screen"},
     {L"GOS_CANCEL", L"button", L"GOS_Screen"},
+    // The profile screens: the list, the new-profile dialog and the answers over them.
+    {L"P_ProfileMenue", L"window"},
+    {L"P_ProfilePanel", L"scroll panel", L"P_ProfileMenue"},
+    {L"P_NEUButton", L"button", L"P_ProfileMenue"},
+    {L"P_DeleteAsk", L"button", L"P_ProfileMenue"},
+    {L"P_Back", L"button", L"P_ProfileMenue"},
+    {L"NP_Screen", L"window"},
+    {L"NP_ProfilName_LABEL", L"label", L"NP_Screen"},
+    {L"NP_HELP_CHECKBOX_3", L"window", L"NP_Screen"},
+    {L"NP_OKButton", L"button", L"NP_Screen"},
+    {L"NP_CancelButton", L"button", L"NP_Screen"},
+    {L"P_DELButton", L"button", L"PD_Screen"},
+    {L"PD_Cancel", L"button", L"PD_Screen"},
+    {L"PE_OK", L"button", L"PE_Screen"},
+    {L"PCF_OK", L"button", L"PCF_Screen"},
+    {L"NPE_OK", L"button", L"NPE_Screen"},
 };
 
 // The menus the game opens by name.
 const wchar_t* const GAME_MENUS[] = {L"STARTMENU",          L"HAUPTMENU",          L"OPTIONENMENU",
                                      L"HILFEMENU",          L"CREDITSMENU",        L"INGAMEMENU",
                                      L"PAUSEMENU",          L"GAME_SAVED_MENU",    L"GAME_LOADED_MENU",
-                                     L"GAME_NOTLOADED_MENU", L"GAME_OVERWRITE_SAVE_MENU"};
+                                     L"GAME_NOTLOADED_MENU", L"GAME_OVERWRITE_SAVE_MENU",
+                                     // The profile screens.
+                                     L"PROFILMENU", L"NEUESPROFIL", L"PROFILE_ERROR_MENU",
+                                     L"PROFILE_ERROR_CHOOSE_FIRST_MENU", L"NEUES_PROFILE_ERROR_MENU"};
 
 // Whether the window is of the kind; a slider also needs the label the game writes its value in.
 bool isOfKind(GUIWindow& window, const std::wstring& kind)

@@ -1,9 +1,10 @@
 // The shipped menus driven by the keyboard as a player drives them: the texts, the fonts and the
 // menus file are loaded as the game loads them, keys go in as SDL events on the "us" keymap, and
 // the active menu, the clicked windows and the check boxes' states are read back. In English and
-// in German, the letter of a caption clicks its window; Enter and Space leave the title screen;
-// Escape steps back from the main menu and leaves the options through "O_Back"; disabled buttons
-// have no key.
+// in German, the letter of a caption clicks its window; Enter and Space leave the title screen
+// for the profile menu (the game routes the player on from there); Escape steps back from the
+// main menu past the profile screens and leaves the options through "O_Back"; disabled buttons
+// have no key; the new-profile dialog takes typed keys into its name field.
 
 #include "tests/engine/gui/GUIMenuTestSupport.h"
 
@@ -12,7 +13,9 @@
 #include "engine/core/LanthornEngine.h"
 #include "engine/graphics/FontManager.h"
 #include "engine/graphics/LanguageManager.h"
+#include "engine/gui/GUIButton.h"
 #include "engine/gui/GUICheckbox.h"
+#include "engine/gui/GUILabel.h"
 
 #include <gtest/gtest.h>
 
@@ -44,7 +47,8 @@ protected:
         XMLNode menus;
         ASSERT_TRUE(readXML(menus, L"data\\GUI\\menus.mnu", 0));
         manager().load(menus, L"data\\GUI\\menus.mnu");
-        for (const wchar_t* name : {L"H_Exit", L"HM_Options", L"O_Back", L"O_TOOLTIPTYPE", L"O_PARTIKELSPWANMULT"})
+        for (const wchar_t* name : {L"H_Exit", L"HM_Options", L"O_Back", L"O_TOOLTIPTYPE", L"O_PARTIKELSPWANMULT",
+                                    L"P_Back", L"NP_OKButton", L"NP_CancelButton", L"P_NEUButton"})
             find(name)->clicked.connect(this, [this, name](GUIWindow&) { calls.push_back(std::wstring(L"click ") + name); });
     }
 
@@ -60,15 +64,50 @@ protected:
     static bool checked(const std::wstring& box) { return dynamic_cast<GUICheckbox*>(find(box))->isChecked(); }
 };
 
-TEST_F(ShippedMenusTest, TheTitleScreenLeadsToTheMainMenuAndEscapeLeadsBack)
+TEST_F(ShippedMenusTest, TheTitleScreenLeadsToTheProfilesAndEscapeLeadsBackPastThem)
 {
     EXPECT_EQ(active(), L"STARTMENU");
     tap({SDL_SCANCODE_RETURN});
-    EXPECT_EQ(active(), L"HAUPTMENU");
+    EXPECT_EQ(active(), L"PROFILMENU");
+    manager().activateMenuByName(L"HAUPTMENU", 0.0); // as the game routes an active profile
     tap({SDL_SCANCODE_ESCAPE});
     EXPECT_EQ(active(), L"STARTMENU");
     tap({SDL_SCANCODE_SPACE});
-    EXPECT_EQ(active(), L"HAUPTMENU");
+    EXPECT_EQ(active(), L"PROFILMENU");
+    EXPECT_EQ(log.text, "");
+}
+
+TEST_F(ShippedMenusTest, TheProfileScreensByKeyboard)
+{
+    useLanguage(L"ENGLISH");
+    manager().activateMenuByName(L"HAUPTMENU", 0.0);
+    tap({SDL_SCANCODE_P});
+    EXPECT_EQ(active(), L"PROFILMENU");
+    tap({SDL_SCANCODE_D});
+    EXPECT_EQ(active(), L"PROFILE_DELETE_MENU") << "deleting asks first";
+    tap({SDL_SCANCODE_N});
+    EXPECT_EQ(active(), L"PROFILE_DELETE_MENU") << "the question takes only its own keys";
+    tap({SDL_SCANCODE_ESCAPE});
+    EXPECT_EQ(active(), L"PROFILMENU");
+    tap({SDL_SCANCODE_N});
+    tap({SDL_SCANCODE_ESCAPE});
+
+    // The dialog: letters go into the name, without quotes; Enter and Escape are its buttons.
+    manager().activateMenuByName(L"NEUESPROFIL", 0.0);
+    GUILabel* name = labelOf(find(L"NP_ProfilName_LABEL"));
+    name->setTextId(L"NEUES_PROFIL");
+    tap({SDL_SCANCODE_M});
+    tap({SDL_SCANCODE_I});
+    keyEvent(SDL_SCANCODE_LSHIFT, true);
+    tap({SDL_SCANCODE_APOSTROPHE});
+    keyEvent(SDL_SCANCODE_LSHIFT, false);
+    tap({SDL_SCANCODE_A});
+    EXPECT_EQ(name->getText(), L"mia") << "the first key replaced the placeholder; the quote was refused";
+    tap({SDL_SCANCODE_RETURN});
+    tap({SDL_SCANCODE_ESCAPE});
+    EXPECT_EQ(name->getText(), L"mia");
+    EXPECT_EQ(calls, (std::vector<std::wstring>{L"click P_NEUButton", L"click P_Back", L"click NP_OKButton",
+                                                L"click NP_CancelButton"}));
     EXPECT_EQ(log.text, "");
 }
 

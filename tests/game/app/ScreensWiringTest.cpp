@@ -1,0 +1,620 @@
+// The game application object's menu wiring and profile screens, on the offscreen device with
+// the built archive. One object lives for the whole program, built as the program builds it
+// (without the intro pictures). Each test gives it a small GUI of its own (the profile panel
+// and its template, the new-profile dialog's label and boxes, god bars and the windows the menu
+// rows change) and the menus the wiring and the profile rows activate.
+//
+// [SECTION] Environment and fixture
+// [SECTION] Menu wiring: leaving the title
+// [SECTION] Menu wiring: rows of the menus
+// [SECTION] Profile screens: names
+// [SECTION] Profile screens: the dialog, the list and the active profile
+
+#include "tests/game/app/GameObjectTestSupport.h"
+#include "tests/engine/gui/GUITestSupport.h"
+#include "tests/engine/gui/GUIWindowTestSupport.h"
+
+#include "engine/core/ApplicationInfo.h"
+#include "engine/core/LanthornEngine.h"
+#include "engine/core/PerfTimer.h"
+#include "engine/core/XMLNode.h"
+#include "engine/graphics/LanguageManager.h"
+#include "engine/gui/GUIAnimationsGoal.h"
+#include "engine/gui/GUIButton.h"
+#include "engine/gui/GUICheckbox.h"
+#include "engine/gui/GUICheckboxButton.h"
+#include "engine/gui/GUILabel.h"
+#include "engine/gui/GUIMenuManagerN.h"
+#include "engine/gui/GUIMenuN.h"
+#include "engine/gui/GUIProgressBar.h"
+#include "engine/gui/GUISlider.h"
+#include "engine/gui/GUISystem.h"
+#include "engine/gui/GUIWindow.h"
+#include "engine/gui/tutorial/TutorialManager.h"
+#include "game/app/SolitaireGame2.h"
+#include "game/progress/Profil.h"
+#include "game/progress/ProfilManager.h"
+#include "game/progress/SolTutorialManager.h"
+#include "game/progress/StatistikManager.h"
+#include "platform/FileSystem.h"
+#include "platform/ShellOpen.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+using namespace Lanthorn;
+using namespace Solitaire;
+using GUIWindowTestSupport::placed;
+namespace fs = std::filesystem;
+
+namespace {
+
+// [SECTION] Environment and fixture
+
+const ::testing::Environment* const g_environment = ::testing::AddGlobalTestEnvironment(
+    new GameObjectTestSupport::GameEnvironment("quindle-screens-test", true));
+
+// Every menu the wiring and the profile rows activate, each with a bit of its own.
+const wchar_t* const MENU_NAMES[] = {
+    L"STARTMENU",          L"HAUPTMENU",        L"PROFILMENU",           L"NEUESPROFIL",
+    L"PROFILE_ERROR_MENU", L"PROFILE_ERROR_CHOOSE_FIRST_MENU",          L"NEUES_PROFILE_ERROR_MENU",
+    L"PAUSEMENU",          L"INGAMEMENU",       L"TUTORIALMENU",         L"LEVELAUSWAHLMENU",
+    L"CREDITSMENU",        L"OPTIONENMENU",     L"WALLPAPER_FOLDER",     L"WARNINGMENU",
+    L"AUSWERTUNGMENU",
+};
+
+std::wstring menusText()
+{
+    std::wstring text = L"<MENUS><GUIMENUS>";
+    unsigned bit = 1;
+    for (const wchar_t* name : MENU_NAMES) {
+        text += L"<GUIMENU NAME=\"" + std::wstring(name) + L"\" MENU_ID=\"" + std::to_wstring(bit) + L"\"/>";
+        bit <<= 1;
+    }
+    return text + L"</GUIMENUS></MENUS>";
+}
+
+// A window with the goals of the names given (each at the window's place).
+std::wstring goalWindow(const std::wstring& name, const std::vector<std::wstring>& goals,
+                        const std::wstring& children = L"", const std::wstring& type = L"WINDOW")
+{
+    std::wstring params = placed(0, 0, 50, 20);
+    for (const std::wstring& goal : goals)
+        params += L"<ANIMATION_GOAL NAME=\"" + goal + L"\">" + placed(0, 0, 50, 20) + L"</ANIMATION_GOAL>";
+    return L"<WINDOW TYPE=\"" + type + L"\" NAME=\"" + name + L"\"><WINDOW_PARAMS>" + params + L"</WINDOW_PARAMS>" +
+           children + L"</WINDOW>";
+}
+
+std::wstring labelText(const std::wstring& name, const std::wstring& textId)
+{
+    return L"<WINDOW TYPE=\"LABEL\" NAME=\"" + name + L"\"><WINDOW_PARAMS>" + placed(600, 0, 200, 20) +
+           L"</WINDOW_PARAMS><LABEL_PARAMS TEXT_ID=\"" + textId + L"\"/></WINDOW>";
+}
+
+std::wstring checkboxText(const std::wstring& name, float y)
+{
+    return L"<WINDOW TYPE=\"CHECKBOX\" NAME=\"" + name + L"\"><WINDOW_PARAMS>" + placed(320, y, 200, 20) +
+           L"</WINDOW_PARAMS><CHECKBOX_PARAMS CHECKBOX_LOC=\"LEFT\" CHECKBOX_SIZE=\"0.2\"><CHECKBOX_BUTTON_PARAMS/>"
+           L"<LABEL_PARAMS TEXT_ID=\"O_AUS\"/></CHECKBOX_PARAMS></WINDOW>";
+}
+
+std::wstring guiText()
+{
+    std::wstring bars;
+    for (int god = 1; god <= 4; ++god)
+        bars += L"<WINDOW TYPE=\"PROGRESSBAR\" NAME=\"I_GODS_" + std::to_wstring(god) + L"\"><WINDOW_PARAMS>" +
+                placed(0, 500, 100, 20) + L"</WINDOW_PARAMS></WINDOW>";
+    return L"<GUI><VORLAGEN><WINDOW TYPE=\"BUTTON\" NAME=\"P_ProfilNameVorlage\"><WINDOW_PARAMS>" +
+           placed(0, 0, 200, 30) + L"</WINDOW_PARAMS><BUTTON_PARAMS><LABEL_PARAMS TEXT_ID=\"\"/></BUTTON_PARAMS>"
+           L"</WINDOW></VORLAGEN>"
+           L"<WINDOW TYPE=\"SCROLL_PANEL\" NAME=\"P_ProfilePanel\"><WINDOW_PARAMS>" +
+           placed(100, 100, 300, 200) + L"</WINDOW_PARAMS><SCROLL_PANEL_PARAMS VERTICAL_SCROLL=\"1\"/></WINDOW>" +
+           labelText(L"NP_ProfilName_LABEL", L"NEUES_PROFIL") + labelText(L"C_Version", L"") +
+           checkboxText(L"T_HELP_CHECKBOX_1", 0) + checkboxText(L"H_HELP_CHECKBOX_2", 30) +
+           checkboxText(L"NP_HELP_CHECKBOX_3", 60) + bars +
+           goalWindow(L"P_BUTTONS", {}, goalWindow(L"P_B1", {L"ST", L"FG"}) + goalWindow(L"P_B2", {L"ST", L"FG"})) +
+           goalWindow(L"I_HG", {L"ST", L"FG", L"ST_ALT"}) + goalWindow(L"I_Undo_Step", {L"ST", L"FG"}) +
+           goalWindow(L"LA_LEVELAUSWAHL", {L"AN", L"AUS"}) + goalWindow(L"BUILDING_1", {L"AN", L"AUS"}) +
+           L"<WINDOW TYPE=\"SLIDER\" NAME=\"AufloesungSlider\"><WINDOW_PARAMS>" + placed(10, 400, 300, 20) +
+           L"</WINDOW_PARAMS><SLIDER_PARAMS VALUE_RANGE=\"0 5\"/></WINDOW></GUI>";
+}
+
+class ScreensTest : public ::testing::Test, public has_slots {
+public:
+    void SetUp() override
+    {
+        game = GameObjectTestSupport::g_game;
+        ASSERT_NE(game, nullptr);
+        GUISystem* gui = GUISystem::getInstance();
+        gui->reset();
+        XMLNode guiRoot = GUITestSupport::parseNode(guiText());
+        gui->load(guiRoot, L"test.gui");
+        GUIMenuManagerN& menus = GUIMenuManagerN::getInstance();
+        menus.reset();
+        XMLNode menusRoot = GUITestSupport::parseNode(menusText());
+        menus.load(menusRoot, L"test.mnu");
+        game->storyFlag = false;
+        game->deferredMenuRefresh = false;
+        game->firstProfileMode = false;
+        game->musicState = 0;
+        game->musicRestart = false;
+        game->levelPanel = find(L"LA_LEVELAUSWAHL");
+        const wchar_t* boxes[3] = {L"T_HELP_CHECKBOX_1", L"H_HELP_CHECKBOX_2", L"NP_HELP_CHECKBOX_3"};
+        for (int i = 0; i < 3; ++i) {
+            game->tutorialBoxes[i] = dynamic_cast<GUICheckbox*>(find(boxes[i]));
+            game->tutorialBoxes[i]->getButton()->toggled.connect(game, &SolitaireGame2::onTutorialCheckbox);
+        }
+        game->godBars.clear();
+        for (int god = 1; god <= 4; ++god)
+            game->godBars.push_back(dynamic_cast<GUIProgressBar*>(find(L"I_GODS_" + std::to_wstring(god))));
+        game->rebuildProfilePanel();
+        activate(L"HAUPTMENU");
+        tutorials()->clearRequests();
+        tutorials()->nextQueuedCalls = 0;
+        Platform::setProgramStarter([this](const std::vector<std::string>& arguments) {
+            started.push_back(arguments);
+            return true;
+        });
+    }
+
+    void TearDown() override
+    {
+        Platform::setProgramStarter(nullptr);
+        TutorialManager::getInstance()->hideStrip();
+        LanthornEngine::getInstance()->getPerfTimer()->setPause(1, false);
+        LanthornEngine::getInstance()->getPerfTimer()->setPause(7, false);
+        game->profilManager->setActiveProfil(nullptr);
+        while (game->profilManager->getProfilCount() > 0)
+            game->profilManager->removeProfil(game->profilManager->getProfil(0));
+        if (game->pendingNewProfil) {
+            tutorials()->setProfil(nullptr);
+            game->pendingNewProfil->release();
+            game->pendingNewProfil = nullptr;
+        }
+        game->godBars.clear();
+        game->buildings.clear();
+        game->buildingPulses.clear();
+        game->campaignLevelWindows.clear();
+        game->firstProfileMode = false;
+        game->deferredMenuRefresh = false;
+    }
+
+    static GUIWindow* find(const std::wstring& name) { return GUISystem::getInstance()->findWindow(name); }
+    static SolTutorialManager* tutorials() { return SolTutorialManager::getInstance(); }
+    static void activate(const wchar_t* menu) { GUIMenuManagerN::getInstance().activateMenuByName(menu, 0.0); }
+    static std::wstring activeMenu()
+    {
+        GUIMenuN* menu = GUIMenuManagerN::getInstance().getActiveMenu();
+        return menu ? menu->getName() : L"(none)";
+    }
+    static std::wstring goalOf(const wchar_t* name)
+    {
+        return find(name)->getGoalBlend().getCurrentGoal().getName();
+    }
+    // The names of the strips asked for since the test began, oldest first.
+    static std::vector<std::wstring> requestedStrips()
+    {
+        std::vector<std::wstring> names;
+        for (const TutorialRequest& request : tutorials()->getRequests())
+            names.push_back(request.name);
+        return names;
+    }
+
+    // A click on a window of that name which is not part of the GUI: the rows go by the name.
+    void click(const std::wstring& name)
+    {
+        GUIWindow* window = GUIWindowTestSupport::windowFrom(GUIWindowTestSupport::windowText(name, L""));
+        game->onWindowClicked(*window);
+        window->release();
+    }
+
+    // A listed profile of that name (the manager owns it), active only when asked (the manager
+    // makes the first profile it gets active by itself); it has seen every menu strip, so that
+    // none pops up.
+    Profil* addProfil(const std::wstring& name, bool active = false)
+    {
+        auto* profil = new Profil(name);
+        profil->setTutorialShown(L"TUTORIALMENU");
+        for (const wchar_t* menu : MENU_NAMES)
+            profil->setTutorialShown(menu);
+        game->profilManager->addProfil(profil);
+        if (active)
+            game->profilManager->setActiveProfil(profil);
+        else if (game->profilManager->getActiveProfil() == profil)
+            game->profilManager->setActiveProfil(nullptr);
+        return profil;
+    }
+
+    // The title screen is left (the menus file's link makes the profile menu active).
+    void leaveTitle()
+    {
+        activate(L"STARTMENU");
+        tutorials()->clearRequests();
+        activate(L"PROFILMENU");
+    }
+
+    // The dialog's name field, typed into.
+    void typeName(const std::wstring& name) { labelOf(find(L"NP_ProfilName_LABEL"))->setText(name); }
+
+    SolitaireGame2* game = nullptr;
+    std::vector<std::vector<std::string>> started;
+};
+
+// [SECTION] Menu wiring: leaving the title
+
+TEST_F(ScreensTest, LeavingTheTitleRoutesByTheProfiles)
+{
+    struct Case {
+        std::function<void(ScreensTest&)> profiles;
+        const wchar_t* menu;
+        bool firstProfile;
+        const char* why;
+    };
+    const Case cases[] = {
+        {[](ScreensTest&) {}, L"NEUESPROFIL", true, "no profile at all: the first one is made"},
+        {[](ScreensTest& t) { t.addProfil(L"Ann"); }, L"PROFILMENU", false, "profiles, none chosen"},
+        {[](ScreensTest& t) { t.addProfil(L"Ann", true); }, L"HAUPTMENU", false, "the active profile plays on"},
+    };
+    for (const Case& c : cases) {
+        c.profiles(*this);
+        leaveTitle();
+        EXPECT_EQ(activeMenu(), c.menu) << c.why;
+        EXPECT_EQ(game->firstProfileMode, c.firstProfile) << c.why;
+        EXPECT_EQ(game->pendingNewProfil != nullptr, c.firstProfile) << c.why;
+        TearDown();
+        SetUp();
+    }
+}
+
+TEST_F(ScreensTest, TheFirstProfileDialogAsksForItsStripsAtTheNextPress)
+{
+    leaveTitle();
+    ASSERT_EQ(activeMenu(), L"NEUESPROFIL");
+    EXPECT_TRUE(game->deferredMenuRefresh);
+    EXPECT_TRUE(requestedStrips().empty()) << "no strip before the player's next key or press";
+    EXPECT_TRUE(game->takeDeferredMenuRefresh());
+    EXPECT_FALSE(game->deferredMenuRefresh);
+    EXPECT_EQ(requestedStrips(), (std::vector<std::wstring>{L"TUTORIALMENU", L"NEUESPROFIL"}));
+    EXPECT_EQ(tutorials()->getProfil(), game->pendingNewProfil) << "strips count for the profile being made";
+}
+
+TEST_F(ScreensTest, AnnouncingTheActiveProfileAgainKeepsItsLiveData)
+{
+    Profil* ann = addProfil(L"Ann", true);
+    Statistik* live = StatistikManager::getInstance()->getDefaultStatistik();
+    ASSERT_NE(live, nullptr);
+    live->won = 7;
+    leaveTitle();
+    EXPECT_EQ(activeMenu(), L"HAUPTMENU");
+    EXPECT_TRUE(ann->isActive());
+    EXPECT_EQ(StatistikManager::getInstance()->getDefaultStatistik()->won, 7u)
+        << "the games won since the last save are still counted";
+}
+
+// [SECTION] Menu wiring: rows of the menus
+
+TEST_F(ScreensTest, PauseMenuHoldsTheClockAndStylesItsButtons)
+{
+    PerfTimer* clock = LanthornEngine::getInstance()->getPerfTimer();
+    const auto menuPause = [clock] { return (clock->getPauseMask() & 2u) != 0; };
+    for (bool story : {false, true}) {
+        game->storyFlag = story;
+        activate(L"PAUSEMENU");
+        EXPECT_TRUE(menuPause());
+        EXPECT_EQ(goalOf(L"P_B1"), story ? L"ST" : L"FG");
+        EXPECT_EQ(goalOf(L"P_B2"), story ? L"ST" : L"FG");
+        game->onMenuChanged(*GUIMenuManagerN::getInstance().getActiveMenu(), GUIMenuManagerN::getInstance().getActiveMenu());
+        EXPECT_TRUE(menuPause()) << "the menu made active again keeps the clock stopped";
+        activate(L"INGAMEMENU");
+        EXPECT_FALSE(menuPause());
+    }
+}
+
+TEST_F(ScreensTest, TableLooksAndMusicByTheKindOfGame)
+{
+    activate(L"INGAMEMENU");
+    EXPECT_EQ(game->musicState, 2);
+    EXPECT_FALSE(game->musicRestart) << "the music started, restarting";
+    EXPECT_EQ(goalOf(L"I_HG"), L"FG") << "no story category is actual";
+    EXPECT_EQ(goalOf(L"I_Undo_Step"), L"FG");
+    activate(L"PAUSEMENU");
+    activate(L"INGAMEMENU");
+    EXPECT_TRUE(game->musicRestart) << "entered again, the music state is the same: it plays on";
+    EXPECT_EQ(requestedStrips(), (std::vector<std::wstring>{L"TUTORIALMENU", L"INGAMEMENU_FG", L"TUTORIALMENU",
+                                                            L"PAUSEMENU", L"TUTORIALMENU", L"INGAMEMENU_FG"}));
+    tutorials()->clearRequests();
+    game->storyFlag = true;
+    activate(L"AUSWERTUNGMENU");
+    EXPECT_EQ(game->musicState, 0);
+    EXPECT_EQ(requestedStrips(), (std::vector<std::wstring>{L"TUTORIALMENU", L"AUSWERTUNGMENU_STORY"}));
+}
+
+TEST_F(ScreensTest, RowsOfTheOtherMenus)
+{
+    // The credits' version line: two numbers of the file version in the shipped "VERSION" text.
+    activate(L"CREDITSMENU");
+    int major = 0, minor = 0, build = 0, revision = 0;
+    ApplicationInfo::getInstance()->getFileVersion(major, minor, build, revision);
+    EXPECT_EQ(labelOf(find(L"C_Version"))->getText(), L"Version " + std::to_wstring(major) + L"." + std::to_wstring(minor));
+
+    // A display mode that is not listed leaves the resolution slider where it was.
+    auto* slider = dynamic_cast<GUISlider*>(find(L"AufloesungSlider"));
+    slider->setValue(3.0f);
+    game->currentDisplayMode = -1;
+    activate(L"OPTIONENMENU");
+    EXPECT_FLOAT_EQ(slider->getValue(), 3.0f);
+
+    // Leaving the map for another screen blends its level panel away; the tutorial screen keeps it.
+    activate(L"LEVELAUSWAHLMENU");
+    EXPECT_EQ(game->musicState, 1);
+    activate(L"TUTORIALMENU");
+    EXPECT_FALSE(game->levelPanel->getGoalBlend().isBlending());
+    activate(L"LEVELAUSWAHLMENU");
+    activate(L"HAUPTMENU");
+    EXPECT_TRUE(game->levelPanel->getGoalBlend().isBlending());
+
+    // The tutorial queue moves on when the tutorial screen is left, not when it comes again.
+    activate(L"TUTORIALMENU");
+    const int calls = tutorials()->nextQueuedCalls;
+    game->onMenuChanged(*GUIMenuManagerN::getInstance().getActiveMenu(), GUIMenuManagerN::getInstance().getActiveMenu());
+    EXPECT_EQ(tutorials()->nextQueuedCalls, calls);
+    activate(L"HAUPTMENU");
+    EXPECT_EQ(tutorials()->nextQueuedCalls, calls + 1);
+
+    game->showDisplayModeWarning();
+    EXPECT_EQ(activeMenu(), L"WARNINGMENU");
+}
+
+TEST_F(ScreensTest, LeavingTheWallpaperMenuShowsTheWallpaperFolder)
+{
+    const fs::path folder = fs::path(Platform::toOsPath(ApplicationInfo::getInstance()->getApplicationPath())) / "Wallpapers";
+    const bool made = fs::create_directory(folder);
+    activate(L"WALLPAPER_FOLDER");
+    tutorials()->clearRequests();
+    activate(L"HAUPTMENU");
+    ASSERT_EQ(started.size(), 1u);
+    EXPECT_EQ(started[0].back(), folder.string());
+    EXPECT_TRUE(requestedStrips().empty()) << "leaving that menu does nothing else";
+    if (made)
+        fs::remove(folder);
+}
+
+TEST_F(ScreensTest, ARevealedBuildingPulsesOnceWithoutItsSparkles)
+{
+    GUIWindow* building = find(L"BUILDING_1");
+    game->buildings = {building};
+    game->buildingPulses.assign(1, {});
+    building->goalReached.connect(game, &SolitaireGame2::onChapterRevealed);
+    building->blendToGoal(L"AN", 1.0, true);
+    building->update(10.0);
+    const SolitaireGame2::BuildingPulse& pulse = game->buildingPulses[0];
+    EXPECT_FLOAT_EQ(pulse.timer, 6.0f);
+    EXPECT_FLOAT_EQ(pulse.period, 6.0f);
+    EXPECT_FLOAT_EQ(pulse.amplitude, 0.25f);
+    EXPECT_FLOAT_EQ(pulse.speed, 6.0f);
+    game->buildingPulses[0].timer = -1.0f;
+    building->blendToGoal(L"AUS", 1.0, true);
+    building->update(10.0);
+    EXPECT_FLOAT_EQ(game->buildingPulses[0].timer, -1.0f) << "one shot";
+}
+
+// [SECTION] Profile screens: names
+
+TEST_F(ScreensTest, DefaultNamesCountOnPastTakenNames)
+{
+    const std::wstring format = LanthornEngine::getInstance()->getLanguageManager()->getString(L"PLAYERNAME");
+    ASSERT_NE(format.find(L"%d"), std::wstring::npos);
+    const auto nameFor = [&](int n) {
+        std::wstring name = format;
+        name.replace(name.find(L"%d"), 2, std::to_wstring(n));
+        return name;
+    };
+    for (const wchar_t* name : {L"A", L"B", L"C"})
+        addProfil(name);
+    EXPECT_EQ(game->makeDefaultProfileName(), nameFor(4));
+    addProfil(nameFor(4));
+    addProfil(nameFor(5));
+    EXPECT_EQ(game->makeDefaultProfileName(), nameFor(6)) << "five profiles, six is free";
+    game->profilManager->removeProfil(game->profilManager->findProfil(L"A"));
+    EXPECT_EQ(game->makeDefaultProfileName(), nameFor(6)) << "four profiles: 5 is taken, so 6";
+}
+
+TEST_F(ScreensTest, TypedNamesAreTrimmedBoundedAndChecked)
+{
+    addProfil(L"Ann", true);
+    const std::wstring placeholder = LanthornEngine::getInstance()->getLanguageManager()->getString(L"NEUES_PROFIL");
+    struct Case {
+        std::wstring typed;
+        std::wstring created; // empty: refused with the error menu
+        const char* why;
+    };
+    const Case cases[] = {
+        {L"  Bob\t", L"Bob", "blanks around the name go"},
+        {L"ann", L"ann", "names differ by case"},
+        {L"Ann", L"", "taken"},
+        {L" Ann ", L"", "taken, once trimmed"},
+        {L"Bo\nb", L"", "a control character"},
+        {std::wstring(24, L'x'), std::wstring(24, L'x'), "as long as a name may be"},
+        {std::wstring(25, L'x'), L"", "too long"},
+        {L"\"<Eve|>\"", L"\"<Eve|>\"", "markup characters are saved safely"},
+        {L"   ", game->makeDefaultProfileName(), "nothing typed: the default name"},
+        {placeholder, game->makeDefaultProfileName(), "the placeholder untouched: the default name"},
+    };
+    for (const Case& c : cases) {
+        activate(L"PROFILMENU");
+        click(L"P_NEUButton");
+        ASSERT_EQ(activeMenu(), L"NEUESPROFIL");
+        Profil* pending = game->pendingNewProfil;
+        const unsigned before = game->profilManager->getProfilCount();
+        typeName(c.typed);
+        click(L"NP_OKButton");
+        if (c.created.empty()) {
+            EXPECT_EQ(activeMenu(), L"NEUES_PROFILE_ERROR_MENU") << c.why;
+            EXPECT_EQ(game->profilManager->getProfilCount(), before) << c.why;
+            EXPECT_EQ(game->pendingNewProfil, pending) << c.why << ": the dialog keeps its profile";
+        } else {
+            EXPECT_EQ(activeMenu(), L"PROFILMENU") << c.why;
+            ASSERT_NE(game->profilManager->findProfil(c.created), nullptr) << c.why;
+            EXPECT_EQ(game->profilManager->getActiveProfil()->getName(), c.created) << c.why;
+            EXPECT_EQ(game->pendingNewProfil, nullptr) << c.why;
+            game->profilManager->removeProfil(game->profilManager->findProfil(c.created));
+            game->profilManager->setActiveProfil(game->profilManager->findProfil(L"Ann"));
+        }
+    }
+}
+
+TEST_F(ScreensTest, OnlyTheExactSecretNameOpensTheWholeCampaign)
+{
+    for (int chapter = 0; chapter < 2; ++chapter)
+        game->campaignLevelWindows.push_back({find(L"P_B1"), find(L"P_B2")});
+    for (const wchar_t* name : {L"ZUMVA", L"zumva"}) {
+        activate(L"PROFILMENU");
+        click(L"P_NEUButton");
+        typeName(name);
+        click(L"NP_OKButton");
+        Profil* profil = game->profilManager->findProfil(name);
+        ASSERT_NE(profil, nullptr);
+        ASSERT_NE(profil->getKapitel(1), nullptr);
+        const bool all = std::wstring(name) == L"ZUMVA";
+        EXPECT_EQ(profil->getKapitel(1)->result > 0, all) << "chapter 2";
+        EXPECT_EQ(profil->getKapitel(0)->getLevel(1)->result > 0, all) << "level 2 of chapter 1";
+    }
+}
+
+// [SECTION] Profile screens: the dialog, the list and the active profile
+
+TEST_F(ScreensTest, TheFirstProfileCannotBeCancelledAndLeadsToTheMainMenu)
+{
+    leaveTitle();
+    ASSERT_EQ(activeMenu(), L"NEUESPROFIL");
+    click(L"NP_CancelButton");
+    EXPECT_EQ(activeMenu(), L"NEUESPROFIL");
+    EXPECT_NE(game->pendingNewProfil, nullptr);
+    typeName(L"Ada");
+    click(L"NP_OKButton");
+    EXPECT_EQ(activeMenu(), L"HAUPTMENU");
+    EXPECT_FALSE(game->firstProfileMode);
+    ASSERT_NE(game->profilManager->getActiveProfil(), nullptr);
+    EXPECT_EQ(game->profilManager->getActiveProfil()->getName(), L"Ada");
+    EXPECT_EQ(tutorials()->getProfil(), game->profilManager->getActiveProfil()) << "strips count for Ada now";
+    EXPECT_TRUE(fs::exists(Platform::toOsPath(ProfilManager::getFilePath()))) << "the new profile was saved";
+
+    // Later, Cancel gives the prepared profile up and goes back to the list.
+    activate(L"PROFILMENU");
+    click(L"P_NEUButton");
+    ASSERT_NE(game->pendingNewProfil, nullptr);
+    click(L"NP_CancelButton");
+    EXPECT_EQ(activeMenu(), L"PROFILMENU");
+    EXPECT_EQ(game->pendingNewProfil, nullptr);
+    EXPECT_EQ(game->profilManager->getProfilCount(), 1u);
+}
+
+TEST_F(ScreensTest, TheTwentiethProfileIsTheLast)
+{
+    for (int i = 0; i < 19; ++i)
+        addProfil(L"P" + std::to_wstring(i));
+    activate(L"PROFILMENU");
+    click(L"P_NEUButton");
+    ASSERT_EQ(activeMenu(), L"NEUESPROFIL");
+    typeName(L"Twenty");
+    click(L"NP_OKButton");
+    EXPECT_EQ(game->profilManager->getProfilCount(), 20u);
+    click(L"P_NEUButton");
+    EXPECT_EQ(activeMenu(), L"PROFILE_ERROR_MENU");
+    EXPECT_EQ(game->pendingNewProfil, nullptr);
+}
+
+TEST_F(ScreensTest, DeletingAndLeavingTheProfileMenu)
+{
+    Profil* ann = addProfil(L"Ann", true);
+    addProfil(L"Bob");
+    activate(L"PROFILMENU");
+    click(L"P_DELButton");
+    EXPECT_EQ(game->profilManager->findProfil(L"Ann"), nullptr);
+    EXPECT_EQ(game->profilManager->getActiveProfil(), nullptr);
+    EXPECT_EQ(game->profileButtons.size(), 1u) << "the list follows";
+    click(L"P_DELButton");
+    EXPECT_EQ(game->profilManager->getProfilCount(), 1u) << "no active profile: nothing is deleted";
+    click(L"P_Back");
+    EXPECT_EQ(activeMenu(), L"PROFILE_ERROR_CHOOSE_FIRST_MENU");
+    (void)ann;
+
+    // With no profile at all, leaving makes one with the default name.
+    game->profilManager->removeProfil(game->profilManager->findProfil(L"Bob"));
+    activate(L"PROFILMENU");
+    const std::wstring name = game->makeDefaultProfileName();
+    click(L"P_Back");
+    EXPECT_EQ(activeMenu(), L"HAUPTMENU");
+    ASSERT_NE(game->profilManager->getActiveProfil(), nullptr);
+    EXPECT_EQ(game->profilManager->getActiveProfil()->getName(), name);
+    click(L"P_Back");
+    EXPECT_EQ(activeMenu(), L"HAUPTMENU") << "with an active profile Back is the main menu";
+}
+
+TEST_F(ScreensTest, TheListShowsEveryProfileAndMarksTheActiveOne)
+{
+    addProfil(L"Ann");
+    Profil* bob = addProfil(L"Bob");
+    game->profilManager->setActiveProfil(bob);
+    ASSERT_EQ(game->profileButtons.size(), 2u);
+    std::vector<std::wstring> names, styles;
+    for (GUIWindow* button : game->profileButtons) {
+        names.push_back(labelOf(button)->getText());
+        styles.push_back(labelOf(button)->getFontStyleName(GUILabel::STYLE_NORMAL));
+    }
+    EXPECT_EQ(names, (std::vector<std::wstring>{L"Ann", L"Bob"}));
+    EXPECT_EQ(styles, (std::vector<std::wstring>{L"INACTIVE_PROFIL_NORMAL", L"ACTIVE_PROFIL_NORMAL"}));
+    EXPECT_EQ(game->activeProfileButton, game->profileButtons[1]);
+
+    // A click on Ann's entry makes her the active profile; the styles follow.
+    game->profileButtons[0]->clicked(*game->profileButtons[0]);
+    EXPECT_EQ(game->profilManager->getActiveProfil()->getName(), L"Ann");
+    EXPECT_EQ(labelOf(game->profileButtons[0])->getFontStyleName(GUILabel::STYLE_NORMAL), L"ACTIVE_PROFIL_NORMAL");
+    EXPECT_EQ(labelOf(game->profileButtons[1])->getFontName(), L"ProfilFont");
+}
+
+TEST_F(ScreensTest, SwitchingProfilesKeepsEachGodChargeAndForgetsTheRunningLevel)
+{
+    Profil* ann = addProfil(L"Ann", true);
+    Profil* bob = addProfil(L"Bob");
+    const float charges[4] = {0.1f, 0.4f, 0.7f, 1.0f};
+    for (int god = 0; god < 4; ++god)
+        game->godBars[std::size_t(god)]->setProgress(charges[god]);
+    Profil::Kapitel chapter;
+    Profil::Level level;
+    game->campaignChapter = &chapter;
+    game->campaignLevel = &level;
+    game->profilManager->setActiveProfil(bob);
+    for (unsigned god = 0; god < 4; ++god)
+        EXPECT_FLOAT_EQ(ann->getPercentGod(god), charges[god]) << "god " << god;
+    EXPECT_FALSE(ann->isActive());
+    EXPECT_TRUE(bob->isActive());
+    EXPECT_EQ(game->campaignChapter, nullptr);
+    EXPECT_EQ(game->campaignLevel, nullptr);
+}
+
+TEST_F(ScreensTest, TheActiveProfileSetsTheTutorialBoxes)
+{
+    Profil* ann = addProfil(L"Ann");
+    ann->setShowTutorials(false);
+    game->profilManager->setActiveProfil(ann);
+    for (GUICheckbox* box : game->tutorialBoxes)
+        EXPECT_FALSE(box->isChecked());
+    EXPECT_FALSE(ann->getShowTutorials()) << "setting the boxes is not the player's toggle";
+
+    // The dialog ticks them all; its own box decides the new profile's switch.
+    click(L"P_NEUButton");
+    for (GUICheckbox* box : game->tutorialBoxes)
+        EXPECT_TRUE(box->isChecked());
+    game->tutorialBoxes[2]->setChecked(false);
+    typeName(L"Cleo");
+    click(L"NP_OKButton");
+    EXPECT_FALSE(game->profilManager->findProfil(L"Cleo")->getShowTutorials());
+    EXPECT_FALSE(game->tutorialBoxes[0]->isChecked());
+}
+
+} // namespace
