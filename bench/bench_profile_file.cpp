@@ -13,7 +13,7 @@
 #include "engine/core/ApplicationInfo.h"
 #include "engine/core/XMLFile.h"
 #include "game/progress/ProfilManager.h"
-#include "game/progress/ProfilStandIns.h"
+#include "game/progress/SolitaireManager.h"
 #include "game/progress/StatistikManager.h"
 #include "platform/FileSystem.h"
 
@@ -88,9 +88,22 @@ Profil* makeProfil(unsigned index)
     return profil;
 }
 
+// A catalogue of the variants the profiles and highscores name.
+void loadCatalogue()
+{
+    std::wstring text = L"<C><KATEGORIE NAME=\"KLASSIK\">";
+    for (unsigned variant = 0; variant < VARIANT_COUNT; ++variant)
+        text += L"<GAME NAME=\"GAME_" + std::to_wstring(variant) + L"\"><VARIANTE NAME=\"VARIANT_" +
+                std::to_wstring(variant) + L"\" FILE=\"v.sol\" PREVIEW_FILE=\"\"/></GAME>";
+    XMLNode catalogue;
+    Lanthorn::readXML(catalogue, text + L"</KATEGORIE></C>", 1);
+    SolitaireManager::getInstance()->load(catalogue);
+}
+
 // Five highscores with their game's statistics for every variant.
 void keepHighscores()
 {
+    loadCatalogue();
     XMLNode highscores(L"HIGHSCORES");
     for (unsigned variant = 0; variant < VARIANT_COUNT; ++variant) {
         XMLNode* list = variantElement(L"VARIANT_HIGHSCORES", variant);
@@ -103,7 +116,7 @@ void keepHighscores()
         }
         highscores.addChild(list);
     }
-    StandIn::loadHighscores(highscores);
+    SolitaireManager::getInstance()->loadHighscores(highscores);
 }
 
 // Points the user data folder at a fresh folder and fills the manager with the profiles,
@@ -154,7 +167,7 @@ void BM_FormatProfiles(benchmark::State& state)
             root.addChild(element);
         }
         XMLNode* highscores = new XMLNode(L"HIGHSCORES");
-        StandIn::saveHighscores(*highscores);
+        SolitaireManager::getInstance()->saveHighscores(*highscores);
         root.addChild(highscores);
         benchmark::DoNotOptimize(Lanthorn::formatXML(root));
     }

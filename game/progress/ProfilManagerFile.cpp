@@ -14,7 +14,7 @@
 #include "engine/core/Logger.h"
 #include "engine/core/Text.h"
 #include "engine/core/XMLFile.h"
-#include "game/progress/ProfilStandIns.h"
+#include "game/progress/SolitaireManager.h"
 #include "platform/FileSystem.h"
 #include "platform/MessageBox.h"
 
@@ -188,8 +188,10 @@ void ProfilManager::load()
         m_activeProfil = findProfil(active->getValue());
         activeProfilChanged.emit(nullptr, m_activeProfil);
     }
-    if (XMLNode* highscores = root.getChild(KEY_HIGHSCORES))
-        StandIn::loadHighscores(*highscores);
+    // A file without highscores leaves every list empty.
+    XMLNode none(KEY_HIGHSCORES);
+    XMLNode* highscores = root.getChild(KEY_HIGHSCORES);
+    SolitaireManager::getInstance()->loadHighscores(highscores ? *highscores : none);
 }
 
 // [SECTION] Saving
@@ -211,7 +213,7 @@ bool ProfilManager::save()
     if (m_activeProfil)
         root.addAttribute(new Lanthorn::XMLAttribute(KEY_ACTIVE_PROFIL, m_activeProfil->getName()));
     XMLNode* highscores = new XMLNode(KEY_HIGHSCORES);
-    StandIn::saveHighscores(*highscores);
+    SolitaireManager::getInstance()->saveHighscores(*highscores);
     root.addChild(highscores);
     if (Lanthorn::writeXML(root, path, true))
         return true;

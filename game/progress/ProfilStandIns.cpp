@@ -1,8 +1,7 @@
-// The stand-ins that keep a profile's highscores and achievement states as
-// read until their managers keep them.
+// The stand-ins that keep a profile's achievement states as read until their manager keeps
+// them.
 //
 // [SECTION] Keeping an element
-// [SECTION] Catalogue: highscores
 // [SECTION] Achievements: states
 
 #include "game/progress/ProfilStandIns.h"
@@ -30,12 +29,6 @@ void giveBack(const Lanthorn::XMLNode& kept, Lanthorn::XMLNode& element)
     element.setName(name);
 }
 
-Lanthorn::XMLNode& keptHighscores()
-{
-    static Lanthorn::XMLNode node;
-    return node;
-}
-
 Lanthorn::XMLNode& keptAchivementState()
 {
     static Lanthorn::XMLNode node;
@@ -43,18 +36,6 @@ Lanthorn::XMLNode& keptAchivementState()
 }
 
 } // namespace
-
-// [SECTION] Catalogue: highscores
-
-void loadHighscores(Lanthorn::XMLNode& highscores)
-{
-    keep(keptHighscores(), highscores);
-}
-
-void saveHighscores(Lanthorn::XMLNode& highscores)
-{
-    giveBack(keptHighscores(), highscores);
-}
 
 // [SECTION] Achievements: states
 

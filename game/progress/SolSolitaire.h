@@ -8,6 +8,8 @@
 
 #include "engine/core/NamedObject.h"
 #include "game/progress/CatalogueReader.h"
+#include "game/progress/LevelResult.h"
+#include "game/progress/Profil.h"
 
 #include <cstdint>
 #include <string>
@@ -33,6 +35,15 @@ public:
 
     // The variants in file order.
     const std::vector<SolVariant*>& getVariants() const { return m_variants; }
+    // The medal of a chapter from its record: 4, 3 or 2 when the levels reach every threshold
+    // of the gold, silver or bronze slot, else 1 (0 for a locked chapter). The walk over the
+    // levels stops at the first one without a medal, which gives 1 (or 0).
+    int calcResult(const Profil::Kapitel& kapitel) const;
+    // Fills `progress` with the chapter's counts and what it lacks for the medal
+    // `progress.target` (2, 3 or 4), counting the stored stars or the current ones. 2 when the
+    // chapter has that medal already, 1 for a target of 0 or 1, else 0.
+    int getResultProgress(const Profil::Kapitel& kapitel, ResultProgress& progress, const bool& useStoredStars) const;
+
     // The preview picture: by default the first variant's; may be null. One reference held.
     Lanthorn::Texture2D* getPreviewTexture() const { return m_previewTexture; }
 
@@ -52,6 +63,10 @@ public:
 
 private:
     void readPreview(Lanthorn::XMLNode& node, const CatalogueReader& reader);
+    // The chapter medal before the thresholds' caps: 4 when the gold count reaches GOLD's
+    // gold slot, else 3; then each count below a threshold caps it.
+    int capByThresholds(unsigned goldCount, unsigned silverCount, unsigned bronzeCount, unsigned stars,
+                        int lockedFlag) const;
 
     std::vector<SolVariant*> m_variants;
     Lanthorn::Texture2D* m_previewTexture = nullptr;

@@ -1,10 +1,19 @@
+// A variant of the catalogue: reading its element, and the medal of a finished level.
+//
+// [SECTION] Construction
+// [SECTION] Reading
+// [SECTION] Medals
+
 #include "game/progress/SolVariant.h"
 
 #include "engine/graphics/Texture.h"
 #include "game/progress/HighscoreEintrag.h"
+#include "game/progress/LevelResult.h"
 #include "game/progress/StatistikManager.h"
 
 namespace Solitaire {
+
+// [SECTION] Construction
 
 SolVariant::SolVariant(Lanthorn::XMLNode& node, const CatalogueReader& reader) : Lanthorn::NamedObject(node)
 {
@@ -43,6 +52,8 @@ SolVariant::~SolVariant()
         statistik->release();
 }
 
+// [SECTION] Reading
+
 // FILE, and the preview picture and tutorial file named after it: the file name up to its
 // last dot with ".png" and ".tut". A name without a dot names neither.
 void SolVariant::readFile(Lanthorn::XMLNode& node, const CatalogueReader& reader)
@@ -68,6 +79,33 @@ void SolVariant::readGoals(Lanthorn::XMLNode& node, const CatalogueReader& reade
     if (reader.readUnsignedGoals(node, L"EXTRA_CARDS", extraCards, &pieces) && !pieces.empty())
         stars = pieces.size() >= 4 ? reader.toUnsigned(node, L"EXTRA_CARDS", pieces[3]) : extraCards[0];
     reader.readRestCardGoals(node, L"REST_CARDS", restCards);
+}
+
+// [SECTION] Medals
+
+int SolVariant::calcResult(const float& points, const float& timeTaken, const unsigned& cardsFound,
+                           const unsigned& cardsLeft, const float& ratio, const Statistik& game) const
+{
+    for (int slot = 0; slot < 3; ++slot) {
+        // Written so that a value that is no number fails its comparison.
+        const bool reached = points >= punkte[slot] && timeTaken < time[slot] && cardsFound >= extraCards[slot] &&
+                             cardsLeft <= restCards[slot] && ratio >= verh[slot] && game.maxCombo >= combo[slot];
+        if (reached)
+            return RESULT_GOLD - slot;
+    }
+    return RESULT_OPEN;
+}
+
+void SolVariant::getUsedGoals(bool& points, bool& timeUsed, bool& cardsFound, bool& cardsLeft, bool& comboUsed) const
+{
+    points = timeUsed = cardsFound = cardsLeft = comboUsed = false;
+    for (int slot = 0; slot < 3; ++slot) {
+        points = points || punkte[slot] != 0.0f;
+        timeUsed = timeUsed || time[slot] != std::numeric_limits<float>::max();
+        cardsFound = cardsFound || extraCards[slot] != 0;
+        cardsLeft = cardsLeft || restCards[slot] != 0;
+        comboUsed = comboUsed || combo[slot] != 0;
+    }
 }
 
 } // namespace Solitaire

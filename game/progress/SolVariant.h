@@ -35,6 +35,16 @@ public:
     SolVariant(const SolVariant&) = delete;
     SolVariant& operator=(const SolVariant&) = delete;
 
+    // The medal of a finished level from its goals: 4 gold, 3 silver, 2 bronze for the first
+    // slot whose goals all hold (gold first), else 1. `game` is the running game's statistics,
+    // whose longest combo counts against COMBO. A comparison with a value that is no number
+    // fails.
+    int calcResult(const float& points, const float& time, const unsigned& extraCards, const unsigned& restCards,
+                   const float& verh, const Statistik& game) const;
+    // Which kinds of goal the variant sets, for the wording of the level information: each
+    // output true when any slot differs from the goal's default.
+    void getUsedGoals(bool& points, bool& time, bool& extraCards, bool& restCards, bool& combo) const;
+
     // The preview picture, or null; the variant holds one reference.
     Lanthorn::Texture2D* getPreviewTexture() const { return m_previewTexture; }
 
@@ -67,7 +77,7 @@ public:
     unsigned combo[3] = {0, 0, 0};                  // COMBO: the least longest combo
 
     std::wstring unlocksPre; // UNLOCKS_PRE: unlock names separated by blanks, granted when the level starts
-    std::wstring unlocks;    // UNLOCKS (or UNLOCKS_POST): granted when the level is passed
+    std::wstring unlocks;    // UNLOCKS (or UNLOCKS_POST): unlock names separated by blanks, granted when the level is passed
     std::int16_t alternativHg = 0; // ALTERNATIV_HG: > 0 alternative background, < 0 not, 0 inherit
     bool showExtraBanner = false;  // SHOW_EXTRA_BANNER
 

@@ -151,6 +151,23 @@ public:
     // False without one, or when the card manager refused it (the table stays as it was).
     bool loadQuickSave();
 
+    // [SECTION] Highscores (SolitaireManagerHighscores.cpp)
+
+    // Adds an entry for the game that just ended to the actual variant's list: the active
+    // profile's name, the card manager's score and game number, the running game's
+    // statistics (shared), dated now. The list keeps its five best entries, the older of two
+    // equal scores in front, so an entry that does not reach them is dropped at once. Nothing
+    // without an actual variant.
+    void addHighscore();
+    // Reads the profile file's HIGHSCORES element: the player's style choices kept while an
+    // override was in force (SAVED_BG, SAVED_GS, SAVED_KS, SAVED_S, SAVED_SP) come back and are
+    // applied, and every variant's list is replaced by the entries the element holds for it.
+    // Lists that name no variant are skipped (logged).
+    void loadHighscores(Lanthorn::XMLNode& highscores);
+    // Writes the kept style choices and every non-empty list, in catalogue order, into the
+    // HIGHSCORES element.
+    void saveHighscores(Lanthorn::XMLNode& highscores);
+
 private:
     void clear();
     void readTextFile(Lanthorn::XMLNode& element, const CatalogueReader& reader);
@@ -163,6 +180,9 @@ private:
     SolVariant* findVariant(const std::wstring& categorie, const std::wstring& solitaire,
                             const std::wstring& variant, SolCategorie** categorieFound = nullptr,
                             SolSolitaire** solitaireFound = nullptr) const;
+    // The variant a saved element names by its CAT_NAME, GAME_NAME and VAR_NAME, or null when
+    // one is missing or nothing matches.
+    SolVariant* findVariantNamedBy(const Lanthorn::XMLNode& element) const;
 
     std::vector<SolCategorie*> m_categories;
 

@@ -105,6 +105,16 @@ SolVariant* SolitaireManager::findVariant(const std::wstring& categorie, const s
     return nullptr;
 }
 
+SolVariant* SolitaireManager::findVariantNamedBy(const Lanthorn::XMLNode& element) const
+{
+    const Lanthorn::XMLAttribute* categorie = element.getAttribute(KEY_CAT_NAME);
+    const Lanthorn::XMLAttribute* game = element.getAttribute(KEY_GAME_NAME);
+    const Lanthorn::XMLAttribute* name = element.getAttribute(KEY_VAR_NAME);
+    if (!categorie || !game || !name)
+        return nullptr;
+    return findVariant(categorie->getValueCopy(), game->getValueCopy(), name->getValueCopy());
+}
+
 // [SECTION] Starting a variant
 
 bool SolitaireManager::startVariant()
@@ -281,12 +291,7 @@ void SolitaireManager::loadVariantData(Lanthorn::XMLNode& profileData)
     for (Lanthorn::XMLNode* element : profileData.children()) {
         if (element->getNameView() != KEY_VARIANT_DATA)
             continue;
-        const Lanthorn::XMLAttribute* categorie = element->getAttribute(KEY_CAT_NAME);
-        const Lanthorn::XMLAttribute* game = element->getAttribute(KEY_GAME_NAME);
-        const Lanthorn::XMLAttribute* name = element->getAttribute(KEY_VAR_NAME);
-        SolVariant* variant = categorie && game && name
-                                  ? findVariant(categorie->getValueCopy(), game->getValueCopy(), name->getValueCopy())
-                                  : nullptr;
+        SolVariant* variant = findVariantNamedBy(*element);
         if (!variant)
             continue;
         // A quick save without a table has nothing to restore and is left out.

@@ -11,7 +11,6 @@
 #include "engine/core/Logger.h"
 #include "engine/core/XMLFile.h"
 #include "game/progress/ProfilManager.h"
-#include "game/progress/ProfilStandIns.h"
 #include "game/progress/SolVariant.h"
 #include "game/progress/SolitaireManager.h"
 #include "game/table/Kartenmanager.h"
@@ -145,8 +144,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fs::create_directories(folder);
     const fs::path file = folder / "profile.prf";
     std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(data), std::streamsize(size));
+    // No highscores or kept style choices from the input before.
     Lanthorn::XMLNode none;
-    StandIn::loadHighscores(none); // no highscores kept from the input before
+    SolitaireManager::getInstance()->loadHighscores(none);
+    SolitaireManager::getInstance()->getSavedStyle() = SolOverrides();
 
     ProfilManager* manager = ProfilManager::getInstance();
     const std::string first = loadAndSave(file);
