@@ -150,7 +150,7 @@ for done_step in dealt played results; do
 done
 profile=$(iconv -f UTF-16 -t UTF-8 "$folder/profile.prf" 2>/dev/null)
 check "the profile file holds the game's highscore" grep -q 'VAR_NAME="TRIPEAKS"' <<< "$profile"
-check "... and the won game" grep -q 'NAME="DEFAULT"[^>]* WON="1"' <<< "$profile"
+check "... and the won game in the variant's statistics" grep -q 'NAME="VAR_STATS"[^>]* STARTED="1" WON="1"' <<< "$profile"
 [ -s "$work/end-results-page.png" ] && cp "$work/end-results-page.png" "$out/results-page.png"
 [ -s "$work/end-dealt.png" ] && cp "$work/end-dealt.png" "$out/results-dealt.png"
 
