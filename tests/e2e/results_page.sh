@@ -41,25 +41,6 @@ ACTIONS=(
 
 # [SECTION] What the window shows
 
-# table_still FILE: the table between the bars (the bars' clock and hint bar move on) is the same
-# picture as in the screenshot before.
-table_still() {
-  local top=$((HEIGHT * 6 / 100)) bottom=$((HEIGHT * 90 / 100))
-  convert "$1" -crop "${WIDTH}x$((bottom - top))+0+$top" +repage "$1.table.png" 2>/dev/null || return 1
-  if [ -s "$1.before.png" ] && same_picture "$1.table.png" "$1.before.png"; then
-    rm -f "$1.before.png"
-    return 0
-  fi
-  mv "$1.table.png" "$1.before.png"
-  return 1
-}
-
-# still_and FILE TEST ARGS...: `TEST FILE ARGS...` holds and the table stands still.
-still_and() { "$2" "$1" "${@:3}" && table_still "$1"; }
-
-# differs_at FILE OTHER X Y: the pixel at X Y differs from the one of the screenshot OTHER.
-differs_at() { [ "$(pixels_at "$1" "$3" "$4")" != "$(pixels_at "$2" "$3" "$4")" ]; }
-
 # results_shown FILE TABLE: the middle of the screen differs from the table's, and the table's
 # top left corner is darkened by the page's veil.
 results_shown() {
@@ -101,19 +82,19 @@ if [ "${1:-}" = "--inside-x" ]; then
 
   # The dealt table: its first card shows where the tool says.
   read -r x y <<< "$(awk '$1 == "gesture" && $2 == 1 { print $4, $5; exit }' "$points")"
-  wait_until "$shots-dealt.png" "$START_SECONDS" still_and differs_at "$shots-title.png" "$x" "$y" ||
+  wait_for_table "$shots-dealt.png" "$START_SECONDS" differs_at "$shots-title.png" "$x" "$y" ||
     give_up 91 "the table was not dealt"
   echo "step dealt done"
 
   # 1. Every action, once the table stands still.
   for n in $(seq 1 "$count"); do
     play "$points" "$n"
-    wait_until "$shots-action.png" "$STEP_SECONDS" table_still || give_up 92 "action $n: the table did not settle"
+    wait_for_table "$shots-action.png" "$STEP_SECONDS" true || give_up 92 "action $n: the table did not settle"
   done
   echo "step played done"
 
   # 2. The cards fly, then the results page.
-  wait_until "$shots-results-page.png" "$STEP_SECONDS" still_and results_shown "$shots-dealt.png" ||
+  wait_for_table "$shots-results-page.png" "$STEP_SECONDS" results_shown "$shots-dealt.png" ||
     give_up 93 "the results page did not come"
   echo "step results done"
 
