@@ -107,6 +107,21 @@ int godCursorIndex(int clickMode);
 // smallest n at or above `counter` whose file does not exist yet; `counter` is moved past it.
 std::string nextScreenshotPath(const std::string& folder, int& counter);
 
+// [SECTION] In-game displays: the goal a label aims for
+
+// What a combo or extra-card label of the table screen shows: the goal its medal window takes
+// ("NIX", "BRONZE", "SILBER" while a goal is still ahead, "GOLD" once all are reached, "WEG"
+// when the variant sets none), the number it shows as the target, and whether its text key
+// gets "_GOAL" (while a goal is ahead).
+struct HudGoal {
+    const wchar_t* goal;
+    unsigned target;
+    bool suffixed;
+};
+// The goal for `reached` against the variant's goals (slot 0 gold, 1 silver, 2 bronze) when
+// `used`; once every goal is reached, or without goals, the target is `otherwise`.
+HudGoal chooseHudGoal(const unsigned& reached, const unsigned goals[3], const bool& used, const unsigned& otherwise);
+
 // The game application object (see the file comment).
 class SolitaireGame2 : public Lanthorn::has_slots {
 public:
@@ -165,7 +180,9 @@ public:
 
     // Card tooltip (StandInTooltips.cpp).
     void onCardTooltipText(const std::wstring& text, const bool& show);
-    // Level end (StandInLevelEnd.cpp).
+    // Level end (SolitaireGame2LevelEnd.cpp): judges the finished game, stores what the player
+    // kept and earned, lets the cards fly, counts down to the results page and fills it,
+    // files the highscore and saves the profiles.
     void onGameEnd(const bool& won, const float& points, const float& time, const unsigned long& stars,
                    const unsigned long& restCards, const float& ratio);
     // God powers (StandInGods.cpp).
@@ -183,8 +200,40 @@ public:
     // Player profile screens (SolitaireGame2Profiles.cpp).
     void rebuildProfilePanel();
     void onActiveProfilChanged(Profil* oldProfil, Profil* newProfil);
-    // In-game and campaign displays (StandInDisplays.cpp).
+    // In-game and campaign displays (SolitaireGame2Displays.cpp).
     void refreshCampaignMap();
+
+    // [SECTION] Level end and results page
+    // (SolitaireGame2LevelEnd.cpp, SolitaireGame2Results.cpp)
+
+    // Fills the results page for a finished level: the campaign or free-game half, its
+    // numbers, the medal banner and the buttons offered, and starts the points counting up.
+    // `remember` keeps `result` as the level result; `freeGameButtons` offers only the way
+    // back; the three flags tell which bronze goal a campaign level missed.
+    void fillResultsPage(const int& result, const bool& remember, const bool& freeGameButtons,
+                         const bool& pointsMissed, const bool& comboMissed, const bool& starsMissed);
+    bool levelPassed = false;   // the finished campaign level earned a medal
+    bool pointsMissed = false;  // ... it stayed below the bronze points
+    bool starsMissed = false;   // ... it found fewer stars than bronze asks
+    bool comboMissed = false;   // ... its longest combo stayed below bronze
+    // Steps of onGameEnd: the medal of a campaign level that was not cleared (setting the
+    // missed-goal flags below bronze); the result stored in the profile's campaign records.
+    int judgeLevel(const float& points, const float& time, const unsigned& stars, const unsigned& restCards,
+                   const float& ratio);
+    void recordCampaignLevel(Profil& profil, const int& result, const unsigned& stars);
+    // The campaign's chapter results worked out again from the active profile's records, and
+    // the campaign map's level windows showing them (SolitaireGame2Displays.cpp).
+    void refreshCampaignResults();
+    // The chapter windows take the goals of their results: 0 "AUS", 1 "UNLOCKED", 2 "BRONZE",
+    // 3 "SILBER", 4 "GOLD" (SolitaireGame2Displays.cpp).
+    void applyChapterStates();
+    // The campaign map's chapter windows with the result each shows (none are defined yet).
+    std::vector<std::pair<Lanthorn::GUIWindow*, int>> chapterStates;
+    // Steps of fillResultsPage: the window's label counts the score up from 0; a label shows
+    // the stars found (and offered); a window shows the card set's star picture.
+    void startCountingUp(Lanthorn::GUIWindow* window);
+    void showStarsFound(Lanthorn::GUIWindow* window);
+    void showStarPicture(Lanthorn::GUIWindow* window);
 
     // [SECTION] GUI initialisation and the windows' draw hooks
 
@@ -300,7 +349,8 @@ public:
     void onBuyJoker(Lanthorn::GUIWindow& window);
     // Achievement popup (StandInFrameUpdate.cpp).
     void onAchivementMedalChanged(Achivement& achivement, const AchivementMedal& medal);
-    // Campaign displays (StandInDisplays.cpp).
+    // Campaign displays (SolitaireGame2Displays.cpp): the star bars of the chapter being played
+    // and the medal marks on them.
     void refreshChapterProgress();
 
     // [SECTION] Button dispatcher and its stand-ins
@@ -694,7 +744,7 @@ public:
     bool takeDeferredMenuRefresh();
     bool dismissBannerOnPress();
 
-    // The in-game labels, refreshed every table step (StandInFrameUpdate.cpp).
+    // The in-game labels, refreshed every table step (SolitaireGame2Displays.cpp).
     void refreshHud();
     // Whether the achievement popup may show now, and shows it (StandInFrameUpdate.cpp).
     bool canShowAchivementPopup(Achivement* achivement);

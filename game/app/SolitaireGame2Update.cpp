@@ -33,6 +33,7 @@
 #include "engine/gui/tutorial/TutorialPage.h"
 #include "game/app/FrameTiming.h"
 #include "game/app/NumberFormat.h"
+#include "game/app/PageLabels.h"
 #include "game/progress/AchivementManager.h"
 #include "game/progress/PartikelManager.h"
 #include "game/progress/ProfilManager.h"
@@ -42,7 +43,6 @@
 #include "game/table/StyleManager.h"
 
 #include <cmath>
-#include <limits>
 
 namespace Solitaire {
 
@@ -131,19 +131,6 @@ void remindOfBar(const Lanthorn::GUIProgressBar* bar, float& timer, const float&
         return;
     const D3DXVECTOR2 centre = windowCentre(*bar);
     PartikelManager::getInstance()->spawnFromTo(effect, centre, centre, REMINDER_AMPLITUDE, REMINDER_HALF_WAVES);
-}
-
-// A counted number as the int the number text takes: truncated, held within the int range
-// (NaN counts as 0).
-int countedNumber(float value)
-{
-    if (!(value == value))
-        return 0;
-    if (value >= float(std::numeric_limits<int>::max()))
-        return std::numeric_limits<int>::max();
-    if (value <= float(std::numeric_limits<int>::min()))
-        return std::numeric_limits<int>::min();
-    return int(value);
 }
 
 // The extended lessons do not run yet: no lesson restricts the table or asks for all
@@ -309,7 +296,7 @@ void SolitaireGame2::countUpResultNumber(const float& realDelta)
     Lanthorn::LanguageManager* texts = engine->getLanguageManager();
     if (texts->getText(countingLabel->getTextId())) {
         std::wstring number;
-        formatNumber(number, countedNumber(resultCounter.current));
+        formatNumber(number, wholeNumber(resultCounter.current));
         countingLabel->setText(texts->format(countingLabel->getTextId(), {Lanthorn::FormatArg(number.c_str())}));
     }
     if (resultCounter.position >= 1.0f)

@@ -1,20 +1,12 @@
-// Stand-ins for what the frame update calls of screens that are not built yet: the in-game
-// labels and the achievement popup (which no achievement's new medal reaches yet). Each is
-// replaced by its screen's own file.
+// Stand-in for what the frame update calls of a screen that is not built yet: the achievement
+// popup (which no achievement's new medal reaches yet). It is replaced by its screen's own
+// file.
 //
-// [SECTION] In-game displays
 // [SECTION] Achievement popup
 
 #include "game/app/SolitaireGame2.h"
 
 namespace Solitaire {
-
-// [SECTION] In-game displays
-
-void SolitaireGame2::refreshHud()
-{
-    // The in-game labels are not built yet.
-}
 
 // [SECTION] Achievement popup
 

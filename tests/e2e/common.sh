@@ -342,3 +342,36 @@ check() { # check NAME COMMAND...: one test case
     echo "FAIL $name"; failed=$((failed + 1))
   fi
 }
+
+# [SECTION] The table screen standing still
+# The table screen's top bar counts the game's time up and its bottom bar's hint button sparkles
+# now and then, so during a game the window as a whole never stands still: these wait for the
+# table between the bars instead.
+
+# still_below_bar FILE TEST [ARGS...]: `TEST FILE ARGS...` holds and the table between the bars
+# (6 % and 10 % of the window's height) is the same picture as in the screenshot before (kept
+# beside FILE).
+still_below_bar() {
+  local file=$1 w h top
+  shift
+  read -r w h <<< "$(identify -format '%w %h' "$file" 2>/dev/null)"
+  [ -n "$h" ] || return 1
+  top=$((h * 6 / 100 + 1))
+  convert "$file" -crop "${w}x$((h * 90 / 100 - top))+0+$top" +repage "$file.below.png" 2>/dev/null || return 1
+  if [ -s "$file.below-before.png" ] && same_picture "$file.below.png" "$file.below-before.png" &&
+    "$1" "$file" "${@:2}"; then
+    rm -f "$file.below-before.png" "$file.below.png"
+    return 0
+  fi
+  mv "$file.below.png" "$file.below-before.png"
+  return 1
+}
+
+# wait_for_table FILE SECONDS TEST [ARGS...]: as wait_for_screen, but only the table between the
+# bars must stand still.
+wait_for_table() {
+  local file=$1 seconds=$2
+  shift 2
+  rm -f "$file.below-before.png"
+  wait_until "$file" "$seconds" still_below_bar "$@"
+}

@@ -156,12 +156,12 @@ hint_recharging() { ! hint_ready "$@"; }
 
 # [SECTION] Inside the virtual X server
 
-# step NAME SECONDS TEST [ARGS...]: waits until the window stands still and TEST holds; the
-# screenshot stays as $shots-NAME.png. Gives up with 91 when it does not come.
+# step NAME SECONDS TEST [ARGS...]: waits until the window below the top bar (whose clock counts
+# on) stands still and TEST holds; the screenshot stays as $shots-NAME.png. Gives up with 91 when it does not come.
 step() {
   local name=$1 seconds=$2
   shift 2
-  wait_for_screen "$shots-$name.png" "$seconds" "$@" || give_up 91 "step $name: the screen did not come"
+  wait_for_table "$shots-$name.png" "$seconds" "$@" || give_up 91 "step $name: the screen did not come"
   echo "step $name done"
 }
 
@@ -307,7 +307,7 @@ for done_step in dealt moved undone hint-ready hinted hint-recharging saved afte
   check "... $done_step" grep -q "step $done_step done" "$work/run.log"
 done
 for shot in "$work"/table-*.png; do
-  [ -s "$shot" ] && case $shot in *.draw.png | *.previous.png | *-table.png) ;; *) cp "$shot" "$out/" ;; esac
+  [ -s "$shot" ] && case $shot in *.draw.png | *.previous.png | *.below.png | *.below-before.png | *-table.png) ;; *) cp "$shot" "$out/" ;; esac
 done
 
 if [ "$failed" -ne 0 ]; then

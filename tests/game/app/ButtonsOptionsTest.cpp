@@ -238,6 +238,11 @@ protected:
         game->levelPanel = find(L"LA_LEVELAUSWAHL");
         game->endGameWindow = find(L"I_END_GAME");
         game->storyPicture = find(L"T_STORY_BILD");
+        // The in-game labels went with the shipped GUI.
+        for (GUIWindow** hud : {&game->pointsLabel, &game->points2Label, &game->timeLabel, &game->multiplierLabel,
+                                &game->comboLabel, &game->comboAnimation, &game->itemLabel, &game->itemAnimation,
+                                &game->medalTotalLabel, &game->levelPanelScore})
+            *hud = nullptr;
         game->tipButton = dynamic_cast<GUIProgressBar*>(find(L"I_TIPP"));
         const wchar_t* boxes[3] = {L"T_HELP_CHECKBOX_1", L"H_HELP_CHECKBOX_2", L"NP_HELP_CHECKBOX_3"};
         for (int i = 0; i < 3; ++i)

@@ -121,6 +121,11 @@ protected:
         game->godBars.clear();
         game->countingLabel = nullptr;
         game->achivementPopup = nullptr;
+        // The in-game labels went with the shipped GUI.
+        for (GUIWindow** hud : {&game->pointsLabel, &game->points2Label, &game->timeLabel, &game->multiplierLabel,
+                                &game->comboLabel, &game->comboAnimation, &game->itemLabel, &game->itemAnimation,
+                                &game->medalTotalLabel, &game->endGameWindow})
+            *hud = nullptr;
         // The tip recharge stands for the table's time: it runs at one unit per table second.
         game->tipRecharge.position = 0.0f;
         game->tipRecharge.speed = 1.0f;

@@ -150,7 +150,7 @@ protected:
         XMLNode guiRoot = GUITestSupport::parseNode(
             L"<GUI>" + label(L"I_LevelName", L"") + label(L"I_Help", L"T_HELP", {L"CENTER", L"AUS"}) +
             label(L"I_GameName", L"T_NAME", {L"AN", L"AUS"}) + label(L"FG_SEED", L"T_SEED") +
-            goalWindow(L"I_END_GAME") + goalWindow(L"I_GODS") + goalWindow(L"I_GesMed", L"WINDOW", {L"NIX"}) +
+            goalWindow(L"I_END_GAME") + goalWindow(L"I_GODS") + goalWindow(L"I_GesMed", L"WINDOW", {L"NIX", L"GOLD"}) +
             goalWindow(L"I_Item") + goalWindow(L"I_ABSCHLUSS_GOLD") + goalWindow(L"I_GOD_0", L"PROGRESSBAR") +
             goalWindow(L"I_GOD_1", L"PROGRESSBAR") + goalWindow(L"I_GOD_2", L"PROGRESSBAR") + L"</GUI>");
         gui->load(guiRoot, L"test.gui");
@@ -173,6 +173,10 @@ protected:
         game->medalTotalLabel = gui->findWindow(L"I_GesMed");
         game->itemLabel = gui->findWindow(L"I_Item");
         game->resultWindows[3] = gui->findWindow(L"I_ABSCHLUSS_GOLD");
+        // The in-game labels that went with the shipped GUI.
+        for (GUIWindow** hud : {&game->pointsLabel, &game->points2Label, &game->timeLabel, &game->multiplierLabel,
+                                &game->comboLabel, &game->comboAnimation, &game->itemAnimation})
+            *hud = nullptr;
         game->godBars.clear();
         for (const wchar_t* name : {L"I_GOD_0", L"I_GOD_1", L"I_GOD_2"})
             game->godBars.push_back(dynamic_cast<GUIProgressBar*>(gui->findWindow(name)));
@@ -359,7 +363,7 @@ TEST_F(GameStartTest, ALevelUnlocksItsStoryPartWhichStartsInsteadAndThenStartsTh
     EXPECT_EQ(goalOf(L"I_GOD_1"), L"AN") << "unlocked by the level";
     EXPECT_EQ(goalOf(L"I_GOD_2"), L"AUS");
     EXPECT_FLOAT_EQ(game->godBars[0]->getProgress(), 0.5f);
-    EXPECT_EQ(goalOf(L"I_GesMed"), L"NIX");
+    EXPECT_EQ(goalOf(L"I_GesMed"), L"GOLD") << "a level without goals holds gold from its start";
 }
 
 TEST_F(GameStartTest, ARestartStartsNoStoryPartAndALevelWithoutABannerShowsItsHelpAtOnce)

@@ -1,0 +1,37 @@
+#pragma once
+// The small steps every page of the game takes with its windows: a label filled with its own
+// text key's text and the numbers of the moment, a goal taken at once, a window's centre.
+//
+// The language file decides the wording of a label, the page the order and kinds of the
+// numbers; a missing window or text only leaves that label as it was.
+
+#include "engine/graphics/TextFormat.h"
+#include "platform/D3DXMath.h"
+
+#include <string>
+#include <vector>
+
+namespace Lanthorn {
+class GUIWindow;
+}
+
+namespace Solitaire {
+
+// The label (or a button's caption) gets the text of its own text key, followed by `suffix`,
+// filled with `args`. False, the label unchanged, when there is no label or no such text.
+bool fillLabel(Lanthorn::GUIWindow* window, const std::vector<Lanthorn::FormatArg>& args,
+               const std::wstring& suffix = std::wstring());
+// The window, when there is one, takes the goal at once.
+void takeGoal(Lanthorn::GUIWindow* window, const wchar_t* goal);
+// The centre of the window's rectangle on the screen.
+D3DXVECTOR2 centreOf(const Lanthorn::GUIWindow& window);
+// The goal of a medal result: 0 and 1 none ("NIX" or what `none` names), 2 "BRONZE", 3
+// "SILBER", 4 and 5 "GOLD"; null for any other value.
+const wchar_t* medalGoal(const int& result, const wchar_t* none);
+// A float as a whole number for a page: truncated, held within the int range, NaN as 0.
+int wholeNumber(const float& value);
+// A float as an unsigned whole number for a page: truncated, held within 0 and the largest
+// unsigned value, NaN as 0.
+unsigned wholeUnsigned(const float& value);
+
+} // namespace Solitaire

@@ -1,0 +1,144 @@
+#!/usr/bin/env bash
+# End-to-end test of a level's end: a pinned game of TriPeaks won with the mouse, as a player
+# wins it, up to the results page.
+#
+#   tests/e2e/results_page.sh [BUILD_FOLDER]     (default: build)
+#
+# The program starts under a virtual X server (xvfb-run -a) of 1024 x 768, in a window of that
+# size (a seeded config.cfg) with "-SHOW_VIDEO 0 -START_VARIANT SCHNELL/TRIPEAKS/TRIPEAKS
+# -GAME_NAME 1" and a profile file whose profile is active; Enter leaves the title and the game
+# is dealt. Where to press and let go for each of the game's 38 actions (found by the search
+# tool: tablesolver TriPeaks --first 1 --count 1) comes from the search tool's window points
+# (tools/tablesolver --points). Then:
+#  1. every action is played by mouse, each once the table stands still;
+#  2. the won game's cards fly and the results page comes: a dialog in the middle of the
+#     darkened table;
+#  3. closing the window ends the program with exit code 0, and the profile file holds the
+#     game's highscore and its win.
+# The screenshot of the results page goes to BUILD_FOLDER/test-output/e2e/results-page.png.
+# Every step waits for what it checks, never for a fixed time. Needs xvfb-run, xdotool and
+# ImageMagick. Prints "N passed, N failed".
+set -uo pipefail
+
+here=$(cd "$(dirname "$0")" && pwd)
+source "$here/common.sh"
+
+START_SECONDS=90
+STEP_SECONDS=60
+SIZE=1024x768
+VARIANT_PATH=SCHNELL/TRIPEAKS/TRIPEAKS
+VARIANT_FILE=TriPeaks
+GAME=1
+# tablesolver TriPeaks --first 1 --count 1
+ACTIONS=(
+  "PIK 2 > F" "KARO ASS > F" "PIK KÖNIG > F" "PIK DAME > F" "HERZ KÖNIG > F" "click KREUZ 5" "HERZ 6 > F"
+  "KARO 5 > F" "PIK 4 > F" "PIK 5 > F" "click KREUZ BUBE" "HERZ 10 > F" "KARO 9 > F" "KREUZ 10 > F"
+  "KREUZ 9 > F" "click PIK BUBE" "click KREUZ 6" "PIK 7 > F" "KARO 8 > F" "HERZ 7 > F" "KARO 6 > F"
+  "click PIK 8" "PIK 9 > F" "click KREUZ 2" "PIK 3 > F" "HERZ 4 > F" "KREUZ 3 > F" "click PIK 10"
+  "KARO BUBE > F" "HERZ DAME > F" "click KREUZ DAME" "click HERZ 2" "HERZ 3 > F" "KARO 4 > F" "HERZ 5 > F"
+  "PIK 6 > F" "click HERZ 9" "KARO 10 > F"
+)
+
+# [SECTION] What the window shows
+
+# results_shown FILE TABLE: the middle of the screen differs from the table's, and the table's
+# top left corner is darkened by the page's veil.
+results_shown() {
+  local now was
+  differs_at "$1" "$2" $((WIDTH / 2)) $((HEIGHT / 2)) || return 1
+  now=$(pixels_at "$1" 8 $((HEIGHT / 3))) was=$(pixels_at "$2" 8 $((HEIGHT / 3)))
+  IFS='(),' read -r _ nr ng nb <<< "$now"
+  IFS='(),' read -r _ wr wg wb <<< "$was"
+  [ -n "${wb:-}" ] && [ $((4 * (nr + ng + nb))) -le $((3 * (wr + wg + wb))) ]
+}
+
+# [SECTION] Inside the virtual X server
+
+# play POINTS N: action N's gestures, each a click where press and release meet, else a drag.
+play() {
+  local button x1 y1 x2 y2
+  while read -r button x1 y1 x2 y2; do
+    if [ "$x1" = "$x2" ] && [ "$y1" = "$y2" ]; then
+      xdotool mousemove --window "$wid" "$x1" "$y1" click 1
+    else
+      xdotool mousemove --window "$wid" "$x1" "$y1" mousedown 1
+      xdotool mousemove --window "$wid" $(((x1 + x2) / 2)) $(((y1 + y2) / 2))
+      xdotool mousemove --window "$wid" "$x2" "$y2"
+      xdotool mouseup 1
+    fi
+  done < <(awk -v n="$2" '$1 == "gesture" && $2 == n { print $3, $4, $5, $6, $7 }' "$1")
+  xdotool mousemove --window "$wid" 2 $((HEIGHT - 3))
+}
+
+if [ "${1:-}" = "--inside-x" ]; then
+  bin=$2 shots=$3 points=$4 count=$5
+  start_program "$bin" -SHOW_VIDEO 0 -START_VARIANT "$VARIANT_PATH" -GAME_NAME "$GAME"
+  wait_for_screen "$shots-title.png" "$START_SECONDS" loading_screen_shown ||
+    give_up 90 "the title screen did not show"
+  eval "$(xdotool getwindowgeometry --shell "$wid")"
+  xdotool windowfocus --sync "$wid" 2>/dev/null
+  xdotool key --window "$wid" Return
+  xdotool mousemove --window "$wid" 2 $((HEIGHT - 3))
+
+  # The dealt table: its first card shows where the tool says.
+  read -r x y <<< "$(awk '$1 == "gesture" && $2 == 1 { print $4, $5; exit }' "$points")"
+  wait_for_table "$shots-dealt.png" "$START_SECONDS" differs_at "$shots-title.png" "$x" "$y" ||
+    give_up 91 "the table was not dealt"
+  echo "step dealt done"
+
+  # 1. Every action, once the table stands still.
+  for n in $(seq 1 "$count"); do
+    play "$points" "$n"
+    wait_for_table "$shots-action.png" "$STEP_SECONDS" true || give_up 92 "action $n: the table did not settle"
+  done
+  echo "step played done"
+
+  # 2. The cards fly, then the results page.
+  wait_for_table "$shots-results-page.png" "$STEP_SECONDS" results_shown "$shots-dealt.png" ||
+    give_up 93 "the results page did not come"
+  echo "step results done"
+
+  # 3. Closing the window ends the program.
+  xdotool windowclose "$wid"
+  finish_program "closing the window did not end the program"
+fi
+
+prepare_run "${1:-build}"
+cd "$build"
+folder="$XDG_DATA_HOME/quindle"
+out="$build/test-output/e2e"
+mkdir -p "$out" "$folder"
+solver=$build/tools/tablesolver/tablesolver
+[ -x "$solver" ] || { echo "no search tool in $build/tools/tablesolver" >&2; exit 2; }
+
+cp "$here/../data/profiles/two_profiles.prf" "$folder/profile.prf"
+printf '%s\n' "<MyEngineParams><ENGINE_PARAMS><D3DINITPARAMS><WINDOW SIZE_X=\"${SIZE%x*}\" SIZE_Y=\"${SIZE#*x}\"/>" \
+  "<DISP_MODE RES_X=\"${SIZE%x*}\" RES_Y=\"${SIZE#*x}\"/><PRESENTER_PARAMS FULLSCREEN=\"0\"/>" \
+  '</D3DINITPARAMS></ENGINE_PARAMS></MyEngineParams>' > "$folder/config.cfg"
+
+printf '%s\n' "${ACTIONS[@]}" | "$solver" "$VARIANT_FILE" --points "$SIZE" --first "$GAME" \
+  > "$work/points.txt" 2> "$work/points.err"
+check "the search tool lays game $GAME out and plays its ${#ACTIONS[@]} actions" \
+  grep -q "^gesture ${#ACTIONS[@]} " "$work/points.txt"
+
+xvfb-run -a -s "-screen 0 ${SIZE}x24" "$here/results_page.sh" --inside-x "$bin" "$work/end" \
+  "$work/points.txt" "${#ACTIONS[@]}" > "$work/run.log" 2>&1
+status=$?
+check "the game is won by mouse, the results page shows, and closing ends with exit code 0 (got $status)" \
+  test "$status" -eq 0
+for done_step in dealt played results; do
+  check "... $done_step" grep -q "step $done_step done" "$work/run.log"
+done
+profile=$(iconv -f UTF-16 -t UTF-8 "$folder/profile.prf" 2>/dev/null)
+check "the profile file holds the game's highscore" grep -q 'VAR_NAME="TRIPEAKS"' <<< "$profile"
+check "... and the won game in the variant's statistics" grep -q 'NAME="VAR_STATS"[^>]* STARTED="1" WON="1"' <<< "$profile"
+[ -s "$work/end-results-page.png" ] && cp "$work/end-results-page.png" "$out/results-page.png"
+[ -s "$work/end-dealt.png" ] && cp "$work/end-dealt.png" "$out/results-dealt.png"
+
+if [ "$failed" -ne 0 ]; then
+  echo "--- run:"; cat "$work/run.log" 2>/dev/null
+  echo "--- search tool:"; cat "$work/points.err" 2>/dev/null
+  echo "--- program log:"; find "$XDG_DATA_HOME" -name logfile.log -exec tail -n 40 {} + 2>/dev/null
+fi
+echo "$passed passed, $failed failed"
+[ "$failed" -eq 0 ]
