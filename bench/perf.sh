@@ -99,11 +99,15 @@ latency_ms() {
   grep -a "latency: $1" "$log" 2>/dev/null | tail -n 1 | grep -o '[0-9.]* ms' | head -n 1 | cut -d' ' -f1
 }
 
-# wait_for_log PATTERN SECONDS: waits for a latency log line matching the pattern.
+# log_count PATTERN: how many latency log lines match the pattern so far.
+log_count() { grep -ac "latency: $1" "$log" 2>/dev/null; }
+
+# wait_for_log PATTERN SECONDS [SEEN]: waits for a latency log line matching the pattern, beyond
+# the SEEN (default 0) such lines already there.
 wait_for_log() {
-  local end=$((SECONDS + $2))
+  local end=$((SECONDS + $2)) seen=${3:-0}
   while [ "$SECONDS" -lt "$end" ]; do
-    grep -aq "latency: $1" "$log" 2>/dev/null && return 0
+    [ "$(log_count "$1")" -gt "$seen" ] && return 0
     kill -0 "$pid" 2>/dev/null || return 1
     sleep 0.05
   done
@@ -149,8 +153,10 @@ if [ "${1:-}" = "--inside-x" ]; then
 
   hint_ms=""
   if [ "$deal" = 1 ] && [ "$latency" = 1 ]; then
+    # The Enter that left the title has its own line: wait for the H key's.
+    seen=$(log_count "key press shown")
     xdotool key --window "$wid" h
-    wait_for_log "key press shown" 10 && hint_ms=$(latency_ms "key press shown")
+    wait_for_log "key press shown" 10 "$seen" && hint_ms=$(latency_ms "key press shown")
   fi
   echo "start_ms=$start_ms rss_anon_kib=$rss_anon hwm_kib=$hwm cpu_pct=$cpu hint_ms=${hint_ms:--} threads=$threads" > "$out"
   kill -TERM "$pid"
