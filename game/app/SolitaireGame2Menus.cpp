@@ -278,7 +278,8 @@ void SolitaireGame2::runMenuRows(GUIMenuN& menu, const GUIMenuN* previous)
 
 void SolitaireGame2::onMenuChanged(GUIMenuN& menu, GUIMenuN* previous)
 {
-    if (named(previous, L"STARTMENU")) {
+    // Activating the title again while it shows leaves nothing: the player stays on it.
+    if (named(previous, L"STARTMENU") && previous != &menu) {
         routeFromTitle();
         return;
     }

@@ -414,7 +414,7 @@ bool SolitaireGame2::finishStoryPart()
 
 void SolitaireGame2::onTitleLeft(Lanthorn::GUIMenuN& menu, Lanthorn::GUIMenuN* previous)
 {
-    if (titleLeftOnce || !previous || previous->getName() != L"STARTMENU")
+    if (titleLeftOnce || !previous || previous == &menu || previous->getName() != L"STARTMENU")
         return;
     titleLeftOnce = true;
     std::string names;

@@ -261,6 +261,10 @@ TEST_F(ScreensTest, LeavingTheTitleRoutesByTheProfiles)
     };
     for (const Case& c : cases) {
         c.profiles(*this);
+        activate(L"STARTMENU");
+        activate(L"STARTMENU");
+        EXPECT_EQ(activeMenu(), L"STARTMENU") << c.why << ": the title made active again is not left";
+        EXPECT_EQ(game->pendingNewProfil, nullptr) << c.why;
         leaveTitle();
         EXPECT_EQ(activeMenu(), c.menu) << c.why;
         EXPECT_EQ(game->firstProfileMode, c.firstProfile) << c.why;

@@ -17,6 +17,7 @@
 #include "engine/graphics/Texture2DAnimation.h"
 #include "engine/gui/GUILabel.h"
 #include "engine/gui/GUIMenuManagerN.h"
+#include "engine/gui/GUIMenuN.h"
 #include "engine/gui/GUIProgressBar.h"
 #include "engine/gui/GUISystem.h"
 #include "engine/gui/GUIWindow.h"
@@ -500,7 +501,13 @@ TEST_F(RedrawnGame, APartOfAFrameDrawnAgainEqualsTheWholeFrame)
 // the cards lie still: each is drawn again alone, over the table beneath it.
 TEST_F(RedrawnGame, APartOfTheDealtTableDrawnAgainEqualsTheWholeFrame)
 {
+    // The game starts from the main menu, as a player starts it: a menu made active from the
+    // title leaves the title, and the game routes the player by the profiles instead.
+    GUIMenuManagerN& menus = GUIMenuManagerN::getInstance();
+    menus.activateMenuByName(L"HAUPTMENU", 1.0);
     ASSERT_TRUE(game().startNamedVariant(L"KLASSIKER/KLONDIKE/KLONDIKE_DRAW_ONE", L"1"));
+    ASSERT_NE(menus.getActiveMenu(), nullptr);
+    ASSERT_EQ(menus.getActiveMenu()->getName(), L"INGAMEMENU");
     auto* clockLabel = dynamic_cast<GUILabel*>(game().timeLabel);
     ASSERT_NE(clockLabel, nullptr);
     ASSERT_NE(game().tipButton, nullptr);
