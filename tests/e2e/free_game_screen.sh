@@ -50,15 +50,12 @@ at() { set -- $1; echo "$(dialog_x "$1") $(dialog_y "$2")"; }
 # free_game_shown FILE: the screen's dialog, as wide as the options'.
 free_game_shown() { options_shown "$1"; }
 
-# differs_at FILE BEFORE X Y: the pixel at X Y is not what it was in BEFORE.
-differs_at() { [ "$(pixels_at "$1" "$3" "$4")" != "$(pixels_at "$2" "$3" "$4")" ]; }
-
 # typed FILE BEFORE: the game number's field differs from BEFORE.
 typed() {
   local crop
   crop=$(awk -v h="$HEIGHT" -v x="$sx" -v y="$sy" \
     'BEGIN { w = 0.28 * 1.196 * h; t = 0.05 * h; printf "%dx%d+%d+%d", w, t, x - w / 2, y - t / 2 }')
-  ! same_picture <(convert "$1" -crop "$crop" png:-) <(convert "$2" -crop "$crop" png:-)
+  ! same_crop "$1" "$2" "$crop"
 }
 
 # table_shown FILE: beside the dialog's place the table's background picture covers the table
