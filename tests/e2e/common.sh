@@ -398,6 +398,24 @@ wait_for_table() {
   wait_until "$file" "$seconds" still_below_bar "$@"
 }
 
+# step NAME TEST [ARGS...]: waits for the window to stand still showing what TEST checks, the
+# screenshot kept as $shots-NAME.png; gives up with 91 when it does not come in STEP_SECONDS.
+step() {
+  local name=$1
+  shift
+  wait_for_screen "$shots-$name.png" "$STEP_SECONDS" "$@" || give_up 91 "step $name: the screen did not come"
+  echo "step $name done"
+}
+
+# table_step NAME TEST [ARGS...]: as step, but only the table between the bars (whose clock
+# counts on) must stand still.
+table_step() {
+  local name=$1
+  shift
+  wait_for_table "$shots-$name.png" "$STEP_SECONDS" "$@" || give_up 91 "step $name: the table did not come"
+  echo "step $name done"
+}
+
 # [SECTION] Playing a pinned game through the search tool's window points
 # (tools/tablesolver --points prints where a player presses and lets go for each action, the
 # piles' points and the rectangles of the table screen's windows.)

@@ -72,6 +72,8 @@ GOLF_ACTIONS=(
   "KARO 7 > F" "KARO 6 > F" "PIK 7 > F" "HERZ 6 > F" "PIK 5 > F" "HERZ 4 > F" "click KARO KÖNIG"
   "click KREUZ KÖNIG"
 )
+# How long the won game's cards may fly before the results page shows.
+FLIGHT_SECONDS=240
 # The action of the Klondike game before which the game clock and the pause menu are tried.
 PAUSE_BEFORE=10
 
@@ -154,24 +156,6 @@ page_shown() {
 }
 
 # [SECTION] Inside the virtual X server
-
-# step NAME TEST [ARGS...]: waits for the window to stand still showing what TEST checks, the
-# screenshot kept as NAME.png; gives up with 91 when it does not come.
-step() {
-  local name=$1
-  shift
-  wait_for_screen "$shots-$name.png" "$STEP_SECONDS" "$@" || give_up 91 "step $name: the screen did not come"
-  echo "step $name done"
-}
-
-# table_step NAME TEST [ARGS...]: as step, but only the table between the bars (whose clock
-# counts on) must stand still.
-table_step() {
-  local name=$1
-  shift
-  wait_for_table "$shots-$name.png" "$STEP_SECONDS" "$@" || give_up 91 "step $name: the table did not come"
-  echo "step $name done"
-}
 
 # click_dialog "FX FY": a click at that point of the free-game dialog.
 click_dialog() {
@@ -285,7 +269,11 @@ if [ "${1:-}" = "--inside-x" ]; then
   echo "step klondike-played done"
 
   # 4. The cards fly, the results page, back to the free-game screen.
-  table_step klondike-results page_shown "$shots-klondike-dealt.png"
+  # (The cards may still fly behind the page: on a loaded machine their flight can outlast any
+  # wait, so the page alone is waited for.)
+  wait_until "$shots-klondike-results.png" "$FLIGHT_SECONDS" page_shown "$shots-klondike-dealt.png" ||
+    give_up 91 "step klondike-results: the results page did not come"
+  echo "step klondike-results done"
   xdotool key --window "$wid" Return
   step klondike-back counts_changed "$shots-free-game.png"
 
@@ -393,7 +381,9 @@ status=$?
 check "a start after profile.prf was cut in half: the free-game screen, Quit (exit $status)" test "$status" -eq 0
 check "... the cut file is kept aside unchanged" cmp -s "$folder/profile.prf.broken" "$work/cut.prf"
 check "... the log says so" grep -q "cannot be used: .*kept aside as .*profile.prf.broken" "$log"
-check "... the player is told" grep -q "could not be read: .*The profiles were read from the backup" "$work/broken.log"
+check "... the player is told (the message box's text, on standard error without dialogs)" \
+  grep -Pzq '\[message box\] Fehler!: The profile file [^\n]*could not be read[^\n]*\n[^\n]*kept unchanged[^\n]*\nThe profiles were read from the backup' \
+  "$work/broken.log"
 check "... the log says the backup was read" grep -q "profiles read from the backup" "$log"
 check "... the free-game screen shows the same counts" \
   same_crop "$work/broken-free-game.png" "$work/first-klondike-back.png" "$(first_crop)"

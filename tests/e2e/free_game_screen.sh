@@ -64,15 +64,6 @@ table_shown() { probe "$1" picture $((WIDTH / 50)) $((HEIGHT / 2)); }
 
 # [SECTION] Inside the virtual X server
 
-# step NAME TEST [ARGS...]: waits for the window to stand still showing what TEST checks; the
-# screenshot is kept as NAME.png. Gives up with 91 when it does not come.
-step() {
-  local name=$1
-  shift
-  wait_for_screen "$shots-$name.png" "$STEP_SECONDS" "$@" || give_up 91 "step $name: the screen did not come"
-  echo "step $name done"
-}
-
 if [ "${1:-}" = "--inside-x" ]; then
   bin=$2 shots=$3
   start_program "$bin" -SHOW_VIDEO 0
@@ -106,11 +97,11 @@ if [ "${1:-}" = "--inside-x" ]; then
 
   # 5. Enter starts the game.
   xdotool key --window "$wid" Return
-  step table table_shown
+  table_step table table_shown
 
   # 6. Pause, then quit.
   xdotool key --window "$wid" Escape
-  step paused differs_at "$shots-table.png" $((WIDTH / 2)) $((HEIGHT / 2))
+  table_step paused differs_at "$shots-table.png" $((WIDTH / 2)) $((HEIGHT / 2))
   xdotool key --window "$wid" q
   finish_program "the pause menu's quit key did not end the program"
 fi
