@@ -139,7 +139,7 @@ pause_shown() {
 dialog_top() {
   convert "$1" -crop "1x$HEIGHT+$((WIDTH / 2))+0" +repage -depth 8 txt:- 2>/dev/null |
     awk -F'[(),: ]+' -v from=$((HEIGHT * 8 / 100)) \
-      'NR > 1 && $2 > from && $4 > 150 && $5 > 120 && $6 < 130 { print $2; found = 1; exit } END { exit !found }'
+      '!found && NR > 1 && $2 > from && $4 > 150 && $5 > 120 && $6 < 130 { print $2; found = 1 } END { exit !found }'
 }
 
 # lost_shown FILE TABLE: the lost-game dialog over the darkened table: its rim 0.3 of the height
