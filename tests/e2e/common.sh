@@ -134,8 +134,15 @@ dialog_shown() {
 # options_shown FILE: the options' (or help's) dialog, wider than the main menu's.
 options_shown() { dialog_shown "$1" picture 0.02; }
 
+# differs_at FILE BEFORE X Y: the pixel at X Y is not what it was in BEFORE.
+differs_at() { [ "$(pixels_at "$1" "$3" "$4")" != "$(pixels_at "$2" "$3" "$4")" ]; }
+
 # same_picture A B: the two screenshots are the same picture.
 same_picture() { [ "$(compare -metric AE "$1" "$2" null: 2>&1)" = "0" ]; }
+
+# same_crop A B CROP: the two screenshots show the same picture inside CROP (WxH+X+Y). (The
+# crop is read by ImageMagick itself: its security policy refuses pictures from pipes.)
+same_crop() { same_picture "$1[$3]" "$2[$3]"; }
 
 # Clicks at the point of the program's window and moves the mouse away to the top left corner.
 click_at() { xdotool mousemove --window "$wid" "$1" "$2" click 1 mousemove --window "$wid" 2 2; }
@@ -145,6 +152,16 @@ main_menu_shown() { dialog_shown "$1" green 0.04; }
 
 # new_profile_shown FILE: the new-profile dialog (half the height high, 1.6 times that wide).
 new_profile_shown() { dialog_shown "$1" picture 0.2; }
+
+# name_field_changed FILE BEFORE: the new-profile dialog's name field (left part of the dialog's
+# upper half) looks different from the screenshot BEFORE.
+name_field_changed() {
+  local w h crop
+  read -r w h <<< "$(identify -format '%w %h' "$1" 2>/dev/null)"
+  [ -n "$h" ] || return 1
+  crop="$((h * 3 / 10))x$((h * 6 / 100))+$((w / 2 - h * 14 / 100))+$((h * 37 / 100))"
+  ! same_crop "$1" "$2" "$crop"
+}
 
 # The profile file the scripts start with unless they set KEEP_PROFILE: one active profile that
 # has seen no tutorial yet, so that leaving the title leads to the main menu (and its strip).
@@ -206,7 +223,7 @@ box_settled() {
 box_text_changed() {
   tutorial_box "$1" >/dev/null || return 0
   local crop="$4x$(($6 * 6 / 10))+$3+$5"
-  [ "$(compare -metric AE <(convert "$1" -crop "$crop" png:-) <(convert "$2" -crop "$crop" png:-) null: 2>&1)" != "0" ]
+  ! same_crop "$1" "$2" "$crop"
 }
 
 # next_hovered FILE BEFORE X Y: the Next button at X Y looks different from BEFORE (it shows the
@@ -318,8 +335,10 @@ finish_program() {
   exit $?
 }
 
-# Outside the X server: sets `build`, `bin` (the program) and `work` (a temporary folder,
-# removed at exit, holding the user data folder), and counts the cases of `check`.
+# Outside the X server: sets `build`, `bin` (the program), `work` (a temporary folder, removed
+# at exit, holding the user data folder), `folder` (the game's folder in it), `profile` and
+# `log` (the profile file and the log there) and `out` (the screenshots' folder, made), and
+# counts the cases of `check`.
 prepare_run() {
   build=$(cd "${1:-build}" && pwd) || { echo "no build folder ${1:-build}" >&2; exit 2; }
   bin=""
@@ -331,6 +350,9 @@ prepare_run() {
   trap 'rm -rf "$work"' EXIT
   export XDG_DATA_HOME="$work/share"
   export QUINDLE_NO_DIALOGS=1
+  folder="$XDG_DATA_HOME/quindle" out="$build/test-output/e2e"
+  profile="$folder/profile.prf" log="$folder/logs/logfile.log"
+  mkdir -p "$out"
   passed=0 failed=0
 }
 
@@ -374,4 +396,75 @@ wait_for_table() {
   shift 2
   rm -f "$file.below-before.png"
   wait_until "$file" "$seconds" still_below_bar "$@"
+}
+
+# step NAME TEST [ARGS...]: waits for the window to stand still showing what TEST checks, the
+# screenshot kept as $shots-NAME.png; gives up with 91 when it does not come in STEP_SECONDS.
+step() {
+  local name=$1
+  shift
+  wait_for_screen "$shots-$name.png" "$STEP_SECONDS" "$@" || give_up 91 "step $name: the screen did not come"
+  echo "step $name done"
+}
+
+# table_step NAME TEST [ARGS...]: as step, but only the table between the bars (whose clock
+# counts on) must stand still.
+table_step() {
+  local name=$1
+  shift
+  wait_for_table "$shots-$name.png" "$STEP_SECONDS" "$@" || give_up 91 "step $name: the table did not come"
+  echo "step $name done"
+}
+
+# [SECTION] Playing a pinned game through the search tool's window points
+# (tools/tablesolver --points prints where a player presses and lets go for each action, the
+# piles' points and the rectangles of the table screen's windows.)
+
+# window_rect POINTS NAME: "LEFT TOP RIGHT BOTTOM" of the window NAME of a window points file.
+window_rect() { awk -v n="$2" '$1 == "window" && $2 == n { print $3, $4, $5, $6; exit }' "$1"; }
+
+# play_action POINTS N: action N's gestures, each a click where press and release meet, else a
+# drag; the mouse is parked on the bottom bar's left end afterwards.
+play_action() {
+  local button x1 y1 x2 y2
+  while read -r button x1 y1 x2 y2; do
+    if [ "$x1" = "$x2" ] && [ "$y1" = "$y2" ]; then
+      xdotool mousemove --window "$wid" "$x1" "$y1" click 1
+    else
+      xdotool mousemove --window "$wid" "$x1" "$y1" mousedown 1
+      xdotool mousemove --window "$wid" $(((x1 + x2) / 2)) $(((y1 + y2) / 2))
+      xdotool mousemove --window "$wid" "$x2" "$y2"
+      xdotool mouseup 1
+    fi
+  done < <(awk -v n="$2" '$1 == "gesture" && $2 == n { print $3, $4, $5, $6, $7 }' "$1")
+  xdotool mousemove --window "$wid" 2 $((HEIGHT - 3))
+}
+
+# results_shown FILE TABLE: a page over the table: the middle of the screen differs from the
+# table's, and the table's left edge is darkened by the page's veil.
+results_shown() {
+  local now was
+  differs_at "$1" "$2" $((WIDTH / 2)) $((HEIGHT / 2)) || return 1
+  now=$(pixels_at "$1" 8 $((HEIGHT / 3))) was=$(pixels_at "$2" 8 $((HEIGHT / 3)))
+  IFS='(),' read -r _ nr ng nb <<< "$now"
+  IFS='(),' read -r _ wr wg wb <<< "$was"
+  [ -n "${wb:-}" ] && [ $((4 * (nr + ng + nb))) -le $((3 * (wr + wg + wb))) ]
+}
+
+# table_settles FILE SECONDS: waits until the table between the bars is the same in two
+# screenshots in a row, each grabbed as raw pixels of that part alone into FILE (the quick
+# wait between the actions of a game); false when the program ended or SECONDS passed first.
+table_settles() {
+  local end=$((SECONDS + $2)) top=$((HEIGHT * 6 / 100 + 1))
+  local crop="${WIDTH}x$((HEIGHT * 90 / 100 - top))+0+$top"
+  rm -f "$1" "$1.before"
+  while [ "$SECONDS" -lt "$end" ]; do
+    kill -0 "$pid" 2>/dev/null || return 1
+    if import -window "$wid" -crop "$crop" rgb:"$1" 2>/dev/null && [ -s "$1" ]; then
+      [ -s "$1.before" ] && cmp -s "$1" "$1.before" && { rm -f "$1" "$1.before"; return 0; }
+      mv "$1" "$1.before"
+    fi
+    sleep 0.1
+  done
+  return 1
 }

@@ -50,15 +50,12 @@ at() { set -- $1; echo "$(dialog_x "$1") $(dialog_y "$2")"; }
 # free_game_shown FILE: the screen's dialog, as wide as the options'.
 free_game_shown() { options_shown "$1"; }
 
-# differs_at FILE BEFORE X Y: the pixel at X Y is not what it was in BEFORE.
-differs_at() { [ "$(pixels_at "$1" "$3" "$4")" != "$(pixels_at "$2" "$3" "$4")" ]; }
-
 # typed FILE BEFORE: the game number's field differs from BEFORE.
 typed() {
   local crop
   crop=$(awk -v h="$HEIGHT" -v x="$sx" -v y="$sy" \
     'BEGIN { w = 0.28 * 1.196 * h; t = 0.05 * h; printf "%dx%d+%d+%d", w, t, x - w / 2, y - t / 2 }')
-  ! same_picture <(convert "$1" -crop "$crop" png:-) <(convert "$2" -crop "$crop" png:-)
+  ! same_crop "$1" "$2" "$crop"
 }
 
 # table_shown FILE: beside the dialog's place the table's background picture covers the table
@@ -66,15 +63,6 @@ typed() {
 table_shown() { probe "$1" picture $((WIDTH / 50)) $((HEIGHT / 2)); }
 
 # [SECTION] Inside the virtual X server
-
-# step NAME TEST [ARGS...]: waits for the window to stand still showing what TEST checks; the
-# screenshot is kept as NAME.png. Gives up with 91 when it does not come.
-step() {
-  local name=$1
-  shift
-  wait_for_screen "$shots-$name.png" "$STEP_SECONDS" "$@" || give_up 91 "step $name: the screen did not come"
-  echo "step $name done"
-}
 
 if [ "${1:-}" = "--inside-x" ]; then
   bin=$2 shots=$3
@@ -109,11 +97,11 @@ if [ "${1:-}" = "--inside-x" ]; then
 
   # 5. Enter starts the game.
   xdotool key --window "$wid" Return
-  step table table_shown
+  table_step table table_shown
 
   # 6. Pause, then quit.
   xdotool key --window "$wid" Escape
-  step paused differs_at "$shots-table.png" $((WIDTH / 2)) $((HEIGHT / 2))
+  table_step paused differs_at "$shots-table.png" $((WIDTH / 2)) $((HEIGHT / 2))
   xdotool key --window "$wid" q
   finish_program "the pause menu's quit key did not end the program"
 fi

@@ -41,16 +41,6 @@ profiles_shown() {
   probe "$1" picture $((w / 2)) $((h / 2)) picture $((w / 2 - h * 3 / 10)) $((h / 2)) green $((w / 2)) $((h / 25))
 }
 
-# name_field_changed FILE BEFORE: the new-profile dialog's name field (left part of the dialog's
-# upper half) looks different from the screenshot BEFORE.
-name_field_changed() {
-  local w h crop
-  read -r w h <<< "$(identify -format '%w %h' "$1" 2>/dev/null)"
-  [ -n "$h" ] || return 1
-  crop="$((h * 3 / 10))x$((h * 6 / 100))+$((w / 2 - h * 14 / 100))+$((h * 37 / 100))"
-  [ "$(compare -metric AE <(convert "$1" -crop "$crop" png:-) <(convert "$2" -crop "$crop" png:-) null: 2>&1)" != "0" ]
-}
-
 # question_shown FILE: a question over the profile menu: its dialog in the middle, the veil
 # darkening the screen's top.
 question_shown() {
@@ -106,11 +96,6 @@ prepare_run "${1:-build}"
 cd "$build"
 # The first start finds an empty user data folder.
 export KEEP_PROFILE=1
-folder="$XDG_DATA_HOME/quindle"
-profile="$folder/profile.prf"
-log="$folder/logs/logfile.log"
-out="$build/test-output/e2e"
-mkdir -p "$out"
 
 # run NAME HOW: one start of the program; its exit code is the result.
 run() {

@@ -39,36 +39,7 @@ ACTIONS=(
   "PIK 6 > F" "click HERZ 9" "KARO 10 > F"
 )
 
-# [SECTION] What the window shows
-
-# results_shown FILE TABLE: the middle of the screen differs from the table's, and the table's
-# top left corner is darkened by the page's veil.
-results_shown() {
-  local now was
-  differs_at "$1" "$2" $((WIDTH / 2)) $((HEIGHT / 2)) || return 1
-  now=$(pixels_at "$1" 8 $((HEIGHT / 3))) was=$(pixels_at "$2" 8 $((HEIGHT / 3)))
-  IFS='(),' read -r _ nr ng nb <<< "$now"
-  IFS='(),' read -r _ wr wg wb <<< "$was"
-  [ -n "${wb:-}" ] && [ $((4 * (nr + ng + nb))) -le $((3 * (wr + wg + wb))) ]
-}
-
 # [SECTION] Inside the virtual X server
-
-# play POINTS N: action N's gestures, each a click where press and release meet, else a drag.
-play() {
-  local button x1 y1 x2 y2
-  while read -r button x1 y1 x2 y2; do
-    if [ "$x1" = "$x2" ] && [ "$y1" = "$y2" ]; then
-      xdotool mousemove --window "$wid" "$x1" "$y1" click 1
-    else
-      xdotool mousemove --window "$wid" "$x1" "$y1" mousedown 1
-      xdotool mousemove --window "$wid" $(((x1 + x2) / 2)) $(((y1 + y2) / 2))
-      xdotool mousemove --window "$wid" "$x2" "$y2"
-      xdotool mouseup 1
-    fi
-  done < <(awk -v n="$2" '$1 == "gesture" && $2 == n { print $3, $4, $5, $6, $7 }' "$1")
-  xdotool mousemove --window "$wid" 2 $((HEIGHT - 3))
-}
 
 if [ "${1:-}" = "--inside-x" ]; then
   bin=$2 shots=$3 points=$4 count=$5
@@ -88,8 +59,8 @@ if [ "${1:-}" = "--inside-x" ]; then
 
   # 1. Every action, once the table stands still.
   for n in $(seq 1 "$count"); do
-    play "$points" "$n"
-    wait_for_table "$shots-action.png" "$STEP_SECONDS" true || give_up 92 "action $n: the table did not settle"
+    play_action "$points" "$n"
+    table_settles "$shots-action.rgb" "$STEP_SECONDS" || give_up 92 "action $n: the table did not settle"
   done
   echo "step played done"
 

@@ -1,0 +1,400 @@
+#!/usr/bin/env bash
+# End-to-end test of a new player's first free games, from the first start to the saved
+# profile, played with the mouse and the keys as a player plays them.
+#
+#   tests/e2e/free_game.sh [BUILD_FOLDER]     (default: build)
+#
+# Under a virtual X server (xvfb-run -a) at 1024 x 768, with "-SHOW_VIDEO 0", from an empty user
+# data folder:
+#  1. the title shows; Enter leads to the new-profile dialog; a name typed by xdotool shows in
+#     it, Enter (OK) leads to the main menu (its tutorial clicked through);
+#  2. "Free Game" opens the free-game screen with Klondike (draw one) chosen; the pinned game
+#     number typed into the game number, Enter deals it;
+#  3. the pinned winning game is played by mouse through the search tool's window points
+#     (tools/tablesolver --points); on the way the game clock counts, and while the pause menu
+#     (Escape) is open it stands still;
+#  4. the won game's cards fly and the results page comes; Enter leads back to the free-game
+#     screen, whose counts now show the won game;
+#  5. Golf chosen and the pinned game number typed; the pinned lost game played the same way
+#     opens the lost-game dialog; Enter closes it and the results page follows; Enter leads back
+#     to the free-game screen; Escape and the main menu's Quit end the program with exit code 0;
+#  6. profile.prf and its backup profile.prf.bak hold the profile: "DEFAULT" statistics with one
+#     won and one lost game, both variants' statistics, both highscores and the achievements;
+#  7. a second start shows the same counts on the free-game screen and leaves them in the file;
+#  8. a start after profile.prf was cut in half keeps the cut file aside as profile.prf.broken,
+#     tells the player, reads the backup and shows the same counts again.
+# Screenshots go to BUILD_FOLDER/test-output/e2e/whole-*.png. Every step waits for what it
+# checks (a pixel, a picture standing still, a log line), never for a fixed time. Needs
+# xvfb-run, xdotool, ImageMagick and iconv. Prints "N passed, N failed".
+set -uo pipefail
+
+here=$(cd "$(dirname "$0")" && pwd)
+source "$here/common.sh"
+
+START_SECONDS=90
+STEP_SECONDS=60
+SIZE=1024x768
+NAME="Mia"
+
+# The pinned games: Klondike (draw one) game 5 is won in 125 actions (tablesolver
+# KlondikeDrawOne --first 5 --count 1), Golf game 1 is lost in 41 actions (the first move
+# candidate each time until none is left: tablesolver Golf --show --first 1).
+KLONDIKE_GAME=5
+KLONDIKE_ACTIONS=(
+  "HERZ ASS > F1" "PIK 8 > T1" "PIK 5 > T6" "click HERZ 6" "click KARO 2" "click KREUZ 8" "click HERZ 5"
+  "click KREUZ 6" "click PIK 9" "click KREUZ ASS" "KREUZ ASS > F2" "click KARO 5" "click HERZ DAME"
+  "HERZ DAME > T4" "KREUZ BUBE > T4" "click KARO BUBE" "click KREUZ 2" "KREUZ 2 > F2" "KREUZ 3 > F2"
+  "PIK ASS > F3" "click PIK 3" "click PIK 7" "click PIK DAME" "PIK DAME > T3" "HERZ BUBE > T3" "PIK 2 > F3"
+  "KREUZ 9 > T5" "KARO 10 > T4" "PIK KÖNIG > T5" "HERZ 2 > F1" "click HERZ 3" "HERZ 3 > F1" "click KREUZ 4"
+  "KREUZ 4 > F2" "click KREUZ DAME" "KREUZ DAME > T2" "click KREUZ KÖNIG" "click KARO 7" "KARO 7 > T1"
+  "click KREUZ 5" "KREUZ 5 > F2" "click KREUZ 10" "KREUZ 10 > T3" "KARO 9 > T3" "HERZ 10 > T7"
+  "click KARO ASS" "KARO ASS > F4" "click KARO DAME" "click KARO 8" "KARO 8 > T5" "click STOCK"
+  "click HERZ 6" "click KARO 2" "KARO 2 > F4" "KARO 3 > F4" "click KREUZ 8" "KREUZ 8 > T3" "click HERZ 5"
+  "click KREUZ 6" "KREUZ 6 > F2" "click PIK 9" "click KARO 5" "click KARO BUBE" "KARO BUBE > T2"
+  "click PIK 3" "PIK 3 > F3" "click PIK 7" "PIK 7 > T5" "KARO 6 > T5" "KREUZ 7 > F2" "KREUZ 8 > F2"
+  "PIK 10 > T2" "HERZ 9 > T2" "PIK 7 > T6" "click KREUZ KÖNIG" "click KARO DAME" "click STOCK"
+  "click HERZ 6" "click HERZ 5" "click PIK 9" "PIK 7 > T5" "PIK 9 > T7" "HERZ 8 > T7" "HERZ 4 > F1"
+  "HERZ 5 > F1" "HERZ 6 > F1" "click KARO 5" "click KREUZ KÖNIG" "KREUZ KÖNIG > T1" "click KARO DAME"
+  "KARO DAME > T1" "PIK BUBE > T1" "KARO 4 > F4" "KARO 5 > F4" "PIK 6 > T2" "PIK 4 > F3" "PIK 5 > F3"
+  "PIK 6 > F3" "KARO 6 > F4" "KARO 7 > F4" "PIK 7 > F3" "PIK 8 > F3" "KARO 8 > F4" "KARO 9 > F4"
+  "KREUZ 9 > F2" "KREUZ 10 > F2" "KARO 10 > F4" "KREUZ BUBE > F2" "HERZ 7 > F1" "HERZ 8 > F1" "PIK 9 > F3"
+  "HERZ 9 > F1" "HERZ 10 > F1" "PIK 10 > F3" "PIK BUBE > F3" "KARO BUBE > F4" "KARO DAME > F4"
+  "KREUZ DAME > F2" "KREUZ KÖNIG > F2" "HERZ BUBE > F1" "PIK DAME > F3" "KARO KÖNIG > F4" "HERZ DAME > F1"
+  "HERZ KÖNIG > F1" "PIK KÖNIG > F3"
+)
+GOLF_GAME=1
+GOLF_ACTIONS=(
+  "click KREUZ 5" "KREUZ 4 > F" "PIK 3 > F" "click KREUZ BUBE" "click PIK BUBE" "click KREUZ 6" "KARO 5 > F"
+  "click PIK 8" "HERZ 7 > F" "KARO 8 > F" "KREUZ 7 > F" "PIK 6 > F" "click KREUZ 2" "KARO 3 > F"
+  "click PIK 10" "KARO BUBE > F" "KARO 10 > F" "KREUZ 9 > F" "KREUZ 10 > F" "click KREUZ DAME"
+  "PIK KÖNIG > F" "click HERZ 2" "KREUZ ASS > F" "PIK 2 > F" "HERZ ASS > F" "click HERZ 9" "HERZ 10 > F"
+  "click KARO DAME" "HERZ KÖNIG > F" "click PIK ASS" "click KREUZ 8" "KARO 9 > F" "click HERZ 8"
+  "KARO 7 > F" "KARO 6 > F" "PIK 7 > F" "HERZ 6 > F" "PIK 5 > F" "HERZ 4 > F" "click KARO KÖNIG"
+  "click KREUZ KÖNIG"
+)
+# How long the won game's cards may fly before the results page shows.
+FLIGHT_SECONDS=240
+# The action of the Klondike game before which the game clock and the pause menu are tried.
+PAUSE_BEFORE=10
+
+# [SECTION] Where things are
+
+# The main menu's free-game button, in ten-thousandths of the height (data/GUI/Hauptmenu.gui).
+FREE_GAME_BUTTON_Y=2420
+# The free-game screen (data/GUI/FreiesSpiel.gui): a dialog 0.92 of the height high and 1.3
+# times that wide, centred; points inside it as fractions of the dialog. The categories are a
+# row of four, the games a column; Klondike is the first category's first game and draw one its
+# first variant, Golf the fourth category's second game.
+FIRST_VARIANT="0.473 0.7275"
+FOURTH_CATEGORY="0.845 0.15"
+SECOND_GAME="0.19 0.3348"
+# The counts of the chosen variant ("FG_STATISTIKEN_WIN" over "FG_STATISTIKEN_STARTED").
+COUNTS_TOP_LEFT="0.05 0.785"
+COUNTS_SIZE="0.29 0.1"
+
+# dialog_point "FX FY": the window pixels "X Y" of a point of the free-game dialog.
+dialog_point() {
+  set -- $1
+  awk -v w="$WIDTH" -v h="$HEIGHT" -v fx="$1" -v fy="$2" \
+    'BEGIN { printf "%d %d", w / 2 + (fx - 0.5) * 1.196 * h, 0.04 * h + fy * 0.92 * h }'
+}
+
+# counts_crop: the ImageMagick crop geometry of the free-game screen's counts.
+counts_crop() {
+  local x y w h
+  read -r x y <<< "$(dialog_point "$COUNTS_TOP_LEFT")"
+  set -- $COUNTS_SIZE
+  w=$(awk -v h="$HEIGHT" -v f="$1" 'BEGIN { printf "%d", f * 1.196 * h }')
+  h=$(awk -v h="$HEIGHT" -v f="$2" 'BEGIN { printf "%d", f * 0.92 * h }')
+  echo "${w}x$h+$x+$y"
+}
+
+# [SECTION] What the window shows
+
+# counts_changed FILE BEFORE: the free-game screen shows, with other counts than BEFORE.
+counts_changed() { options_shown "$1" && ! same_crop "$1" "$2" "$(counts_crop)"; }
+
+# free_game_shown FILE: the free-game screen's dialog, as wide as the options'.
+free_game_shown() { options_shown "$1"; }
+
+# table_shown FILE: beside the dialog's place the table's background picture covers the menus'
+# table green.
+table_shown() { probe "$1" picture $((WIDTH / 50)) $((HEIGHT / 2)); }
+
+# clock_changed FILE BEFORE POINTS: the table screen's time label differs from BEFORE.
+clock_changed() {
+  local l t r b
+  read -r l t r b <<< "$(window_rect "$3" I_Time)"
+  ! same_crop "$1" "$2" "$((r - l))x$((b - t))+$l+$t"
+}
+
+# pause_shown FILE BEFORE POINTS: the pause menu's dialog over the darkened table.
+pause_shown() {
+  local l t r b
+  read -r l t r b <<< "$(window_rect "$3" P_Dialog)"
+  differs_at "$1" "$2" $(((l + r) / 2)) $(((t + b) / 2)) && results_shown "$1" "$2"
+}
+
+# dialog_top FILE: the first row, down the middle below the top bar, of a dialog's golden rim.
+dialog_top() {
+  convert "$1" -crop "1x$HEIGHT+$((WIDTH / 2))+0" +repage -depth 8 txt:- 2>/dev/null |
+    awk -F'[(),: ]+' -v from=$((HEIGHT * 8 / 100)) \
+      '!found && NR > 1 && $2 > from && $4 > 150 && $5 > 120 && $6 < 130 { print $2; found = 1 } END { exit !found }'
+}
+
+# lost_shown FILE TABLE: the lost-game dialog over the darkened table: its rim 0.3 of the height
+# down (the results page's is 0.1 down).
+lost_shown() {
+  local top
+  results_shown "$1" "$2" && top=$(dialog_top "$1") && [ "$top" -gt $((HEIGHT / 4)) ] && [ "$top" -lt $((HEIGHT * 35 / 100)) ]
+}
+
+# page_shown FILE TABLE: the results page over the darkened table, its rim 0.1 of the height down.
+page_shown() {
+  local top
+  results_shown "$1" "$2" && top=$(dialog_top "$1") && [ "$top" -lt $((HEIGHT * 15 / 100)) ]
+}
+
+# [SECTION] Inside the virtual X server
+
+# click_dialog "FX FY": a click at that point of the free-game dialog.
+click_dialog() {
+  local x y
+  read -r x y <<< "$(dialog_point "$1")"
+  click_at "$x" "$y"
+}
+
+# window_points VARIANT GAME ACTIONS...: the search tool's window points of the game for the
+# window's size, into $shots-VARIANT.points.
+window_points() {
+  local variant=$1 game=$2
+  shift 2
+  printf '%s\n' "$@" | "$solver" "$variant" --points "${WIDTH}x$HEIGHT" --first "$game" \
+    > "$shots-$variant.points" 2> "$shots-$variant.points.err"
+  grep -q "^gesture $# " "$shots-$variant.points" || give_up 92 "the search tool did not lay out $variant game $game"
+}
+
+# play_game NAME POINTS FROM TO: plays actions FROM to TO, each once the table stands still.
+play_game() {
+  local n
+  for n in $(seq "$3" "$4"); do
+    play_action "$2" "$n"
+    table_settles "$shots-$1-action.rgb" "$STEP_SECONDS" || give_up 93 "$1 action $n: the table did not settle"
+  done
+}
+
+# start_free_game NAME GAME: types the game number on the free-game screen and starts it; waits
+# for the dealt table.
+start_free_game() {
+  cp "$shots-$1-chosen.png" "$shots-$1-before-typing.png"
+  xdotool type --window "$wid" --delay 120 "$2"
+  step "$1-typed" counts_typed "$shots-$1-before-typing.png"
+  xdotool key --window "$wid" Return
+  xdotool mousemove --window "$wid" 2 $((HEIGHT - 3))
+  table_step "$1-dealt" table_shown
+}
+
+# counts_typed FILE BEFORE: the game number's field (under the picture) differs from BEFORE.
+counts_typed() {
+  local x y
+  read -r x y <<< "$(dialog_point "0.79 0.8225")"
+  free_game_shown "$1" && ! same_crop "$1" "$2" "$((HEIGHT * 30 / 100))x$((HEIGHT * 5 / 100))+$((x - HEIGHT * 15 / 100))+$((y - HEIGHT * 25 / 1000))"
+}
+
+# open_free_game: from the title to the free-game screen of a known profile.
+open_free_game() {
+  wait_for_main_menu "$shots-menu.png" || give_up 94 "the title did not lead to the main menu"
+  click_at $((WIDTH / 2)) $((HEIGHT * FREE_GAME_BUTTON_Y / 10000))
+  step free-game free_game_shown
+}
+
+# leave: Escape back to the main menu, whose Quit button ends the program.
+leave() {
+  xdotool key --window "$wid" Escape
+  step back-to-menu main_menu_shown
+  click_quit
+  finish_program "the Quit button did not end the program"
+}
+
+if [ "${1:-}" = "--inside-x" ]; then
+  bin=$2 shots=$3 how=$4 solver=$5
+  start_program "$bin" -SHOW_VIDEO 0
+  wait_for_screen "$shots-title.png" "$START_SECONDS" loading_screen_shown || give_up 90 "the title screen did not show"
+  eval "$(xdotool getwindowgeometry --shell "$wid")"
+  echo "window ${WIDTH}x$HEIGHT"
+  xdotool windowfocus --sync "$wid" 2>/dev/null
+  xdotool mousemove --window "$wid" 2 2
+  xdotool key --window "$wid" Return
+  if [ "$how" != first ]; then
+    open_free_game
+    leave
+  fi
+
+  # 1. The new profile.
+  step new-profile new_profile_shown
+  xdotool type --window "$wid" --delay 120 "$NAME"
+  wait_until "$shots-typed.png" "$STEP_SECONDS" name_field_changed "$shots-new-profile.png" ||
+    give_up 91 "the typed name did not show"
+  echo "step typed done"
+  xdotool key --window "$wid" Return
+  open_free_game
+
+  # 2. Klondike (draw one), the pinned game.
+  window_points KlondikeDrawOne "$KLONDIKE_GAME" "${KLONDIKE_ACTIONS[@]}"
+  points=$shots-KlondikeDrawOne.points
+  click_dialog "$FIRST_VARIANT"
+  step klondike-chosen free_game_shown
+  start_free_game klondike "$KLONDIKE_GAME"
+
+  # 3. The game clock counts, and stands still while the pause menu is open.
+  play_game klondike "$points" 1 $((PAUSE_BEFORE - 1))
+  window_shot "$shots-clock-before.png"
+  wait_until "$shots-clock-counting.png" "$STEP_SECONDS" clock_changed "$shots-clock-before.png" "$points" ||
+    give_up 95 "the game clock did not count"
+  echo "step clock-counting done"
+  window_shot "$shots-before-pause.png"
+  xdotool key --window "$wid" Escape
+  step paused pause_shown "$shots-before-pause.png" "$points"
+  # Three seconds of the pause, the clock's label the same in every screenshot of them.
+  paused_until=$((SECONDS + 3))
+  while [ "$SECONDS" -le "$paused_until" ]; do
+    window_shot "$shots-pause-clock.png" || continue
+    clock_changed "$shots-pause-clock.png" "$shots-paused.png" "$points" && give_up 95 "the game clock counted in the pause"
+    sleep 0.2
+  done
+  echo "step clock-stopped done"
+  xdotool key --window "$wid" Escape
+  table_step resumed table_shown
+  play_game klondike "$points" "$PAUSE_BEFORE" "${#KLONDIKE_ACTIONS[@]}"
+  echo "step klondike-played done"
+
+  # 4. The cards fly, the results page, back to the free-game screen.
+  # (The cards may still fly behind the page: on a loaded machine their flight can outlast any
+  # wait, so the page alone is waited for.)
+  wait_until "$shots-klondike-results.png" "$FLIGHT_SECONDS" page_shown "$shots-klondike-dealt.png" ||
+    give_up 91 "step klondike-results: the results page did not come"
+  echo "step klondike-results done"
+  xdotool key --window "$wid" Return
+  step klondike-back counts_changed "$shots-free-game.png"
+
+  # 5. Golf, the pinned loss.
+  window_points Golf "$GOLF_GAME" "${GOLF_ACTIONS[@]}"
+  points=$shots-Golf.points
+  click_dialog "$FOURTH_CATEGORY"
+  step golf-category free_game_shown
+  click_dialog "$SECOND_GAME"
+  step golf-chosen free_game_shown
+  start_free_game golf "$GOLF_GAME"
+  play_game golf "$points" 1 "${#GOLF_ACTIONS[@]}"
+  echo "step golf-played done"
+  table_step golf-lost lost_shown "$shots-golf-dealt.png"
+  xdotool key --window "$wid" Return
+  table_step golf-results page_shown "$shots-golf-dealt.png"
+  xdotool key --window "$wid" Return
+  step golf-back free_game_shown
+  leave
+fi
+
+# [SECTION] Outside the X server
+
+prepare_run "${1:-build}"
+cd "$build"
+export KEEP_PROFILE=1
+solver=$build/tools/tablesolver/tablesolver
+[ -x "$solver" ] || { echo "no search tool in $build/tools/tablesolver" >&2; exit 2; }
+
+# run NAME HOW: one start of the program; its exit code is the result.
+run() {
+  xvfb-run -a -s "-screen 0 ${SIZE}x24" "$here/free_game.sh" --inside-x "$bin" "$work/$1" "$2" "$solver" \
+    > "$work/$1.log" 2>&1
+}
+
+# keep NAME...: copies the screenshots $work/NAME.png to the output folder as whole-NAME.png.
+keep() {
+  local name
+  for name in "$@"; do
+    [ -s "$work/$name.png" ] && cp "$work/$name.png" "$out/whole-$name.png"
+  done
+}
+
+# counts_of FILE: the counts a profile file keeps, one a line: the "DEFAULT" statistics' won and
+# lost games, and each variant's started, won and lost games.
+counts_of() {
+  profile_text "$1" | grep -o 'NAME="\(DEFAULT\|VAR_STATS\)"[^>]*' |
+    sed 's/.*NAME="\([A-Z_]*\)".* STARTED="\([0-9]*\)" WON="\([0-9]*\)" END="\([0-9]*\)".*/\1 \2 \3 \4/'
+}
+
+# first_crop: the crop of the counts in the first start's window.
+first_crop() {
+  local size
+  size=$(sed -n 's/^window \([0-9]*x[0-9]*\)$/\1/p' "$work/first.log" | head -n 1)
+  WIDTH=${size%x*} HEIGHT=${size#*x} counts_crop
+}
+
+# has FILE PATTERN: the profile file's text holds the (extended regular) pattern.
+has() { profile_text "$1" | tr '\r\n\t' '   ' | grep -Eq "$2"; }
+
+# [SECTION] 1-5. The first start.
+run first first
+status=$?
+check "a new player's first free games: a win and a loss played by mouse, then Quit (exit $status)" test "$status" -eq 0
+for done_step in new-profile typed free-game klondike-chosen klondike-typed klondike-dealt clock-counting paused clock-stopped \
+  resumed klondike-played klondike-results klondike-back golf-category golf-chosen golf-typed golf-dealt golf-played \
+  golf-lost golf-results golf-back back-to-menu; do
+  check "... $done_step" grep -q "step $done_step done" "$work/first.log"
+done
+keep first-title first-new-profile first-typed first-menu first-free-game first-klondike-chosen first-klondike-typed \
+  first-klondike-dealt first-paused first-klondike-results first-klondike-back first-golf-chosen first-golf-dealt \
+  first-golf-lost first-golf-results first-golf-back
+
+# [SECTION] 6. The profile file and its backup.
+check "profile.prf holds the new profile as the active one" has "$profile" "ACTIVE_PROFIL=\"$NAME\""
+check "... its \"DEFAULT\" statistics with one won and one lost game" has "$profile" 'NAME="DEFAULT"[^>]* WON="1" END="1"'
+check "... Klondike's statistics: one game won" \
+  has "$profile" 'VAR_NAME="KLONDIKE_DRAW_ONE"> *<STATISTIK NAME="VAR_STATS"[^>]* STARTED="1" WON="1" END="0"'
+check "... Golf's statistics: one game lost" \
+  has "$profile" 'VAR_NAME="GOLF"> *<STATISTIK NAME="VAR_STATS"[^>]* STARTED="1" WON="0" END="1"'
+check "... Klondike's highscore of game $KLONDIKE_GAME" \
+  has "$profile" "VAR_NAME=\"KLONDIKE_DRAW_ONE\"> *<HIGHSCORE NAME=\"$NAME\" GAME_NAME=\"$KLONDIKE_GAME\""
+check "... Golf's highscore of game $GOLF_GAME" \
+  has "$profile" "VAR_NAME=\"GOLF\"> *<HIGHSCORE NAME=\"$NAME\" GAME_NAME=\"$GOLF_GAME\""
+check "... the achievements' values" has "$profile" '<ACHIVEMENT NAME="KARTEN_MOVED" VALUE="[1-9][0-9]*"'
+check "profile.prf.bak, the backup, holds the same counts" test "$(counts_of "$profile.bak")" = "$(counts_of "$profile")"
+counts=$(counts_of "$profile")
+echo "counts: $(tr '\n' ';' <<< "$counts")"
+
+# [SECTION] 7. The second start.
+run again again
+status=$?
+check "a second start: title, main menu, the free-game screen, Quit (exit $status)" test "$status" -eq 0
+check "... the free-game screen shows the counts it showed before" \
+  same_crop "$work/again-free-game.png" "$work/first-klondike-back.png" "$(first_crop)"
+check "... the profile file keeps the counts" test "$(counts_of "$profile")" = "$counts"
+keep again-free-game
+
+# [SECTION] 8. A start after the profile file was cut in half.
+size=$(stat -c %s "$profile")
+head -c $((size / 2)) "$profile" > "$work/cut.prf"
+cp "$work/cut.prf" "$profile"
+run broken again
+status=$?
+check "a start after profile.prf was cut in half: the free-game screen, Quit (exit $status)" test "$status" -eq 0
+check "... the cut file is kept aside unchanged" cmp -s "$folder/profile.prf.broken" "$work/cut.prf"
+check "... the log says so" grep -q "cannot be used: .*kept aside as .*profile.prf.broken" "$log"
+check "... the player is told (the message box's text, on standard error without dialogs)" \
+  grep -Pzq '\[message box\] Fehler!: The profile file [^\n]*could not be read[^\n]*\n[^\n]*kept unchanged[^\n]*\nThe profiles were read from the backup' \
+  "$work/broken.log"
+check "... the log says the backup was read" grep -q "profiles read from the backup" "$log"
+check "... the free-game screen shows the same counts" \
+  same_crop "$work/broken-free-game.png" "$work/first-klondike-back.png" "$(first_crop)"
+check "... and the profile file holds them again" test "$(counts_of "$profile")" = "$counts"
+keep broken-free-game
+
+if [ "$failed" -ne 0 ]; then
+  for name in first again broken; do
+    echo "--- $name start:"; tail -n 30 "$work/$name.log" 2>/dev/null
+  done
+  echo "--- program log:"; tail -n 40 "$log" 2>/dev/null
+fi
+echo "$passed passed, $failed failed"
+[ "$failed" -eq 0 ]
