@@ -191,7 +191,7 @@ for run in $(seq 0 "$runs"); do
     '<TEXINITPARAMS SUSPEND_ON_TEX_CREATE="0" SUSPEND_ON_TEX_LOAD="1" OVERRIDE_AUTO_SUSPEND="1"' \
     ' OVERRIDE_AUTO_SUSPEND_TIME="5000" ACTUAL_TICKCOUNT="0"/></ENGINE_PARAMS></MyEngineParams>' > "$folder/config.cfg"
   rm -f "$log"
-  xvfb-run -a -s "-screen 0 1024x768x24" "$here/perf.sh" --inside-x "$bin" "$state/run-$run.txt" "$deal" \
+  virtual_x -s "-screen 0 1024x768x24" "$here/perf.sh" --inside-x "$bin" "$state/run-$run.txt" "$deal" \
     "$latency" "$log" > "$state/run-$run.log" 2>&1 ||
     { echo "run $run failed:" >&2; cat "$state/run-$run.log" >&2; exit 1; }
 done

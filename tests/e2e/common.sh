@@ -365,6 +365,11 @@ check() { # check NAME COMMAND...: one test case
   fi
 }
 
+# virtual_x ARGS...: runs the command under a virtual X server of its own (xvfb-run -a). The
+# search for a free server number starts at QUINDLE_X_FROM (default 99), so that scripts run
+# side by side with different starts never take the same number.
+virtual_x() { xvfb-run -a -n "${QUINDLE_X_FROM:-99}" "$@"; }
+
 # [SECTION] The table screen standing still
 # The table screen's top bar counts the game's time up and its bottom bar's hint button sparkles
 # now and then, so during a game the window as a whole never stands still: these wait for the

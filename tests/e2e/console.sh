@@ -49,7 +49,7 @@ prepare_run "${1:-build}"
 log_text() { find "$XDG_DATA_HOME" -name logfile.log -exec cat {} + 2>/dev/null; }
 
 cd "$build"
-xvfb-run -a "$here/console.sh" --inside-x "$bin" "$work/shot" > "$work/run.log" 2>&1
+virtual_x "$here/console.sh" --inside-x "$bin" "$work/shot" > "$work/run.log" 2>&1
 status=$?
 check "E_Exit 1 typed into the console ends the program with exit code 0 (got $status)" test "$status" -eq 0
 check "the main menu showed over the table before the console opened" main_menu_shown "$work/shot.table.png"

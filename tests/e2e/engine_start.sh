@@ -100,7 +100,7 @@ config_text() { iconv -f UTF-16LE -t UTF-8 "$config" 2>/dev/null | sed '1s/^\xEF
 cd "$build"
 
 # [SECTION] 1. First start: window, title, main menu, Quit, settings written.
-xvfb-run -a "$here/engine_start.sh" --inside-x "$bin" "$work/first.png" > "$work/first.log" 2>&1
+virtual_x "$here/engine_start.sh" --inside-x "$bin" "$work/first.png" > "$work/first.log" 2>&1
 status=$?
 check "first start ends with exit code 0 (got $status)" test "$status" -eq 0
 check "the title screen showed" loading_screen_shown "$work/first.png.loading.png"
@@ -116,7 +116,7 @@ if [ -s "$config" ]; then
         -e 's/SOUNDVOLUME="[^"]*"/SOUNDVOLUME="50"/' > "$work/edited.txt"
   { printf '\xFF\xFE'; iconv -f UTF-8 -t UTF-16LE "$work/edited.txt"; } > "$config"
 fi
-xvfb-run -a "$here/engine_start.sh" --inside-x "$bin" "$work/second.png" > "$work/second.log" 2>&1
+virtual_x "$here/engine_start.sh" --inside-x "$bin" "$work/second.png" > "$work/second.log" 2>&1
 status=$?
 check "second start ends with exit code 0 (got $status)" test "$status" -eq 0
 check "the second start read the settings and saved them again" \
@@ -139,13 +139,13 @@ check "... of 1024 x 768" grep -q 'RES_X="1024" RES_Y="768"' <(config_text | gre
 
 # [SECTION] 4. The intro video: skipped with Escape, or ended by a quit request.
 if [ -s "$build/intro.wmv" ]; then
-  xvfb-run -a "$here/engine_start.sh" --inside-x-intro "$bin" "$work/skip.png" skip > "$work/skip.log" 2>&1
+  virtual_x "$here/engine_start.sh" --inside-x-intro "$bin" "$work/skip.png" skip > "$work/skip.log" 2>&1
   status=$?
   check "Escape skips the intro and the Quit button then ends the program (got $status)" test "$status" -eq 0
   check "the intro was showing" intro_shown "$work/skip.png.video.png"
   check "then the splash picture shows" splash_shown "$work/skip.png.splash.png"
   check "a key moves the splash on and the title screen shows" past_splash "$work/skip.png"
-  xvfb-run -a "$here/engine_start.sh" --inside-x-intro "$bin" "$work/quit.png" quit > "$work/quit.log" 2>&1
+  virtual_x "$here/engine_start.sh" --inside-x-intro "$bin" "$work/quit.png" quit > "$work/quit.log" 2>&1
   status=$?
   check "a quit request during the intro ends the program with -1 (got $status)" test "$status" -eq 255
 else

@@ -305,7 +305,7 @@ solver=$build/tools/tablesolver/tablesolver
 
 # run NAME HOW: one start of the program; its exit code is the result.
 run() {
-  xvfb-run -a -s "-screen 0 ${SIZE}x24" "$here/free_game.sh" --inside-x "$bin" "$work/$1" "$2" "$solver" \
+  virtual_x -s "-screen 0 ${SIZE}x24" "$here/free_game.sh" --inside-x "$bin" "$work/$1" "$2" "$solver" \
     > "$work/$1.log" 2>&1
 }
 

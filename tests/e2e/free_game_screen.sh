@@ -118,7 +118,7 @@ printf '%s\n' "<MyEngineParams><ENGINE_PARAMS><D3DINITPARAMS><WINDOW SIZE_X=\"${
   "<DISP_MODE RES_X=\"${SIZE%x*}\" RES_Y=\"${SIZE#*x}\"/><PRESENTER_PARAMS FULLSCREEN=\"0\"/>" \
   '</D3DINITPARAMS></ENGINE_PARAMS></MyEngineParams>' > "$folder/config.cfg"
 
-xvfb-run -a -s "-screen 0 ${SIZE}x24" "$here/free_game_screen.sh" --inside-x "$bin" "$work/free-game" > "$work/run.log" 2>&1
+virtual_x -s "-screen 0 ${SIZE}x24" "$here/free_game_screen.sh" --inside-x "$bin" "$work/free-game" > "$work/run.log" 2>&1
 status=$?
 check "the free-game screen chooses, takes a game number and starts; the pause menu's quit key ends with exit code 0 (got $status)" \
   test "$status" -eq 0

@@ -63,7 +63,7 @@ cd "$build"
 
 # run NAME SCREEN HOW: one start of the program on a virtual screen of that size.
 run() {
-  xvfb-run -a -s "-screen 0 ${2}x24" "$here/gui_loadscreen.sh" --inside-x "$bin" "$work/$1" "$3" \
+  virtual_x -s "-screen 0 ${2}x24" "$here/gui_loadscreen.sh" --inside-x "$bin" "$work/$1" "$3" \
     > "$work/$1.log" 2>&1
 }
 

@@ -131,7 +131,7 @@ steps="title main options back shortcut cardset-second tooltip"
 
 # run SIZE: one start on a virtual screen of that size; the screenshots go to the build folder.
 run() {
-  xvfb-run -a -s "-screen 0 ${1}x24" "$here/gui_menus.sh" --inside-x "$bin" "$work/$1" > "$work/$1.log" 2>&1
+  virtual_x -s "-screen 0 ${1}x24" "$here/gui_menus.sh" --inside-x "$bin" "$work/$1" > "$work/$1.log" 2>&1
   local status=$?
   for name in $steps; do
     [ -s "$work/$1-$name.png" ] && cp "$work/$1-$name.png" "$build/gui-menus-$name-$1.png"

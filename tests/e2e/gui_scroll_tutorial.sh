@@ -174,7 +174,7 @@ steps="title tutorial-page0 tutorial-page1 tutorial-page2 slider-before slider-d
 
 # run SIZE: one start on a virtual screen of that size; the screenshots go to the build folder.
 run() {
-  xvfb-run -a -s "-screen 0 ${1}x24" "$here/gui_scroll_tutorial.sh" --inside-x "$bin" "$work/$1" > "$work/$1.log" 2>&1
+  virtual_x -s "-screen 0 ${1}x24" "$here/gui_scroll_tutorial.sh" --inside-x "$bin" "$work/$1" > "$work/$1.log" 2>&1
   local status=$?
   for name in $steps; do
     local kind=scroll

@@ -77,7 +77,7 @@ one_clear_line() { # one_clear_line LOG SUBJECT REASON
 # Runs the program under the virtual X server until it has printed the pattern, then asks it
 # to quit; the output goes to LOG.
 run_until_line() { # run_until_line LOG PATTERN
-  xvfb-run -a "$here/hostile_start.sh" --inside-x-term "$bin" "$1" "$2" > "$1" 2>&1
+  virtual_x "$here/hostile_start.sh" --inside-x-term "$bin" "$1" "$2" > "$1" 2>&1
 }
 
 # [SECTION] 1. A user data folder that cannot be made.
@@ -112,7 +112,7 @@ check "... and a sound config.cfg is saved in its place" \
 # [SECTION] 4. The window taken away from outside.
 for how in windowclose xkill; do
   rm -f "$config"
-  xvfb-run -a "$here/hostile_start.sh" --inside-x-lose "$bin" "$work/$how.png" "$how" > "$work/$how.log" 2>&1
+  virtual_x "$here/hostile_start.sh" --inside-x-lose "$bin" "$work/$how.png" "$how" > "$work/$how.log" 2>&1
   status=$?
   check "$how while the main menu shows ends the program with exit code 0 (got $status)" test "$status" -eq 0
   check "... after it saved the settings" test -s "$config"

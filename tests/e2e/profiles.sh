@@ -99,7 +99,7 @@ export KEEP_PROFILE=1
 
 # run NAME HOW: one start of the program; its exit code is the result.
 run() {
-  xvfb-run -a -s "-screen 0 1024x768x24" "$here/profiles.sh" --inside-x "$bin" "$work/$1" "$2" > "$work/$1.log" 2>&1
+  virtual_x -s "-screen 0 1024x768x24" "$here/profiles.sh" --inside-x "$bin" "$work/$1" "$2" > "$work/$1.log" 2>&1
 }
 
 keep() { [ -s "$1" ] && cp "$1" "$out/$2"; }

@@ -92,7 +92,7 @@ printf '%s\n' "${ACTIONS[@]}" | "$solver" "$VARIANT_FILE" --points "$SIZE" --fir
 check "the search tool lays game $GAME out and plays its ${#ACTIONS[@]} actions" \
   grep -q "^gesture ${#ACTIONS[@]} " "$work/points.txt"
 
-xvfb-run -a -s "-screen 0 ${SIZE}x24" "$here/results_page.sh" --inside-x "$bin" "$work/end" \
+virtual_x -s "-screen 0 ${SIZE}x24" "$here/results_page.sh" --inside-x "$bin" "$work/end" \
   "$work/points.txt" "${#ACTIONS[@]}" > "$work/run.log" 2>&1
 status=$?
 check "the game is won by mouse, the results page shows, and closing ends with exit code 0 (got $status)" \

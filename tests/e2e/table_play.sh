@@ -297,7 +297,7 @@ for size in "$SIZE" "$RESIZED"; do
   check "the search tool lays game $GAME out for $size" test -s "$work/points-$size.txt"
 done
 
-xvfb-run -a -s "-screen 0 ${SIZE}x24" "$here/table_play.sh" --inside-x "$bin" "$work/table" \
+virtual_x -s "-screen 0 ${SIZE}x24" "$here/table_play.sh" --inside-x "$bin" "$work/table" \
   "$work/points-$SIZE.txt" "$work/points-$RESIZED.txt" > "$work/run.log" 2>&1
 status=$?
 check "the table is played by mouse and keys and the pause menu's Quit ends with exit code 0 (got $status)" \

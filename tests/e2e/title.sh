@@ -72,7 +72,7 @@ mkdir -p "$out" "$folder"
 
 # run NAME HOW: one start of the program; its exit code is the result.
 run() {
-  xvfb-run -a -s "-screen 0 1024x768x24" "$here/title.sh" --inside-x "$bin" "$work/$1" "$2" > "$work/$1.log" 2>&1
+  virtual_x -s "-screen 0 1024x768x24" "$here/title.sh" --inside-x "$bin" "$work/$1" "$2" > "$work/$1.log" 2>&1
 }
 
 same_bytes() { cmp -s "$1" "$2"; }
