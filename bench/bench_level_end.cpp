@@ -6,6 +6,7 @@
 // highscore, the statistics and the profile file written to a temporary user folder).
 // Run from the build folder.
 
+#include "bench/GameEngine.h"
 #include "engine/core/ApplicationInfo.h"
 #include "engine/core/GOBFile.h"
 #include "engine/core/LanthornEngine.h"
@@ -36,34 +37,7 @@ const wchar_t* const VARIANT = L"KLASSIKER/KLONDIKE/KLONDIKE_DRAW_ONE";
 struct Game {
     Game()
     {
-        namespace fs = std::filesystem;
-        const fs::path archive = fs::current_path() / "quindle.gob";
-        home = fs::temp_directory_path() / ("quindle-bench-levelend-" + std::to_string(::getpid()));
-        fs::create_directories(home);
-        setenv("XDG_DATA_HOME", home.c_str(), 1);
-        setenv("SDL_VIDEODRIVER", "offscreen", 1);
-        setenv("SDL_AUDIODRIVER", "dummy", 1);
-        setenv("QUINDLE_NO_DIALOGS", "1", 1);
-        if (!fs::exists(archive))
-            return;
-        GOBManager::getInstance()->addGOBFile(new GOBFile(L"BASEGOB", archive.wstring(), 0));
-        GOBManager::getInstance()->sortDefaultOrder(0);
-        setEffectCacheEnabled(false);
-        LanthornEngine* engine = LanthornEngine::getInstance();
-        engine->parseCommandLine("-SHOW_VIDEO 0");
-        ApplicationInfo* info = engine->getAppInfo();
-        info->setSavePathBase(ApplicationInfo::BASE_USER_DATA);
-        info->createSaveFolder();
-        auto* settings = new Solitaire::MyGlobals();
-        engine->setUserGlobals(settings);
-        settings->setGodCount(4);
-        EngineParams& params = engine->getEngineParams();
-        applyForcedStartSettings(params);
-        params.d3dParams.presentParams.Windowed = TRUE;
-        params.d3dParams.displayMode.Width = 1024;
-        params.d3dParams.displayMode.Height = 768;
-        engine->getD3DInterface()->createWindow();
-        if (!engine->init())
+        if (!BenchSupport::gameEngine().ready)
             return;
         game = std::make_unique<Solitaire::SolitaireGame2>();
         auto* profil = new Solitaire::Profil(L"Bench");
@@ -71,16 +45,11 @@ struct Game {
         game->profilManager->setActiveProfil(profil);
         ready = game->loaded;
     }
-    ~Game()
-    {
-        game.reset();
-        std::filesystem::remove_all(home);
-    }
+    ~Game() { game.reset(); }
 
     // Deals game 1 again; false when it does not start.
     bool deal() { return game->startNamedVariant(VARIANT, L"1"); }
 
-    std::filesystem::path home;
     std::unique_ptr<Solitaire::SolitaireGame2> game;
     bool ready = false;
 };
