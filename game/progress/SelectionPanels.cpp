@@ -91,6 +91,15 @@ GUIWindow* clearPanel(const wchar_t* name)
     return panel;
 }
 
+// Keeps the window where the panel put it. The GUI system brings a pressed window to the front
+// of its siblings, and a panel lays its children out in that order: a pressed button would
+// move behind the others the next time the panel is laid out (on the way back to the screen).
+// The panel's order is the catalogue's order, so its windows stay where they were added.
+void keepInPanelOrder(GUIWindow& window)
+{
+    window.getOptions().canBringToFront = false;
+}
+
 // A new button copied from the template (one reference, the caller's) showing the text of the
 // key and carrying the item as its user data.
 GUIWindow* copyButton(const GUIButton& model, const std::wstring& textId, void* item)
@@ -99,6 +108,7 @@ GUIWindow* copyButton(const GUIButton& model, const std::wstring& textId, void* 
     button->getLabel()->setTextId(textId);
     button->setUserData(item);
     button->getOptions().visible = true;
+    keepInPanelOrder(*button);
     return button;
 }
 
@@ -213,6 +223,7 @@ void SolitaireManager::buildSolitairePanel()
         GUIWindow* frame = (extra ? extraFrameModel : frameModel)->clone();
         frame->getOptions().visible = true;
         frame->getOptions().usableForLayoutManager = true;
+        keepInPanelOrder(*frame);
         GUIWindow* button = copyButton(extra ? *extraModel : *model, game->textId, game);
         button->clicked.connect(this, &SolitaireManager::onSolitaireClicked);
         solitaireButtons.push_back(button);
