@@ -8,9 +8,11 @@
 // missed in the "_Lose" labels instead. The banner "A_AUSWERTUNG_RESULT" shows the medal, and
 // the buttons offer the way back, the next level or another try.
 //
-// Numbers from floats are held within the range of their whole type before they are shown,
-// so a huge penalty or score shows as the largest number rather than as garbage, and the cost
-// of the undo steps shows as the points they cost (the penalty itself is a charge below 0).
+// Every amount of points shows as a number text, grouped as the player's language groups
+// digits, so that one page never mixes "2,020" and "2020". Numbers from floats are held
+// within the range of their whole type before they are shown, so a huge penalty or score
+// shows as the largest number rather than as garbage, and the cost of the undo steps shows
+// as the points they cost (the penalty itself is a charge below 0).
 //
 // [SECTION] Filling the page
 // [SECTION] Steps of the page
@@ -78,11 +80,11 @@ void SolitaireGame2::fillResultsPage(const int& result, const bool& remember, co
         fillLabel(window(L"A_FG_Zeit"), {double(kartenmanager->getTime())});
         startCountingUp(window(L"A_FG_Points"));
         if (game) {
-            fillLabel(window(L"A_FG_Undos"), {game->undos, wholeUnsigned(undoCost)});
+            fillLabel(window(L"A_FG_Undos"), {game->undos, numberText(wholeUnsigned(undoCost)).c_str()});
             fillLabel(window(L"A_FG_Mix"), {game->mix});
         }
-        fillLabel(window(L"A_FG_Time_Pen"),
-                  {double(kartenmanager->getScorePlus()), double(kartenmanager->getScoreMinus())});
+        fillLabel(window(L"A_FG_Time_Pen"), {numberText(kartenmanager->getScorePlus()).c_str(),
+                                             numberText(kartenmanager->getScoreMinus()).c_str()});
     } else {
         fillLabel(window(L"A_ST_Zeit"), {double(kartenmanager->getTime())});
         showEither(window(L"A_ST_Points"), window(L"A_ST_Points_Lose"), !pointsMissed);

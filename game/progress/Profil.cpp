@@ -70,6 +70,16 @@ void appendValues(const XMLNode& element, std::vector<std::wstring>& list)
         list.push_back(value->getValueCopy());
 }
 
+// Appends every bare value of the element that names a tutorial to the list. Files written
+// before empty names were kept out hold an empty entry ("||"), which names nothing and is
+// dropped.
+void appendTutorialNames(const XMLNode& element, std::vector<std::wstring>& list)
+{
+    for (const XMLProperty* value : element.properties())
+        if (!value->getValueView().empty())
+            list.push_back(value->getValueCopy());
+}
+
 // A new child of that name with one bare value per entry of the list.
 XMLNode* addValueChild(XMLNode& parent, const wchar_t* name, const std::vector<std::wstring>& list)
 {
@@ -138,12 +148,12 @@ void Profil::load(XMLNode& profil)
     if (XMLNode* tutorial = profil.getChild(KEY_TUTORIAL)) {
         if (XMLAttribute* show = tutorial->getAttribute(KEY_SHOW))
             showTutorials = show->getBool();
-        appendValues(*tutorial, tutorialsShown);
+        appendTutorialNames(*tutorial, tutorialsShown);
     }
     if (XMLNode* solitaire = profil.getChild(KEY_SOLITAIRE_TUTORIALS))
-        appendValues(*solitaire, solitaireTutorialsShown);
+        appendTutorialNames(*solitaire, solitaireTutorialsShown);
     if (XMLNode* story = profil.getChild(KEY_STORY))
-        appendValues(*story, storyShown);
+        appendTutorialNames(*story, storyShown);
     if (XMLNode* kampagne = profil.getChild(KEY_KAMPAGNE))
         loadKampagne(*kampagne);
     if (XMLNode* unlocked = profil.getChild(KEY_UNLOCKS))
@@ -208,6 +218,9 @@ bool Profil::shouldShowTutorial(const std::wstring& name) const
 
 void Profil::setTutorialShown(const std::wstring& name)
 {
+    // An empty name is no strip: nothing to remember.
+    if (name.empty())
+        return;
     if (hasPrefix(name, STORY_PREFIX)) {
         if (shouldShowTutorial(name))
             storyShown.push_back(name);

@@ -59,7 +59,7 @@ public:
     explicit Profil(Lanthorn::XMLNode& profil);
 
     // Reads a PROFIL element into a new profile: every key present is taken, lists are
-    // appended to, the campaign is replaced when the element has one, keys it does not know
+    // appended to (the tutorial lists without empty names), the campaign is replaced when the element has one, keys it does not know
     // are ignored.
     void load(Lanthorn::XMLNode& profil) override;
     // Writes the profile into a PROFIL element; an active profile first takes its live data
@@ -71,7 +71,8 @@ public:
     // Whether a tutorial strip should be shown: "STORY" strips once each, "SOLITAIRE_"
     // strips once each while tutorials are on, others once each while tutorials are on.
     bool shouldShowTutorial(const std::wstring& name) const;
-    // Records a strip as shown (a "STORY" or "SOLITAIRE_" strip only when it should show).
+    // Records a strip as shown (a "STORY" or "SOLITAIRE_" strip only when it should show);
+    // an empty name is not recorded.
     void setTutorialShown(const std::wstring& name);
     // True for "STORY" and "SOLITAIRE_" strips, else the tutorial switch.
     bool isTutorialEnabled(const std::wstring& name) const;

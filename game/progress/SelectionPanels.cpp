@@ -91,14 +91,31 @@ GUIWindow* clearPanel(const wchar_t* name)
     return panel;
 }
 
-// A new button copied from the template (one reference, the caller's) showing the text of the
-// key and carrying the item as its user data.
-GUIWindow* copyButton(const GUIButton& model, const std::wstring& textId, void* item)
+// Keeps the window where the panel put it. The GUI system brings a pressed window to the front
+// of its siblings, and a panel lays its children out in that order: a pressed button would
+// move behind the others the next time the panel is laid out (on the way back to the screen).
+// The panel's order is the catalogue's order, so its windows stay where they were added.
+void keepInPanelOrder(GUIWindow& window)
+{
+    window.getOptions().canBringToFront = false;
+}
+
+// The catalogue's slot that a level's buttons give their clicks to.
+using ClickSlot = void (SolitaireManager::*)(GUIWindow&);
+
+// A new button of a panel level, copied from the template: it shows the text of the key,
+// carries the item as its user data and gives its clicks to the catalogue's slot. The level's
+// list takes the copy's one reference; the caller puts the button in its panel or frame.
+GUIWindow* newLevelButton(SolitaireManager& owner, ClickSlot slot, std::vector<GUIWindow*>& buttons,
+                          const GUIButton& model, const std::wstring& textId, void* item)
 {
     auto* button = static_cast<GUIButton*>(model.clone());
     button->getLabel()->setTextId(textId);
     button->setUserData(item);
     button->getOptions().visible = true;
+    keepInPanelOrder(*button);
+    button->clicked.connect(&owner, slot);
+    buttons.push_back(button);
     return button;
 }
 
@@ -146,6 +163,22 @@ void showPreview(Lanthorn::Texture2D* texture)
         preview->getDrawOptions().setTexBackground(texture);
 }
 
+// Makes room for the variants of the game: with more than one shown variant the preview and
+// the variant panel share the space, else the preview fills it and the panel goes. Only when
+// the screen has both windows.
+void arrangePreview(const SolSolitaire& solitaire)
+{
+    GUIWindow* preview = findWindow(L"FG_Preview");
+    GUIWindow* variantPanel = findWindow(L"FG_VariantenPanel");
+    if (!preview || !variantPanel)
+        return;
+    const auto& variants = solitaire.getVariants();
+    const auto shown =
+        std::count_if(variants.begin(), variants.end(), [](const SolVariant* variant) { return variant->showInAuswahl; });
+    preview->setGoal(shown > 1 ? L"NORMAL" : L"FULL");
+    variantPanel->setGoal(shown > 1 ? L"NORMAL" : L"AUS");
+}
+
 // Fills the label of that name with its own text and the number; a text the language table
 // does not hold shows nothing. The key stays, so the next selection formats it again.
 void showCount(const wchar_t* name, long long count)
@@ -172,11 +205,10 @@ void SolitaireManager::buildCategoriePanel()
     for (SolCategorie* categorie : m_categories) {
         if (!model || !categorie->showInAuswahl)
             continue;
-        GUIWindow* button = copyButton(*model, categorie->textId, categorie);
+        GUIWindow* button = newLevelButton(*this, &SolitaireManager::onCategorieClicked, categorieButtons, *model,
+                                           categorie->textId, categorie);
         button->getOptions().usableForLayoutManager = true;
         button->getOptions().layoutParam = L"LEFT";
-        button->clicked.connect(this, &SolitaireManager::onCategorieClicked);
-        categorieButtons.push_back(button);
         panel->addChild(button, false, true);
         if (categorie->showExtraBanner)
             addBanner(*button, banner);
@@ -201,21 +233,18 @@ void SolitaireManager::buildSolitairePanel()
     for (SolSolitaire* game : selectedCategorie ? selectedCategorie->getGames() : none) {
         if (!model || !game->showInAuswahl)
             continue;
+        const bool extra = frameModel && game->showExtraBanner && extraModel && extraFrameModel;
+        GUIWindow* button = newLevelButton(*this, &SolitaireManager::onSolitaireClicked, solitaireButtons,
+                                           extra ? *extraModel : *model, game->textId, game);
         if (!frameModel) {
-            GUIWindow* button = copyButton(*model, game->textId, game);
             button->getOptions().usableForLayoutManager = true;
-            button->clicked.connect(this, &SolitaireManager::onSolitaireClicked);
-            solitaireButtons.push_back(button);
             panel->addChild(button, false, true);
             continue;
         }
-        const bool extra = game->showExtraBanner && extraModel && extraFrameModel;
         GUIWindow* frame = (extra ? extraFrameModel : frameModel)->clone();
         frame->getOptions().visible = true;
         frame->getOptions().usableForLayoutManager = true;
-        GUIWindow* button = copyButton(extra ? *extraModel : *model, game->textId, game);
-        button->clicked.connect(this, &SolitaireManager::onSolitaireClicked);
-        solitaireButtons.push_back(button);
+        keepInPanelOrder(*frame);
         panel->addChild(frame, true, true);
         frame->addChild(button, false, true);
     }
@@ -238,10 +267,9 @@ void SolitaireManager::buildVariantPanel()
     for (SolVariant* variant : selectedSolitaire->getVariants()) {
         if (!model || !variant->showInAuswahl)
             continue;
-        GUIWindow* button = copyButton(*model, variant->textId, variant);
+        GUIWindow* button = newLevelButton(*this, &SolitaireManager::onVariantClicked, variantButtons, *model,
+                                           variant->textId, variant);
         button->getOptions().usableForLayoutManager = true;
-        button->clicked.connect(this, &SolitaireManager::onVariantClicked);
-        variantButtons.push_back(button);
         panel->addChild(button, false, true);
         if (variant->showExtraBanner)
             addBanner(*button, banner);
@@ -273,16 +301,8 @@ void SolitaireManager::selectSolitaire(SolSolitaire* solitaire)
         Lanthorn::Texture2D* picture = solitaire->getPreviewTexture();
         if (!picture && selectedVariant)
             picture = selectedVariant->getPreviewTexture();
-        if (GUIWindow* preview = findWindow(L"FG_Preview")) {
-            if (GUIWindow* variantPanel = findWindow(L"FG_VariantenPanel")) {
-                const auto& variants = solitaire->getVariants();
-                const auto shown = std::count_if(variants.begin(), variants.end(),
-                                                 [](const SolVariant* variant) { return variant->showInAuswahl; });
-                preview->setGoal(shown > 1 ? L"NORMAL" : L"FULL");
-                variantPanel->setGoal(shown > 1 ? L"NORMAL" : L"AUS");
-            }
-            preview->getDrawOptions().setTexBackground(picture);
-        }
+        arrangePreview(*solitaire);
+        showPreview(picture);
         actualVariant = selectedVariant = nullptr;
         buildVariantPanel();
     }

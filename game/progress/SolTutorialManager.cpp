@@ -40,6 +40,10 @@ bool SolTutorialManager::showTutorial(const std::wstring& name, const bool& forc
     if (m_requests.size() >= MAX_KEPT_REQUESTS)
         m_requests.erase(m_requests.begin());
     m_requests.push_back(TutorialRequest{name, force, useCoordinates, coordinates});
+    // A variant or level without a tutorial asks with an empty name: there is nothing to show,
+    // and nothing to remember as seen.
+    if (name.empty())
+        return false;
     Profil* profil = getProfil();
     if (!profil || (!force && !profil->shouldShowTutorial(name)))
         return false;

@@ -60,8 +60,9 @@ public:
     void setProfil(Profil* profil) { m_profil = profil; }
     // Shows the tutorial strip of that name for the tracked profile: unless forced, only one
     // the profile still wants to see, and it counts as seen afterwards. Emits tutorialStarted
-    // and returns true when the strip shows; false without a profile, for a strip already
-    // seen or one that does not exist. (Coordinates are not used yet.)
+    // and returns true when the strip shows; false without a profile, for an empty name (which
+    // is not recorded), a strip already seen or one that does not exist. (Coordinates are not
+    // used yet.)
     bool showTutorial(const std::wstring& name, const bool& force, const bool& useCoordinates,
                       const D3DXVECTOR2& coordinates);
     // Offers a clicked window to the shown strip; true when the click belongs to it, and the

@@ -92,8 +92,8 @@ std::wstring textsText(const std::wstring& language)
     return L"<TEXTE>" + text(L"T_POINTS", L"P %.0f") + text(L"T_POINTS2", L"S %s") + text(L"T_TIME", L"%.1f s") +
            text(L"T_COMBO", L"C %d/%d") + text(L"T_COMBO_GOAL", L"G %d/%d") + text(L"T_ITEM", L"I %d/%d") +
            text(L"T_ITEM_GOAL", L"IG %d/%d") + text(L"T_TIME_R", L"%.0f s") + text(L"T_NUMBER", L"%s") +
-           text(L"T_UNDOS", L"%d for %d") + text(L"T_UNDOS_S", L"%d for %s") + text(L"T_ONE", L"%d") +
-           text(L"T_PEN", L"%.0f %.0f") + text(L"T_MULTI", L"x%.1f") + text(L"T_STARS", L"%d of %d") + L"</TEXTE>";
+           text(L"T_UNDOS_S", L"%d for %s") + text(L"T_ONE", L"%d") +
+           text(L"T_PEN", L"%s %s") + text(L"T_MULTI", L"x%.1f") + text(L"T_STARS", L"%d of %d") + L"</TEXTE>";
 }
 
 std::wstring goalsText(const std::vector<std::wstring>& goals)
@@ -125,7 +125,7 @@ std::wstring guiText()
            label(L"I_Combo", L"T_COMBO") + window(L"I_ComboANI", medals) + label(L"I_Item", L"T_ITEM") +
            window(L"I_ItemANI", medals) + window(L"I_GesMed", medals) + window(L"I_END_GAME") +
            window(L"A_STORY") + window(L"A_FREIES_SPIEL") + label(L"A_FG_Zeit", L"T_TIME_R") +
-           label(L"A_FG_Points", L"T_NUMBER") + label(L"A_FG_Undos", L"T_UNDOS") + label(L"A_FG_Mix", L"T_ONE") +
+           label(L"A_FG_Points", L"T_NUMBER") + label(L"A_FG_Undos", L"T_UNDOS_S") + label(L"A_FG_Mix", L"T_ONE") +
            label(L"A_FG_Time_Pen", L"T_PEN") + label(L"A_ST_Zeit", L"T_TIME_R") + label(L"A_ST_Points", L"T_NUMBER") +
            label(L"A_ST_Points_Lose", L"T_NUMBER") + label(L"A_ST_Undos", L"T_UNDOS_S") +
            label(L"A_ST_Combo", L"T_ONE") + label(L"A_ST_Combo_Lose", L"T_ONE") + label(L"A_ST_Combo2", L"T_ONE") +
@@ -367,15 +367,16 @@ TEST_F(LevelEndTest, ThePointsCountUpAsNumberTextsAndHugeCostsStayInRange)
     EXPECT_EQ(textOf(L"A_FG_Points"), L"0") << "counting starts at 0, as a number text";
     EXPECT_EQ(textOf(L"A_FG_Undos"), L"3 for 150") << "three steps of a charge of 50 cost 150 points";
     EXPECT_EQ(textOf(L"A_FG_Mix"), L"2");
+    EXPECT_EQ(textOf(L"A_FG_Time_Pen"), L"1,250,000 0") << "points won and lost as number texts, like the points";
     game->kartenmanager->getGameStyle()->undoPenalty = -2.0e9f;
     game->fillResultsPage(5, true, true, false, false, false);
-    EXPECT_EQ(textOf(L"A_FG_Undos"), L"3 for 4294967295") << "held at the largest unsigned number";
+    EXPECT_EQ(textOf(L"A_FG_Undos"), L"3 for 2,147,483,647") << "held at the largest number a number text shows";
 
     // The frame update counts it up to the score while the page is shown.
     GUIMenuManagerN::getInstance().activateMenuByName(L"AUSWERTUNGMENU", 0.0);
     for (int i = 0; i < 200 && game->countingLabel; ++i)
         game->countUpResultNumber(0.1f);
-    EXPECT_EQ(textOf(L"A_FG_Points"), L"1.250.000");
+    EXPECT_EQ(textOf(L"A_FG_Points"), L"1,250,000") << "grouped as English groups digits";
 
     // Without game statistics the undo and shuffle labels keep their texts.
     game->solitaireManager->endStatistik(false);

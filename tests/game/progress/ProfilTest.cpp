@@ -7,6 +7,7 @@
 #include "engine/core/Text.h"
 #include "engine/core/XMLFile.h"
 #include "game/progress/AchivementManager.h"
+#include "game/progress/SolTutorialManager.h"
 #include "game/progress/SolVariant.h"
 #include "game/progress/SolitaireManager.h"
 #include "game/progress/StatistikManager.h"
@@ -252,6 +253,37 @@ TEST_F(ProfilTest, TutorialsShowOnceAndFollowTheSwitch)
     EXPECT_FALSE(profil.shouldShowTutorial(L"STORY_INTRO")) << "resetting tutorials keeps the story";
     profil.clearStory();
     EXPECT_TRUE(profil.shouldShowTutorial(L"STORY_INTRO"));
+}
+
+TEST_F(ProfilTest, TheSeenTutorialListsHoldNoEmptyName)
+{
+    // A file written while a variant without a tutorial was recorded under the empty name.
+    XMLNode element = parse(L"<PROFIL NAME=\"Anna\"><TUTORIAL SHOW=\"1\"> \"||\" \"|HAUPTMENU|\" \"||\" </TUTORIAL>"
+                            L"<SOLITAIRE_TUTORIALS> \"||\" </SOLITAIRE_TUTORIALS>"
+                            L"<STORY> \"|STORY_INTRO|\" \"||\" </STORY></PROFIL>");
+    Profil profil(element);
+    EXPECT_EQ(profil.tutorialsShown, (std::vector<std::wstring>{L"HAUPTMENU"}));
+    EXPECT_TRUE(profil.solitaireTutorialsShown.empty());
+    EXPECT_EQ(profil.storyShown, (std::vector<std::wstring>{L"STORY_INTRO"}));
+
+    // Asking for the tutorial of a variant that has none records nothing.
+    SolTutorialManager* tutorials = SolTutorialManager::getInstance();
+    tutorials->setProfil(&profil);
+    EXPECT_FALSE(tutorials->showTutorial(L"", false, false, D3DXVECTOR2(0.0f, 0.0f)));
+    EXPECT_FALSE(tutorials->showTutorial(L"NO_SUCH_STRIP", false, false, D3DXVECTOR2(0.0f, 0.0f)));
+    tutorials->setProfil(nullptr);
+    profil.setTutorialShown(L"");
+    EXPECT_EQ(profil.tutorialsShown, (std::vector<std::wstring>{L"HAUPTMENU", L"NO_SUCH_STRIP"}))
+        << "a strip that does not exist is still recorded, the empty name never";
+
+    // Written and read again: the same lists, no empty entry in the file.
+    const std::wstring written = saved(profil);
+    EXPECT_EQ(written.find(L"\"\""), std::wstring::npos) << std::string(written.begin(), written.end());
+    XMLNode again = parse(savedText(profil));
+    Profil reread(again);
+    EXPECT_EQ(reread.tutorialsShown, profil.tutorialsShown);
+    EXPECT_EQ(reread.storyShown, profil.storyShown);
+    EXPECT_TRUE(reread.solitaireTutorialsShown.empty());
 }
 
 TEST_F(ProfilTest, ALastingUnlockReplacesATemporaryOne)

@@ -1,8 +1,8 @@
 // The free-game screen's selection panels on a small GUI: the buttons each panel gets from its
 // template, a click that selects its item and the first shown items below it, the styling of
-// the selected button, the preview that fills the screen for a game of one variant, the win
-// counts of the chosen variant, the game frames, and screens that lack a panel, a template or a
-// text.
+// the selected button, the catalogue order that pressed buttons keep, the preview that fills
+// the screen for a game of one variant, the win counts of the chosen variant, the game frames,
+// and screens that lack a panel, a template or a text.
 //
 // [SECTION] Fixture
 // [SECTION] Building and clicking
@@ -287,6 +287,41 @@ TEST_F(SelectionPanelsTest, ReselectStylesThePanelsAfterTheVariantChosenByName)
     catalogue.reselect();
     for (const wchar_t* key : {L"VAR_ONE", L"VAR_THREE"})
         EXPECT_EQ(buttonOf(L"FG_VariantenPanel", key)->getLabel()->getFontName(), L"SolVariantFont");
+}
+
+TEST_F(SelectionPanelsTest, PressedButtonsKeepTheCatalogueOrderWhenTheScreenIsShownAgain)
+{
+    const std::wstring frames = L"<WINDOW NAME=\"FG_GameBannerVorlage\"><WINDOW_PARAMS>" + placed(0, 0, 120, 30) +
+                                L"</WINDOW_PARAMS></WINDOW>";
+    loadScreen(fullTemplates() + frames);
+    // A press as the GUI system handles it: the pressed window is brought to the front of its
+    // siblings, then its click is announced.
+    auto press = [](const wchar_t* panel, const wchar_t* key) {
+        Lanthorn::GUIButton* button = buttonOf(panel, key);
+        button->bringToFront();
+        button->clicked.emit(*button);
+    };
+    press(L"FG_VariantenPanel", L"VAR_THREE");
+    press(L"FG_VariantenPanel", L"VAR_ONE");
+    press(L"FG_GamePanel", L"GAME_TWO");
+    press(L"FG_VariantenPanel", L"VAR_ONE");
+    press(L"FG_KategoriePanel", L"CAT_CARDS");
+    press(L"FG_VariantenPanel", L"VAR_ONE");
+
+    // Leaving for a game and coming back: the screen applies the choice again.
+    catalogue.reselect();
+    EXPECT_EQ(nameOf(catalogue.getSelectedVariant()), L"ONE");
+    EXPECT_EQ(captions(L"FG_KategoriePanel"), (std::vector<std::wstring>{L"CAT_CARDS", L"CAT_MORE"}));
+    EXPECT_EQ(captions(L"FG_GamePanel"), (std::vector<std::wstring>{L"GAME_TWO", L"GAME_SINGLE"}));
+    EXPECT_EQ(captions(L"FG_VariantenPanel"), (std::vector<std::wstring>{L"VAR_ONE", L"VAR_THREE"}))
+        << "the chosen variant stays first, where the catalogue has it";
+
+    // Filled again from the category: the same order.
+    press(L"FG_KategoriePanel", L"CAT_MORE");
+    press(L"FG_KategoriePanel", L"CAT_CARDS");
+    catalogue.reselect();
+    EXPECT_EQ(captions(L"FG_KategoriePanel"), (std::vector<std::wstring>{L"CAT_CARDS", L"CAT_MORE"}));
+    EXPECT_EQ(captions(L"FG_VariantenPanel"), (std::vector<std::wstring>{L"VAR_ONE", L"VAR_THREE"}));
 }
 
 // [SECTION] Preview and counts
