@@ -5,8 +5,8 @@
 // picture has its size, the border bands repeat without a seam with their gold edge facing
 // the screen's middle, the white square is white, the title picture fades out at its edge and
 // the progress fill lies inside its frame, the nine pieces of each box join without a seam and
-// stretch cleanly, the boxes that hold text over the table are opaque inside their rim, and the
-// widgets' states look apart. The table screen's bars are even along
+// stretch cleanly, the dialogs and tooltips are opaque inside their rim, and the widgets'
+// states look apart. The table screen's bars are even along
 // their width with their gold edge facing the table, its glyphs are gold in a dark outline
 // inside the icon button's face, mirrored where they go the other way, and the hint button
 // turns from grey to lit. The framed-box sets are white and
@@ -308,12 +308,11 @@ TEST_F(GuiartTest, NinePiecesJoinWithoutASeamAndStretchCleanly)
     }
 }
 
-// The boxes that hold text over the card table let none of it show through: inside their rim
-// (the fill, and the inner half of each edge piece) every pixel is opaque. The panel, which
-// lies on a dialog, may stay glass.
+// The dialogs and tooltips, which hold text over the card table, let none of it show through:
+// inside their rim (the fill, and the inner half of each edge piece) every pixel is opaque.
 TEST_F(GuiartTest, TextBoxesOverTheTableAreOpaqueInsideTheirRim)
 {
-    for (const wchar_t* prefix : {L"DLG_", L"TT_", L"TUT_"}) {
+    for (const wchar_t* prefix : {L"DLG_", L"TT_"}) {
         SCOPED_TRACE(narrow(prefix));
         const DecodedImage fill = picture(std::wstring(prefix) + L"FILL");
         const DecodedImage top = picture(std::wstring(prefix) + L"T");

@@ -106,9 +106,9 @@ struct BoxLook {
     bool innerLine; // a fine second line inside the rim
 };
 
-// The boxes that hold text over the card table (dialogs, tooltips, tutorial pages) are filled
-// opaquely: any show-through of the cards would be read as ghost cards behind the text. Only the
-// panel, which always lies on a dialog, is glass.
+// The dialogs and tooltips, which hold text over the card table, are filled opaquely: any
+// show-through of the cards would be read as ghost cards behind the text. The panel always lies
+// on a dialog and is glass; the tutorial page lets a breath of what lies under it through.
 BoxLook boxLook(BoxKind kind)
 {
     const Theme& theme = classicTheme();
@@ -118,7 +118,7 @@ BoxLook boxLook(BoxKind kind)
     case BOX_TOOLTIP:
         return {TOOLTIP_CORNER, 10, 2.0, hex(0xFBF1D8), 1.0, theme.gold, theme.goldDark, false};
     case BOX_TUTORIAL:
-        return {BOX_CORNER, 22, 5.0, hex(0xFBF1D8), 1.0, GOLD_LIGHT, theme.goldDark, true};
+        return {BOX_CORNER, 22, 5.0, hex(0xFBF1D8), 0.98, GOLD_LIGHT, theme.goldDark, true};
     case BOX_DIALOG:
         break;
     }
