@@ -133,13 +133,18 @@ struct KartenFlug {
     Lanthorn::Spline* path = nullptr; // one reference held
     float wait = 0.0f;                // seconds before the card moves
     float alongSpeed = 1.0f;          // progress per second
-    float approachFactor = 1.0f;      // share of the remaining way covered each frame
+    float approachFactor = 1.0f;      // share of the remaining way covered each FRAME seconds
     float startX = 0.0f;
     float startY = 0.0f;
     float startRotation = 0.0f;
     float startScale = 1.0f;
     float progress = 0.0f;            // the flight ends at 1
     int params = FLY_USE_POS;         // FlyParam bits
+
+    // The frame the approach factor is measured in: the card table's step of 1/60 s. A longer
+    // update is flown in steps of this length, so a card covers the same way per second of
+    // game time however long the updates are, and its flight ends on time.
+    static constexpr float FRAME = 1.0f / 60.0f;
 };
 
 // [SECTION] Registry

@@ -13,8 +13,9 @@
 #  3. the pinned winning game is played by mouse through the search tool's window points
 #     (tools/tablesolver --points); on the way the game clock counts, and while the pause menu
 #     (Escape) is open it stands still;
-#  4. the won game's cards fly and the results page comes; Enter leads back to the free-game
-#     screen, whose counts now show the won game;
+#  4. the won game's cards fly and the results page comes; the cards leave the screen, none is
+#     left beside the page; Enter leads back to the free-game screen, whose counts now show the
+#     won game;
 #  5. Golf chosen and the pinned game number typed; the pinned lost game played the same way
 #     opens the lost-game dialog; Enter closes it and the results page follows; Enter leads back
 #     to the free-game screen; Escape and the main menu's Quit end the program with exit code 0;
@@ -72,7 +73,8 @@ GOLF_ACTIONS=(
   "KARO 7 > F" "KARO 6 > F" "PIK 7 > F" "HERZ 6 > F" "PIK 5 > F" "HERZ 4 > F" "click KARO KÖNIG"
   "click KREUZ KÖNIG"
 )
-# How long the won game's cards may fly before the results page shows.
+# How long the won game's cards may fly before the results page shows, and until the last has
+# left the screen.
 FLIGHT_SECONDS=240
 # The action of the Klondike game before which the game clock and the pause menu are tried.
 PAUSE_BEFORE=10
@@ -153,6 +155,17 @@ lost_shown() {
 page_shown() {
   local top
   results_shown "$1" "$2" && top=$(dialog_top "$1") && [ "$top" -lt $((HEIGHT * 15 / 100)) ]
+}
+
+# cards_gone FILE: beside the results page, between the bars, no card is left: the darkened
+# table there is green with hardly any red, a darkened card is grey or red. (The page is 0.92 of
+# the height wide, centred.)
+cards_gone() {
+  local side=$((WIDTH / 2 - HEIGHT * 47 / 100)) top=$((HEIGHT * 7 / 100)) high=$((HEIGHT * 82 / 100)) strip
+  for strip in "${side}x$high+0+$top" "${side}x$high+$((WIDTH - side))+$top"; do
+    [ "$(convert "$1" -crop "$strip" +repage -channel R -separate -format '%[fx:int(255 * maxima)]' info:)" -lt 30 ] ||
+      return 1
+  done
 }
 
 # [SECTION] Inside the virtual X server
@@ -268,12 +281,14 @@ if [ "${1:-}" = "--inside-x" ]; then
   play_game klondike "$points" "$PAUSE_BEFORE" "${#KLONDIKE_ACTIONS[@]}"
   echo "step klondike-played done"
 
-  # 4. The cards fly, the results page, back to the free-game screen.
-  # (The cards may still fly behind the page: on a loaded machine their flight can outlast any
-  # wait, so the page alone is waited for.)
+  # 4. The cards fly, the results page, back to the free-game screen. The last cards may still
+  # be on their way when the page comes; they leave the screen, none stays beside the page.
   wait_until "$shots-klondike-results.png" "$FLIGHT_SECONDS" page_shown "$shots-klondike-dealt.png" ||
     give_up 91 "step klondike-results: the results page did not come"
   echo "step klondike-results done"
+  wait_until "$shots-klondike-flown.png" "$FLIGHT_SECONDS" cards_gone ||
+    give_up 96 "step klondike-flown: cards stayed on the screen beside the results page"
+  echo "step klondike-flown done"
   xdotool key --window "$wid" Return
   step klondike-back counts_changed "$shots-free-game.png"
 
@@ -339,12 +354,12 @@ run first first
 status=$?
 check "a new player's first free games: a win and a loss played by mouse, then Quit (exit $status)" test "$status" -eq 0
 for done_step in new-profile typed free-game klondike-chosen klondike-typed klondike-dealt clock-counting paused clock-stopped \
-  resumed klondike-played klondike-results klondike-back golf-category golf-chosen golf-typed golf-dealt golf-played \
+  resumed klondike-played klondike-results klondike-flown klondike-back golf-category golf-chosen golf-typed golf-dealt golf-played \
   golf-lost golf-results golf-back back-to-menu; do
   check "... $done_step" grep -q "step $done_step done" "$work/first.log"
 done
 keep first-title first-new-profile first-typed first-menu first-free-game first-klondike-chosen first-klondike-typed \
-  first-klondike-dealt first-paused first-klondike-results first-klondike-back first-golf-chosen first-golf-dealt \
+  first-klondike-dealt first-paused first-klondike-results first-klondike-flown first-klondike-back first-golf-chosen first-golf-dealt \
   first-golf-lost first-golf-results first-golf-back
 
 # [SECTION] 6. The profile file and its backup.

@@ -5,7 +5,8 @@
 // picture has its size, the border bands repeat without a seam with their gold edge facing
 // the screen's middle, the white square is white, the title picture fades out at its edge and
 // the progress fill lies inside its frame, the nine pieces of each box join without a seam and
-// stretch cleanly, and the widgets' states look apart. The table screen's bars are even along
+// stretch cleanly, the dialogs and tooltips are opaque inside their rim, and the widgets'
+// states look apart. The table screen's bars are even along
 // their width with their gold edge facing the table, its glyphs are gold in a dark outline
 // inside the icon button's face, mirrored where they go the other way, and the hint button
 // turns from grey to lit. The framed-box sets are white and
@@ -304,6 +305,32 @@ TEST_F(GuiartTest, NinePiecesJoinWithoutASeamAndStretchCleanly)
                         << narrow(pieces[piece]) << " " << x << "," << y;
         for (unsigned y = 0; y < c; ++y)
             ASSERT_EQ(images[4].at(c / 2, y), images[4].at(0, 0)) << "the fill is flat";
+    }
+}
+
+// The dialogs and tooltips, which hold text over the card table, let none of it show through:
+// inside their rim (the fill, and the inner half of each edge piece) every pixel is opaque.
+TEST_F(GuiartTest, TextBoxesOverTheTableAreOpaqueInsideTheirRim)
+{
+    for (const wchar_t* prefix : {L"DLG_", L"TT_"}) {
+        SCOPED_TRACE(narrow(prefix));
+        const DecodedImage fill = picture(std::wstring(prefix) + L"FILL");
+        const DecodedImage top = picture(std::wstring(prefix) + L"T");
+        const DecodedImage bottom = picture(std::wstring(prefix) + L"B");
+        const DecodedImage left = picture(std::wstring(prefix) + L"L");
+        const DecodedImage right = picture(std::wstring(prefix) + L"R");
+        const unsigned c = fill.width;
+        ASSERT_GT(c, 0u);
+        const unsigned half = c / 2;
+        for (unsigned y = 0; y < c; ++y)
+            for (unsigned x = 0; x < c; ++x) {
+                ASSERT_EQ(channel(fill.at(x, y), 24), 255) << "fill " << x << "," << y;
+                // Each edge piece's half that faces the fill.
+                const std::uint32_t facing[4] = {top.at(x, std::max(y, half)), bottom.at(x, std::min(y, half - 1)),
+                                                 left.at(std::max(x, half), y), right.at(std::min(x, half - 1), y)};
+                for (const std::uint32_t colour : facing)
+                    ASSERT_EQ(channel(colour, 24), 255) << "an edge piece at " << x << "," << y;
+            }
     }
 }
 

@@ -106,6 +106,9 @@ struct BoxLook {
     bool innerLine; // a fine second line inside the rim
 };
 
+// The dialogs and tooltips, which hold text over the card table, are filled opaquely: any
+// show-through of the cards would be read as ghost cards behind the text. The panel always lies
+// on a dialog and is glass; the tutorial page lets a breath of what lies under it through.
 BoxLook boxLook(BoxKind kind)
 {
     const Theme& theme = classicTheme();
@@ -113,13 +116,13 @@ BoxLook boxLook(BoxKind kind)
     case BOX_PANEL:
         return {BOX_CORNER, 18, 2.5, hex(0x0A2E18), 0.55, GOLD_LIGHT, theme.goldDark, false};
     case BOX_TOOLTIP:
-        return {TOOLTIP_CORNER, 10, 2.0, hex(0xFBF1D8), 0.97, theme.gold, theme.goldDark, false};
+        return {TOOLTIP_CORNER, 10, 2.0, hex(0xFBF1D8), 1.0, theme.gold, theme.goldDark, false};
     case BOX_TUTORIAL:
         return {BOX_CORNER, 22, 5.0, hex(0xFBF1D8), 0.98, GOLD_LIGHT, theme.goldDark, true};
     case BOX_DIALOG:
         break;
     }
-    return {BOX_CORNER, 26, 5.0, hex(0x114428), 0.97, GOLD_LIGHT, theme.goldDark, true};
+    return {BOX_CORNER, 26, 5.0, hex(0x114428), 1.0, GOLD_LIGHT, theme.goldDark, true};
 }
 
 // The whole box in a square of three corners: its fill and its rim. The fill is one flat

@@ -1,7 +1,7 @@
 // Fly splines and card flights: reading the file format, how the take-offs share the cards
 // among the segments and stagger them, the take-off sounds, how a flight drives a card's
 // position, rotation and scale, constant-end-time arrivals, data without segments, and every
-// show of the game's own data file run to its end.
+// show of the game's own data file run to its end, in short updates and in long ones.
 
 #include "game/table/FlySpline.h"
 
@@ -351,31 +351,46 @@ Lanthorn::SplinePoint pathPointAfter(const KartenFlySpline& segment, SolitaireCa
     return point;
 }
 
-// "TO_SPEED" 1 puts the card on the path point every frame; 0.5 covers half of the way.
-TEST_F(FlySplineTest, ApproachFactorCoversItsShareOfTheWay)
+// "TO_SPEED" 1 puts the card on the path point every frame; 0.5 covers half of the way. A
+// frame is the table's step of 1/60 s: an update thirty frames long leaves the card where
+// thirty updates of one frame do.
+TEST_F(FlySplineTest, ApproachFactorCoversItsShareOfTheWayEachFrame)
 {
+    const float frame = KartenFlug::FRAME;
     for (float approach : {1.0f, 0.5f}) {
-        clearFlySplines();
-        dealPiles({1});
-        Karte* karte = km()->getKarten().at(0);
-        D3DXVECTOR2 start;
-        karte->getPosition(start, true);
-        loadText(L"<FLY_SPLINE NAME=\"F\">" +
-                 segment(L"ALONG_SPEED=\"0.5\" TO_SPEED=\"" + std::to_wstring(approach) + L"\"",
-                         L"<CONTROL_POINT X=\"0.1\" Y=\"0.2\"/><CONTROL_POINT X=\"0.5\" Y=\"0.9\"/>"
-                         L"<CONTROL_POINT X=\"0.9\" Y=\"0.3\"/>") +
-                 L"</FLY_SPLINE>");
-        km()->flyKarten(L"F");
-        ASSERT_NE(karte->getFlight(), nullptr);
+        D3DXVECTOR2 after[2];
+        for (int run = 0; run < 2; ++run) {
+            clearFlySplines();
+            dealPiles({1});
+            Karte* karte = km()->getKarten().at(0);
+            D3DXVECTOR2 start;
+            karte->getPosition(start, true);
+            loadText(L"<FLY_SPLINE NAME=\"F\">" +
+                     segment(L"ALONG_SPEED=\"0.5\" TO_SPEED=\"" + std::to_wstring(approach) + L"\"",
+                             L"<CONTROL_POINT X=\"0.1\" Y=\"0.2\"/><CONTROL_POINT X=\"0.5\" Y=\"0.9\"/>"
+                             L"<CONTROL_POINT X=\"0.9\" Y=\"0.3\"/>") +
+                     L"</FLY_SPLINE>");
+            km()->flyKarten(L"F");
+            ASSERT_NE(karte->getFlight(), nullptr);
 
-        karte->update(0.5f);
-        const Lanthorn::SplinePoint q =
-            pathPointAfter(*getFlySplines()[0]->getSegments()[0], m_camera, 0.25f);
-        D3DXVECTOR2 now;
-        karte->getPosition(now, true);
-        EXPECT_NEAR(now.x, start.x + (q.position.x - start.x) * approach, 1e-3f) << "approach " << approach;
-        EXPECT_NEAR(now.y, start.y + (q.position.y - start.y) * approach, 1e-3f) << "approach " << approach;
-        karte->setFlight(nullptr);
+            if (run == 0) {
+                karte->update(frame);
+                const Lanthorn::SplinePoint q =
+                    pathPointAfter(*getFlySplines()[0]->getSegments()[0], m_camera, 0.5f * frame);
+                D3DXVECTOR2 now;
+                karte->getPosition(now, true);
+                EXPECT_NEAR(now.x, start.x + (q.position.x - start.x) * approach, 1e-3f) << "approach " << approach;
+                EXPECT_NEAR(now.y, start.y + (q.position.y - start.y) * approach, 1e-3f) << "approach " << approach;
+                for (int i = 1; i < 30; ++i)
+                    karte->update(frame);
+            } else {
+                karte->update(30.0f * frame);
+            }
+            karte->getPosition(after[run], true);
+            karte->setFlight(nullptr);
+        }
+        EXPECT_NEAR(after[1].x, after[0].x, 0.05f) << "approach " << approach;
+        EXPECT_NEAR(after[1].y, after[0].y, 0.05f) << "approach " << approach;
     }
 }
 
@@ -582,6 +597,90 @@ TEST_F(FlySplineTest, GameDataShowsExistAndRunToTheirEnd)
             karte->getPosition(at, true);
             EXPECT_TRUE(std::isfinite(at.x) && std::isfinite(at.y)) << name;
             EXPECT_TRUE(std::isfinite(karte->rotation.current) && std::isfinite(karte->scale.current)) << name;
+        }
+    }
+}
+
+// Where every card of the table is, with its scale, after its flight.
+struct Landing {
+    D3DXVECTOR2 position;
+    float scale;
+};
+std::vector<Landing> landings()
+{
+    std::vector<Landing> out;
+    for (Karte* karte : Kartenmanager::getInstance()->getKarten()) {
+        Landing landing;
+        karte->getPosition(landing.position, true);
+        landing.scale = karte->scale.current;
+        out.push_back(landing);
+    }
+    return out;
+}
+
+// The latest moment a card of the show lands: its segment's start (segments one after another
+// start when the one before has run its time times the segment time factor; taking turns, all
+// start at once), its wait and its path time. With a constant end time the cards land
+// together, unless the wait spread leaves a card less than the smallest share of the path time.
+float latestLanding(const FlySpline& show)
+{
+    float start = 0.0f;
+    float latest = 0.0f;
+    for (const KartenFlySpline* segment : show.getSegments()) {
+        const float path = 1.0f / segment->alongSpeed;
+        const float landing = segment->constantEndTime
+                                  ? std::max(path, segment->waitSpread + path * KartenFlySpline::MIN_FLIGHT_SHARE)
+                                  : segment->waitSpread + path;
+        latest = std::max(latest, start + landing);
+        if (!show.usesModulo())
+            start += ((segment->constantEndTime ? 0.0f : segment->waitSpread) + path) * show.getSegmentTimeFactor();
+    }
+    return latest;
+}
+
+// On a slow machine the table is updated in long steps. Every show of the game's data file,
+// flown in updates of half a second, ends with the update in which its last card lands, and
+// leaves every card where sixty updates a second leave it: off the screen or
+// shrunk to nothing, never stranded on the table half-way along its path.
+TEST_F(FlySplineTest, LongUpdatesEndTheShowOnTimeWhereShortOnesDo)
+{
+    Lanthorn::XMLNode root;
+    ASSERT_TRUE(Lanthorn::readXML(root, readDataFile("FlySplines.fsp"), 1));
+    loadFlySplines(getFlySplines(), root, L"data\\FlySplines.fsp");
+    ASSERT_FALSE(getFlySplines().empty());
+
+    const float frame = KartenFlug::FRAME;
+    const float slowStep = 0.5f;
+    for (FlySpline* show : getFlySplines()) {
+        const std::string name(show->getName().begin(), show->getName().end());
+        const float latest = latestLanding(*show);
+        std::vector<Landing> landed[2];
+        for (int run = 0; run < 2; ++run) {
+            dealPiles({13, 13, 13, 13});
+            km()->flyKarten(show->getName());
+            const float step = run == 0 ? frame : slowStep;
+            const float took = runFlights(step, latest + 10.0f);
+            EXPECT_GE(took, 0.0f) << name << ": every flight ends";
+            EXPECT_LE(took, latest + step * 1.01f) << name << " in steps of " << step;
+            landed[run] = landings();
+        }
+        ASSERT_EQ(landed[0].size(), landed[1].size());
+        for (size_t i = 0; i < landed[0].size(); ++i) {
+            const Landing& quick = landed[0][i];
+            const Landing& slow = landed[1][i];
+            // On the screen of 1000 x 800 pixels: within 1 % of its width, and a card's centre
+            // more than half a card outside is off it.
+            D3DXVECTOR2 quickOnScreen;
+            D3DXVECTOR2 slowOnScreen;
+            m_camera.tableToScreen(quickOnScreen, quick.position, false);
+            m_camera.tableToScreen(slowOnScreen, slow.position, false);
+            EXPECT_NEAR(slowOnScreen.x, quickOnScreen.x, 10.0f) << name << " card " << i;
+            EXPECT_NEAR(slowOnScreen.y, quickOnScreen.y, 10.0f) << name << " card " << i;
+            EXPECT_NEAR(slow.scale, quick.scale, 0.01f) << name << " card " << i;
+            const bool offScreen = slowOnScreen.x < -44.0f || slowOnScreen.x > 1044.0f || slowOnScreen.y < -64.0f ||
+                                   slowOnScreen.y > 864.0f;
+            EXPECT_TRUE(offScreen || slow.scale < 0.01f)
+                << name << " card " << i << " stays at " << slowOnScreen.x << ", " << slowOnScreen.y;
         }
     }
 }
