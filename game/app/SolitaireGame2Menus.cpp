@@ -363,8 +363,7 @@ void SolitaireGame2::onChapterRevealed(GUIWindow& building, GUIAnimationsGoal&)
     SolPartikel* sparkle = templ->clone();
     const RectF& rect = building.getAbsoluteRect();
     sparkle->start(D3DXVECTOR2((rect.left + rect.right) * 0.5f, (rect.top + rect.bottom) * 0.5f));
-    if (auto* emitter = dynamic_cast<SolPartikelEmitter*>(sparkle))
-        emitter->setEmissionWindow(&building);
+    sparkle->setAttachedObject(&building);
     partikelManager->addPartikel(sparkle);
 }
 

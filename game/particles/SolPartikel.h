@@ -81,6 +81,9 @@ public:
     signed char getFinishOverride() const { return m_finishOverride; }
     // Sets the present position.
     virtual void setPosition(const D3DXVECTOR2& position) { m_position = position; }
+    // Gives the effect what it emits from: a GUI window or a table object (null: neither).
+    // Only emitters emit; a plain particle ignores it.
+    virtual void setAttachedObject(Lanthorn::NamedObject* object) {}
 
     // [SECTION] Drawing
 

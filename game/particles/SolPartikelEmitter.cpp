@@ -241,13 +241,18 @@ void SolPartikelEmitter::setEmissionWindow(Lanthorn::GUIWindow* window)
     m_window = window;
 }
 
-void SolPartikelEmitter::setAttachedObject(RenderObjekt* object)
+void SolPartikelEmitter::setAttachedObject(Lanthorn::NamedObject* object)
 {
-    if (object)
-        object->addRef();
+    if (auto* window = dynamic_cast<Lanthorn::GUIWindow*>(object)) {
+        setEmissionWindow(window);
+        return;
+    }
+    auto* renderObjekt = dynamic_cast<RenderObjekt*>(object);
+    if (renderObjekt)
+        renderObjekt->addRef();
     if (m_attached)
         m_attached->release();
-    m_attached = object;
+    m_attached = renderObjekt;
 }
 
 // [SECTION] Emission

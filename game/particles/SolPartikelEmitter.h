@@ -100,8 +100,9 @@ public:
     // The window the emitter emits from (null: none), a reference held.
     void setEmissionWindow(Lanthorn::GUIWindow* window);
     Lanthorn::GUIWindow* getEmissionWindow() const { return m_window; }
-    // The table object the emitter emits from (null: none), a reference held.
-    void setAttachedObject(RenderObjekt* object);
+    // What the emitter emits from, a reference held: a GUI window becomes its emission window
+    // (as setEmissionWindow), a table object its attached object; null lets go of the object.
+    void setAttachedObject(Lanthorn::NamedObject* object) override;
     RenderObjekt* getAttachedObject() const { return m_attached; }
     // The share of ticks that create particles, 0 to 1 (the player's particle amount).
     void setSpawnFactor(const float& factor);
