@@ -120,7 +120,6 @@ void SolPartikelEmitter::copyEmitterFrom(const SolPartikelEmitter& source)
 {
     if (&source == this)
         return;
-    copyFrom(source);
     m_spawnFactor = source.m_spawnFactor;
     setAttachedObject(source.m_attached);
     setEmissionWindow(source.m_window);
@@ -142,8 +141,10 @@ void SolPartikelEmitter::load(Lanthorn::XMLNode& element)
     bool found = true;
     if (const Lanthorn::XMLAttribute* vorlage = element.getAttribute(L"VORLAGE")) {
         const SolPartikelEmitter* source = PartikelManager::getInstance()->findEmitterTemplate(vorlage->getValue());
-        if (source)
+        if (source) {
+            copyFrom(*source);
             copyEmitterFrom(*source);
+        }
         // The particle part may name a particle template instead; only a name of neither
         // kind is a mistake.
         found = copyParticleVorlage(element) || source;

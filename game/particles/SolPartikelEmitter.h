@@ -83,8 +83,9 @@ public:
     // children.
     void load(Lanthorn::XMLNode& element) override;
     SolPartikel* clone() const override;
-    // The particle copy, then the emitter's settings: spawn factor, attached object and window
-    // (references taken), deep copies of the spawn items, limit, rate and accumulators.
+    // Takes the emitter's own settings of the source (its particle settings are copyFrom's):
+    // spawn factor, attached object and window (references taken), copies of the spawn
+    // items, limit, rate and accumulators.
     void copyEmitterFrom(const SolPartikelEmitter& source);
 
     // Starts as a particle, then draws the limit and the rate from their ranges.

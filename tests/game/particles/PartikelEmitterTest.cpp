@@ -274,8 +274,10 @@ TEST_F(PartikelEmitterTest, WindowsAndObjectsWithoutAUsableTextureEmitFromTheirC
         frames(2);
         ASSERT_EQ(created(), 1u) << c.why;
         const SolPartikel* p = manager->getLivePartikel()[0];
-        EXPECT_EQ(p->getPosition(), D3DXVECTOR2(40, 30)) << c.why;
-        EXPECT_EQ(p->getVelocity(), D3DXVECTOR2(0, 0)) << c.why << ": no direction";
+        EXPECT_FLOAT_EQ(p->getPosition().x, window->getAbsoluteRect().left) << c.why;
+        EXPECT_FLOAT_EQ(p->getPosition().y, window->getAbsoluteRect().top) << c.why;
+        EXPECT_FLOAT_EQ(p->getVelocity().x, 0.0f) << c.why << ": no direction";
+        EXPECT_FLOAT_EQ(p->getVelocity().y, 0.0f) << c.why << ": no direction";
         EXPECT_FLOAT_EQ(const_cast<SolPartikel*>(p)->getRenderDepth(), 10000.0f) << c.why;
         emitter->release();
     }
@@ -288,7 +290,8 @@ TEST_F(PartikelEmitterTest, WindowsAndObjectsWithoutAUsableTextureEmitFromTheirC
     ASSERT_NE(following, nullptr);
     frames(2);
     ASSERT_EQ(created(), 1u);
-    EXPECT_EQ(manager->getLivePartikel()[0]->getPosition(), D3DXVECTOR2(70, 80)) << "the object's placement";
+    EXPECT_FLOAT_EQ(manager->getLivePartikel()[0]->getPosition().x, 70.0f) << "the object's placement";
+    EXPECT_FLOAT_EQ(manager->getLivePartikel()[0]->getPosition().y, 80.0f);
     EXPECT_FLOAT_EQ(manager->getLivePartikel()[0]->getRenderDepth(), 42.0f) << "just above the object";
     manager->clear();
     bare->release();
