@@ -508,6 +508,8 @@ SolitaireGame2::~SolitaireGame2()
     // graphics device and the fonts their labels draw with still exist.
     renderer->setWindows(nullptr, nullptr);
     renderer->setOverlayWindow(nullptr);
+    // Live effects hold the windows and table objects they emit from: they go first.
+    partikelManager->clear();
     tutorialManager->reset();
     menuManager->reset();
     guiSystem->reset();
