@@ -294,8 +294,8 @@ bool SolitaireGame2::loadStylesAndCatalogue(XMLNode& node)
     solitaireManager->load(readDataFile(node, L"data\\Level\\Level.dat"));
     if (!loadingStep(0.75f, true))
         return false;
-    partikelManager->load(readDataFile(node, L"data\\Level\\Partikel.par"));
-    partikelManager->load(readDataFile(node, L"data\\Partikel.par"));
+    partikelManager->load(readDataFile(node, L"data\\Level\\Partikel.par"), L"data\\Level\\Partikel.par");
+    partikelManager->load(readDataFile(node, L"data\\Partikel.par"), L"data\\Partikel.par");
     if (!loadingStep(0.75f, true))
         return false;
     loadFlySplines(getFlySplines(), readDataFile(node, L"data\\FlySplines.fsp"));
@@ -508,6 +508,8 @@ SolitaireGame2::~SolitaireGame2()
     // graphics device and the fonts their labels draw with still exist.
     renderer->setWindows(nullptr, nullptr);
     renderer->setOverlayWindow(nullptr);
+    // Live effects hold the windows and table objects they emit from: they go first.
+    partikelManager->clear();
     tutorialManager->reset();
     menuManager->reset();
     guiSystem->reset();

@@ -23,7 +23,11 @@
 #include "engine/gui/GUIWindow.h"
 #include "game/app/MyGlobals.h"
 #include "game/app/SolitaireGame2.h"
+#include "engine/core/XMLFile.h"
+#include "engine/graphics/TextureAnimationLibrary.h"
+#include "game/particles/PartikelManager.h"
 #include "game/progress/ProfilManager.h"
+#include "game/table/StyleManager.h"
 #include "game/progress/SolitaireCamera.h"
 #include "platform/Clock.h"
 #include "platform/Cursor.h"
@@ -529,6 +533,63 @@ TEST_F(RedrawnGame, APartOfTheDealtTableDrawnAgainEqualsTheWholeFrame)
         EXPECT_NE(expectPartEqualsWhole(c.name), before) << "the change shows";
     }
     GUIMenuManagerN::getInstance().activateMenuByName(L"STARTMENU", 1.0);
+}
+
+// [particles] Live particles: a particle of the screens' layer on a screen without the map's
+// particle window is drawn after the GUI, asks for a frame around it while it lives, and the
+// screen settles again once it has ended.
+TEST_F(RedrawnGame, LiveParticlesAskForFramesUntilTheyEnd)
+{
+    GUIMenuManagerN::getInstance().activateMenuByName(L"STARTMENU", 1.0);
+    StyleManager::getInstance()->setPartikelSpawnMult(1.0f);
+    ASSERT_NE(TextureAnimationLibrary::getInstance()->getAnimation(L"MOUSE_CURSOR1"), nullptr);
+    XMLNode particles;
+    ASSERT_TRUE(readXML(particles,
+                        L"<P><PARTIKEL_VORLAGE NAME=\"TEST_SPARK\" ANIMATION=\"MOUSE_CURSOR1\" LIFETIME=\"0.5\" "
+                        L"IGNORE_CAMERA=\"2\" SIZE=\"48 48\" SPEED=\"60\" DIRECTION=\"0\"/></P>",
+                        1));
+    PartikelManager::getInstance()->load(particles, L"test.par");
+    updateFor(3.0);
+    const std::vector<DWORD> settled = drawWhole();
+    EXPECT_FALSE(pictureChanged());
+
+    SolPartikel* spark = PartikelManager::getInstance()->findTemplate(L"TEST_SPARK")->clone();
+    spark->start(D3DXVECTOR2(300.0f, 300.0f));
+    PartikelManager::getInstance()->addLivePartikel(spark);
+    int asked = 0;
+    std::vector<DWORD> shown;
+    for (int i = 0; i < 12; ++i) {
+        updateFor(1.0 / 60.0);
+        const bool changed = pictureChanged();
+        asked += changed ? 1 : 0;
+        RECT area{};
+        const SolitaireGame2::FramePart part = game().chooseFramePart(false, area);
+        if (part == SolitaireGame2::FramePart::PART) {
+            EXPECT_LE(area.left, 300);
+            EXPECT_GE(area.right, 300);
+            EXPECT_LT(area.right - area.left, 400) << "only around the particle";
+        }
+        game().drawFrame(part, area);
+    }
+    EXPECT_EQ(asked, 12) << "a moving particle changes the picture in every update";
+    shown = drawWhole();
+    const D3DXVECTOR2 at = spark->getPosition();
+    int differing = 0;
+    for (int y = int(at.y) - 24; y < int(at.y) + 24; ++y)
+        for (int x = int(at.x) - 24; x < int(at.x) + 24; ++x)
+            differing += shown.at(size_t(y) * 1024 + size_t(x)) != settled.at(size_t(y) * 1024 + size_t(x)) ? 1 : 0;
+    EXPECT_GT(differing, 48) << "the screens' layer is drawn over the GUI where no window drew it";
+    writeFrame(shown, "particles_over_the_title.png");
+
+    updateFor(0.5);
+    EXPECT_TRUE(PartikelManager::getInstance()->getLivePartikel().empty());
+    drawWhole();
+    int after = 0;
+    for (int i = 0; i < 60; ++i) {
+        updateFor(1.0 / 60.0);
+        after += pictureChanged() ? 1 : 0;
+    }
+    EXPECT_EQ(after, 0) << "with no particle alive the screen settles";
 }
 
 TEST(GameShutdown, TheProfilesAreSavedAfterACompleteLoadWithTheirBackup)
