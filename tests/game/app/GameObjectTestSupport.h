@@ -5,6 +5,7 @@
 // once per program.
 
 #include "tests/engine/core/BuiltArchive.h"
+#include "tests/game/app/EngineStartSupport.h"
 #include "tests/engine/gui/GUITestSupport.h"
 #include "tests/engine/gui/GUIWindowTestSupport.h"
 
@@ -48,29 +49,20 @@ public:
 
     void SetUp() override
     {
-        setenv("SDL_VIDEODRIVER", "offscreen", 1);
-        setenv("SDL_AUDIODRIVER", "dummy", 1);
-        setenv("QUINDLE_NO_DIALOGS", "1", 1);
         // Nothing of the player's own data folder is read or written.
         m_home = std::filesystem::temp_directory_path() / (m_folder + "-" + std::to_string(getpid()));
-        std::filesystem::create_directories(m_home);
+        EngineStartSupport::useOffscreenProcess(m_home);
         setenv("HOME", m_home.c_str(), 1);
-        setenv("XDG_DATA_HOME", m_home.c_str(), 1);
         Lanthorn::ApplicationInfo::getInstance()->setSavePathBase(Lanthorn::ApplicationInfo::BASE_USER_DATA);
         ASSERT_TRUE(Lanthorn::ApplicationInfo::getInstance()->createSaveFolder());
         ASSERT_TRUE(mountBuiltArchive());
         Lanthorn::LanthornEngine* engine = Lanthorn::LanthornEngine::getInstance();
         if (m_commandLine)
             ASSERT_TRUE(engine->parseCommandLine(m_commandLine));
-        if (m_settings) {
-            auto* settings = new Solitaire::MyGlobals();
-            engine->setUserGlobals(settings);
-            settings->setGodCount(4);
-        }
+        if (m_settings)
+            EngineStartSupport::useGameSettings(*engine);
         Lanthorn::EngineParams& params = engine->getEngineParams();
-        params.d3dParams.presentParams.Windowed = TRUE;
-        params.d3dParams.displayMode.Width = 1024;
-        params.d3dParams.displayMode.Height = 768;
+        EngineStartSupport::useTestWindow(params);
         params.showVideo = false;
         ASSERT_TRUE(engine->init());
         g_game = new Solitaire::SolitaireGame2();
