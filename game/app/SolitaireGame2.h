@@ -758,6 +758,18 @@ public:
     // F7 was pressed: the next frame is saved as a screenshot before it is shown.
     bool screenshotPending = false;
 
+    // [SECTION] Campaign map displays (SolitaireGame2Displays.cpp)
+
+    // "LA_INFO" names the chapter and the level: the texts of the campaign's game
+    // "KAPITEL_<chapter>" and of its variant "LEVEL_<level>" (empty where there is none).
+    void showLevelInfo(const int& chapter, const int& level);
+    // The campaign map's windows named after unlocks: each is hidden ("AUS") once the active
+    // profile holds its name, else shown ("AN"). None are defined in the shipped map yet.
+    std::vector<Lanthorn::GUIWindow*> lockedObjects;
+    // A new effect of the particle template, started at the window's centre and drawn with the
+    // window; nothing when the template is unknown.
+    void sparkleOnWindow(const std::wstring& templ, Lanthorn::GUIWindow& window);
+
 private:
     // Construction and loading steps (SolitaireGame2.cpp).
     void setUpCamera();

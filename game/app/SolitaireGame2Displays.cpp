@@ -13,12 +13,22 @@
 // them, the chapters' results worked out from the profile's records and shown on the campaign
 // map's level windows, and the chapter windows' goals.
 //
+// The campaign map: the information line of the level under the mouse, and the buildings,
+// objects and chapters as the active profile has unlocked them. A building unlocked since the
+// map was last shown blends in, pulses and sparkles with its own sound; the fireworks go up
+// once. The profile keeps a "_SHOWN" unlock for each, so both happen once per profile.
+//
 // [SECTION] Goal choice
 // [SECTION] In-game labels
 // [SECTION] Campaign displays
+// [SECTION] Campaign map
 
 #include "game/app/SolitaireGame2.h"
 
+#include "engine/core/LanthornEngine.h"
+#include "engine/core/PerfTimer.h"
+#include "engine/graphics/LanguageManager.h"
+#include "engine/gui/GUILabel.h"
 #include "engine/gui/GUIProgressBar.h"
 #include "engine/gui/GUISystem.h"
 #include "engine/gui/GUIWindow.h"
@@ -26,6 +36,8 @@
 #include "game/app/NumberFormat.h"
 #include "game/app/PageLabels.h"
 #include "game/progress/LevelResult.h"
+#include "game/progress/PartikelManager.h"
+#include "game/progress/Profil.h"
 #include "game/progress/ProfilManager.h"
 #include "game/progress/SolCategorie.h"
 #include "game/progress/SolSolitaire.h"
@@ -58,6 +70,26 @@ SolSolitaire* chapterGame(const SolCategorie* campaign, const int& number)
             return game;
     return nullptr;
 }
+
+// The chapter states follow the results of the profile's chapter records, for the campaign's
+// chapters that have a record and a state.
+void takeChapterResults(std::vector<std::pair<Lanthorn::GUIWindow*, int>>& chapterStates, Profil& profil,
+                        const SolCategorie* campaign)
+{
+    const std::size_t chapterCount = campaign ? campaign->getGames().size() : 0;
+    for (std::size_t c = 0; c < chapterCount && c < chapterStates.size(); ++c)
+        if (const Profil::Kapitel* kapitel = profil.getKapitel(int(c)))
+            chapterStates[c].second = kapitel->result;
+}
+
+// Where the fireworks go up, as fractions of the table's drawing window: points of the map's
+// 1024 x 768 layout, the last two beyond the window's right edge.
+const D3DXVECTOR2 FIREWORK_POINTS[4] = {
+    {473.0f / 1024.0f, 649.0f / 768.0f},
+    {565.0f / 1024.0f, 291.0f / 768.0f},
+    {1176.0f / 1024.0f, 444.0f / 768.0f},
+    {1685.0f / 1024.0f, 430.0f / 768.0f},
+};
 
 } // namespace
 
@@ -158,14 +190,7 @@ void SolitaireGame2::refreshCampaignResults()
                 takeGoal(window, level->result == 0 ? L"LOCKED" : medalGoal(level->result, L"UNLOCKED"));
         }
     }
-    const std::size_t chapterCount = campaign ? campaign->getGames().size() : 0;
-    for (std::size_t c = 0; c < chapterCount && c < chapterStates.size(); ++c)
-        if (const Profil::Kapitel* kapitel = profil->getKapitel(int(c)))
-            chapterStates[c].second = kapitel->result;
-}
-
-void SolitaireGame2::refreshCampaignMap()
-{
+    takeChapterResults(chapterStates, *profil, campaign);
 }
 
 void SolitaireGame2::refreshChapterProgress()
@@ -209,6 +234,92 @@ void SolitaireGame2::applyChapterStates()
     for (const auto& [window, state] : chapterStates)
         if (state >= 0 && state <= 4)
             takeGoal(window, GOALS[state]);
+}
+
+// [SECTION] Campaign map
+
+void SolitaireGame2::showLevelInfo(const int& chapter, const int& level)
+{
+    if (!mapInfoLabel)
+        return;
+    Lanthorn::LanguageManager* texts = engine->getLanguageManager();
+    std::wstring chapterText, levelText;
+    SolSolitaire* game = chapter >= 0 ? chapterGame(solitaireManager->getCategorie(L"KAMPAGNE"), chapter) : nullptr;
+    if (game)
+        chapterText = texts->getString(game->textId);
+    if (game && level >= 0) {
+        const std::wstring name = L"LEVEL_" + std::to_wstring(level);
+        for (const SolVariant* variant : game->getVariants())
+            if (variant->getName() == name) {
+                levelText = texts->getString(variant->textId);
+                break;
+            }
+    }
+    fillLabel(mapInfoLabel, {chapterText.c_str(), levelText.c_str()});
+}
+
+void SolitaireGame2::refreshCampaignMap()
+{
+    Profil* profil = profilManager->getActiveProfil();
+    if (!profil)
+        return;
+    for (std::size_t i = 0; i < buildings.size(); ++i) {
+        Lanthorn::GUIWindow* building = buildings[i];
+        if (!building)
+            continue;
+        building->goalReached.disconnect(this);
+        const std::wstring& name = building->getName();
+        if (!profil->isUnlocked(name)) {
+            building->setGoal(L"AUS");
+            continue;
+        }
+        const bool shown = profil->isUnlocked(name + L"_SHOWN");
+        if (!shown) {
+            // New since the map was last shown: it pulses once it stands, sparkles and sounds.
+            building->goalReached.connect(this, &SolitaireGame2::onChapterRevealed);
+            if (i < buildingUnlockGoals.size())
+                buildingUnlockGoals[i] = &building->findGoal(L"AN");
+            sparkleOnWindow(name, *building);
+            playSound(name);
+        }
+        building->blendToGoal(L"AN", shown ? 0.0 : 1.0);
+        profil->addUnlock(name + L"_SHOWN", false);
+    }
+
+    takeChapterResults(chapterStates, *profil, solitaireManager->getCategorie(L"KAMPAGNE"));
+    for (Lanthorn::GUIWindow* object : lockedObjects)
+        if (object)
+            object->setGoal(profil->isUnlocked(object->getName()) ? L"AUS" : L"AN");
+    applyChapterStates();
+
+    if (profil->isUnlocked(L"FIREWORKS") && !profil->isUnlocked(L"FIREWORKS_SHOWN")) {
+        profil->addUnlock(L"FIREWORKS_SHOWN", false);
+        const SolPartikel* fireworks = partikelManager ? partikelManager->findTemplate(L"FIREWORKS") : nullptr;
+        for (const D3DXVECTOR2& point : FIREWORK_POINTS) {
+            if (!fireworks)
+                break;
+            D3DXVECTOR2 position;
+            renderer->relativeToScreen(position, point);
+            SolPartikel* rocket = fireworks->clone();
+            rocket->start(position);
+            partikelManager->addPartikel(rocket);
+        }
+    }
+
+    // The time spent here is not counted as frame time.
+    engine->getPerfTimer()->update();
+    engine->getPerfTimer()->update();
+}
+
+void SolitaireGame2::sparkleOnWindow(const std::wstring& templ, Lanthorn::GUIWindow& window)
+{
+    const SolPartikel* found = partikelManager ? partikelManager->findTemplate(templ) : nullptr;
+    if (!found)
+        return;
+    SolPartikel* sparkle = found->clone();
+    sparkle->start(centreOf(window));
+    sparkle->setAttachedObject(&window);
+    partikelManager->addPartikel(sparkle);
 }
 
 } // namespace Solitaire

@@ -357,14 +357,7 @@ void SolitaireGame2::onChapterRevealed(GUIWindow& building, GUIAnimationsGoal&)
         if (index < buildingPulses.size())
             buildingPulses[index] = {REVEAL_PULSE_TIMER, REVEAL_PULSE_PERIOD, REVEAL_PULSE_AMPLITUDE, REVEAL_PULSE_SPEED};
     }
-    const SolPartikel* templ = partikelManager ? partikelManager->findTemplate(building.getName() + L"_END") : nullptr;
-    if (!templ)
-        return;
-    SolPartikel* sparkle = templ->clone();
-    const RectF& rect = building.getAbsoluteRect();
-    sparkle->start(D3DXVECTOR2((rect.left + rect.right) * 0.5f, (rect.top + rect.bottom) * 0.5f));
-    sparkle->setAttachedObject(&building);
-    partikelManager->addPartikel(sparkle);
+    sparkleOnWindow(building.getName() + L"_END", building);
 }
 
 } // namespace Solitaire

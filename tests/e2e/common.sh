@@ -179,6 +179,16 @@ profile_text() {
 # The profile names a profile file holds, one a line in file order.
 profile_names() { profile_text "$1" | grep -o '<PROFIL NAME="[^"]*"' | sed 's/.*NAME="//; s/"$//'; }
 
+# seed_window_config WxH: a config.cfg in the game's folder (`folder`) that opens a window of
+# that size, the display offering the same mode.
+seed_window_config() {
+  local w=${1%x*} h=${1#*x}
+  mkdir -p "$folder"
+  printf '%s\n' "<MyEngineParams><ENGINE_PARAMS><D3DINITPARAMS><WINDOW SIZE_X=\"$w\" SIZE_Y=\"$h\"/>" \
+    "<DISP_MODE RES_X=\"$w\" RES_Y=\"$h\"/><PRESENTER_PARAMS FULLSCREEN=\"0\"/>" \
+    '</D3DINITPARAMS></ENGINE_PARAMS></MyEngineParams>' > "$folder/config.cfg"
+}
+
 # Writes that profile file into the user data folder (quietly nothing where none can be made).
 seed_profile() {
   mkdir -p "$XDG_DATA_HOME/quindle" 2>/dev/null && printf '%s\n' "$DEV_PROFILE" > "$XDG_DATA_HOME/quindle/profile.prf" 2>/dev/null
@@ -425,24 +435,55 @@ table_step() {
 # (tools/tablesolver --points prints where a player presses and lets go for each action, the
 # piles' points and the rectangles of the table screen's windows.)
 
+# find_solver: sets `solver` to the build's search tool; without one the script ends with 2.
+find_solver() {
+  solver=$build/tools/tablesolver/tablesolver
+  [ -x "$solver" ] || { echo "no search tool in $build/tools/tablesolver" >&2; exit 2; }
+}
+
+# show_failure_logs ERROR_FILE...: after a failed case, the run's log ($work/run.log), the search
+# tool's error files and the end of the program's log.
+show_failure_logs() {
+  [ "$failed" -ne 0 ] || return 0
+  echo "--- run:"; cat "$work/run.log" 2>/dev/null
+  echo "--- search tool:"; cat "$@" 2>/dev/null
+  echo "--- program log:"; find "$XDG_DATA_HOME" -name logfile.log -exec tail -n 40 {} + 2>/dev/null
+}
+
 # window_rect POINTS NAME: "LEFT TOP RIGHT BOTTOM" of the window NAME of a window points file.
 window_rect() { awk -v n="$2" '$1 == "window" && $2 == n { print $3, $4, $5, $6; exit }' "$1"; }
 
-# play_action POINTS N: action N's gestures, each a click where press and release meet, else a
-# drag; the mouse is parked on the bottom bar's left end afterwards.
+# Parks the mouse on the bottom bar's left end, where nothing reacts to it.
+park_mouse() { xdotool mousemove --window "$wid" 2 $((HEIGHT - 3)); }
+
+# mouse_gesture X1 Y1 X2 Y2 [HELD_FILE TEST ARGS...]: a click where press and release meet, else
+# a drag: pressed at the first point, moved by way of the middle to the second and let go
+# there. With HELD_FILE and TEST the release waits until `wait_until HELD_FILE` sees TEST hold
+# (the dragged card follows the mouse); false, the button still down, when it does not come.
+mouse_gesture() {
+  local x1=$1 y1=$2 x2=$3 y2=$4
+  shift 4
+  if [ "$x1" = "$x2" ] && [ "$y1" = "$y2" ]; then
+    xdotool mousemove --window "$wid" "$x1" "$y1" click 1
+    return 0
+  fi
+  xdotool mousemove --window "$wid" "$x1" "$y1" mousedown 1
+  xdotool mousemove --window "$wid" $(((x1 + x2) / 2)) $(((y1 + y2) / 2))
+  xdotool mousemove --window "$wid" "$x2" "$y2"
+  if [ $# -ge 2 ]; then
+    wait_until "$1" "$STEP_SECONDS" "${@:2}" || return 1
+  fi
+  xdotool mouseup 1
+}
+
+# play_action POINTS N: action N's gestures, each a click or a drag (mouse_gesture); the mouse
+# is parked afterwards.
 play_action() {
   local button x1 y1 x2 y2
   while read -r button x1 y1 x2 y2; do
-    if [ "$x1" = "$x2" ] && [ "$y1" = "$y2" ]; then
-      xdotool mousemove --window "$wid" "$x1" "$y1" click 1
-    else
-      xdotool mousemove --window "$wid" "$x1" "$y1" mousedown 1
-      xdotool mousemove --window "$wid" $(((x1 + x2) / 2)) $(((y1 + y2) / 2))
-      xdotool mousemove --window "$wid" "$x2" "$y2"
-      xdotool mouseup 1
-    fi
+    mouse_gesture "$x1" "$y1" "$x2" "$y2"
   done < <(awk -v n="$2" '$1 == "gesture" && $2 == n { print $3, $4, $5, $6, $7 }' "$1")
-  xdotool mousemove --window "$wid" 2 $((HEIGHT - 3))
+  park_mouse
 }
 
 # results_shown FILE TABLE: a page over the table: the middle of the screen differs from the

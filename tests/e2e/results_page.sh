@@ -49,7 +49,7 @@ if [ "${1:-}" = "--inside-x" ]; then
   eval "$(xdotool getwindowgeometry --shell "$wid")"
   xdotool windowfocus --sync "$wid" 2>/dev/null
   xdotool key --window "$wid" Return
-  xdotool mousemove --window "$wid" 2 $((HEIGHT - 3))
+  park_mouse
 
   # The dealt table: its first card shows where the tool says.
   read -r x y <<< "$(awk '$1 == "gesture" && $2 == 1 { print $4, $5; exit }' "$points")"
@@ -76,16 +76,11 @@ fi
 
 prepare_run "${1:-build}"
 cd "$build"
-folder="$XDG_DATA_HOME/quindle"
-out="$build/test-output/e2e"
-mkdir -p "$out" "$folder"
-solver=$build/tools/tablesolver/tablesolver
-[ -x "$solver" ] || { echo "no search tool in $build/tools/tablesolver" >&2; exit 2; }
+mkdir -p "$folder"
+find_solver
 
 cp "$here/../data/profiles/two_profiles.prf" "$folder/profile.prf"
-printf '%s\n' "<MyEngineParams><ENGINE_PARAMS><D3DINITPARAMS><WINDOW SIZE_X=\"${SIZE%x*}\" SIZE_Y=\"${SIZE#*x}\"/>" \
-  "<DISP_MODE RES_X=\"${SIZE%x*}\" RES_Y=\"${SIZE#*x}\"/><PRESENTER_PARAMS FULLSCREEN=\"0\"/>" \
-  '</D3DINITPARAMS></ENGINE_PARAMS></MyEngineParams>' > "$folder/config.cfg"
+seed_window_config "$SIZE"
 
 printf '%s\n' "${ACTIONS[@]}" | "$solver" "$VARIANT_FILE" --points "$SIZE" --first "$GAME" \
   > "$work/points.txt" 2> "$work/points.err"
@@ -106,10 +101,6 @@ check "... and the won game in the variant's statistics" grep -q 'NAME="VAR_STAT
 [ -s "$work/end-results-page.png" ] && cp "$work/end-results-page.png" "$out/results-page.png"
 [ -s "$work/end-dealt.png" ] && cp "$work/end-dealt.png" "$out/results-dealt.png"
 
-if [ "$failed" -ne 0 ]; then
-  echo "--- run:"; cat "$work/run.log" 2>/dev/null
-  echo "--- search tool:"; cat "$work/points.err" 2>/dev/null
-  echo "--- program log:"; find "$XDG_DATA_HOME" -name logfile.log -exec tail -n 40 {} + 2>/dev/null
-fi
+show_failure_logs "$work/points.err"
 echo "$passed passed, $failed failed"
 [ "$failed" -eq 0 ]

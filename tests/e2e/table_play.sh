@@ -165,9 +165,6 @@ step() {
   echo "step $name done"
 }
 
-# Parks the mouse on the bottom bar's left end, where nothing reacts to it.
-park_mouse() { xdotool mousemove --window "$wid" 2 $((HEIGHT - 3)); }
-
 # click_window POINTS NAME: a click in the middle of that window of the table screen.
 click_window() {
   local x y
@@ -176,21 +173,16 @@ click_window() {
   park_mouse
 }
 
-# drag POINTS N: action N's drag, pressed, moved and let go at the tool's points; the release
-# waits until the card is held (its pile shows what lay under it).
+# drag POINTS N: action N's drag at the tool's points (mouse_gesture); the release waits until
+# the card is held (its pile shows what lay under it).
 drag() {
   local x1 y1 x2 y2
   read -r x1 y1 x2 y2 <<< "$(gesture "$1" "$2")"
   window_shot "$shots-drag-before.png"
-  xdotool mousemove --window "$wid" "$x1" "$y1" mousedown 1
-  xdotool mousemove --window "$wid" $(((x1 + x2) / 2)) $(((y1 + y2) / 2))
-  xdotool mousemove --window "$wid" "$x2" "$y2"
-  wait_until "$shots-drag-held.png" "$STEP_SECONDS" lifted "$shots-drag-before.png" "$x1" "$y1" ||
+  mouse_gesture "$x1" "$y1" "$x2" "$y2" "$shots-drag-held.png" differs_at "$shots-drag-before.png" "$x1" "$y1" ||
     give_up 92 "the dragged card did not follow the mouse"
-  xdotool mouseup 1
   park_mouse
 }
-lifted() { [ "$(pixels_at "$1" "$3" "$4")" != "$(pixels_at "$2" "$3" "$4")" ]; }
 
 if [ "${1:-}" = "--inside-x" ]; then
   bin=$2 shots=$3 points=$4 resized_points=$5
@@ -277,19 +269,14 @@ fi
 
 prepare_run "${1:-build}"
 cd "$build"
-folder="$XDG_DATA_HOME/quindle"
-out="$build/test-output/e2e"
-mkdir -p "$out" "$folder"
-solver=$build/tools/tablesolver/tablesolver
-[ -x "$solver" ] || { echo "no search tool in $build/tools/tablesolver" >&2; exit 2; }
+mkdir -p "$folder"
+find_solver
 
 # The profile file with its active profile, and a window (the display offers one mode, the
 # virtual screen's size).
 export KEEP_PROFILE=1
 cp "$here/../data/profiles/two_profiles.prf" "$folder/profile.prf"
-printf '%s\n' "<MyEngineParams><ENGINE_PARAMS><D3DINITPARAMS><WINDOW SIZE_X=\"${SIZE%x*}\" SIZE_Y=\"${SIZE#*x}\"/>" \
-  "<DISP_MODE RES_X=\"${SIZE%x*}\" RES_Y=\"${SIZE#*x}\"/><PRESENTER_PARAMS FULLSCREEN=\"0\"/>" \
-  '</D3DINITPARAMS></ENGINE_PARAMS></MyEngineParams>' > "$folder/config.cfg"
+seed_window_config "$SIZE"
 
 # The window points of the move at both sizes.
 for size in "$SIZE" "$RESIZED"; do
@@ -310,10 +297,6 @@ for shot in "$work"/table-*.png; do
   [ -s "$shot" ] && case $shot in *.draw.png | *.previous.png | *.below.png | *.below-before.png | *-table.png) ;; *) cp "$shot" "$out/" ;; esac
 done
 
-if [ "$failed" -ne 0 ]; then
-  echo "--- run:"; cat "$work/run.log" 2>/dev/null
-  echo "--- search tool:"; cat "$work"/points-*.err 2>/dev/null
-  echo "--- program log:"; find "$XDG_DATA_HOME" -name logfile.log -exec tail -n 40 {} + 2>/dev/null
-fi
+show_failure_logs "$work"/points-*.err
 echo "$passed passed, $failed failed"
 [ "$failed" -eq 0 ]

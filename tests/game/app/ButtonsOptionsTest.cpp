@@ -103,13 +103,7 @@ const wchar_t* const MENU_NAMES[] = {
 
 std::wstring menusText()
 {
-    std::wstring text = L"<MENUS><GUIMENUS>";
-    unsigned bit = 1;
-    for (const wchar_t* name : MENU_NAMES) {
-        text += L"<GUIMENU NAME=\"" + std::wstring(name) + L"\" MENU_ID=\"" + std::to_wstring(bit) + L"\"/>";
-        bit <<= 1;
-    }
-    return text + L"</GUIMENUS></MENUS>";
+    return GameObjectTestSupport::menusText(std::vector<std::wstring>(std::begin(MENU_NAMES), std::end(MENU_NAMES)));
 }
 
 // A label window with a text key.
@@ -181,20 +175,10 @@ protected:
     {
         game = GameObjectTestSupport::g_game;
         ASSERT_NE(game, nullptr);
-        GUISystem* gui = GUISystem::getInstance();
-        gui->reset();
-        XMLNode guiRoot = GUITestSupport::parseNode(guiText());
-        gui->load(guiRoot, L"test.gui");
-        GUIMenuManagerN& menus = GUIMenuManagerN::getInstance();
-        menus.reset();
-        XMLNode menusRoot = GUITestSupport::parseNode(menusText());
-        menus.load(menusRoot, L"test.mnu");
+        GameObjectTestSupport::loadScreens(*game, guiText(), menusText());
         resetGameState();
         activate(L"HAUPTMENU");
-        Platform::setProgramStarter([this](const std::vector<std::string>& arguments) {
-            started.push_back(arguments);
-            return true;
-        });
+        GameObjectTestSupport::recordProgramStarts(started);
         setSoundObserver([this](const std::wstring& name) { sounds.push_back(name); });
     }
 

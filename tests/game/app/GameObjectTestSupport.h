@@ -5,17 +5,30 @@
 // once per program.
 
 #include "tests/engine/core/BuiltArchive.h"
+#include "tests/game/app/EngineStartSupport.h"
+#include "tests/engine/gui/GUITestSupport.h"
+#include "tests/engine/gui/GUIWindowTestSupport.h"
 
 #include "engine/core/ApplicationInfo.h"
 #include "engine/core/LanthornEngine.h"
+#include "engine/core/XMLNode.h"
+#include "engine/graphics/LanguageManager.h"
+#include "engine/gui/GUIMenuManagerN.h"
+#include "engine/gui/GUISystem.h"
 #include "game/app/MyGlobals.h"
 #include "game/app/SolitaireGame2.h"
+#include "game/progress/Profil.h"
+#include "game/progress/ProfilManager.h"
+#include "game/progress/SolitaireManager.h"
+#include "platform/ShellOpen.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include <unistd.h>
 
@@ -36,29 +49,20 @@ public:
 
     void SetUp() override
     {
-        setenv("SDL_VIDEODRIVER", "offscreen", 1);
-        setenv("SDL_AUDIODRIVER", "dummy", 1);
-        setenv("QUINDLE_NO_DIALOGS", "1", 1);
         // Nothing of the player's own data folder is read or written.
         m_home = std::filesystem::temp_directory_path() / (m_folder + "-" + std::to_string(getpid()));
-        std::filesystem::create_directories(m_home);
+        EngineStartSupport::useOffscreenProcess(m_home);
         setenv("HOME", m_home.c_str(), 1);
-        setenv("XDG_DATA_HOME", m_home.c_str(), 1);
         Lanthorn::ApplicationInfo::getInstance()->setSavePathBase(Lanthorn::ApplicationInfo::BASE_USER_DATA);
         ASSERT_TRUE(Lanthorn::ApplicationInfo::getInstance()->createSaveFolder());
         ASSERT_TRUE(mountBuiltArchive());
         Lanthorn::LanthornEngine* engine = Lanthorn::LanthornEngine::getInstance();
         if (m_commandLine)
             ASSERT_TRUE(engine->parseCommandLine(m_commandLine));
-        if (m_settings) {
-            auto* settings = new Solitaire::MyGlobals();
-            engine->setUserGlobals(settings);
-            settings->setGodCount(4);
-        }
+        if (m_settings)
+            EngineStartSupport::useGameSettings(*engine);
         Lanthorn::EngineParams& params = engine->getEngineParams();
-        params.d3dParams.presentParams.Windowed = TRUE;
-        params.d3dParams.displayMode.Width = 1024;
-        params.d3dParams.displayMode.Height = 768;
+        EngineStartSupport::useTestWindow(params);
         params.showVideo = false;
         ASSERT_TRUE(engine->init());
         g_game = new Solitaire::SolitaireGame2();
@@ -78,6 +82,102 @@ private:
     const char* m_commandLine;
     std::filesystem::path m_home;
 };
+
+// [SECTION] The tests' own screens, texts and profiles
+// What the fixtures of these programs set up before each test.
+
+// A menu file of the menus named, each with a bit of its own (MENU_ID 1, 2, 4, ... in order).
+inline std::wstring menusText(const std::vector<std::wstring>& names)
+{
+    std::wstring text = L"<MENUS><GUIMENUS>";
+    unsigned bit = 1;
+    for (const std::wstring& name : names) {
+        text += L"<GUIMENU NAME=\"" + name + L"\" MENU_ID=\"" + std::to_wstring(bit) + L"\"/>";
+        bit <<= 1;
+    }
+    return text + L"</GUIMENUS></MENUS>";
+}
+
+// The GUI and the menus replaced by the test's own ("test.gui", "test.mnu"); the menu named
+// `active`, when given, is activated at once. The game forgets the campaign map's windows,
+// which went with the GUI before.
+inline void loadScreens(Solitaire::SolitaireGame2& game, const std::wstring& gui, const std::wstring& menus,
+                        const wchar_t* active = nullptr)
+{
+    game.buildings.clear();
+    game.buildingPulses.clear();
+    game.buildingUnlockGoals.clear();
+    game.lockedObjects.clear();
+    game.chapterStates.clear();
+    game.campaignLevelWindows.clear();
+    game.mapInfoLabel = nullptr;
+    Lanthorn::GUISystem* system = Lanthorn::GUISystem::getInstance();
+    system->reset();
+    Lanthorn::XMLNode guiRoot = GUITestSupport::parseNode(gui);
+    system->load(guiRoot, L"test.gui");
+    Lanthorn::GUIMenuManagerN& manager = Lanthorn::GUIMenuManagerN::getInstance();
+    manager.reset();
+    Lanthorn::XMLNode menusRoot = GUITestSupport::parseNode(menus);
+    manager.load(menusRoot, L"test.mnu");
+    if (active)
+        manager.activateMenuByName(active, 0.0);
+}
+
+// Animation goals of the names given, each at the same place (by default the top left 10 x 10).
+inline std::wstring goalsText(const std::vector<std::wstring>& goals,
+                              const std::wstring& place = GUIWindowTestSupport::placed(0, 0, 10, 10))
+{
+    std::wstring text;
+    for (const std::wstring& goal : goals)
+        text += L"<ANIMATION_GOAL NAME=\"" + goal + L"\">" + place + L"</ANIMATION_GOAL>";
+    return text;
+}
+
+// Adds language texts (text key, body) in the current language.
+inline void loadTexts(const std::vector<std::pair<std::wstring, std::wstring>>& texts)
+{
+    Lanthorn::LanguageManager* language = Lanthorn::LanthornEngine::getInstance()->getLanguageManager();
+    const std::wstring name = language->getCurrentLanguageName();
+    std::wstring text = L"<TEXTE>";
+    for (const auto& [key, body] : texts)
+        text += L"<TEXT NAME=\"" + key + L"\" LANG=\"" + name + L"\"> \"|" + body + L"|\" </TEXT>";
+    Lanthorn::XMLNode root = GUITestSupport::parseNode(text + L"</TEXTE>");
+    language->load(root, L"test.lng");
+}
+
+// The catalogue replaced by the test's own.
+inline void loadCatalogue(Solitaire::SolitaireGame2& game, const std::wstring& catalogue)
+{
+    Lanthorn::XMLNode root = GUITestSupport::parseNode(catalogue);
+    game.solitaireManager->load(root);
+}
+
+// A new profile of that name, added and made the active one.
+inline Solitaire::Profil* addActiveProfil(Solitaire::SolitaireGame2& game, const std::wstring& name)
+{
+    auto* profil = new Solitaire::Profil(name);
+    game.profilManager->addProfil(profil);
+    game.profilManager->setActiveProfil(profil);
+    return profil;
+}
+
+// Ends the running game's statistics and removes the profile after deactivating it.
+inline void removeActiveProfil(Solitaire::SolitaireGame2& game, Solitaire::Profil* profil)
+{
+    game.solitaireManager->endStatistik(false);
+    game.profilManager->setActiveProfil(nullptr);
+    game.profilManager->removeProfil(profil);
+}
+
+// Every program the game would hand to the desktop is recorded in `started` instead (one list
+// of arguments each); `Platform::setProgramStarter(nullptr)` ends the recording.
+inline void recordProgramStarts(std::vector<std::vector<std::string>>& started)
+{
+    Platform::setProgramStarter([&started](const std::vector<std::string>& arguments) {
+        started.push_back(arguments);
+        return true;
+    });
+}
 
 } // namespace GameObjectTestSupport
 

@@ -69,12 +69,7 @@ namespace {
 using GUIWindowTestSupport::placed;
 
 // The menus a start switches to, each with a bit of its own.
-const wchar_t* const TEST_MENUS = L"<MENUS><GUIMENUS>"
-                                  L"<GUIMENU NAME=\"STARTMENU\" MENU_ID=\"1\"/>"
-                                  L"<GUIMENU NAME=\"HAUPTMENU\" MENU_ID=\"2\"/>"
-                                  L"<GUIMENU NAME=\"INGAMEMENU\" MENU_ID=\"4\"/>"
-                                  L"<GUIMENU NAME=\"STORYMENU\" MENU_ID=\"8\"/>"
-                                  L"</GUIMENUS></MENUS>";
+const std::vector<std::wstring> TEST_MENUS = {L"STARTMENU", L"HAUPTMENU", L"INGAMEMENU", L"STORYMENU"};
 
 // The catalogue: a free game and two campaign levels, all playing the shipped Pyramid file.
 std::wstring catalogueText()
@@ -93,37 +88,33 @@ std::wstring catalogueText()
            L"</GAME></KATEGORIE></C>";
 }
 
-// The texts of the windows and the catalogue, in the current language.
-std::wstring textsText(const std::wstring& language)
-{
-    auto text = [&](const wchar_t* key, const wchar_t* body) {
-        return L"<TEXT NAME=\"" + std::wstring(key) + L"\" LANG=\"" + language + L"\"> \"|" + body + L"|\" </TEXT>";
-    };
-    return L"<TEXTE>" + text(L"INGAME_LEVELNAME_FG", L"%s - %s") + text(L"INGAME_LEVELNAME_STORY", L"%s: %s") +
-           text(L"CAT_FREI", L"\u00c4rger frei") + text(L"GAME_PYR", L"Pyramide") +
-           text(L"T_CHAPTER", L"Kapitel \u00fcber") + text(L"T_LEVEL", L"Stra\u00dfe") +
-           text(L"T_BANNER", L"Die Pyramide") + text(L"T_HELP", L"Help") + text(L"T_NAME", L"Level %s") +
-           text(L"T_SEED", L"Game number") + L"</TEXTE>";
-}
+// The texts of the windows and the catalogue.
+const std::vector<std::pair<std::wstring, std::wstring>> TEST_TEXTS = {
+    {L"INGAME_LEVELNAME_FG", L"%s - %s"},
+    {L"INGAME_LEVELNAME_STORY", L"%s: %s"},
+    {L"CAT_FREI", L"\u00c4rger frei"},
+    {L"GAME_PYR", L"Pyramide"},
+    {L"T_CHAPTER", L"Kapitel \u00fcber"},
+    {L"T_LEVEL", L"Stra\u00dfe"},
+    {L"T_BANNER", L"Die Pyramide"},
+    {L"T_HELP", L"Help"},
+    {L"T_NAME", L"Level %s"},
+    {L"T_SEED", L"Game number"},
+};
 
 // A window with the goals "AN" and "AUS" (and any further ones).
 std::wstring goalWindow(const std::wstring& name, const std::wstring& type = L"WINDOW",
                         const std::vector<std::wstring>& more = {})
 {
-    std::wstring goals;
-    for (const std::wstring& goal : {std::wstring(L"AN"), std::wstring(L"AUS")})
-        goals += L"<ANIMATION_GOAL NAME=\"" + goal + L"\">" + placed(0, 0, 10, 10) + L"</ANIMATION_GOAL>";
-    for (const std::wstring& goal : more)
-        goals += L"<ANIMATION_GOAL NAME=\"" + goal + L"\">" + placed(0, 0, 10, 10) + L"</ANIMATION_GOAL>";
+    const std::wstring goals =
+        GameObjectTestSupport::goalsText({L"AN", L"AUS"}) + GameObjectTestSupport::goalsText(more);
     return L"<WINDOW TYPE=\"" + type + L"\" NAME=\"" + name + L"\"><WINDOW_PARAMS>" + placed(0, 0, 10, 10) + goals +
            L"</WINDOW_PARAMS></WINDOW>";
 }
 
 std::wstring label(const std::wstring& name, const std::wstring& textId, const std::vector<std::wstring>& goals = {})
 {
-    std::wstring goalText;
-    for (const std::wstring& goal : goals)
-        goalText += L"<ANIMATION_GOAL NAME=\"" + goal + L"\">" + placed(0, 0, 10, 10) + L"</ANIMATION_GOAL>";
+    const std::wstring goalText = GameObjectTestSupport::goalsText(goals);
     return L"<WINDOW TYPE=\"LABEL\" NAME=\"" + name + L"\"><WINDOW_PARAMS>" + placed(0, 0, 100, 20) + goalText +
            L"</WINDOW_PARAMS><LABEL_PARAMS TEXT_ID=\"" + textId + L"\"/></WINDOW>";
 }
@@ -145,26 +136,17 @@ protected:
     {
         ASSERT_NE(g_game, nullptr);
         game = g_game;
+        GameObjectTestSupport::loadScreens(
+            *game, L"<GUI>" + label(L"I_LevelName", L"") + label(L"I_Help", L"T_HELP", {L"CENTER", L"AUS"}) +
+                label(L"I_GameName", L"T_NAME", {L"AN", L"AUS"}) + label(L"FG_SEED", L"T_SEED") +
+                goalWindow(L"I_END_GAME") + goalWindow(L"I_GODS") +
+                goalWindow(L"I_GesMed", L"WINDOW", {L"NIX", L"GOLD"}) + goalWindow(L"I_Item") +
+                goalWindow(L"I_ABSCHLUSS_GOLD") + goalWindow(L"I_GOD_0", L"PROGRESSBAR") +
+                goalWindow(L"I_GOD_1", L"PROGRESSBAR") + goalWindow(L"I_GOD_2", L"PROGRESSBAR") + L"</GUI>",
+            GameObjectTestSupport::menusText(TEST_MENUS), L"HAUPTMENU");
+        GameObjectTestSupport::loadTexts(TEST_TEXTS);
+        GameObjectTestSupport::loadCatalogue(*game, catalogueText());
         GUISystem* gui = GUISystem::getInstance();
-        gui->reset();
-        XMLNode guiRoot = GUITestSupport::parseNode(
-            L"<GUI>" + label(L"I_LevelName", L"") + label(L"I_Help", L"T_HELP", {L"CENTER", L"AUS"}) +
-            label(L"I_GameName", L"T_NAME", {L"AN", L"AUS"}) + label(L"FG_SEED", L"T_SEED") +
-            goalWindow(L"I_END_GAME") + goalWindow(L"I_GODS") + goalWindow(L"I_GesMed", L"WINDOW", {L"NIX", L"GOLD"}) +
-            goalWindow(L"I_Item") + goalWindow(L"I_ABSCHLUSS_GOLD") + goalWindow(L"I_GOD_0", L"PROGRESSBAR") +
-            goalWindow(L"I_GOD_1", L"PROGRESSBAR") + goalWindow(L"I_GOD_2", L"PROGRESSBAR") + L"</GUI>");
-        gui->load(guiRoot, L"test.gui");
-        GUIMenuManagerN& menus = GUIMenuManagerN::getInstance();
-        menus.reset();
-        XMLNode menusRoot = GUITestSupport::parseNode(TEST_MENUS);
-        menus.load(menusRoot, L"test.mnu");
-        menus.activateMenuByName(L"HAUPTMENU", 0.0);
-
-        LanguageManager* language = LanthornEngine::getInstance()->getLanguageManager();
-        XMLNode texts = GUITestSupport::parseNode(textsText(language->getCurrentLanguageName()));
-        language->load(texts, L"test.lng");
-        XMLNode catalogue = GUITestSupport::parseNode(catalogueText());
-        game->solitaireManager->load(catalogue);
 
         game->helpBanner = gui->findWindow(L"I_Help");
         game->gameNameBanner = gui->findWindow(L"I_GameName");
@@ -202,9 +184,7 @@ protected:
 
     void TearDown() override
     {
-        game->solitaireManager->endStatistik(false);
-        game->profilManager->setActiveProfil(nullptr);
-        game->profilManager->removeProfil(profil);
+        GameObjectTestSupport::removeActiveProfil(*game, profil);
         game->runningStoryPart = nullptr;
         game->storyPartParams = nullptr;
         StoryManager::getInstance()->clear();

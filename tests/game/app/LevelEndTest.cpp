@@ -51,16 +51,12 @@ namespace {
 
 using GameObjectTestSupport::g_game;
 using GUIWindowTestSupport::placed;
+using GameObjectTestSupport::goalsText;
 
 const ::testing::Environment* const g_environment =
     ::testing::AddGlobalTestEnvironment(new GameObjectTestSupport::GameEnvironment("quindle-levelend-test", false));
 
-const wchar_t* const TEST_MENUS = L"<MENUS><GUIMENUS>"
-                                  L"<GUIMENU NAME=\"HAUPTMENU\" MENU_ID=\"1\"/>"
-                                  L"<GUIMENU NAME=\"INGAMEMENU\" MENU_ID=\"2\"/>"
-                                  L"<GUIMENU NAME=\"GAME_LOST_MENU\" MENU_ID=\"4\"/>"
-                                  L"<GUIMENU NAME=\"AUSWERTUNGMENU\" MENU_ID=\"8\"/>"
-                                  L"</GUIMENUS></MENUS>";
+const std::vector<std::wstring> TEST_MENUS = {L"HAUPTMENU", L"INGAMEMENU", L"GAME_LOST_MENU", L"AUSWERTUNGMENU"};
 
 // Four clubs face up on a deck and a foundation that takes them: the game's own automatic
 // move to the foundation wins it card by card.
@@ -84,25 +80,23 @@ std::wstring catalogueText(const std::wstring& file)
            L"</GAME></KATEGORIE></C>";
 }
 
-std::wstring textsText(const std::wstring& language)
-{
-    auto text = [&](const wchar_t* key, const wchar_t* body) {
-        return L"<TEXT NAME=\"" + std::wstring(key) + L"\" LANG=\"" + language + L"\"> \"|" + body + L"|\" </TEXT>";
-    };
-    return L"<TEXTE>" + text(L"T_POINTS", L"P %.0f") + text(L"T_POINTS2", L"S %s") + text(L"T_TIME", L"%.1f s") +
-           text(L"T_COMBO", L"C %d/%d") + text(L"T_COMBO_GOAL", L"G %d/%d") + text(L"T_ITEM", L"I %d/%d") +
-           text(L"T_ITEM_GOAL", L"IG %d/%d") + text(L"T_TIME_R", L"%.0f s") + text(L"T_NUMBER", L"%s") +
-           text(L"T_UNDOS_S", L"%d for %s") + text(L"T_ONE", L"%d") +
-           text(L"T_PEN", L"%s %s") + text(L"T_MULTI", L"x%.1f") + text(L"T_STARS", L"%d of %d") + L"</TEXTE>";
-}
-
-std::wstring goalsText(const std::vector<std::wstring>& goals)
-{
-    std::wstring text;
-    for (const std::wstring& goal : goals)
-        text += L"<ANIMATION_GOAL NAME=\"" + goal + L"\">" + placed(0, 0, 10, 10) + L"</ANIMATION_GOAL>";
-    return text;
-}
+// The texts of the labels.
+const std::vector<std::pair<std::wstring, std::wstring>> TEST_TEXTS = {
+    {L"T_POINTS", L"P %.0f"},
+    {L"T_POINTS2", L"S %s"},
+    {L"T_TIME", L"%.1f s"},
+    {L"T_COMBO", L"C %d/%d"},
+    {L"T_COMBO_GOAL", L"G %d/%d"},
+    {L"T_ITEM", L"I %d/%d"},
+    {L"T_ITEM_GOAL", L"IG %d/%d"},
+    {L"T_TIME_R", L"%.0f s"},
+    {L"T_NUMBER", L"%s"},
+    {L"T_UNDOS_S", L"%d for %s"},
+    {L"T_ONE", L"%d"},
+    {L"T_PEN", L"%s %s"},
+    {L"T_MULTI", L"x%.1f"},
+    {L"T_STARS", L"%d of %d"},
+};
 
 std::wstring window(const std::wstring& name, const std::vector<std::wstring>& goals = {L"AN", L"AUS"})
 {
@@ -145,24 +139,14 @@ protected:
     {
         ASSERT_NE(g_game, nullptr);
         game = g_game;
-        GUISystem* gui = GUISystem::getInstance();
-        gui->reset();
-        XMLNode guiRoot = GUITestSupport::parseNode(guiText());
-        gui->load(guiRoot, L"test.gui");
-        GUIMenuManagerN& menus = GUIMenuManagerN::getInstance();
-        menus.reset();
-        XMLNode menusRoot = GUITestSupport::parseNode(TEST_MENUS);
-        menus.load(menusRoot, L"test.mnu");
-        menus.activateMenuByName(L"HAUPTMENU", 0.0);
-
-        LanguageManager* language = LanthornEngine::getInstance()->getLanguageManager();
-        XMLNode texts = GUITestSupport::parseNode(textsText(language->getCurrentLanguageName()));
-        language->load(texts, L"test.lng");
+        GameObjectTestSupport::loadScreens(*game, guiText(), GameObjectTestSupport::menusText(TEST_MENUS),
+                                           L"HAUPTMENU");
+        GameObjectTestSupport::loadTexts(TEST_TEXTS);
 
         variantFile = std::filesystem::temp_directory_path() / ("quindle-clubs-" + std::to_string(getpid()) + ".sol");
         std::ofstream(variantFile) << FOUR_CLUBS;
-        XMLNode catalogue = GUITestSupport::parseNode(catalogueText(fromOsPath(variantFile.string())));
-        game->solitaireManager->load(catalogue);
+        GameObjectTestSupport::loadCatalogue(*game, catalogueText(fromOsPath(variantFile.string())));
+        GUISystem* gui = GUISystem::getInstance();
         AchivementManager::getInstance()->clear();
         XMLNode achivements = GUITestSupport::parseNode(ACHIVEMENTS);
         AchivementManager::getInstance()->load(achivements);
@@ -188,17 +172,13 @@ protected:
         game->godBars.clear();
         game->campaignLevelWindows.clear();
 
-        profil = new Profil(L"Ada");
-        game->profilManager->addProfil(profil);
-        game->profilManager->setActiveProfil(profil);
+        profil = GameObjectTestSupport::addActiveProfil(*game, L"Ada");
         game->profilManager->initKampagne({{L"LEVEL_0", L"LEVEL_1"}});
     }
 
     void TearDown() override
     {
-        game->solitaireManager->endStatistik(false);
-        game->profilManager->setActiveProfil(nullptr);
-        game->profilManager->removeProfil(profil);
+        GameObjectTestSupport::removeActiveProfil(*game, profil);
         AchivementManager::getInstance()->clear();
         game->countingLabel = nullptr;
         game->resultCounting = false;

@@ -9,12 +9,14 @@
 // [SECTION] Menu wiring: rows of the menus
 // [SECTION] Profile screens: names
 // [SECTION] Profile screens: the dialog, the list and the active profile
+// [SECTION] Campaign map: buildings, locked objects, chapters, fireworks, information line
 
 #include "tests/game/app/GameObjectTestSupport.h"
 #include "tests/engine/gui/GUITestSupport.h"
 #include "tests/engine/gui/GUIWindowTestSupport.h"
 
 #include "engine/core/ApplicationInfo.h"
+#include "engine/core/File.h"
 #include "engine/core/LanthornEngine.h"
 #include "engine/core/PerfTimer.h"
 #include "engine/core/XMLNode.h"
@@ -33,8 +35,12 @@
 #include "engine/gui/tutorial/TutorialManager.h"
 #include "game/app/SolitaireGame2.h"
 #include "game/progress/Profil.h"
+#include "game/progress/PartikelManager.h"
 #include "game/progress/ProfilManager.h"
 #include "game/progress/SolTutorialManager.h"
+#include "game/progress/SolitaireManager.h"
+#include "game/progress/SolitaireRenderer.h"
+#include "game/table/Kartenmanager.h"
 #include "game/progress/StatistikManager.h"
 #include "platform/FileSystem.h"
 #include "platform/ShellOpen.h"
@@ -69,13 +75,7 @@ const wchar_t* const MENU_NAMES[] = {
 
 std::wstring menusText()
 {
-    std::wstring text = L"<MENUS><GUIMENUS>";
-    unsigned bit = 1;
-    for (const wchar_t* name : MENU_NAMES) {
-        text += L"<GUIMENU NAME=\"" + std::wstring(name) + L"\" MENU_ID=\"" + std::to_wstring(bit) + L"\"/>";
-        bit <<= 1;
-    }
-    return text + L"</GUIMENUS></MENUS>";
+    return GameObjectTestSupport::menusText(std::vector<std::wstring>(std::begin(MENU_NAMES), std::end(MENU_NAMES)));
 }
 
 // A window with the goals of the names given (each at the window's place).
@@ -102,6 +102,17 @@ std::wstring checkboxText(const std::wstring& name, float y)
            L"<LABEL_PARAMS TEXT_ID=\"O_AUS\"/></CHECKBOX_PARAMS></WINDOW>";
 }
 
+// The campaign map's windows beyond the first building: two more buildings, two objects named
+// after unlocks, two chapter windows, the information line and the table's drawing window.
+std::wstring campaignMapText()
+{
+    const std::vector<std::wstring> states = {L"AUS", L"UNLOCKED", L"BRONZE", L"SILBER", L"GOLD"};
+    return goalWindow(L"BUILDING_0", {L"AN", L"AUS"}) + goalWindow(L"BUILDING_2", {L"AN", L"AUS"}) +
+           goalWindow(L"LA_TENT", {L"AN", L"AUS"}) + goalWindow(L"LA_BRIDGE", {L"AN", L"AUS"}) +
+           goalWindow(L"LA_KAPITEL_0", states) + goalWindow(L"LA_KAPITEL_1", states) +
+           labelText(L"LA_INFO", L"T_LA_INFO") + GUIWindowTestSupport::windowText(L"I_DRAW", placed(100, 50, 800, 600));
+}
+
 std::wstring guiText()
 {
     std::wstring bars;
@@ -119,6 +130,7 @@ std::wstring guiText()
            goalWindow(L"P_BUTTONS", {}, goalWindow(L"P_B1", {L"ST", L"FG"}) + goalWindow(L"P_B2", {L"ST", L"FG"})) +
            goalWindow(L"I_HG", {L"ST", L"FG", L"ST_ALT"}) + goalWindow(L"I_Undo_Step", {L"ST", L"FG"}) +
            goalWindow(L"LA_LEVELAUSWAHL", {L"AN", L"AUS"}) + goalWindow(L"BUILDING_1", {L"AN", L"AUS"}) +
+           campaignMapText() +
            L"<WINDOW TYPE=\"SLIDER\" NAME=\"AufloesungSlider\"><WINDOW_PARAMS>" + placed(10, 400, 300, 20) +
            L"</WINDOW_PARAMS><SLIDER_PARAMS VALUE_RANGE=\"0 5\"/></WINDOW></GUI>";
 }
@@ -129,14 +141,7 @@ public:
     {
         game = GameObjectTestSupport::g_game;
         ASSERT_NE(game, nullptr);
-        GUISystem* gui = GUISystem::getInstance();
-        gui->reset();
-        XMLNode guiRoot = GUITestSupport::parseNode(guiText());
-        gui->load(guiRoot, L"test.gui");
-        GUIMenuManagerN& menus = GUIMenuManagerN::getInstance();
-        menus.reset();
-        XMLNode menusRoot = GUITestSupport::parseNode(menusText());
-        menus.load(menusRoot, L"test.mnu");
+        GameObjectTestSupport::loadScreens(*game, guiText(), menusText());
         game->storyFlag = false;
         game->deferredMenuRefresh = false;
         game->firstProfileMode = false;
@@ -155,10 +160,7 @@ public:
         activate(L"HAUPTMENU");
         tutorials()->clearRequests();
         tutorials()->nextQueuedCalls = 0;
-        Platform::setProgramStarter([this](const std::vector<std::string>& arguments) {
-            started.push_back(arguments);
-            return true;
-        });
+        GameObjectTestSupport::recordProgramStarts(started);
     }
 
     void TearDown() override
@@ -619,6 +621,212 @@ TEST_F(ScreensTest, TheActiveProfileSetsTheTutorialBoxes)
     click(L"NP_OKButton");
     EXPECT_FALSE(game->profilManager->findProfil(L"Cleo")->getShowTutorials());
     EXPECT_FALSE(game->tutorialBoxes[0]->isChecked());
+}
+
+// [SECTION] Campaign map: buildings, locked objects, chapters, fireworks, information line
+
+// The campaign map of a small campaign of two chapters, with particle templates for the first
+// building and the fireworks, the sounds played recorded, and the table drawn in "I_DRAW".
+class CampaignMapTest : public ScreensTest {
+public:
+    void SetUp() override
+    {
+        ScreensTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        const std::wstring file = fromOsPath((fs::path(QUINDLE_SOURCE_DIR) / "data" / "Level" / "Pyramid.sol").string());
+        const std::wstring common = L" FILE=\"" + file + L"\" PREVIEW_FILE=\"\"";
+        GameObjectTestSupport::loadCatalogue(
+            *game, L"<C><KATEGORIE NAME=\"KAMPAGNE\" IS_STORY=\"1\">"
+                   L"<GAME NAME=\"KAPITEL_0\" TEXT_ID=\"T_HARBOUR\">"
+                   L"<VARIANTE NAME=\"LEVEL_0\" TEXT_ID=\"T_QUAY\"" + common + L"/>"
+                   L"<VARIANTE NAME=\"LEVEL_1\" TEXT_ID=\"T_LIGHTHOUSE\"" + common + L"/></GAME>"
+                   L"<GAME NAME=\"KAPITEL_1\" TEXT_ID=\"T_FOREST\">"
+                   L"<VARIANTE NAME=\"LEVEL_0\" TEXT_ID=\"T_CLEARING\"" + common + L"/></GAME></KATEGORIE></C>");
+        GameObjectTestSupport::loadTexts({{L"T_LA_INFO", L"%s - %s"}, {L"T_HARBOUR", L"Harbour"},
+                                          {L"T_QUAY", L"Quay"}, {L"T_LIGHTHOUSE", L"Lighthouse"},
+                                          {L"T_FOREST", L"Forest"}, {L"T_CLEARING", L"Clearing"}});
+        game->buildings = {find(L"BUILDING_0"), find(L"BUILDING_1"), find(L"BUILDING_2")};
+        game->buildingPulses.assign(3, {});
+        game->buildingUnlockGoals.assign(3, nullptr);
+        game->lockedObjects = {find(L"LA_TENT"), find(L"LA_BRIDGE")};
+        game->chapterStates = {{find(L"LA_KAPITEL_0"), 0}, {find(L"LA_KAPITEL_1"), 0}};
+        game->mapInfoLabel = labelOf(find(L"LA_INFO"));
+        previousDrawWindow = game->renderer->getDrawWindow();
+        if (previousDrawWindow)
+            previousDrawWindow->addRef();
+        game->renderer->setWindows(find(L"I_DRAW"), game->renderer->getRenderWindow());
+        for (const wchar_t* name : {L"BUILDING_0", L"FIREWORKS"})
+            if (!game->partikelManager->findTemplate(name))
+                game->partikelManager->addTemplate(new SolPartikel(name));
+        game->partikelManager->clear();
+        setSoundObserver([this](const std::wstring& name) { sounds.push_back(name); });
+    }
+
+    void TearDown() override
+    {
+        setSoundObserver(nullptr);
+        game->partikelManager->clear();
+        game->renderer->setWindows(previousDrawWindow, game->renderer->getRenderWindow());
+        if (previousDrawWindow)
+            previousDrawWindow->release();
+        game->buildingUnlockGoals.clear();
+        game->lockedObjects.clear();
+        game->chapterStates.clear();
+        game->mapInfoLabel = nullptr;
+        ScreensTest::TearDown();
+    }
+
+    // An active profile with the campaign's records and the unlocks named.
+    Profil* profilWith(const std::wstring& name, const std::vector<std::wstring>& unlocks)
+    {
+        Profil* profil = addProfil(name, true);
+        game->profilManager->initKampagne({{L"LEVEL_0", L"LEVEL_1"}, {L"LEVEL_0"}});
+        for (const std::wstring& unlock : unlocks)
+            profil->addUnlock(unlock, false);
+        return profil;
+    }
+
+    // The live effects started from the template of that name.
+    std::vector<SolPartikel*> effectsOf(const std::wstring& templ) const
+    {
+        std::vector<SolPartikel*> found;
+        for (SolPartikel* effect : game->partikelManager->getLive())
+            if (effect->getName() == templ)
+                found.push_back(effect);
+        return found;
+    }
+
+    std::vector<std::wstring> sounds;
+    GUIWindow* previousDrawWindow = nullptr;
+};
+
+TEST_F(CampaignMapTest, ANewBuildingBlendsInSparklesSoundsAndPulsesOnlyOnce)
+{
+    Profil* profil = profilWith(L"Ann", {L"BUILDING_0", L"BUILDING_1", L"BUILDING_1_SHOWN"});
+    GUIWindow* fresh = find(L"BUILDING_0");
+    GUIWindow* shown = find(L"BUILDING_1");
+    sounds.clear();
+    game->refreshCampaignMap();
+
+    // The new building blends in, sparkles at its centre with its own effect and sound.
+    EXPECT_TRUE(fresh->getGoalBlend().isBlending());
+    EXPECT_EQ(fresh->getGoalBlend().getBlendTargetGoal().name, L"AN");
+    EXPECT_EQ(game->buildingUnlockGoals[0], &fresh->findGoal(L"AN"));
+    const std::vector<SolPartikel*> sparkles = effectsOf(L"BUILDING_0");
+    ASSERT_EQ(sparkles.size(), 1u);
+    EXPECT_EQ(sparkles[0]->getAttachedObject(), fresh);
+    EXPECT_FLOAT_EQ(sparkles[0]->getPosition().x, 25.0f);
+    EXPECT_FLOAT_EQ(sparkles[0]->getPosition().y, 10.0f);
+    EXPECT_EQ(sounds, (std::vector<std::wstring>{L"BUILDING_0"}));
+    EXPECT_TRUE(profil->isUnlocked(L"BUILDING_0_SHOWN"));
+    // One shown before stands at once, quietly; a locked one is hidden.
+    EXPECT_EQ(goalOf(L"BUILDING_1"), L"AN");
+    EXPECT_FALSE(shown->getGoalBlend().isBlending());
+    EXPECT_EQ(game->buildingUnlockGoals[1], nullptr);
+    EXPECT_EQ(goalOf(L"BUILDING_2"), L"AUS");
+    EXPECT_FALSE(profil->isUnlocked(L"BUILDING_2_SHOWN"));
+    EXPECT_EQ(game->partikelManager->getLive().size(), 1u);
+
+    // Standing, the new building pulses (the menu wiring's slot, once).
+    fresh->update(10.0);
+    EXPECT_FLOAT_EQ(game->buildingPulses[0].timer, 6.0f);
+    EXPECT_LT(game->buildingPulses[1].timer, 0.0f);
+
+    // The next refresh of the same profile shows it at once, without effect or sound.
+    game->buildingPulses[0].timer = -1.0f;
+    sounds.clear();
+    game->partikelManager->clear();
+    game->refreshCampaignMap();
+    EXPECT_EQ(goalOf(L"BUILDING_0"), L"AN");
+    EXPECT_FALSE(fresh->getGoalBlend().isBlending());
+    EXPECT_TRUE(game->partikelManager->getLive().empty());
+    EXPECT_TRUE(sounds.empty());
+    fresh->blendToGoal(L"AUS", 1.0, true);
+    fresh->update(10.0);
+    EXPECT_LT(game->buildingPulses[0].timer, 0.0f) << "the pulse slot was let go";
+}
+
+TEST_F(CampaignMapTest, LockedObjectsAndChaptersFollowTheProfile)
+{
+    Profil* profil = profilWith(L"Ann", {L"LA_TENT"});
+    profil->getKapitel(0)->result = 3;
+    profil->getKapitel(1)->result = 0;
+    game->refreshCampaignMap();
+    EXPECT_EQ(goalOf(L"LA_TENT"), L"AUS") << "its unlock takes the object away";
+    EXPECT_EQ(goalOf(L"LA_BRIDGE"), L"AN");
+    EXPECT_EQ(goalOf(L"LA_KAPITEL_0"), L"SILBER");
+    EXPECT_EQ(goalOf(L"LA_KAPITEL_1"), L"AUS");
+    EXPECT_EQ(game->chapterStates[0].second, 3);
+}
+
+TEST_F(CampaignMapTest, WithoutAProfileTheMapIsLeftAlone)
+{
+    find(L"BUILDING_0")->setGoal(L"AUS");
+    find(L"LA_BRIDGE")->setGoal(L"AUS");
+    game->profilManager->setActiveProfil(nullptr);
+    sounds.clear();
+    game->refreshCampaignMap();
+    EXPECT_EQ(goalOf(L"BUILDING_0"), L"AUS");
+    EXPECT_EQ(goalOf(L"LA_BRIDGE"), L"AUS");
+    EXPECT_TRUE(game->partikelManager->getLive().empty());
+    EXPECT_TRUE(sounds.empty());
+}
+
+TEST_F(CampaignMapTest, FireworksGoUpOncePerProfileAtTheirFourPoints)
+{
+    Profil* ann = profilWith(L"Ann", {L"FIREWORKS"});
+    game->refreshCampaignMap();
+    EXPECT_TRUE(ann->isUnlocked(L"FIREWORKS_SHOWN"));
+    const std::vector<SolPartikel*> rockets = effectsOf(L"FIREWORKS");
+    // The points of a 1024 x 768 layout, placed in the drawing window at (100, 50), 800 x 600.
+    const float points[4][2] = {{473, 649}, {565, 291}, {1176, 444}, {1685, 430}};
+    ASSERT_EQ(rockets.size(), 4u);
+    for (std::size_t i = 0; i < 4; ++i) {
+        EXPECT_NEAR(rockets[i]->getPosition().x, 100.0f + 800.0f * points[i][0] / 1024.0f, 0.01f) << i;
+        EXPECT_NEAR(rockets[i]->getPosition().y, 50.0f + 600.0f * points[i][1] / 768.0f, 0.01f) << i;
+        EXPECT_EQ(rockets[i]->getAttachedObject(), nullptr);
+    }
+
+    game->partikelManager->clear();
+    game->refreshCampaignMap();
+    EXPECT_TRUE(effectsOf(L"FIREWORKS").empty()) << "once per profile";
+
+    // Another profile has its own; one without the unlock has none.
+    profilWith(L"Bob", {L"FIREWORKS"});
+    game->refreshCampaignMap();
+    EXPECT_EQ(effectsOf(L"FIREWORKS").size(), 4u);
+    game->partikelManager->clear();
+    Profil* cleo = profilWith(L"Cleo", {});
+    game->refreshCampaignMap();
+    EXPECT_TRUE(effectsOf(L"FIREWORKS").empty());
+    EXPECT_FALSE(cleo->isUnlocked(L"FIREWORKS_SHOWN"));
+}
+
+TEST_F(CampaignMapTest, TheInformationLineNamesChapterAndLevel)
+{
+    struct Case {
+        int chapter, level;
+        const wchar_t* text;
+        const char* why;
+    };
+    const Case cases[] = {
+        {0, 1, L"Harbour - Lighthouse", "both found"},
+        {1, 0, L"Forest - Clearing", "the second chapter"},
+        {0, 7, L"Harbour - ", "no such level"},
+        {0, -1, L"Harbour - ", "no level asked for"},
+        {5, 0, L" - ", "no such chapter"},
+        {-1, 0, L" - ", "no chapter asked for"},
+    };
+    GUILabel* info = labelOf(find(L"LA_INFO"));
+    for (const Case& c : cases) {
+        info->setText(L"stale");
+        game->showLevelInfo(c.chapter, c.level);
+        EXPECT_EQ(info->getText(), c.text) << c.why;
+    }
+    game->mapInfoLabel = nullptr;
+    game->showLevelInfo(0, 0); // a map without the line: nothing to do
+    EXPECT_EQ(info->getText(), L" - ");
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "tests/platform/OffscreenTestSupport.h"
 
 #include "tests/engine/core/BuiltArchive.h"
+#include "tests/game/app/EngineStartSupport.h"
 
 #include "engine/core/ApplicationInfo.h"
 #include "engine/core/LanthornEngine.h"
@@ -60,30 +61,10 @@ public:
     {
         const fs::path home = fs::temp_directory_path() / ("quindle-game-test-" + std::to_string(::getpid()));
         fs::remove_all(home);
-        fs::create_directories(home);
-        setenv("XDG_DATA_HOME", home.c_str(), 1);
-        setenv("SDL_VIDEODRIVER", "offscreen", 1);
-        setenv("SDL_AUDIODRIVER", "dummy", 1);
-        setenv("QUINDLE_NO_DIALOGS", "1", 1);
+        EngineStartSupport::useOffscreenProcess(home);
         ASSERT_TRUE(mountBuiltArchive());
-        LanthornEngine* engine = LanthornEngine::getInstance();
-        ASSERT_TRUE(engine->parseCommandLine("-SHOW_VIDEO 0"));
-        ApplicationInfo* info = engine->getAppInfo();
-        info->setSavePathBase(ApplicationInfo::BASE_USER_DATA);
-        std::wstring problem;
-        ASSERT_TRUE(info->createSaveFolder(&problem));
-        g_userFolder = Platform::toOsPath(info->getSavePath());
-        auto* settings = new MyGlobals();
-        engine->setUserGlobals(settings);
-        settings->setGodCount(4);
-        EngineParams& params = engine->getEngineParams();
-        applyForcedStartSettings(params);
-        params.d3dParams.presentParams.Windowed = TRUE;
-        params.d3dParams.displayMode.Width = 1024;
-        params.d3dParams.displayMode.Height = 768;
-        params.textureParams.actualTickCount = 0;
-        engine->getD3DInterface()->createWindow();
-        ASSERT_TRUE(engine->init());
+        ASSERT_EQ(EngineStartSupport::startGameEngine(), "");
+        g_userFolder = Platform::toOsPath(LanthornEngine::getInstance()->getAppInfo()->getSavePath());
     }
 
     void TearDown() override { fs::remove_all(g_userFolder.parent_path()); }
