@@ -74,8 +74,10 @@ void drawStoryFrame(const Lanthorn::Texture2DAnimation* animation, const D3DXVEC
                     const Lanthorn::RectF& destination, unsigned modeX, unsigned modeY, D3DCOLOR colour)
 {
     const Lanthorn::AnimationFrame* frame = animation ? animation->getCurrentFrame() : nullptr;
+    if (!frame || !frame->texture)
+        return;
     Lanthorn::BaseSprite* sprite = Lanthorn::GUISystem::getInstance()->getGUISprite();
-    if (!frame || !frame->texture || !sprite)
+    if (!sprite)
         return;
     const Lanthorn::RectF part = placeStoryRect(Lanthorn::RectF(frame->rect), crop);
     const RECT source = wholeStoryPixels(part);
