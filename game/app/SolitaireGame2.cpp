@@ -294,8 +294,8 @@ bool SolitaireGame2::loadStylesAndCatalogue(XMLNode& node)
     solitaireManager->load(readDataFile(node, L"data\\Level\\Level.dat"));
     if (!loadingStep(0.75f, true))
         return false;
-    partikelManager->load(readDataFile(node, L"data\\Level\\Partikel.par"));
-    partikelManager->load(readDataFile(node, L"data\\Partikel.par"));
+    partikelManager->load(readDataFile(node, L"data\\Level\\Partikel.par"), L"data\\Level\\Partikel.par");
+    partikelManager->load(readDataFile(node, L"data\\Partikel.par"), L"data\\Partikel.par");
     if (!loadingStep(0.75f, true))
         return false;
     loadFlySplines(getFlySplines(), readDataFile(node, L"data\\FlySplines.fsp"));

@@ -787,6 +787,12 @@ private:
     void placeCursor(const Lanthorn::MouseState& mouse, const RECT& screen, std::vector<CursorPicture>& out) const;
 
     void drawBorderBands(const Lanthorn::GUIWindow& splash);
+
+    // Particles (h-particles): the screens' particle layer drawn after the GUI in a frame in
+    // which "LA_PARTIKEL_EBENE" did not draw it (SolitaireGame2Render.cpp), and the live
+    // particles' part of the picture record (SolitaireGame2Redraw.cpp).
+    void drawScreenPartikel();
+    void recordPartikel(Lanthorn::PictureRecord& record);
 };
 
 // The screenshot counter of this run: the number the next screenshot tries first.

@@ -363,7 +363,8 @@ void SolitaireGame2::onChapterRevealed(GUIWindow& building, GUIAnimationsGoal&)
     SolPartikel* sparkle = templ->clone();
     const RectF& rect = building.getAbsoluteRect();
     sparkle->start(D3DXVECTOR2((rect.left + rect.right) * 0.5f, (rect.top + rect.bottom) * 0.5f));
-    sparkle->setAttachedObject(&building);
+    if (auto* emitter = dynamic_cast<SolPartikelEmitter*>(sparkle))
+        emitter->setEmissionWindow(&building);
     partikelManager->addPartikel(sparkle);
 }
 

@@ -25,7 +25,8 @@
 #include "engine/graphics/Texture2DAnimation.h"
 #include "engine/gui/GUISystem.h"
 #include "engine/gui/tutorial/TutorialManager.h"
-#include "game/progress/PartikelManager.h"
+#include "engine/graphics/SpriteDrawParams.h"
+#include "game/particles/PartikelManager.h"
 #include "game/progress/SolitaireCamera.h"
 #include "game/progress/SolitaireRenderer.h"
 #include "game/table/Background.h"
@@ -45,10 +46,6 @@ namespace {
 // A frame drawn again over more than this share of the screen is drawn whole: the saving is
 // small and a whole frame needs no care.
 constexpr float WHOLE_FRAME_SHARE = 0.5f;
-
-// How far around its path a live particle may paint. Particles have no picture of their own
-// yet; one that gets a picture must say how far it reaches.
-constexpr float PARTIKEL_REACH = 64.0f;
 
 // The parts of the game's own items in the record.
 enum PicturePart : unsigned { PART_TABLE = 1, PART_PAUSE, PART_CONSOLE, PART_CURSOR };
@@ -119,17 +116,7 @@ void SolitaireGame2::recordPicture(PictureRecord& record)
             describeStapel(table, *stapel, camera.get());
     record.add(pictureKey(this, PART_TABLE), screen, table.value());
 
-    for (SolPartikel* partikel : partikelManager->getLive()) {
-        LookHash look;
-        look.addVector(partikel->getPosition()).addVector(partikel->getPathFrom()).addVector(partikel->getPathTo());
-        look.addNumber(partikel->getAge()).addNumber(partikel->getPathAmplitude());
-        RectF area(partikel->getPosition(), D3DXVECTOR2(0.0f, 0.0f));
-        area.unite(RectF(partikel->getPathFrom(), D3DXVECTOR2(0.0f, 0.0f)));
-        area.unite(RectF(partikel->getPathTo(), D3DXVECTOR2(0.0f, 0.0f)));
-        const float reach = PARTIKEL_REACH * (1.0f + std::fabs(partikel->getPathAmplitude()));
-        area.grow(D3DXVECTOR2(reach, reach));
-        record.add(pictureKey(partikel), area, look.value());
-    }
+    recordPartikel(record);
 
     guiSystem->recordPicture(record);
     tutorialManager->recordPicture(record);
@@ -159,6 +146,43 @@ void SolitaireGame2::recordPicture(PictureRecord& record)
         for (const std::wstring& line : console->getLines())
             look.addText(line);
         record.add(pictureKey(this, PART_CONSOLE), screen, look.value());
+    }
+}
+
+// Every live particle that draws, with the area it paints on the screen and what it looks
+// like now; a live particle changes with every update, so the picture keeps changing (and the
+// particles animate) while any is alive, and settles again once the last one is gone. A
+// particle whose layer no update covers stands still and asks for nothing.
+void SolitaireGame2::recordPartikel(PictureRecord& record)
+{
+    RenderContext context(nullptr, camera.get());
+    for (const std::vector<SolPartikel*>* live : {&partikelManager->getLiveEmitters(), &partikelManager->getLivePartikel()}) {
+        for (SolPartikel* partikel : *live) {
+            context.layer = partikel->getLayer();
+            context.offset = partikel->getLayer() == PartikelManager::OVERLAY_LAYER
+                                 ? D3DXVECTOR2(0.0f, 0.0f)
+                                 : partikelManager->getLayerOffset(partikel->getLayer());
+            SpriteDrawParams placement;
+            D3DCOLOR colour = 0;
+            if (!partikel->getDrawnPlacement(context, placement, colour))
+                continue;
+            LookHash look;
+            look.addNumber(placement.x).addNumber(placement.y).addNumber(placement.width).addNumber(placement.height);
+            look.addNumber(placement.rotation).addInt(int(colour));
+            look.addPointer(partikel->getAnimation()->getCurrentFrame());
+            // Rotated about any point of itself, the sprite stays within its diagonal of its position.
+            const float reach = std::hypot(placement.width, placement.height) + 2.0f;
+            RectF area(D3DXVECTOR2(placement.x, placement.y), D3DXVECTOR2(0.0f, 0.0f));
+            area.grow(D3DXVECTOR2(reach, reach));
+            if (partikel->getLayer() == PartikelManager::TABLE_LAYER) {
+                // The table is drawn in its drawing area, which the renderer shows in its window.
+                D3DXVECTOR2 topLeft, bottomRight;
+                renderer->targetToScreen(topLeft, D3DXVECTOR2(area.left, area.top));
+                renderer->targetToScreen(bottomRight, D3DXVECTOR2(area.right, area.bottom));
+                area = RectF(topLeft.x, topLeft.y, bottomRight.x, bottomRight.y);
+            }
+            record.add(pictureKey(partikel), area, look.value());
+        }
     }
 }
 

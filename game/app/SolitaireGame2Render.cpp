@@ -28,6 +28,7 @@
 #include "engine/gui/GUISystem.h"
 #include "engine/gui/GUIWindow.h"
 #include "game/app/MyGlobals.h"
+#include "game/particles/PartikelManager.h"
 #include "game/progress/SolitaireRenderer.h"
 #include "game/table/Kartenmanager.h"
 #include "platform/AtomicFile.h"
@@ -155,11 +156,13 @@ void SolitaireGame2::drawFrame(const FramePart& part, const RECT& area)
     }
 
     device->clear(D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, CLEAR_COLOUR, 1.0f, 0);
+    partikelManager->startFrame();
     renderer->render(unsigned(-1));
     device->beginScene();
     guiSystem->draw();
     BaseSprite* sprite = guiSystem->getGUISprite();
     if (sprite->Begin(SPRITE_ALPHABLEND)) {
+        drawScreenPartikel();
         if (!windowActive)
             drawPauseOverlay(screen);
         if (engine->getDirectInputInterface()->isMouseInClientArea())
@@ -176,6 +179,16 @@ void SolitaireGame2::drawFrame(const FramePart& part, const RECT& area)
         device->setFrameRegion(nullptr);
         guiSystem->setRedrawArea(nullptr);
     }
+}
+
+// Effects of the screens (achievement popups, reminders on menus) live on layer 2, which the
+// campaign map's "LA_PARTIKEL_EBENE" draws under its own offset. In every frame in which that
+// window did not draw the layer (another screen, or the map hidden), it is drawn here over the
+// GUI at no offset, so that such effects show wherever they were spawned.
+void SolitaireGame2::drawScreenPartikel()
+{
+    if (!partikelManager->wasLayerDrawn(PartikelManager::SCREEN_LAYER))
+        renderer->drawPartikel(PartikelManager::SCREEN_LAYER, D3DXVECTOR2(0.0f, 0.0f));
 }
 
 // The whole screen darkened, with the text of "PAUSE" in its middle.

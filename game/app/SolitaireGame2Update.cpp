@@ -140,13 +140,10 @@ bool extendedTutorialRunning()
     return false;
 }
 
-// Advances the particles of every layer. The particle manager has no layers yet, so only an
-// update of all layers moves them; one of a single layer (the screens' layer outside a game)
-// leaves the table's effects standing, as that layer's effects would.
+// Advances the particles of the layer (-1: every layer); those of other layers stand still.
 void updatePartikel(const double& seconds, const int& layer)
 {
-    if (layer == -1)
-        PartikelManager::getInstance()->update(float(seconds));
+    PartikelManager::getInstance()->update(float(seconds), short(layer));
 }
 
 } // namespace

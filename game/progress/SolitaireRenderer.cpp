@@ -37,8 +37,8 @@ constexpr LONG MAX_TARGET_SIDE = 16384;
 constexpr D3DCOLOR OPAQUE_WHITE = 0xFFFFFFFFu;
 
 // The particle layers: the table's (drawn with the cards) and the overlay's.
-constexpr short TABLE_LAYER = 0;
-constexpr short OVERLAY_LAYER = 1;
+constexpr short TABLE_LAYER = PartikelManager::TABLE_LAYER;
+constexpr short OVERLAY_LAYER = PartikelManager::OVERLAY_LAYER;
 
 std::wstring describeRect(const RECT& rect)
 {
@@ -283,6 +283,7 @@ void SolitaireRenderer::drawPartikel(const short& layer, const D3DXVECTOR2& offs
     collectPartikel(context, list);
     list.sortByDepth();
     drawList(context, list);
+    PartikelManager::getInstance()->markLayerDrawn(layer, offset);
 }
 
 void SolitaireRenderer::drawTable(const Lanthorn::RectF& area, const int& flags)
@@ -310,8 +311,7 @@ void SolitaireRenderer::collectTable(RenderContext& context, RenderList& list)
 
 void SolitaireRenderer::collectPartikel(RenderContext& context, RenderList& list)
 {
-    for (SolPartikel* partikel : PartikelManager::getInstance()->getLive())
-        partikel->addToRenderList(context, list);
+    PartikelManager::getInstance()->addToRenderList(context, list);
 }
 
 void SolitaireRenderer::drawList(RenderContext& context, RenderList& list)

@@ -87,7 +87,8 @@ public:
     int getDrawFlags() const { return drawFlags; }
 
     // Draws the live particles of one layer at once, moved by the offset when they are not on
-    // the table layer; nothing while the style's particle spawn multiplier is 0 or less.
+    // the table layer, and tells the particle manager the layer was drawn this frame; nothing
+    // while the style's particle spawn multiplier is 0 or less.
     void drawPartikel(const short& layer, const D3DXVECTOR2& offset);
 
     // [SECTION] Conversions between the screen and the drawing area
@@ -142,7 +143,7 @@ private:
     // Lets the card manager and, when the flags ask and the style allows, the particle
     // manager add their drawables, then sorts the list by depth.
     void collectTable(RenderContext& context, RenderList& list);
-    // Lets every live particle add itself to the list.
+    // Lets the particle manager add the live particles of the context's layer to the list.
     static void collectPartikel(RenderContext& context, RenderList& list);
     // Draws the list's objects from the lowest depth up.
     static void drawList(RenderContext& context, RenderList& list);

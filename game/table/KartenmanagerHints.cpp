@@ -56,7 +56,7 @@ void MoveCandidate::show() const
     // Without a style the hint lasts as long as a new style's "TIP_DAUER".
     const float time = style ? style->tipDauer : 1.25f;
     const Kartenset* kartenset = styles->getKartenset();
-    auto spawn = [kartenset](Lanthorn::NamedObject* follow) {
+    auto spawn = [kartenset](RenderObjekt* follow) {
         if (kartenset && follow)
             PartikelManager::getInstance()->spawnFollowing(kartenset->tipEmitter, follow);
     };

@@ -470,6 +470,9 @@ TEST_F(SolitaireRendererTest, ParticlesAreDrawnOnlyWhenAskedForAndWhileTheStyleS
     StyleManager::getInstance()->setPartikelSpawnMult(1.0f);
     partikel->drawn.clear();
     m_renderer->drawPartikel(1, D3DXVECTOR2(30.0f, -4.0f));
+    EXPECT_TRUE(partikel->drawn.empty()) << "a particle of the table layer is not drawn with layer 1";
+    partikel->setLayer(1);
+    m_renderer->drawPartikel(1, D3DXVECTOR2(30.0f, -4.0f));
     ASSERT_EQ(partikel->drawn.size(), 1u);
     EXPECT_EQ(partikel->drawn[0].layer, 1);
     EXPECT_EQ(partikel->drawn[0].offset, D3DXVECTOR2(30.0f, -4.0f));

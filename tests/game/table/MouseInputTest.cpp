@@ -106,7 +106,7 @@ protected:
         ASSERT_NO_FATAL_FAILURE(makeCardsInstant());
         for (const wchar_t* name : {L"KARTEN_MOVED", L"KARTEN_MOVE_ERROR"})
             AchivementManager::getInstance()->addAchivement(new Achivement(name, 1e6f, 1e6f, 1e6f, true));
-        PartikelManager::getInstance()->addTemplate(new SolPartikel(L"MOVE_EMITTER"));
+        PartikelManager::getInstance()->addTemplate(new SolPartikelEmitter(L"MOVE_EMITTER"));
         setSoundObserver([this](const std::wstring& name) { m_sounds.push_back(name); });
         m_mouse.rawState.rgbButtons[Lanthorn::MOUSE_LEFT] = 0x80; // held down while dragging
         lastInputTime = 0;
@@ -268,8 +268,8 @@ TEST_F(MouseInputTest, PressOnAMovableCardPicksUpItsRunAndTheRunFollowsTheCursor
     ASSERT_FALSE(spawns.empty());
     EXPECT_EQ(spawns.back().templateName, L"MOVE_EMITTER");
     EXPECT_EQ(spawns.back().kind, PartikelSpawnRecord::FOLLOWING);
-    ASSERT_EQ(PartikelManager::getInstance()->getLive().size(), 1u);
-    SolPartikel* effect = PartikelManager::getInstance()->getLive()[0];
+    ASSERT_EQ(PartikelManager::getInstance()->getLiveEmitters().size(), 1u);
+    SolPartikel* effect = PartikelManager::getInstance()->getLiveEmitters()[0];
     EXPECT_EQ(effect->getFinishOverride(), -1) << "the drag effect lives as long as the drag";
 
     const D3DXVECTOR2 step(130.0f, 70.0f);
@@ -302,8 +302,8 @@ TEST_F(MouseInputTest, AcceptedDropMovesTheRunAndEndsTheDrag)
     EXPECT_FALSE(heard(L"ERROR_MOVE"));
     EXPECT_EQ(counter(L"KARTEN_MOVED"), 1.0f) << "counted once, by the move itself";
     EXPECT_EQ(counter(L"KARTEN_MOVE_ERROR"), 0.0f);
-    EXPECT_TRUE(PartikelManager::getInstance()->getLive().empty() ||
-                PartikelManager::getInstance()->getLive()[0]->getFinishOverride() == 1)
+    EXPECT_TRUE(PartikelManager::getInstance()->getLiveEmitters().empty() ||
+                PartikelManager::getInstance()->getLiveEmitters()[0]->getFinishOverride() == 1)
         << "the drag effect is told it has finished";
     D3DXVECTOR2 landed, onto;
     sechs->getPosition(landed, true);
