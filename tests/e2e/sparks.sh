@@ -10,8 +10,8 @@
 # the particle amount of the game's settings ("PARTIKEL_SPAWN_MULT" of the "SOLITAIRE" node in
 # config.cfg) at 1, once at 0. Each time, Enter leaves the title, and the ace named in MOVE is
 # dragged onto the first foundation at the search tool's window points (tools/tablesolver
-# --points); screenshots follow one another while the burst may last, then the table is left
-# to stand still. The area around the foundation (its card left out, and not reaching the
+# --points); the window is recorded while the burst may last, then the table is left to stand
+# still. The area around the foundation (its card left out, and not reaching the
 # columns below, where a turned card may still be turning) is compared:
 #  1. with the amount at 1, a screenshot after the drop differs there from the still table of
 #     the run with the amount at 0 in many pixels: the sparks;
@@ -21,7 +21,7 @@
 # Screenshots: BUILD_FOLDER/test-output/e2e/sparks-burst.png (the screenshot with the most
 # sparks), sparks-after.png, sparks-none-burst.png (the amount at 0, right after the drop) and
 # sparks-none-after.png. Every step waits for what it checks, never for a fixed time. Needs
-# xvfb-run, xdotool and ImageMagick. Prints "N passed, N failed".
+# xvfb-run, xdotool, ffmpeg (x11grab) and ImageMagick. Prints "N passed, N failed".
 set -uo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
@@ -29,16 +29,16 @@ source "$here/common.sh"
 
 START_SECONDS=90
 STEP_SECONDS=60
-# How long screenshots are taken after the drop: the burst is over within a second of table
+# How long the window is recorded around the drop: the burst is over within a second of table
 # time, and a loaded machine may take a while to draw its first frames.
-BURST_SECONDS=4
+BURST_SECONDS=10
 
 # The pinned game and the move: an ace on the left of the table, far from the first
 # foundation, so that the card turned up in its column lies outside the compared area.
 VARIANT_PATH=KLASSIKER/KLONDIKE/KLONDIKE_DRAW_ONE
 VARIANT_FILE=KlondikeDrawOne
-GAME=3
-MOVE="KARO ASS > F1"
+GAME=10
+MOVE="PIK ASS > F1"
 FOUNDATION=F1
 SIZE=1024x768
 
@@ -85,6 +85,15 @@ differing() {
   echo "${count%%.*}"
 }
 
+# brighter A B: the number of pixels of masked area A that are brighter than in B by a sixth or
+# more: sparks light the felt up, where a held card's shadow only darkens it.
+brighter() {
+  local count
+  count=$(convert "$1" "$2" -compose minus_src -composite -colorspace gray -threshold 16% \
+    -format '%[fx:int(mean*w*h+0.5)]' info: 2>/dev/null)
+  echo "${count:-0}"
+}
+
 # [SECTION] Inside the virtual X server
 
 # card_held FILE BEFORE X Y: the card pressed at X Y has left its place (it follows the mouse).
@@ -117,14 +126,16 @@ if [ "${1:-}" = "--inside-x" ]; then
   xdotool mousemove --window "$wid" "$x2" "$y2"
   wait_until "$shots-held.png" "$STEP_SECONDS" card_held "$shots-dealt.png" "$x1" "$y1" ||
     give_up 92 "the ace did not follow the mouse"
+  # A recording of the window at ten pictures a second (one screenshot after another would
+  # take too long on a loaded machine), started before the card is let go.
+  eval "$(xdotool getwindowgeometry --shell "$wid")"
+  ffmpeg -nostdin -loglevel error -f x11grab -framerate 10 -video_size "${WIDTH}x${HEIGHT}" -i "$DISPLAY+$X,$Y" \
+    -t "$BURST_SECONDS" "$shots-burst-%03d.png" &
+  recorder=$!
+  for _ in $(seq 1 100); do [ -s "$shots-burst-002.png" ] && break; sleep 0.1; done
   xdotool mouseup 1 mousemove --window "$wid" 2 $((HEIGHT - 3))
-
-  # Screenshots one after another while the burst may last.
-  end=$((SECONDS + BURST_SECONDS)) n=0
-  while [ "$SECONDS" -lt "$end" ]; do
-    import -window "$wid" "$shots-burst-$n.png" 2>/dev/null && n=$((n + 1))
-  done
-  echo "step burst done ($n screenshots)"
+  wait "$recorder" || give_up 93 "the window could not be recorded"
+  echo "step burst done ($(ls "$shots"-burst-*.png | wc -l) pictures)"
 
   wait_for_table "$shots-after.png" "$STEP_SECONDS" true || give_up 93 "the table did not stand still"
   echo "step after done"
@@ -133,6 +144,7 @@ if [ "${1:-}" = "--inside-x" ]; then
 fi
 
 prepare_run "${1:-build}"
+cd "$build"
 solver=$build/tools/tablesolver/tablesolver
 [ -x "$solver" ] || { echo "no search tool in $build/tools/tablesolver" >&2; exit 2; }
 
@@ -169,28 +181,32 @@ if [ -n "$area" ] && [ -s "$work/none-after.png" ] && [ -s "$work/sparks-after.p
   best=0 best_shot="" none_most=0 none_shot=""
   for shot in "$work"/sparks-burst-*.png; do
     masked "$shot" "$area" "$work/cut.png" || continue
-    count=$(differing "$work/cut.png" "$work/none-still.png")
+    count=$(brighter "$work/cut.png" "$work/none-still.png")
+    echo "$shot: $count" >> "$work/counts.txt"
     [ "${count:-0}" -gt "$best" ] && best=$count best_shot=$shot
   done
   for shot in "$work"/none-burst-*.png; do
     masked "$shot" "$area" "$work/cut.png" || continue
-    count=$(differing "$work/cut.png" "$work/none-still.png")
+    count=$(brighter "$work/cut.png" "$work/none-still.png")
+    echo "$shot: $count" >> "$work/counts.txt"
     [ -z "$none_shot" ] && none_shot=$shot
     [ "${count:-0}" -gt "$none_most" ] && none_most=$count none_shot=$shot
   done
-  echo "most differing pixels around the foundation: $best with sparks, $none_most without"
-  check "1. sparks around the foundation after the drop ($best pixels differ from the amount 0)" \
+  echo "most lit pixels around the foundation: $best with sparks, $none_most without"
+  check "1. sparks around the foundation after the drop ($best pixels brighter than with the amount 0)" \
     test "$best" -ge "$SPARK_PIXELS"
   check "2. the sparks are gone once the table stands still" \
     test "$(differing "$work/sparks-still.png" "$work/none-still.png")" -le "$NOISE_PIXELS"
-  check "3. no sparks with the particle amount at 0 ($none_most pixels differ)" test "$none_most" -le "$NOISE_PIXELS"
+  check "3. no sparks with the particle amount at 0 ($none_most pixels brighter)" test "$none_most" -le "$NOISE_PIXELS"
   [ -n "$best_shot" ] && cp "$best_shot" "$out/sparks-burst.png"
   [ -n "$none_shot" ] && cp "$none_shot" "$out/sparks-none-burst.png"
   cp "$work/sparks-after.png" "$out/sparks-after.png"
   cp "$work/none-after.png" "$out/sparks-none-after.png"
 fi
 
+[ -n "${SPARKS_KEEP_FRAMES:-}" ] && mkdir -p "$out/sparks-frames" && cp "$work"/*-burst-*.png "$out/sparks-frames/"
 if [ "$failed" -ne 0 ]; then
+  echo "--- lit pixels of each picture:"; cat "$work/counts.txt" 2>/dev/null
   for run in none sparks; do echo "--- run $run:"; cat "$work/run-$run.log" 2>/dev/null; done
   echo "--- search tool:"; cat "$work/points.err" 2>/dev/null
   echo "--- program log:"; find "$XDG_DATA_HOME" -name logfile.log -exec tail -n 40 {} + 2>/dev/null
