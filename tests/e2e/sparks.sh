@@ -20,7 +20,8 @@
 #  3. with the amount at 0, no screenshot after the drop differs there from its still table.
 # Screenshots: BUILD_FOLDER/test-output/e2e/sparks-burst.png (the screenshot with the most
 # sparks), sparks-after.png, sparks-none-burst.png (the amount at 0, right after the drop) and
-# sparks-none-after.png. Every step waits for what it checks, never for a fixed time. Needs
+# sparks-none-after.png; with SPARKS_KEEP_FRAMES set, every recorded picture goes to
+# sparks-frames/ beside them. Every step waits for what it checks, never for a fixed time. Needs
 # xvfb-run, xdotool, ffmpeg (x11grab) and ImageMagick. Prints "N passed, N failed".
 set -uo pipefail
 
@@ -129,7 +130,7 @@ if [ "${1:-}" = "--inside-x" ]; then
   # A recording of the window at ten pictures a second (one screenshot after another would
   # take too long on a loaded machine), started before the card is let go.
   eval "$(xdotool getwindowgeometry --shell "$wid")"
-  ffmpeg -nostdin -loglevel error -f x11grab -framerate 10 -video_size "${WIDTH}x${HEIGHT}" -i "$DISPLAY+$X,$Y" \
+  nice -n 10 ffmpeg -nostdin -loglevel error -f x11grab -framerate 10 -video_size "${WIDTH}x${HEIGHT}" -i "$DISPLAY+$X,$Y" \
     -t "$BURST_SECONDS" "$shots-burst-%03d.png" &
   recorder=$!
   for _ in $(seq 1 100); do [ -s "$shots-burst-002.png" ] && break; sleep 0.1; done

@@ -70,7 +70,8 @@ int runParticleart(const std::vector<std::string>& args)
     return ToolTest::runTool(QUINDLE_PARTICLEART, args);
 }
 
-// Loads the packed animation file into a library of its own, silently.
+// Loads the packed animation file into the process's animation library (where the frames look
+// their textures up), emptied before and after, silently.
 class ParticleartTest : public ToolTest::GameArchiveTest {
 protected:
     void SetUp() override
@@ -78,6 +79,7 @@ protected:
         ToolTest::GameArchiveTest::SetUp();
         if (HasFatalFailure())
             return;
+        m_library.reset();
         LogCapture log;
         ASSERT_TRUE(m_library.loadFile(ANIMATION_FILE));
         EXPECT_EQ(log.text, "") << "loading the animation file logged";
@@ -102,7 +104,7 @@ protected:
         return image;
     }
 
-    TextureAnimationLibrary m_library;
+    TextureAnimationLibrary& m_library = *TextureAnimationLibrary::getInstance();
     std::map<std::wstring, DecodedImage> m_pictures;
 };
 
