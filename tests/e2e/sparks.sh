@@ -1,0 +1,216 @@
+#!/usr/bin/env bash
+# End-to-end test of the sparks on the card table: in a free game a card dropped on a
+# foundation sends out a short burst of sparks around it; with the particle amount at 0 it
+# sends none.
+#
+#   tests/e2e/sparks.sh [BUILD_FOLDER]     (default: build)
+#
+# A pinned game (VARIANT, game GAME) is started twice under a virtual X server of 1024 x 768
+# with "-SHOW_VIDEO 0 -START_VARIANT ... -GAME_NAME ...", in a window of that size: once with
+# the particle amount of the game's settings ("PARTIKEL_SPAWN_MULT" of the "SOLITAIRE" node in
+# config.cfg) at 1, once at 0. Each time, Enter leaves the title, and the ace named in MOVE is
+# dragged onto the first foundation at the search tool's window points (tools/tablesolver
+# --points); the window is recorded while the burst may last, then the table is left to stand
+# still. The area around the foundation (its card left out, and not reaching the
+# columns below, where a turned card may still be turning) is compared:
+#  1. with the amount at 1, a screenshot after the drop differs there from the still table of
+#     the run with the amount at 0 in many pixels: the sparks;
+#  2. the still table afterwards is the same there as with the amount at 0: the sparks have
+#     gone and left nothing behind;
+#  3. with the amount at 0, no screenshot after the drop differs there from its still table.
+# Screenshots: BUILD_FOLDER/test-output/e2e/sparks-burst.png (the screenshot with the most
+# sparks), sparks-after.png, sparks-none-burst.png (the amount at 0, right after the drop) and
+# sparks-none-after.png; with SPARKS_KEEP_FRAMES set, every recorded picture goes to
+# sparks-frames/ beside them. Every step waits for what it checks, never for a fixed time. Needs
+# xvfb-run, xdotool, ffmpeg (x11grab) and ImageMagick. Prints "N passed, N failed".
+set -uo pipefail
+
+here=$(cd "$(dirname "$0")" && pwd)
+source "$here/common.sh"
+
+START_SECONDS=90
+STEP_SECONDS=60
+# How long the window is recorded around the drop: the burst is over within a second of table
+# time, and a loaded machine may take a while to draw its first frames.
+BURST_SECONDS=10
+
+# The pinned game and the move: an ace on the left of the table, far from the first
+# foundation, so that the card turned up in its column lies outside the compared area.
+VARIANT_PATH=KLASSIKER/KLONDIKE/KLONDIKE_DRAW_ONE
+VARIANT_FILE=KlondikeDrawOne
+GAME=10
+MOVE="PIK ASS > F1"
+FOUNDATION=F1
+SIZE=1024x768
+
+# Differing pixels (colours at least 20 % apart) in the compared area: at least this many show
+# sparks, at most the other count is noise (the edge of a card glides into place).
+SPARK_PIXELS=150
+NOISE_PIXELS=20
+
+# [SECTION] The window points
+
+# point_of POINTS KIND NAME: "X Y" of the line "KIND NAME X Y" ("pile", "end") of a points file.
+point_of() { awk -v k="$2" -v n="$3" '$1 == k && $2 == n { print $3, $4; exit }' "$1"; }
+
+# area_of POINTS: the compared area around the foundation after the move, and the foundation's
+# card in it, as "W H X Y CL CT CR CB" (the card's rectangle relative to the area). A card is
+# as wide as the foundations lie apart, less the gap between them (they are 1.15 widths apart),
+# and 1.45 times as high as wide. The area reaches 1.6 widths to either side, from the top of
+# the drawing window to 0.8 heights below the card's middle (the columns start 0.85 below it).
+area_of() {
+  local fx fy gx gy l t r b
+  read -r fx fy <<< "$(point_of "$1" end "$FOUNDATION")"
+  read -r gx gy <<< "$(point_of "$1" pile F2)"
+  read -r l t r b <<< "$(awk '$1 == "window" && $2 == "I_DRAW" { print $3, $4, $5, $6; exit }' "$1")"
+  [ -n "${gy:-}" ] && [ -n "${b:-}" ] || return 1
+  awk -v fx="$fx" -v fy="$fy" -v gx="$gx" -v top="$t" 'BEGIN {
+    w = (gx - fx) / 1.15; h = w * 1.45
+    x = int(fx - 1.6 * w); y = top + 2; right = int(fx + 1.6 * w); bottom = int(fy + 0.8 * h)
+    cl = int(fx - 0.6 * w) - x; cr = int(fx + 0.6 * w) - x; ct = int(fy - 0.6 * h) - y; cb = int(fy + 0.6 * h) - y
+    if (ct < 0) ct = 0
+    print right - x, bottom - y, x, y, cl, ct, cr, cb }'
+}
+
+# masked SHOT AREA OUT: the area cut out of the screenshot with the foundation's card blacked out.
+masked() {
+  local w h x y cl ct cr cb
+  read -r w h x y cl ct cr cb <<< "$2"
+  convert "$1" -crop "${w}x${h}+${x}+${y}" +repage -fill black -draw "rectangle $cl,$ct $cr,$cb" "$3" 2>/dev/null
+}
+
+# differing A B: the number of pixels in which two masked areas differ.
+differing() {
+  local count
+  count=$(compare -metric AE -fuzz 20% "$1" "$2" null: 2>&1) || true
+  echo "${count%%.*}"
+}
+
+# brighter A B: the number of pixels of masked area A that are brighter than in B by a sixth or
+# more: sparks light the felt up, where a held card's shadow only darkens it.
+brighter() {
+  local count
+  count=$(convert "$1" "$2" -compose minus_src -composite -colorspace gray -threshold 16% \
+    -format '%[fx:int(mean*w*h+0.5)]' info: 2>/dev/null)
+  echo "${count:-0}"
+}
+
+# [SECTION] Inside the virtual X server
+
+# card_held FILE BEFORE X Y: the card pressed at X Y has left its place (it follows the mouse).
+card_held() { [ "$(pixels_at "$1" "$3" "$4")" != "$(pixels_at "$2" "$3" "$4")" ]; }
+
+# table_dealt FILE X Y: the table stands still with a card at X Y (not the felt, which is
+# sampled at the drawing window's top left corner).
+table_dealt() { [ "$(pixels_at "$1" "$2" "$3")" != "$(pixels_at "$1" "$4" "$5")" ]; }
+
+if [ "${1:-}" = "--inside-x" ]; then
+  bin=$2 shots=$3 points=$4
+  start_program "$bin" -SHOW_VIDEO 0 -START_VARIANT "$VARIANT_PATH" -GAME_NAME "$GAME"
+  wait_for_screen "$shots-title.png" "$START_SECONDS" loading_screen_shown ||
+    give_up 90 "the title screen did not show"
+  eval "$(xdotool getwindowgeometry --shell "$wid")"
+  xdotool windowfocus --sync "$wid" 2>/dev/null
+  xdotool key --window "$wid" Return
+  xdotool mousemove --window "$wid" 2 $((HEIGHT - 3))
+
+  read -r _ _ _ x1 y1 x2 y2 _ <<< "$(awk '$1 == "gesture" && $2 == 1 { print; exit }' "$points")"
+  read -r dl dt _ <<< "$(awk '$1 == "window" && $2 == "I_DRAW" { print $3, $4; exit }' "$points")"
+  wait_for_table "$shots-dealt.png" "$START_SECONDS" table_dealt "$x1" "$y1" $((dl + 6)) $((dt + 6)) ||
+    give_up 91 "the game was not dealt"
+  echo "step dealt done"
+
+  # The drag: pressed on the ace, moved by way of the middle, let go on the foundation once the
+  # card follows the mouse.
+  xdotool mousemove --window "$wid" "$x1" "$y1" mousedown 1
+  xdotool mousemove --window "$wid" $(((x1 + x2) / 2)) $(((y1 + y2) / 2))
+  xdotool mousemove --window "$wid" "$x2" "$y2"
+  wait_until "$shots-held.png" "$STEP_SECONDS" card_held "$shots-dealt.png" "$x1" "$y1" ||
+    give_up 92 "the ace did not follow the mouse"
+  # A recording of the window at ten pictures a second (one screenshot after another would
+  # take too long on a loaded machine), started before the card is let go.
+  eval "$(xdotool getwindowgeometry --shell "$wid")"
+  nice -n 10 ffmpeg -nostdin -loglevel error -f x11grab -framerate 10 -video_size "${WIDTH}x${HEIGHT}" -i "$DISPLAY+$X,$Y" \
+    -t "$BURST_SECONDS" "$shots-burst-%03d.png" &
+  recorder=$!
+  for _ in $(seq 1 100); do [ -s "$shots-burst-002.png" ] && break; sleep 0.1; done
+  xdotool mouseup 1 mousemove --window "$wid" 2 $((HEIGHT - 3))
+  wait "$recorder" || give_up 93 "the window could not be recorded"
+  echo "step burst done ($(ls "$shots"-burst-*.png | wc -l) pictures)"
+
+  wait_for_table "$shots-after.png" "$STEP_SECONDS" true || give_up 93 "the table did not stand still"
+  echo "step after done"
+  kill "$pid" 2>/dev/null; wait "$pid" 2>/dev/null
+  exit 0
+fi
+
+prepare_run "${1:-build}"
+cd "$build"
+solver=$build/tools/tablesolver/tablesolver
+[ -x "$solver" ] || { echo "no search tool in $build/tools/tablesolver" >&2; exit 2; }
+
+# The profile file with its active profile, and the settings: a window of the screen's size and
+# the particle amount.
+export KEEP_PROFILE=1
+settings() {
+  printf '%s\n' "<MyEngineParams><API_PARAMS><SOLITAIRE PARTIKEL_SPAWN_MULT=\"$1\"/></API_PARAMS>" \
+    "<ENGINE_PARAMS><D3DINITPARAMS><WINDOW SIZE_X=\"${SIZE%x*}\" SIZE_Y=\"${SIZE#*x}\"/>" \
+    "<DISP_MODE RES_X=\"${SIZE%x*}\" RES_Y=\"${SIZE#*x}\"/><PRESENTER_PARAMS FULLSCREEN=\"0\"/>" \
+    '</D3DINITPARAMS></ENGINE_PARAMS></MyEngineParams>' > "$folder/config.cfg"
+}
+
+echo "$MOVE" | "$solver" "$VARIANT_FILE" --points "$SIZE" --first "$GAME" > "$work/points.txt" 2> "$work/points.err"
+check "the search tool lays game $GAME out and plays \"$MOVE\"" grep -q '^gesture 1 ' "$work/points.txt"
+area=$(area_of "$work/points.txt")
+check "the foundation's area is found" test -n "$area"
+
+# The two runs: the amount at 0 first, whose still table the sparks are compared with.
+for run in none sparks; do
+  rm -rf "$folder"; mkdir -p "$folder"
+  cp "$here/../data/profiles/two_profiles.prf" "$folder/profile.prf"
+  if [ "$run" = none ]; then settings 0; else settings 1; fi
+  virtual_x -s "-screen 0 ${SIZE}x24" "$here/sparks.sh" --inside-x "$bin" "$work/$run" "$work/points.txt" \
+    > "$work/run-$run.log" 2>&1
+  status=$?
+  check "the $run run deals the game, drops the ace and sees the table stand still (got $status)" test "$status" -eq 0
+done
+
+if [ -n "$area" ] && [ -s "$work/none-after.png" ] && [ -s "$work/sparks-after.png" ]; then
+  masked "$work/none-after.png" "$area" "$work/none-still.png"
+  masked "$work/sparks-after.png" "$area" "$work/sparks-still.png"
+  # The screenshot after the drop that differs most from the still table with the amount at 0.
+  best=0 best_shot="" none_most=0 none_shot=""
+  for shot in "$work"/sparks-burst-*.png; do
+    masked "$shot" "$area" "$work/cut.png" || continue
+    count=$(brighter "$work/cut.png" "$work/none-still.png")
+    echo "$shot: $count" >> "$work/counts.txt"
+    [ "${count:-0}" -gt "$best" ] && best=$count best_shot=$shot
+  done
+  for shot in "$work"/none-burst-*.png; do
+    masked "$shot" "$area" "$work/cut.png" || continue
+    count=$(brighter "$work/cut.png" "$work/none-still.png")
+    echo "$shot: $count" >> "$work/counts.txt"
+    [ -z "$none_shot" ] && none_shot=$shot
+    [ "${count:-0}" -gt "$none_most" ] && none_most=$count none_shot=$shot
+  done
+  echo "most lit pixels around the foundation: $best with sparks, $none_most without"
+  check "1. sparks around the foundation after the drop ($best pixels brighter than with the amount 0)" \
+    test "$best" -ge "$SPARK_PIXELS"
+  check "2. the sparks are gone once the table stands still" \
+    test "$(differing "$work/sparks-still.png" "$work/none-still.png")" -le "$NOISE_PIXELS"
+  check "3. no sparks with the particle amount at 0 ($none_most pixels brighter)" test "$none_most" -le "$NOISE_PIXELS"
+  [ -n "$best_shot" ] && cp "$best_shot" "$out/sparks-burst.png"
+  [ -n "$none_shot" ] && cp "$none_shot" "$out/sparks-none-burst.png"
+  cp "$work/sparks-after.png" "$out/sparks-after.png"
+  cp "$work/none-after.png" "$out/sparks-none-after.png"
+fi
+
+[ -n "${SPARKS_KEEP_FRAMES:-}" ] && mkdir -p "$out/sparks-frames" && cp "$work"/*-burst-*.png "$out/sparks-frames/"
+if [ "$failed" -ne 0 ]; then
+  echo "--- lit pixels of each picture:"; cat "$work/counts.txt" 2>/dev/null
+  for run in none sparks; do echo "--- run $run:"; cat "$work/run-$run.log" 2>/dev/null; done
+  echo "--- search tool:"; cat "$work/points.err" 2>/dev/null
+  echo "--- program log:"; find "$XDG_DATA_HOME" -name logfile.log -exec tail -n 40 {} + 2>/dev/null
+fi
+echo "$passed passed, $failed failed"
+[ "$failed" -eq 0 ]
