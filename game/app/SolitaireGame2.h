@@ -81,6 +81,7 @@ class SolitaireManager;
 class SolitaireRenderer;
 class StoryManager;
 class StoryPart;
+struct StoryStartEndParam;
 
 // The number of mouse-cursor animations, and the index of each in the cursor list (the names
 // in "data\menu\mouse.ani" are listed by `cursorAnimationName`).
@@ -609,7 +610,7 @@ public:
     Profil::Level* campaignLevel = nullptr;     // ... and of the running level
     int startedChapter = -1, startedLevel = -1; // the campaign level last started
     int nextChapter = -1, nextLevel = -1;       // the level the results page starts next
-    Lanthorn::XMLNode* storyPartParams = nullptr; // the running story part's START_END_PARAM
+    StoryStartEndParam* storyPartParams = nullptr; // the running story part's START_END_PARAM
     HighscoreEintrag* selectedHighscore = nullptr; // chosen on the highscore page
 
     // Frame state.

@@ -40,7 +40,8 @@
 #include "game/progress/SolTutorialManager.h"
 #include "game/progress/SolVariant.h"
 #include "game/progress/SolitaireManager.h"
-#include "game/progress/StoryManager.h"
+#include "game/story/StoryManager.h"
+#include "game/story/StoryPart.h"
 #include "game/table/Kartenmanager.h"
 
 #include <string>
@@ -77,25 +78,6 @@ bool hasText(const std::wstring& key)
 {
     Lanthorn::LanguageManager* language = texts();
     return language->getCurrentLanguage() && language->getText(key);
-}
-
-// A start-and-end parameter of a story part: text, yes/no or number; the default when absent.
-std::wstring paramText(const Lanthorn::XMLNode& params, const wchar_t* key)
-{
-    const Lanthorn::XMLAttribute* attribute = params.getAttribute(key);
-    return attribute ? attribute->getValueCopy() : std::wstring();
-}
-
-bool paramBool(const Lanthorn::XMLNode& params, const wchar_t* key)
-{
-    const Lanthorn::XMLAttribute* attribute = params.getAttribute(key);
-    return attribute && attribute->getBool();
-}
-
-int paramInt(const Lanthorn::XMLNode& params, const wchar_t* key)
-{
-    const Lanthorn::XMLAttribute* attribute = params.getAttribute(key);
-    return attribute ? int(attribute->getUnsigned()) : 0;
 }
 
 // Whether the character may stand in a game name: no control character and none of the
@@ -349,9 +331,8 @@ bool SolitaireGame2::startPendingStoryPart()
     runningStoryPart = part;
     storyPartParams = part ? &part->startEndParam : nullptr;
     if (part) {
-        const std::wstring menu = paramText(part->startEndParam, L"ON_START_MENU");
-        if (!menu.empty())
-            menuManager->activateMenuByName(menu, -1.0);
+        if (!part->startEndParam.startMenu.empty())
+            menuManager->activateMenuByName(part->startEndParam.startMenu, -1.0);
         solTutorialManager->showTutorial(L"STORY", true, false, NO_POSITION);
     }
     g_startingStoryPart = false;
@@ -362,7 +343,7 @@ bool SolitaireGame2::finishStoryPart()
 {
     Profil* profil = profilManager->getActiveProfil();
     StoryPart* part = runningStoryPart;
-    Lanthorn::XMLNode* params = storyPartParams;
+    StoryStartEndParam* params = storyPartParams;
     if (part && profil)
         part->applyPostUnlocks(profil);
     runningStoryPart = nullptr;
@@ -373,28 +354,21 @@ bool SolitaireGame2::finishStoryPart()
     if (!params)
         return true;
 
-    for (const Lanthorn::XMLNode* entry : params->children()) {
-        if (entry->getNameView() != L"ACHIVEMENT")
-            continue;
-        const Lanthorn::XMLAttribute* name = entry->getAttribute(L"ACHIVEMENT");
-        const Lanthorn::XMLAttribute* amount = entry->getAttribute(L"INC_ACHIVEMENT");
-        Achivement* achivement = name && amount ? achivementManager->findAchivement(name->getValueCopy()) : nullptr;
-        if (achivement)
-            achivement->setValue(achivement->value + amount->getFloat());
-    }
-    const std::wstring endMenu = paramText(*params, L"ON_END_MENU");
-    if (!endMenu.empty())
-        menuManager->activateMenuByName(endMenu, -1.0);
-    const bool startTutorial = paramBool(*params, L"START_TUTORIAL");
-    const bool startNextLevel = paramBool(*params, L"START_NEXT_LEVEL");
-    const std::wstring tutorial = paramText(*params, L"TUTORIAL");
+    for (const StoryAchivementIncrement& entry : params->achivements)
+        if (Achivement* achivement = achivementManager->findAchivement(entry.name))
+            achivement->setValue(achivement->value + entry.increment);
+    if (!params->endMenu.empty())
+        menuManager->activateMenuByName(params->endMenu, -1.0);
+    const bool startTutorial = params->startTutorial;
+    const bool startNextLevel = params->startNextLevel;
+    const std::wstring tutorial = params->tutorial;
     if (startTutorial && !startNextLevel)
         solTutorialManager->showTutorial(tutorial, false, false, NO_POSITION);
 
     int result = 0;
-    if (paramBool(*params, L"START_LEVEL")) {
-        nextChapter = paramInt(*params, L"CHAPTER");
-        nextLevel = paramInt(*params, L"LEVEL");
+    if (params->startLevel) {
+        nextChapter = int(params->chapter);
+        nextLevel = int(params->level);
         result = startCampaignLevel(nextChapter, nextLevel, !startTutorial);
     } else if (startNextLevel) {
         result = startCampaignLevel(nextChapter, nextLevel, !startTutorial);

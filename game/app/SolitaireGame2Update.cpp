@@ -41,6 +41,7 @@
 #include "game/table/Background.h"
 #include "game/table/Kartenmanager.h"
 #include "game/table/StyleManager.h"
+#include "game/story/StoryPart.h"
 
 #include <cmath>
 
@@ -180,7 +181,10 @@ void SolitaireGame2::update()
     levelHighlightTime -= gameDelta;
     if (levelHighlightTime <= HIGHLIGHT_WRAP)
         levelHighlightTime = 0.0;
-    // Story parts: none runs yet (the story manager plays no part), so none is advanced here.
+    // The running story part moves on real time (the "STORY" strip that frames it pauses the
+    // game clock); when it runs out, its end parameters are carried out.
+    if (runningStoryPart && runningStoryPart->update(realStep))
+        finishStoryPart();
     moveBanners(gameNameBannerValue, gameNameBannerTarget, helpBannerValue, helpBannerTarget, realStep);
     advanceAnimations(realStep);
     pulseBuildings(realStep);

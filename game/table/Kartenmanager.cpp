@@ -68,12 +68,19 @@ std::wstring fileLabel(const std::wstring& sourceFile)
 
 void playSound(const std::wstring& name)
 {
+    startSound(name);
+}
+
+std::shared_ptr<Lanthorn::PlayingSound> startSound(const std::wstring& name)
+{
     if (name.empty())
-        return;
+        return nullptr;
     if (s_soundObserver)
         s_soundObserver(name);
-    if (std::shared_ptr<Lanthorn::PlayingSound> sound = Lanthorn::SoundManager::getInstance()->play(name))
+    std::shared_ptr<Lanthorn::PlayingSound> sound = Lanthorn::SoundManager::getInstance()->play(name);
+    if (sound)
         sound->play(1.0, false);
+    return sound;
 }
 
 void setSoundObserver(SoundObserver observer)

@@ -23,6 +23,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -30,6 +31,7 @@
 namespace Lanthorn {
 class LanguageManager;
 class MouseState;
+class PlayingSound;
 enum LanthornMouseButton : int;
 enum LanthornAchse : int;
 class XMLAttribute;
@@ -92,6 +94,10 @@ using ScheduledSound = std::pair<float, std::wstring>;
 // Plays a sound of the sound list by name (nothing for an empty or unknown name, or without
 // sound output). The table plays its game style's sounds through it.
 void playSound(const std::wstring& name);
+// Plays a sound of the sound list by name once, as playSound does, and returns the handle of
+// the playing sound (empty when nothing plays), so the caller can stop it. The story's
+// elements and switches play through it.
+std::shared_ptr<Lanthorn::PlayingSound> startSound(const std::wstring& name);
 
 // Hears every name handed to playSound (before it plays); tests record sounds with it. An
 // empty observer ends the listening.

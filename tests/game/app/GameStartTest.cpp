@@ -33,7 +33,9 @@
 #include "game/progress/SolVariant.h"
 #include "game/progress/SolitaireManager.h"
 #include "game/progress/StatistikManager.h"
-#include "game/progress/StoryManager.h"
+#include "game/story/StoryManager.h"
+#include "game/story/StoryPart.h"
+#include "game/story/StoryReader.h"
 #include "game/table/Kartenmanager.h"
 #include "game/table/TableDump.h"
 
@@ -236,14 +238,15 @@ protected:
     static bool menuActive(const wchar_t* name) { return GUIMenuManagerN::getInstance().findMenu(name)->isActive(); }
 
     // A story part of that name, due once the profile holds `needed`, with its start and end
-    // parameters as attributes.
+    // parameters as attributes and one switch that waits for a click.
     static StoryPart* addPart(const std::wstring& name, const std::wstring& needed, const std::wstring& params)
     {
-        auto part = std::make_unique<StoryPart>();
-        part->name = name;
-        part->neededUnlock = needed;
-        part->startEndParam = GUITestSupport::parseNode(L"<START_END_PARAM " + params + L"/>");
-        part->postUnlocks = {name + L"_DONE"};
+        const std::wstring neededList = needed.empty() ? L"" : L"\"|" + needed + L"|\"";
+        XMLNode node = GUITestSupport::parseNode(L"<STORY_PART NAME=\"" + name + L"\" UNLOCK_POST=\"" + name +
+                                                 L"_DONE\"><NEEDED_UNLOCKS>" + neededList +
+                                                 L"</NEEDED_UNLOCKS><START_END_PARAM " + params +
+                                                 L"/><SWITCH/></STORY_PART>");
+        auto part = std::make_unique<StoryPart>(node, StoryReader(L"test.str"));
         StoryPart* kept = part.get();
         StoryManager::getInstance()->addPart(std::move(part));
         return kept;
