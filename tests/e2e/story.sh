@@ -71,23 +71,34 @@ page_settled() {
   return "$same"
 }
 
+# page_has_text FILE: the middle of the parchment (the picture's (0.25 to 0.75, 0.8 to 0.92)),
+# paper everywhere else, holds the page's dark letters.
+page_has_text() {
+  local x y x2 y2
+  read -r x y <<< "$(at 0.25 0.8)"
+  read -r x2 y2 <<< "$(at 0.75 0.92)"
+  convert "$1" -crop "$((x2 - x))x$((y2 - y))+$x+$y" -colorspace Gray -format '%[fx:minima]' info: 2>/dev/null |
+    awk '{ exit !($1 < 0.3) }'
+}
+
 # village_page FILE: the first page: the village's moon (the picture's (0.8, 0.2)) in its own
-# cream, the parchment's paper at its left end, and the page standing still.
+# cream, the parchment's paper at its left end with the page's text on it, and the page
+# standing still.
 village_page() {
   story_geometry "$1" || return 1
   local colours
   mapfile -t colours < <(pixels_at "$1" $(at 0.8 0.2) $(at 0.085 0.78))
-  near "${colours[0]:-}" 255 244 214 && near "${colours[1]:-}" 247 234 200 && page_settled "$1"
+  near "${colours[0]:-}" 255 244 214 && near "${colours[1]:-}" 247 234 200 && page_has_text "$1" && page_settled "$1"
 }
 
 # shrines_page FILE: the second page: the night sky over the shrines (the picture's (0.5,
-# 0.03)) dark blue where the village's sky was violet, the parchment still there, the page
+# 0.03)) dark blue where the village's sky was violet, the parchment with its text, the page
 # standing still.
 shrines_page() {
   story_geometry "$1" || return 1
   local colours
   mapfile -t colours < <(pixels_at "$1" $(at 0.5 0.03) $(at 0.085 0.78))
-  near "${colours[0]:-}" 12 17 50 && near "${colours[1]:-}" 247 234 200 && page_settled "$1"
+  near "${colours[0]:-}" 12 17 50 && near "${colours[1]:-}" 247 234 200 && page_has_text "$1" && page_settled "$1"
 }
 
 # map_shown FILE: the campaign map's dialog (data/GUI/Levelauswahl.gui), 0.92 of the height
