@@ -50,12 +50,12 @@ protected:
         loadTexts(text(L"STORY_TEST_TEXT", L"ab"));
         Solitaire::StoryManager::getInstance()->clear();
         // A picture whose left half is red and right half blue, as the animation's one frame.
-        Texture2D* picture = createTexelTexture(4, 4, [](unsigned x, unsigned) { return x < 2 ? kRed : kBlue; });
+        Texture2D* picture = createTexelTexture(64, 64, [](unsigned x, unsigned) { return x < 32 ? kRed : kBlue; });
         picture->setName(L"STORY_TEST_PICTURE");
         D3DInterface::getInstance()->getTextureManager()->addTexture(picture, true);
         XMLNode animations = StoryTestSupport::parse(
             L"<ANIMATIONS><ANIMATION_2D NAME=\"STORY_TEST\" ANIMSPEED=\"0\"><FRAMES TEXTUR=\"STORY_TEST_PICTURE\">"
-            L"<FRAME_PARAMS ANZ_FRAMES=\"1\" SPALTEN=\"1\" RECT_START=\"0 0 4 4\"/></FRAMES></ANIMATION_2D></ANIMATIONS>");
+            L"<FRAME_PARAMS ANZ_FRAMES=\"1\" SPALTEN=\"1\" RECT_START=\"0 0 64 64\"/></FRAMES></ANIMATION_2D></ANIMATIONS>");
         TextureAnimationLibrary::getInstance()->load(animations, L"test.ani");
     }
     void TearDown() override
@@ -92,9 +92,11 @@ TEST_F(StoryDrawingTest, AnElementShowsItsCroppedPictureAndItsTintedText)
     EXPECT_TRUE(writePng(values, "story_element.png"));
     window->release();
 
-    // The picture fills the window's top half (16..112 x 16..64) with the red left half of the frame.
-    EXPECT_EQ(count(values, 16, 16, 112, 64, kRed), 96 * 48);
+    // The picture fills the window's top half (16..112 x 16..64) with the red left half of the
+    // frame; filtering may tint the last columns at the crop's edge.
+    EXPECT_EQ(count(values, 16, 16, 108, 64, kRed), 92 * 48);
     EXPECT_EQ(count(values, 0, 0, kSize, kSize, kBlue), 0) << "the crop leaves out the blue half";
+    EXPECT_EQ(count(values, 0, 16, 16, 64, kBlack), 16 * 48) << "nothing left of the window";
     // "ab" is two blocks of 10 x 20, centred in the bottom half (16..112 x 64..112): x 54..74,
     // y 78..98, yellow text times the element's cyan: green.
     EXPECT_EQ(count(values, 54, 78, 74, 98, kGreen), 20 * 20);

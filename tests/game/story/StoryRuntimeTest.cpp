@@ -8,6 +8,7 @@
 #include "engine/core/Random.h"
 #include "game/progress/PartikelManager.h"
 #include "game/progress/Profil.h"
+#include "game/story/StoryColor.h"
 #include "game/story/StoryPart.h"
 #include "game/story/StoryPartPart.h"
 #include "game/table/Kartenmanager.h"

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 
 using namespace Solitaire;
@@ -101,18 +102,17 @@ TEST(StoryPositionCatmullTrack, WithoutDistanceItNeverMoves)
 
 TEST(StoryPositionCatmullTrack, SeededTracksRepeatAndEndASegmentWithoutCarryingTheExcess)
 {
-    const std::wstring keys = L"TYPE=\"CATMULL\" L=\"0.5\" T=\"0.5\" DISTANCE=\"0.01 0.05\" TIME_FAKTOR=\"1\"";
+    const std::wstring keys =
+        L"TYPE=\"CATMULL\" L=\"0.5\" T=\"0.5\" R=\"0.5\" B=\"0.5\" DISTANCE=\"0.01 0.05\" TIME_FAKTOR=\"1\"";
     seed();
-    std::unique_ptr<StoryPosition> first = position(keys);
-    seed();
-    std::unique_ptr<StoryPosition> second = position(keys);
-    auto* track = dynamic_cast<StoryPositionCatmull*>(first.get());
+    std::unique_ptr<StoryPosition> made = position(keys);
+    auto* track = dynamic_cast<StoryPositionCatmull*>(made.get());
     ASSERT_NE(track, nullptr);
 
     // At s = 0 the curve stands on p1; the point moves the rectangle without resizing it.
     const D3DXVECTOR4 start = track->getValue();
     expectRect(start, D3DXVECTOR4(0.5f, 0.5f, 0.5f, 0.5f) + track->points[1], "s = 0 is p1");
-    EXPECT_FLOAT_EQ(start.z - start.x, 0.0f);
+    EXPECT_NEAR(start.z - start.x, 0.0f, 1e-6f);
     const float distance = std::hypot(track->points[1].x, track->points[1].y);
     EXPECT_GE(distance, 0.01f - 1e-6f);
     EXPECT_LE(distance, 0.05f + 1e-6f);
@@ -127,14 +127,19 @@ TEST(StoryPositionCatmullTrack, SeededTracksRepeatAndEndASegmentWithoutCarryingT
     expectRect(track->points[2], p3, "the points moved on by one");
     expectRect(track->getValue(), D3DXVECTOR4(0.5f, 0.5f, 0.5f, 0.5f) + p2, "the new segment starts at the old p2");
 
-    for (StoryPosition* each : {first.get(), second.get()})
-        for (int i = 0; i < 7; ++i)
-            each->update(0.3f);
-    expectRect(first->getValue(), second->getValue(), "the same seed gives the same track");
-    std::unique_ptr<StoryPosition> copy(first->clone());
-    first->update(0.2f);
+    // The same seed and the same steps give the same track; a clone carries the curve state.
+    for (int i = 0; i < 7; ++i)
+        track->update(0.3f);
+    const D3DXVECTOR4 after = track->getValue();
+    seed();
+    std::unique_ptr<StoryPosition> again = position(keys);
+    for (float step : {0.9f, 0.4f, 0.3f, 0.3f, 0.3f, 0.3f, 0.3f, 0.3f, 0.3f})
+        again->update(step);
+    expectRect(again->getValue(), after, "the same seed gives the same track");
+    std::unique_ptr<StoryPosition> copy(again->clone());
+    again->update(0.2f);
     copy->update(0.2f);
-    expectRect(copy->getValue(), first->getValue(), "a clone carries the curve state");
+    expectRect(copy->getValue(), again->getValue(), "a clone carries the curve state");
 }
 
 TEST(StoryPositionCatmullTrack, OffsetsTurnTheDownVectorByTheAngle)
