@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Rebuilds the game's sound effects, the sound list and the music from tools/soundgen:
 #   data/Sounds/*.wav, data/Sounds/sounds.snd   (effects and the list the game reads)
-#   data/Music/menu.ogg, data/Music/ingame.ogg  (music, Ogg Vorbis at quality 3)
+#   data/Music/menu.ogg, data/Music/ingame.ogg, data/Music/story.ogg  (music, Ogg Vorbis at quality 3)
 # The output is the same on every run, so the generated files are committed and a build
 # needs neither this script nor the encoder.
 #
@@ -27,7 +27,7 @@ trap 'rm -rf "$WORK"' EXIT
 "$WORK/soundgen" sounds "$WORK/Sounds"
 "$WORK/soundgen" music "$WORK/wav"
 mkdir -p "$WORK/Music"
-for track in menu ingame; do
+for track in menu ingame story; do
   # A fixed stream serial number keeps the Ogg file the same from run to run.
   oggenc --quiet --quality 3 --serial 1 -o "$WORK/Music/$track.ogg" "$WORK/wav/$track.wav"
 done
@@ -53,5 +53,5 @@ mkdir -p "$ROOT/data/Sounds" "$ROOT/data/Music"
 rm -f "$ROOT"/data/Sounds/*.wav "$ROOT/data/Sounds/sounds.snd" "$ROOT"/data/Music/*.ogg
 cp "$WORK"/Sounds/* "$ROOT/data/Sounds/"
 cp "$WORK"/Music/*.ogg "$ROOT/data/Music/"
-echo "make-sounds: wrote $(ls "$ROOT/data/Sounds" | wc -l) files to data/Sounds and 2 tracks to data/Music" \
+echo "make-sounds: wrote $(ls "$ROOT/data/Sounds" | wc -l) files to data/Sounds and 3 tracks to data/Music" \
      "($(du -cb "$ROOT"/data/Sounds/* "$ROOT"/data/Music/* | tail -1 | cut -f1) bytes)"

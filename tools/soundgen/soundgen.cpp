@@ -1,10 +1,11 @@
 // soundgen: the small synthesizer that makes the game's sound effects, its sound list and
-// its two music tracks. Everything the game plays comes out of this file, so the sounds are
+// its music tracks. Everything the game plays comes out of this file, so the sounds are
 // ours to ship and can be rebuilt at any time (tools/soundgen/make-sounds.sh does that).
 //
 //   soundgen sounds <folder>   writes every effect as <folder>/<file>.wav (16-bit PCM, mono,
 //                              44.1 kHz) and the sound list <folder>/sounds.snd
-//   soundgen music <folder>    writes the tracks <folder>/menu.wav and <folder>/ingame.wav
+//   soundgen music <folder>    writes the tracks <folder>/menu.wav, <folder>/ingame.wav and
+//                              <folder>/story.wav
 //                              (16-bit PCM, stereo, 44.1 kHz; the script encodes them to Ogg)
 //
 // The output is reproducible: every random choice comes from our own generator with a fixed
@@ -779,7 +780,7 @@ std::vector<ListEntry> soundList()
 // The music tracks: name and file (loose files beside the archive, not packed into it).
 const std::vector<ListEntry>& musicList()
 {
-    static const std::vector<ListEntry> list = {{"MENU", "menu"}, {"INGAME", "ingame"}};
+    static const std::vector<ListEntry> list = {{"MENU", "menu"}, {"INGAME", "ingame"}, {"STORY", "story"}};
     return list;
 }
 
@@ -1074,7 +1075,16 @@ std::vector<Song> songs()
                 65,
                 0.3,
                 424242u};
-    return {menu, ingame};
+    // STORY: A major, a storyteller's I - IV - vi - V, slow and airy, 60 beats a minute, 16 bars
+    // (about 64 s), under the campaign story's pictures.
+    Song story{"story",
+               60,
+               {{{57, 61, 64, 69}, 45}, {{62, 66, 69, 74}, 38}, {{54, 57, 61, 66}, 42}, {{52, 56, 59, 64}, 40}},
+               16,
+               69,
+               0.35,
+               31415926u};
+    return {menu, ingame, story};
 }
 
 bool writeMusic(const std::filesystem::path& folder)

@@ -56,6 +56,7 @@
 #include "engine/devices/D3DInterface.h"
 #include "engine/devices/TastaturLayout.h"
 #include "engine/graphics/LanguageManager.h"
+#include "engine/graphics/Texture2DAnimation.h"
 #include "engine/graphics/TextureAnimationLibrary.h"
 #include "engine/graphics/TextFormat.h"
 #include "engine/graphics/Texture.h"
@@ -78,6 +79,10 @@
 #include "game/progress/SolSolitaire.h"
 #include "game/progress/SolVariant.h"
 #include "game/progress/SolitaireManager.h"
+#include "game/story/StoryManager.h"
+#include "game/story/StoryPart.h"
+#include "game/story/StoryPartPart.h"
+#include "game/story/StorySwitch.h"
 #include "platform/KeyboardLayoutSource.h"
 
 #include <gtest/gtest.h>
@@ -1433,6 +1438,143 @@ bool readCleanly(XMLNode& root, const std::wstring& file, std::vector<std::strin
     return true;
 }
 
+// [SECTION] The story file
+
+const wchar_t* const STORY_FILE_NAME = L"data\\Story\\Story.str";
+
+// The NAME of every `kind` element of the file (the menus of the menus file, the music of the
+// sound list, the templates of a particle file).
+std::set<std::wstring> namesOf(const XMLNode& root, std::wstring_view kind)
+{
+    std::set<std::wstring> names;
+    std::vector<const XMLNode*> elements;
+    collectElements(root, elements);
+    for (const XMLNode* element : elements)
+        if (element->getNameView() == kind)
+            names.insert(peekValue(*element, L"NAME"));
+    return names;
+}
+
+// What the story's parts name outside the story file.
+struct StoryNames {
+    std::set<std::wstring> menus;    // the menus file's GUIMENU elements
+    std::set<std::wstring> music;    // the sound list's MUSIC
+    std::set<std::wstring> sounds;   // the sound list's SOUND
+    std::set<std::wstring> emitters; // the particle templates; not checked while empty
+    std::set<std::wstring> styles;   // the font file's text styles
+};
+
+// Every ANIMATION the story file names must be in the animation library with a picture in
+// each of its frames; "file:line: element: what" for each that is not.
+std::vector<std::string> checkStoryAnimations(const XMLNode& root)
+{
+    std::vector<std::string> problems;
+    std::vector<const XMLNode*> elements;
+    collectElements(root, elements);
+    for (const XMLNode* element : elements) {
+        const XMLAttribute* name = peekAttribute(*element, L"ANIMATION");
+        if (!name)
+            continue;
+        const Texture2DAnimation* animation = TextureAnimationLibrary::getInstance()->getAnimation(name->getValueCopy());
+        bool pictured = animation && animation->getFrameCount() > 0;
+        for (unsigned frame = 0; pictured && frame < animation->getFrameCount(); ++frame)
+            for (const AnimationFramePart& part : animation->getFrame(frame)->parts)
+                pictured = pictured && part.texture;
+        if (!pictured)
+            problems.push_back(problemAt(STORY_FILE_NAME, *element,
+                                         L"the animation \"" + name->getValueCopy() + L"\" is missing or has no picture"));
+    }
+    return problems;
+}
+
+// The loaded story's parts against what they name: the menus, music, sounds, emitters and
+// text styles must exist, every part must have a switch, its skip element and every element a
+// switch changes must be in it, and every track or rectangle index a switch uses must be in
+// the element's lists. Problems read "part "NAME": what".
+std::vector<std::string> checkStoryParts(const Solitaire::StoryManager& story, const StoryNames& names)
+{
+    std::vector<std::string> problems;
+    for (const Solitaire::StoryPart* part : story.getParts()) {
+        auto problem = [&](const std::wstring& what) {
+            problems.push_back(toNarrow(L"part \"" + part->getName() + L"\": " + what));
+        };
+        auto known = [&](const std::set<std::wstring>& set, const std::wstring& name, const std::wstring& what) {
+            if (!name.empty() && !set.count(name))
+                problem(what + L" \"" + name + L"\" does not exist");
+        };
+        if (part->switches.empty())
+            problem(L"has no switch");
+        if (!part->skipPart.empty() && !part->findPartPart(part->skipPart))
+            problem(L"SKIP_PART \"" + part->skipPart + L"\" names no element of the part");
+        known(names.menus, part->startEndParam.startMenu, L"the menu");
+        known(names.menus, part->startEndParam.endMenu, L"the menu");
+        for (const Solitaire::StoryPartPart* element : part->partParts) {
+            known(names.music, element->music, L"the music");
+            for (const std::wstring& sound : element->sounds)
+                known(names.sounds, sound, L"the sound");
+            if (!names.emitters.empty())
+                known(names.emitters, element->emitterName, L"the emitter");
+            if (!element->textId.empty())
+                known(names.styles, element->fontStyleName, L"the text style");
+        }
+        for (const Solitaire::StorySwitch& change : part->switches) {
+            known(names.sounds, change.sound, L"the sound");
+            for (const Solitaire::StorySwitchParam& param : change.params) {
+                bool found = false;
+                for (const Solitaire::StoryPartPart* element : part->partParts) {
+                    if (element->getName() != param.partPartName)
+                        continue;
+                    found = true;
+                    const std::wstring what = L"a switch of \"" + param.partPartName + L"\" uses its ";
+                    if (param.positionTrack >= int(element->positions.size()))
+                        problem(what + L"position " + std::to_wstring(param.positionTrack) + L", past its list");
+                    if (param.colourTrack >= int(element->colours.size()))
+                        problem(what + L"colour " + std::to_wstring(param.colourTrack) + L", past its list");
+                    if (param.texRect >= int(element->texRects.size()))
+                        problem(what + L"texture rectangle " + std::to_wstring(param.texRect) + L", past its list");
+                }
+                if (!found)
+                    problem(L"a switch changes \"" + param.partPartName + L"\", which is no element of the part");
+            }
+        }
+    }
+    return problems;
+}
+
+TEST_F(GuiDataTest, TheStoryFileLoadsSilentlyAndNamesWhatExists)
+{
+    std::vector<std::string> problems;
+    XMLNode root, menus, soundList, particles;
+    ASSERT_TRUE(readCleanly(root, STORY_FILE_NAME, problems) && readCleanly(menus, MENUS_FILE, problems) &&
+                readCleanly(soundList, L"data\\Sounds\\sounds.snd", problems))
+        << problems.front();
+    Solitaire::StoryManager story;
+    std::string logged;
+    {
+        LogCapture log;
+        story.load(root, STORY_FILE_NAME);
+        logged = log.text;
+    }
+    EXPECT_EQ(logged, "");
+    collectUnread(root, STORY_FILE_NAME, L"STORY", problems);
+    EXPECT_EQ(problems, std::vector<std::string>{});
+    EXPECT_EQ(checkStoryAnimations(root), std::vector<std::string>{});
+    EXPECT_EQ(checkTextsAndFonts(root, STORY_FILE_NAME, s_data->texts, s_data->fonts), std::vector<std::string>{});
+
+    StoryNames names{namesOf(menus, L"GUIMENU"), namesOf(soundList, L"MUSIC"), namesOf(soundList, L"SOUND"), {},
+                     s_data->fonts.styles};
+    // The emitters are checked once the game's particle file is there.
+    if (readXML(particles, L"data\\Partikel.par", 0))
+        names.emitters = namesOf(particles, L"PARTIKEL_VORLAGE");
+    EXPECT_EQ(checkStoryParts(story, names), std::vector<std::string>{});
+    // The prologue comes first, needs nothing and opens the story screen.
+    ASSERT_FALSE(story.getParts().empty());
+    const Solitaire::StoryPart& prologue = *story.getParts().front();
+    EXPECT_EQ(prologue.getName(), L"STORY_PROLOG");
+    EXPECT_TRUE(prologue.neededUnlocks.empty());
+    EXPECT_EQ(prologue.startEndParam.startMenu, L"STORYMENU");
+}
+
 // A texture list the game's loading reads, and the textures it must hold with their sizes.
 struct ListedTexture {
     const wchar_t* list;
@@ -1682,6 +1824,45 @@ void expectProblem(const std::vector<std::string>& problems, const std::string& 
         return problem.find(expected) != std::string::npos;
     });
     EXPECT_TRUE(found) << "expected \"" << expected << "\" among:\n" << ::testing::PrintToString(problems);
+}
+
+// One story part broken in one way each; the story check names it.
+TEST_F(GuiDataTest, EachStoryCheckReportsItsFault)
+{
+    const std::wstring element = L"<PART_PART NAME=\"E\" MUSIK=\"M\"><POSITION L=\"0\"/><COLOR COLOR=\"FFFFFFFF\"/></PART_PART>";
+    const struct {
+        const char* what;
+        std::wstring part;
+        std::string expected;
+    } cases[] = {
+        {"a part that names what exists", L"<SWITCH><SWITCH_PARM PART_PART_NAME=\"E\" USE_DRAW_RECT=\"0\" USE_COLOR=\"0\"/></SWITCH>", ""},
+        {"no switch", L"", "has no switch"},
+        {"an element no switch can find", L"<SWITCH><SWITCH_PARM PART_PART_NAME=\"F\"/></SWITCH>", "\"F\", which is no element"},
+        {"a colour past the list", L"<SWITCH><SWITCH_PARM PART_PART_NAME=\"E\" USE_COLOR=\"1\"/></SWITCH>", "colour 1, past its list"},
+        {"a position past the list", L"<SWITCH><SWITCH_PARM PART_PART_NAME=\"E\" USE_DRAW_RECT=\"2\"/></SWITCH>", "position 2, past its list"},
+        {"an unknown menu", L"<SWITCH/><START_END_PARAM ON_END_MENU=\"NOWHERE\"/>", "the menu \"NOWHERE\" does not exist"},
+        {"an unknown sound", L"<SWITCH PLAY_SOUND=\"BANG\"/>", "the sound \"BANG\" does not exist"},
+    };
+    const StoryNames names{{L"MAP"}, {L"M"}, {L"KLICK"}, {}, {L"default"}};
+    for (const auto& broken : cases) {
+        SCOPED_TRACE(broken.what);
+        XMLNode root;
+        ASSERT_TRUE(readXML(root, L"<STORY><STORY_PART NAME=\"P\">" + element + broken.part + L"</STORY_PART></STORY>", 1));
+        Solitaire::StoryManager story;
+        {
+            LogCapture quiet;
+            story.load(root, L"broken.str");
+        }
+        expectProblem(checkStoryParts(story, names), broken.expected);
+    }
+    XMLNode skipping;
+    ASSERT_TRUE(readXML(skipping, L"<STORY><STORY_PART NAME=\"P\" SKIP_PART=\"GONE\">" + element + L"<SWITCH/></STORY_PART></STORY>", 1));
+    Solitaire::StoryManager story;
+    {
+        LogCapture quiet;
+        story.load(skipping, L"broken.str");
+    }
+    expectProblem(checkStoryParts(story, names), "SKIP_PART \"GONE\" names no element");
 }
 
 TEST_F(GuiDataTest, EachTextAndFontCheckReportsItsFault)
