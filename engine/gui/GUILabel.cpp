@@ -11,6 +11,7 @@
 #include "engine/gui/GUISystem.h"
 #include "engine/gui/GUIValues.h"
 #include "engine/gui/GUIWindowDrawer.h"
+#include "engine/gui/TextSpriteScope.h"
 #include "platform/TextFormatFlags.h"
 
 #include <algorithm>
@@ -43,23 +44,6 @@ D3DXCOLOR multiplied(const D3DXCOLOR& colour, const D3DXCOLOR& factor)
 {
     return D3DXCOLOR(colour.r * factor.r, colour.g * factor.g, colour.b * factor.b, colour.a * factor.a);
 }
-
-// Makes the GUI sprite the sprite text is drawn through while it lives, so that text joins
-// the GUI's batch in drawing order.
-class TextSpriteScope {
-public:
-    TextSpriteScope() : m_previous(FontManager::textSprite)
-    {
-        if (BaseSprite* sprite = GUISystem::getInstance()->getGUISprite())
-            FontManager::textSprite = sprite;
-    }
-    ~TextSpriteScope() { FontManager::textSprite = m_previous; }
-    TextSpriteScope(const TextSpriteScope&) = delete;
-    TextSpriteScope& operator=(const TextSpriteScope&) = delete;
-
-private:
-    BaseSprite* m_previous;
-};
 
 } // namespace
 

@@ -45,7 +45,7 @@
 #include "game/app/MyGlobals.h"
 #include "game/progress/AchivementManager.h"
 #include "game/progress/ExtendedTutorialManager.h"
-#include "game/progress/PartikelManager.h"
+#include "game/particles/PartikelManager.h"
 #include "game/progress/Profil.h"
 #include "game/progress/ProfilManager.h"
 #include "game/progress/SolTutorialManager.h"

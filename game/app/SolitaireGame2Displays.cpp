@@ -36,7 +36,7 @@
 #include "game/app/NumberFormat.h"
 #include "game/app/PageLabels.h"
 #include "game/progress/LevelResult.h"
-#include "game/progress/PartikelManager.h"
+#include "game/particles/PartikelManager.h"
 #include "game/progress/Profil.h"
 #include "game/progress/ProfilManager.h"
 #include "game/progress/SolCategorie.h"

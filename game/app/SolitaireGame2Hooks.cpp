@@ -31,7 +31,7 @@
 #include "engine/gui/GUISystem.h"
 #include "engine/gui/GUIWindow.h"
 #include "game/app/MyGlobals.h"
-#include "game/progress/PartikelManager.h"
+#include "game/particles/PartikelManager.h"
 #include "game/progress/ProfilManager.h"
 #include "game/progress/SolTutorialManager.h"
 #include "game/progress/SolitaireCamera.h"

@@ -35,7 +35,7 @@
 #include "game/app/NumberFormat.h"
 #include "game/app/PageLabels.h"
 #include "game/progress/AchivementManager.h"
-#include "game/progress/PartikelManager.h"
+#include "game/particles/PartikelManager.h"
 #include "game/progress/ProfilManager.h"
 #include "game/progress/SolitaireCamera.h"
 #include "game/table/Background.h"

@@ -18,7 +18,7 @@
 #include "engine/graphics/RenderToTexture.h"
 #include "engine/graphics/Texture.h"
 #include "engine/gui/GUIWindow.h"
-#include "game/progress/PartikelManager.h"
+#include "game/particles/PartikelManager.h"
 #include "game/table/KartenObjekt.h"
 #include "game/table/Kartenmanager.h"
 #include "game/table/StyleManager.h"

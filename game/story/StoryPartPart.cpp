@@ -11,7 +11,8 @@
 #include "engine/graphics/Texture2DAnimation.h"
 #include "engine/gui/GUISystem.h"
 #include "engine/gui/GUIWindow.h"
-#include "game/progress/PartikelManager.h"
+#include "engine/gui/TextSpriteScope.h"
+#include "game/particles/PartikelManager.h"
 #include "game/story/StoryColor.h"
 #include "game/story/StoryManager.h"
 #include "game/story/StoryPartPartAnimation.h"
@@ -337,7 +338,9 @@ void StoryPartPart::drawText(const D3DXCOLOR& colour) const
     tinted.setHalo(multiply(style->getHalo(), colour));
     RECT rect = wholeStoryPixels(placeStoryRect(drawnRect, textRect));
     const std::wstring text = Lanthorn::LanthornEngine::getInstance()->getLanguageManager()->getString(textId);
-    fonts->drawTextByFontName(fontName, text, rect, STORY_TEXT_FORMAT, &tinted);
+    // Through the GUI's sprite, so the text lands over the pictures drawn before it.
+    Lanthorn::TextSpriteScope textSprite;
+    fonts->drawText(fonts->getFont(fontName), text, rect, STORY_TEXT_FORMAT, &tinted);
 }
 
 // [SECTION] Emitter and sounds

@@ -13,7 +13,7 @@
 #include "game/table/Kartenmanager.h"
 
 #include "game/app/DisplayPositions.h"
-#include "game/progress/PartikelManager.h"
+#include "game/particles/PartikelManager.h"
 #include "game/progress/StatistikManager.h"
 #include "game/table/GameStyle.h"
 #include "game/table/Karte.h"

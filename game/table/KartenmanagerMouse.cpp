@@ -20,7 +20,7 @@
 
 #include "game/app/DisplayPositions.h"
 #include "game/progress/AchivementManager.h"
-#include "game/progress/PartikelManager.h"
+#include "game/particles/PartikelManager.h"
 #include "game/progress/SolitaireCamera.h"
 #include "game/progress/StatistikManager.h"
 #include "game/table/DealRandom.h"

@@ -40,7 +40,7 @@
 #include "engine/core/XMLNode.h"
 #include "engine/devices/InputStates.h"
 #include "game/progress/AchivementManager.h"
-#include "game/progress/PartikelManager.h"
+#include "game/particles/PartikelManager.h"
 #include "game/progress/SolitaireCamera.h"
 #include "game/progress/StatistikManager.h"
 #include "game/table/Karte.h"

@@ -33,7 +33,7 @@
 #include "engine/gui/GUIWindow.h"
 #include "game/app/MyGlobals.h"
 #include "game/app/SolitaireGame2.h"
-#include "game/progress/PartikelManager.h"
+#include "game/particles/PartikelManager.h"
 #include "game/progress/Profil.h"
 #include "game/progress/ProfilManager.h"
 #include "game/progress/SolTutorialManager.h"

@@ -35,7 +35,8 @@
 #include "engine/gui/tutorial/TutorialManager.h"
 #include "game/app/SolitaireGame2.h"
 #include "game/progress/Profil.h"
-#include "game/progress/PartikelManager.h"
+#include "game/particles/PartikelManager.h"
+#include "game/particles/SolPartikelEmitter.h"
 #include "game/progress/ProfilManager.h"
 #include "game/progress/SolTutorialManager.h"
 #include "game/progress/SolitaireManager.h"
@@ -658,7 +659,7 @@ public:
         game->renderer->setWindows(find(L"I_DRAW"), game->renderer->getRenderWindow());
         for (const wchar_t* name : {L"BUILDING_0", L"FIREWORKS"})
             if (!game->partikelManager->findTemplate(name))
-                game->partikelManager->addTemplate(new SolPartikel(name));
+                game->partikelManager->addTemplate(new SolPartikelEmitter(name));
         game->partikelManager->clear();
         setSoundObserver([this](const std::wstring& name) { sounds.push_back(name); });
     }
@@ -688,12 +689,12 @@ public:
     }
 
     // The live effects started from the template of that name.
-    std::vector<SolPartikel*> effectsOf(const std::wstring& templ) const
+    std::vector<SolPartikelEmitter*> effectsOf(const std::wstring& templ) const
     {
-        std::vector<SolPartikel*> found;
-        for (SolPartikel* effect : game->partikelManager->getLive())
+        std::vector<SolPartikelEmitter*> found;
+        for (SolPartikel* effect : game->partikelManager->getLiveEmitters())
             if (effect->getName() == templ)
-                found.push_back(effect);
+                found.push_back(dynamic_cast<SolPartikelEmitter*>(effect));
         return found;
     }
 
@@ -713,9 +714,9 @@ TEST_F(CampaignMapTest, ANewBuildingBlendsInSparklesSoundsAndPulsesOnlyOnce)
     EXPECT_TRUE(fresh->getGoalBlend().isBlending());
     EXPECT_EQ(fresh->getGoalBlend().getBlendTargetGoal().name, L"AN");
     EXPECT_EQ(game->buildingUnlockGoals[0], &fresh->findGoal(L"AN"));
-    const std::vector<SolPartikel*> sparkles = effectsOf(L"BUILDING_0");
+    const std::vector<SolPartikelEmitter*> sparkles = effectsOf(L"BUILDING_0");
     ASSERT_EQ(sparkles.size(), 1u);
-    EXPECT_EQ(sparkles[0]->getAttachedObject(), fresh);
+    EXPECT_EQ(sparkles[0]->getEmissionWindow(), fresh);
     EXPECT_FLOAT_EQ(sparkles[0]->getPosition().x, 25.0f);
     EXPECT_FLOAT_EQ(sparkles[0]->getPosition().y, 10.0f);
     EXPECT_EQ(sounds, (std::vector<std::wstring>{L"BUILDING_0"}));
@@ -726,7 +727,7 @@ TEST_F(CampaignMapTest, ANewBuildingBlendsInSparklesSoundsAndPulsesOnlyOnce)
     EXPECT_EQ(game->buildingUnlockGoals[1], nullptr);
     EXPECT_EQ(goalOf(L"BUILDING_2"), L"AUS");
     EXPECT_FALSE(profil->isUnlocked(L"BUILDING_2_SHOWN"));
-    EXPECT_EQ(game->partikelManager->getLive().size(), 1u);
+    EXPECT_EQ(game->partikelManager->getLiveEmitters().size(), 1u);
 
     // Standing, the new building pulses (the menu wiring's slot, once).
     fresh->update(10.0);
@@ -740,7 +741,7 @@ TEST_F(CampaignMapTest, ANewBuildingBlendsInSparklesSoundsAndPulsesOnlyOnce)
     game->refreshCampaignMap();
     EXPECT_EQ(goalOf(L"BUILDING_0"), L"AN");
     EXPECT_FALSE(fresh->getGoalBlend().isBlending());
-    EXPECT_TRUE(game->partikelManager->getLive().empty());
+    EXPECT_TRUE(game->partikelManager->getLiveEmitters().empty());
     EXPECT_TRUE(sounds.empty());
     fresh->blendToGoal(L"AUS", 1.0, true);
     fresh->update(10.0);
@@ -769,7 +770,7 @@ TEST_F(CampaignMapTest, WithoutAProfileTheMapIsLeftAlone)
     game->refreshCampaignMap();
     EXPECT_EQ(goalOf(L"BUILDING_0"), L"AUS");
     EXPECT_EQ(goalOf(L"LA_BRIDGE"), L"AUS");
-    EXPECT_TRUE(game->partikelManager->getLive().empty());
+    EXPECT_TRUE(game->partikelManager->getLiveEmitters().empty());
     EXPECT_TRUE(sounds.empty());
 }
 
@@ -778,14 +779,14 @@ TEST_F(CampaignMapTest, FireworksGoUpOncePerProfileAtTheirFourPoints)
     Profil* ann = profilWith(L"Ann", {L"FIREWORKS"});
     game->refreshCampaignMap();
     EXPECT_TRUE(ann->isUnlocked(L"FIREWORKS_SHOWN"));
-    const std::vector<SolPartikel*> rockets = effectsOf(L"FIREWORKS");
+    const std::vector<SolPartikelEmitter*> rockets = effectsOf(L"FIREWORKS");
     // The points of a 1024 x 768 layout, placed in the drawing window at (100, 50), 800 x 600.
     const float points[4][2] = {{473, 649}, {565, 291}, {1176, 444}, {1685, 430}};
     ASSERT_EQ(rockets.size(), 4u);
     for (std::size_t i = 0; i < 4; ++i) {
         EXPECT_NEAR(rockets[i]->getPosition().x, 100.0f + 800.0f * points[i][0] / 1024.0f, 0.01f) << i;
         EXPECT_NEAR(rockets[i]->getPosition().y, 50.0f + 600.0f * points[i][1] / 768.0f, 0.01f) << i;
-        EXPECT_EQ(rockets[i]->getAttachedObject(), nullptr);
+        EXPECT_EQ(rockets[i]->getEmissionWindow(), nullptr);
     }
 
     game->partikelManager->clear();

@@ -33,7 +33,8 @@ std::wstring fixtureText()
                         L"</ANIMATIONEN><PARTIKEL> \"|SPARK|\" </PARTIKEL></EMITTER_VORLAGE>";
     for (const wchar_t* name : {L"TIP_EMITTER", L"TO_ZIEL_EMITTER", L"MOVED_EMITTER", L"MOVE_EMITTER", L"ADDPOINTS_EMITTER",
                                 L"REMOVEPOINTS_EMITTER", L"ADDMULTIPLIER_EMITTER", L"REMOVEMULTIPLIER_EMITTER",
-                                L"EXTRACARD_EXPOSED_EMITTER", L"ADDCOMBO_EMITTER", L"ENDCOMBO_EMITTER", L"MAXCOMBO_EMITTER"})
+                                L"EXTRACARD_EXPOSED_EMITTER", L"ADDCOMBO_EMITTER", L"ENDCOMBO_EMITTER", L"MAXCOMBO_EMITTER",
+                                L"FIXTURE_EMITTER"})
         text += std::wstring(L"<EMITTER_VORLAGE NAME=\"") + name + L"\" VORLAGE=\"BASE\"/>";
     return text + L"</PARTIKEL>";
 }
@@ -53,12 +54,14 @@ void loadParticles()
     manager->load(root, L"fixture.par");
 }
 
-// Runs the live effects for a while; true when they drew from the C library generator.
+// Runs the live effects for a while, spawning the fixture's own emitter (the shipped files,
+// loaded first, keep their definitions of the card set's names); true when they drew from the
+// C library generator.
 bool runParticles(const int& frames)
 {
     const unsigned before = Lanthorn::crtGetState();
     for (int i = 0; i < frames; ++i) {
-        PartikelManager::getInstance()->spawnAt(L"MOVED_EMITTER", D3DXVECTOR2(100, 100));
+        PartikelManager::getInstance()->spawnAt(L"FIXTURE_EMITTER", D3DXVECTOR2(100, 100));
         PartikelManager::getInstance()->update(1.0f / 60.0f);
     }
     return Lanthorn::crtGetState() != before;

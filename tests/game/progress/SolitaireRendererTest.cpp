@@ -16,7 +16,7 @@
 #include "tools/tablesolver/TablePlayer.h"
 #include "tests/engine/gui/GUIWindowTestSupport.h"
 
-#include "game/progress/PartikelManager.h"
+#include "game/particles/PartikelManager.h"
 #include "game/progress/SolitaireRenderer.h"
 
 #include "engine/devices/D3DDevice.h"

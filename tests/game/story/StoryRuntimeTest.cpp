@@ -6,7 +6,8 @@
 #include "tests/game/story/StoryTestSupport.h"
 
 #include "engine/core/Random.h"
-#include "game/progress/PartikelManager.h"
+#include "game/particles/PartikelManager.h"
+#include "game/particles/SolPartikelEmitter.h"
 #include "game/progress/Profil.h"
 #include "game/story/StoryColor.h"
 #include "game/story/StoryPart.h"
@@ -217,7 +218,7 @@ TEST_F(StoryRuntimeTest, ASwitchAsksForMusicInItsOrderAndStartsAndStopsEmittersA
 {
     PartikelManager* particles = PartikelManager::getInstance();
     particles->reset();
-    particles->addTemplate(new SolPartikel(L"SPARKS"));
+    particles->addTemplate(new SolPartikelEmitter(L"SPARKS"));
     StoryPart* part = start(
         L"<STORY_PART NAME=\"P\"><SWITCH/>"
         L"<SWITCH><SWITCH_PARM PART_PART_NAME=\"E\" START_MUSIK=\"1\" STOP_MUSIK=\"1\" START_STD_MUSIK=\"1\" "

@@ -4,7 +4,7 @@
 // operations on a small dealt table with a fake tick clock.
 
 #include "game/progress/AchivementManager.h"
-#include "game/progress/PartikelManager.h"
+#include "game/particles/PartikelManager.h"
 #include "game/progress/SolitaireCamera.h"
 #include "game/progress/StatistikManager.h"
 #include "game/table/GameStyle.h"

@@ -12,7 +12,7 @@
 // [SECTION] A real deal
 
 #include "game/app/DisplayPositions.h"
-#include "game/progress/PartikelManager.h"
+#include "game/particles/PartikelManager.h"
 #include "game/progress/StatistikManager.h"
 #include "game/table/GameStyle.h"
 #include "game/table/Karte.h"

@@ -3,7 +3,7 @@
 // duplicates a card, and the face, lock and key of every place stay where they were.
 
 #include "game/app/DisplayPositions.h"
-#include "game/progress/PartikelManager.h"
+#include "game/particles/PartikelManager.h"
 #include "game/progress/StatistikManager.h"
 #include "game/table/Anordnung.h"
 #include "game/table/GameStyle.h"

@@ -7,7 +7,7 @@
 #include "tests/engine/graphics/SpriteTestSupport.h"
 
 #include "game/progress/AchivementManager.h"
-#include "game/progress/PartikelManager.h"
+#include "game/particles/PartikelManager.h"
 #include "game/progress/SolitaireCamera.h"
 #include "game/progress/StatistikManager.h"
 #include "game/table/Karte.h"

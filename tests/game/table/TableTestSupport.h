@@ -7,7 +7,7 @@
 #include "engine/core/XMLFile.h"
 #include "engine/core/XMLNode.h"
 #include "game/progress/AchivementManager.h"
-#include "game/progress/PartikelManager.h"
+#include "game/particles/PartikelManager.h"
 #include "game/progress/StatistikManager.h"
 #include "game/table/Karte.h"
 #include "game/table/Kartenmanager.h"

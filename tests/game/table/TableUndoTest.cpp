@@ -4,7 +4,7 @@
 // a recycled stock; a joker bought during the game; delayed card changes at snapshot and
 // restore time.
 
-#include "game/progress/PartikelManager.h"
+#include "game/particles/PartikelManager.h"
 #include "game/progress/StatistikManager.h"
 #include "game/table/Anordnung.h"
 #include "game/table/GameStyle.h"
