@@ -639,6 +639,7 @@ public:
     int wildcardValue = 0;
     int wildcardSuit = 3;
     StoryPart* runningStoryPart = nullptr;
+    unsigned storyUpdates = 0; // updates of the running story part, which redraw its window
     bool storyFlag = false; // the running game is a campaign level
 
     // Windows the GUI initialisation finds (null when missing) and their state.

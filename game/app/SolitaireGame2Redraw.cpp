@@ -24,11 +24,13 @@
 #include "engine/devices/DirectInputInterface.h"
 #include "engine/graphics/Texture2DAnimation.h"
 #include "engine/gui/GUISystem.h"
+#include "engine/gui/GUIWindow.h"
 #include "engine/gui/tutorial/TutorialManager.h"
 #include "engine/graphics/SpriteDrawParams.h"
 #include "game/particles/PartikelManager.h"
 #include "game/progress/SolitaireCamera.h"
 #include "game/progress/SolitaireRenderer.h"
+#include "game/story/StoryPart.h"
 #include "game/table/Background.h"
 #include "game/table/Karte.h"
 #include "game/table/Kartenmanager.h"
@@ -48,7 +50,7 @@ namespace {
 constexpr float WHOLE_FRAME_SHARE = 0.5f;
 
 // The parts of the game's own items in the record.
-enum PicturePart : unsigned { PART_TABLE = 1, PART_PAUSE, PART_CONSOLE, PART_CURSOR };
+enum PicturePart : unsigned { PART_TABLE = 1, PART_PAUSE, PART_CONSOLE, PART_STORY, PART_CURSOR };
 
 RectF wholeScreen(D3DInterface& device)
 {
@@ -120,6 +122,14 @@ void SolitaireGame2::recordPicture(PictureRecord& record)
 
     guiSystem->recordPicture(record);
     tutorialManager->recordPicture(record);
+
+    // A running story part moves its elements, colours and animations with every update, so
+    // its window changes for as long as it runs.
+    if (runningStoryPart && storyPicture) {
+        LookHash story;
+        story.addPointer(runningStoryPart).addInt(int(storyUpdates));
+        record.add(pictureKey(this, PART_STORY), storyPicture->getAbsoluteRect(), story.value());
+    }
 
     if (!windowActive)
         record.add(pictureKey(this, PART_PAUSE), screen, LookHash().addBool(windowActive).value());

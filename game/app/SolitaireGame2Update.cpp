@@ -180,8 +180,11 @@ void SolitaireGame2::update()
         levelHighlightTime = 0.0;
     // The running story part moves on real time (the "STORY" strip that frames it pauses the
     // game clock); when it runs out, its end parameters are carried out.
-    if (runningStoryPart && runningStoryPart->update(realStep))
-        finishStoryPart();
+    if (runningStoryPart) {
+        ++storyUpdates;
+        if (runningStoryPart->update(realStep))
+            finishStoryPart();
+    }
     moveBanners(gameNameBannerValue, gameNameBannerTarget, helpBannerValue, helpBannerTarget, realStep);
     advanceAnimations(realStep);
     pulseBuildings(realStep);

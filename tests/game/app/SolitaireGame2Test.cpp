@@ -27,6 +27,8 @@
 #include "engine/core/XMLFile.h"
 #include "engine/graphics/TextureAnimationLibrary.h"
 #include "game/particles/PartikelManager.h"
+#include "game/story/StoryPart.h"
+#include "game/story/StoryReader.h"
 #include "game/progress/ProfilManager.h"
 #include "game/table/StyleManager.h"
 #include "game/progress/SolitaireCamera.h"
@@ -571,6 +573,40 @@ TEST_F(RedrawnGame, LiveParticlesAskForFramesUntilTheyEnd)
         after += pictureChanged() ? 1 : 0;
     }
     EXPECT_EQ(after, 0) << "with no particle alive the screen settles";
+}
+
+// A running story part fades and moves its elements on every update, whether its switch
+// waits for a timer or for a click, so its window asks for a frame in every update while it
+// runs; once it is gone the screen settles.
+TEST_F(RedrawnGame, ARunningStoryPartAsksForFramesWhileItRuns)
+{
+    GUIMenuManagerN::getInstance().activateMenuByName(L"STARTMENU", 1.0);
+    GUIWindow* window = titlePrompt();
+    ASSERT_NE(window, nullptr);
+    XMLNode root;
+    ASSERT_TRUE(readXML(root, L"<S><STORY_PART NAME=\"FADE\"><SWITCH SWITCH_AT=\"2\"/><PART_PART NAME=\"E\"/>"
+                              L"</STORY_PART></S>", 1));
+    ASSERT_NE(root.getChild(L"STORY_PART"), nullptr);
+    StoryPart part(*root.getChild(L"STORY_PART"), StoryReader(L"test.str"));
+    GUIWindow* previousPicture = game().storyPicture;
+    game().storyPicture = window;
+    updateFor(3.0);
+    drawWhole();
+    ASSERT_FALSE(pictureChanged());
+
+    game().runningStoryPart = &part;
+    int asked = 0;
+    for (int i = 0; i < 12; ++i) {
+        updateFor(1.0 / 60.0);
+        asked += pictureChanged() ? 1 : 0;
+        drawWhole();
+    }
+    game().runningStoryPart = nullptr;
+    game().storyPicture = previousPicture;
+    EXPECT_EQ(asked, 12) << "a click switch waits, yet its elements keep moving";
+    drawWhole();
+    updateFor(1.0 / 60.0);
+    EXPECT_FALSE(pictureChanged()) << "without a running part the screen settles";
 }
 
 TEST(GameShutdown, TheProfilesAreSavedAfterACompleteLoadWithTheirBackup)
