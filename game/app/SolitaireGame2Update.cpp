@@ -18,6 +18,8 @@
 
 #include "game/app/SolitaireGame2.h"
 
+#include <algorithm>
+
 #include "engine/core/LanthornEngine.h"
 #include "engine/devices/DirectInputInterface.h"
 #include "engine/graphics/LanguageManager.h"
@@ -141,10 +143,14 @@ bool extendedTutorialRunning()
     return false;
 }
 
+// The most one update advances the particles: after a late frame a short effect (a burst of
+// sparks lives under a second) would otherwise start and end unseen.
+constexpr double MAX_PARTIKEL_STEP = 0.1;
+
 // Advances the particles of the layer (-1: every layer); those of other layers stand still.
 void updatePartikel(const double& seconds, const int& layer)
 {
-    PartikelManager::getInstance()->update(float(seconds), short(layer));
+    PartikelManager::getInstance()->update(float(std::min(seconds, MAX_PARTIKEL_STEP)), short(layer));
 }
 
 } // namespace

@@ -575,6 +575,29 @@ TEST_F(RedrawnGame, LiveParticlesAskForFramesUntilTheyEnd)
     EXPECT_EQ(after, 0) << "with no particle alive the screen settles";
 }
 
+// A late frame advances the particles by a short step only, so an effect shorter than the
+// frame is still seen in the frames that follow.
+TEST_F(RedrawnGame, ALateFrameDoesNotEndAShortEffectUnseen)
+{
+    GUIMenuManagerN::getInstance().activateMenuByName(L"STARTMENU", 1.0);
+    XMLNode particles;
+    ASSERT_TRUE(readXML(particles,
+                        L"<P><PARTIKEL_VORLAGE NAME=\"LATE_SPARK\" ANIMATION=\"MOUSE_CURSOR1\" LIFETIME=\"0.3\" "
+                        L"IGNORE_CAMERA=\"2\" SIZE=\"48 48\"/></P>",
+                        1));
+    PartikelManager::getInstance()->load(particles, L"test.par");
+    updateFor(1.0);
+    SolPartikel* spark = PartikelManager::getInstance()->findTemplate(L"LATE_SPARK")->clone();
+    spark->start(D3DXVECTOR2(300.0f, 300.0f));
+    PartikelManager::getInstance()->addLivePartikel(spark);
+    clock->advanceMicroseconds(2000000);
+    LanthornEngine::getInstance()->getPerfTimer()->update();
+    game().update();
+    EXPECT_EQ(PartikelManager::getInstance()->getLivePartikel().size(), 1u) << "alive after a frame of 2 s";
+    updateFor(0.5);
+    EXPECT_TRUE(PartikelManager::getInstance()->getLivePartikel().empty()) << "and ended after its lifetime";
+}
+
 // A running story part fades and moves its elements on every update, whether its switch
 // waits for a timer or for a click, so its window asks for a frame in every update while it
 // runs; once it is gone the screen settles.
