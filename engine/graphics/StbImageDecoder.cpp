@@ -181,9 +181,13 @@ bool huffmanSegmentFits(const std::uint8_t* data, std::size_t size, std::size_t 
 // start of scan; data that is no JPEG passes (the decoder's other checks apply to it).
 bool jpegHuffmanTablesFit(const std::uint8_t* data, std::size_t size)
 {
-    if (size < 2 || data[0] != 0xFF || data[1] != 0xD8)
+    // The decoder takes any run of fill bytes before the start-of-image marker.
+    std::size_t at = 0;
+    while (at < size && data[at] == 0xFF)
+        ++at;
+    if (at == 0 || at == size || data[at] != 0xD8)
         return true;
-    std::size_t at = 2;
+    ++at;
     while (at + 1 < size) {
         const std::uint8_t marker = data[at + 1];
         if (data[at] != 0xFF || marker == 0xFF) {

@@ -336,7 +336,10 @@ TEST(ImageFile, AJpegHuffmanTableOfMoreThan256CodesIsRefused)
     crafted.insert(crafted.end(), counts.begin(), counts.end());
     crafted.insert(crafted.end(), 272, 0);
     crafted.insert(crafted.end(), {0xFF, 0xD9});
-    for (const Bytes* jpeg : {&found, static_cast<const Bytes*>(&crafted)}) {
+    // The decoder also reads a start-of-image marker after a run of fill bytes.
+    Bytes filled = crafted;
+    filled.insert(filled.begin(), 3, 0xFF);
+    for (const Bytes* jpeg : {&found, static_cast<const Bytes*>(&crafted), static_cast<const Bytes*>(&filled)}) {
         StbImageDecoder decoder(std::size_t(64) << 20);
         std::vector<std::uint8_t> rgba;
         int width = 0, height = 0, channels = 0;
