@@ -1,6 +1,9 @@
 // Fuzz target of the image decoding: the bytes go through our wrapper (size query and
 // decoding, the latter within its memory budget). The wrapper must agree with itself: a
 // picture it decodes has the size its query reported, and never more than the edge limit.
+// Pictures whose header claims more than four million pixels are only sized: a few bytes of
+// run-length data can claim that many, and decoding them under the sanitizers takes seconds
+// without reaching any code a smaller picture does not.
 
 #include "engine/graphics/ImageFile.h"
 
@@ -9,10 +12,16 @@
 
 using namespace Lanthorn;
 
+namespace {
+constexpr std::uint64_t MAX_DECODED_PIXELS = 4u << 20;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     ImageInfo info;
     const bool known = getImageInfoFromMemory(data, size, info, L"fuzz");
+    if (known && std::uint64_t(info.Width) * info.Height > MAX_DECODED_PIXELS)
+        return 0;
     DecodedImage image;
     ImageInfo decodedInfo;
     if (decodeImageFromMemory(data, size, image, &decodedInfo, L"fuzz")) {
