@@ -125,6 +125,10 @@ public:
             stapel->getKarten(karten, true, true);
             std::string pile;
             for (Karte* karte : karten) {
+                // A star card (a campaign level's) leaves the table by itself once nothing
+                // covers it, so the model plays without it.
+                if (karte->getFarbe() == FARBE_EXTRA)
+                    continue;
                 pile.push_back(char(int(m_karten.size()) | (karte->isVisible() ? FACE_UP : 0)));
                 m_karten.push_back({karte->getName(), karte->getFarbe(), karte->getWert(),
                                     karte->getFarbe() * 13 + karte->getWert()});
