@@ -33,7 +33,6 @@
 
 #include <fstream>
 #include <map>
-#include <memory>
 #include <set>
 #include <sstream>
 #include <string>
@@ -107,18 +106,20 @@ std::map<std::wstring, std::set<std::wstring>> textKeys()
     return keys;
 }
 
-// The shipped catalogue, read once from the archive; null when it cannot be read.
+// The shipped catalogue, read once from the archive; null when it cannot be read. It is kept to
+// the end of the run, so that it never outlives the managers its objects go back to.
 SolitaireManager* shippedCatalogue()
 {
-    static std::unique_ptr<SolitaireManager> catalogue;
-    if (!catalogue && mountBuiltArchive()) {
+    static SolitaireManager* catalogue = nullptr;
+    static const bool mounted = mountBuiltArchive();
+    if (!catalogue && mounted) {
         XMLNode root;
         if (Lanthorn::readXML(root, L"data\\Level\\Level.dat", 0)) {
-            catalogue = std::make_unique<SolitaireManager>();
+            catalogue = new SolitaireManager();
             catalogue->load(root);
         }
     }
-    return catalogue.get();
+    return catalogue;
 }
 
 // The catalogue's campaign; the test stops when there is none.
@@ -320,8 +321,8 @@ TEST_F(CampaignDataTest, TheLevelsPlayEveryFreeGame)
 
 // Every level file loads cleanly and deals every card onto a pile; its game style and the piles
 // it names for the special pile, the shuffle and the removal exist; a bought joker has a pile
-// to go to and piles to go on; every lock has its key; and the goals ask for no more stars
-// than the table deals and no fewer cards left than none.
+// to go to and piles to go on; every lock has its key; and the goals set points (the map
+// shows a level's goals along with them) and ask for no more stars or cards than the table deals.
 TEST_F(CampaignDataTest, EveryLevelFileLoadsAndItsGoalsFitItsTable)
 {
     const std::set<std::wstring> gameStyles = childNames(L"data\\Styles.sty", L"GAMESTYLE");
@@ -374,6 +375,9 @@ TEST_F(CampaignDataTest, EveryLevelFileLoadsAndItsGoalsFitItsTable)
 
         const SolVariant& v = *level.variant;
         EXPECT_EQ(v.stars, km->getAnzahlSterne()) << "the level offers the stars its table deals";
+        bool points = false, time = false, stars = false, rest = false, combo = false;
+        v.getUsedGoals(points, time, stars, rest, combo);
+        EXPECT_TRUE(points) << "the map shows the goals of a level with a points goal only";
         for (int slot = 0; slot < 3; ++slot) {
             EXPECT_LE(v.extraCards[slot], v.stars) << slot;
             EXPECT_TRUE(v.restCards[slot] == UNLIMITED_REST_CARDS || v.restCards[slot] < km->getAnzahlKarten())
