@@ -31,6 +31,23 @@ using namespace Solitaire;
 // The variants the model knows the rules of.
 enum class ModelRules { Golf, Spider, FortyThieves };
 
+// [SECTION] Campaign levels
+
+// The variant whose rules a file plays by: a campaign level ("Kampagne/GolfLanternPath", a
+// file of data/Level/Kampagne) plays by those of the variant its name starts with, so the model
+// of Golf, Spider or Forty Thieves searches it too; any other name stands for itself.
+inline std::string modelRulesName(const std::string& variant)
+{
+    const std::string folder = "Kampagne/";
+    if (variant.rfind(folder, 0) != 0)
+        return variant;
+    const std::string level = variant.substr(folder.size());
+    for (const char* family : {"Golf", "Spider", "FortyThieves"})
+        if (level.rfind(family, 0) == 0)
+            return family;
+    return level;
+}
+
 // One card of the model: the name the table gives it, its suit and its value (0 = ace).
 struct ModelKarte {
     std::wstring name;
@@ -108,6 +125,10 @@ public:
             stapel->getKarten(karten, true, true);
             std::string pile;
             for (Karte* karte : karten) {
+                // A star card (a campaign level's) leaves the table by itself once nothing
+                // covers it, so the model plays without it.
+                if (karte->getFarbe() == FARBE_EXTRA)
+                    continue;
                 pile.push_back(char(int(m_karten.size()) | (karte->isVisible() ? FACE_UP : 0)));
                 m_karten.push_back({karte->getName(), karte->getFarbe(), karte->getWert(),
                                     karte->getFarbe() * 13 + karte->getWert()});
@@ -543,7 +564,7 @@ public:
         const auto started = std::chrono::steady_clock::now();
         TablePlayer player;
         if (!player.startShipped(m_options.sourceDir, m_options.variant, std::to_wstring(m_game)) ||
-            !m_model.load(m_options.variant)) {
+            !m_model.load(modelRulesName(m_options.variant))) {
             std::fprintf(stderr, "%s: no model of the deal\n", m_options.variant.c_str());
             return m_result;
         }

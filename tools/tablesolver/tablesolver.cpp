@@ -15,7 +15,9 @@
 //   tablesolver VARIANT --points WIDTHxHEIGHT [--first N] [--moves M] [--archive FILE]
 //               [--config FILE] < actions
 //
-// VARIANT is a file name of data/Level without ".sol" (e.g. KlondikeDrawOne). The search
+// VARIANT is a file name of data/Level without ".sol" (e.g. KlondikeDrawOne); a campaign level
+// is named with its folder (Kampagne/GolfLanternPath), and --model searches it by the rules of
+// the variant its name starts with (Golf, Spider..., FortyThieves). The search
 // goes back to a position with free undo steps (the table's own undo), or with --replay by
 // dealing the game again and replaying the actions from the start; undo is the faster by far
 // (Yukon game 4: 810 actions in 0.8 s against 12,749 in 12 s by replay; FreeCell game 7:

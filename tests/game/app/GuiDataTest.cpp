@@ -1676,9 +1676,10 @@ TEST_F(GuiDataTest, TheCatalogueLoadsSilentlyAndOffersEveryShippedVariant)
     EXPECT_EQ(check.run(root), std::vector<std::string>{});
     for (const std::wstring& file : shippedVariantFiles())
         EXPECT_TRUE(check.m_variantFiles.count(file)) << toNarrow(file) << " is shipped, but the catalogue does not offer it";
-    // Every category is offered in the free-game screen and holds a game with a variant.
+    // Every category but the campaign (the story category) is offered in the free-game screen,
+    // and each holds a game with a variant.
     for (const Solitaire::SolCategorie* categorie : check.catalogue().getCategories()) {
-        EXPECT_TRUE(categorie->showInAuswahl) << toNarrow(categorie->getName());
+        EXPECT_EQ(categorie->showInAuswahl, !categorie->isStory) << toNarrow(categorie->getName());
         EXPECT_FALSE(categorie->getGames().empty()) << toNarrow(categorie->getName());
         for (const Solitaire::SolSolitaire* game : categorie->getGames())
             EXPECT_FALSE(game->getVariants().empty()) << toNarrow(game->getName());
