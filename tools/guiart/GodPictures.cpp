@@ -14,9 +14,9 @@ namespace Guiart {
 
 namespace {
 
-// Each god's colour, by the suit that charges it: clubs green, diamonds amber, spades blue,
-// hearts red.
-const Rgb GOD_COLOURS[4] = {hex(0x3FBF6A), hex(0xF0A030), hex(0x4A8CF0), hex(0xE0413C)};
+// Each god's colour: the Lantern Keeper's warm amber, the Wind Weaver's sky, the River
+// Mother's blue and the Old Oak's green.
+const Rgb GOD_COLOURS[4] = {hex(0xF0A030), hex(0x7FD0E0), hex(0x3F7FE8), hex(0x4FB85A)};
 const Rgb RIM_DULL_LIGHT = hex(0x9A9276);
 const Rgb RIM_DULL_DARK = hex(0x4E4A3C);
 const Rgb RIM_GOLD_DARK = hex(0xB98A2A);

@@ -62,7 +62,8 @@ const wchar_t* const TABLE =
     L"<STAPEL NAME=\"W\" STAPELTYP=\"WILDCARD\"><ANORDNUNG NAME=\"A\" MAX_CARDS=\"-1\"/></STAPEL>"
     L"</VARIANT_FILE>";
 
-// Four god bars of two cards each with their tooltip, and the shop's labels.
+// Four god bars of two cards each with their tooltip, and the shop's labels (with texts of
+// their own, as the shipped ones come first).
 std::wstring guiText()
 {
     std::wstring text = L"<GUI>";
@@ -73,7 +74,7 @@ std::wstring guiText()
                 L"<PROGRESSBAR_PARAMS MAX_WERT=\"2\" AKT_WERT=\"0\"/></WINDOW>";
     for (const wchar_t* name : {L"S_MONEY", L"S_PRICE_JOKER", L"S_PRICE_WILDCARD"})
         text += L"<WINDOW TYPE=\"LABEL\" NAME=\"" + std::wstring(name) + L"\"><WINDOW_PARAMS>" +
-                placed(0, 0, 200, 20) + L"</WINDOW_PARAMS><LABEL_PARAMS TEXT_ID=\"" + name + L"\"/></WINDOW>";
+                placed(0, 0, 200, 20) + L"</WINDOW_PARAMS><LABEL_PARAMS TEXT_ID=\"T_" + name + L"\"/></WINDOW>";
     return text + L"</GUI>";
 }
 
@@ -86,10 +87,9 @@ protected:
         GameObjectTestSupport::loadScreens(*game, guiText(),
                                            GameObjectTestSupport::menusText({L"INGAMEMENU", L"SHOPMENU"}), L"SHOPMENU");
         GameObjectTestSupport::loadTexts({{L"TT_GOD", L"%.1f%% charged"},
-                                          {L"THOUSANDS_SEPARATOR", L","},
-                                          {L"S_MONEY", L"You have %ls points"},
-                                          {L"S_PRICE_JOKER", L"%ls"},
-                                          {L"S_PRICE_WILDCARD", L"%ls"}});
+                                          {L"T_S_MONEY", L"You have %ls points"},
+                                          {L"T_S_PRICE_JOKER", L"%ls"},
+                                          {L"T_S_PRICE_WILDCARD", L"%ls"}});
         // The game finds its windows in the test's GUI (and forgets those of the shipped one).
         game->initGui();
         game->storyFlag = true;
@@ -326,6 +326,7 @@ TEST_F(GodsShopTest, TheWildcardChosenInTheShopIsTheOneBought)
 
 TEST_F(GodsShopTest, TheShopLabelsShowThePointsAndThePricesAsNumberTexts)
 {
+    // English groups digits with commas.
     km()->setPlayerPoints(1234567.8f, true);
     bool drawSelf = true, drawChildren = true, spare = false;
     for (const wchar_t* name : {L"S_MONEY", L"S_PRICE_JOKER", L"S_PRICE_WILDCARD"})
