@@ -72,7 +72,7 @@ cairo_surface_t* drawGodMedallion(int god, GodState state)
     // The face: the god's colour glowing from the middle, or dark felt.
     cairo_arc(cr, c, c, face, 0, 2 * M_PI);
     if (full)
-        setRadial(cr, c, c, face, mix(colour, hex(0xFFFFFF), 0.45), mix(colour, DISC_DARK, 0.55));
+        setRadial(cr, c, c, face, mix(colour, hex(0xFFFFFF), 0.1), mix(colour, DISC_DARK, 0.65));
     else
         setRadial(cr, c, c, face, mix(DISC_DARK, SUIT_GREY, 0.35), DISC_DARK);
     fillOutlined(cr, MEDALLION_INK, 0.7, 2);
