@@ -186,10 +186,10 @@ public:
     // files the highscore and saves the profiles.
     void onGameEnd(const bool& won, const float& points, const float& time, const unsigned long& stars,
                    const unsigned long& restCards, const float& ratio);
-    // God powers (StandInGods.cpp).
+    // God powers (SolitaireGame2Gods.cpp).
     void onCardHome(Karte& card);
     void onClickModeUsed(const ClickMode& mode);
-    // Jokers, wildcards and finds (StandInJokers.cpp).
+    // Jokers, wildcards and finds (SolitaireGame2Jokers.cpp).
     void onLocksFound(const D3DXVECTOR4& locks);
     void onCombo(const unsigned long& count);
     void onCardAction(KartenObjekt& object, bool success);
@@ -334,10 +334,24 @@ public:
     void onCardSetSetToggled(Lanthorn::GUICheckboxButton& button, int index);
     void nextWildcardChoice(Lanthorn::GUIWindow& window);
     void previousWildcardChoice(Lanthorn::GUIWindow& window);
-    // God powers (StandInGods.cpp).
+    // God powers (SolitaireGame2Gods.cpp).
     void onGodTooltip(Lanthorn::GUIWindow& window, Lanthorn::GUITooltipParam& tooltip, std::wstring& text);
     void onGodClicked(Lanthorn::GUIWindow& window);
     void onGodBarFull(Lanthorn::GUIProgressBar& bar);
+    // [gods] God powers and the shop (SolitaireGame2Gods.cpp, SolitaireGame2Jokers.cpp): the
+    // bar of a god (null without one) and whether the active profile holds the god; buying a
+    // joker or the chosen wildcard; the shop's labels filled with the spendable points and the
+    // prices before they draw; a tutorial strip shown where a card lies on the screen; the
+    // strips "<prefix>0" to "<prefix>3" asked for through `request`, for each kind whose
+    // component is not 0 in turn, until one is shown or queued.
+    Lanthorn::GUIProgressBar* godBar(int god) const;
+    bool hasGod(int god) const;
+    void buyCard(const bool& joker);
+    void fillShopLabel(Lanthorn::GUIWindow& window, bool& drawSelf, bool& drawChildren, bool& spare);
+    void showStripAtCard(const wchar_t* strip, Karte& card);
+    static void requestStripPerKind(const std::wstring& prefix, const D3DXVECTOR4& kinds,
+                                    const std::function<bool(const std::wstring&)>& request);
+    // [gods] end
     // Campaign map (StandInCampaignMap.cpp).
     void onLevelClicked(Lanthorn::GUIWindow& window);
     void onLevelMarked(Lanthorn::GUIWindow& window);
@@ -345,7 +359,7 @@ public:
     void onLevelTooltip(Lanthorn::GUIWindow& window, Lanthorn::GUITooltipParam& tooltip, std::wstring& text);
     void onBuildingMarked(Lanthorn::GUIWindow& window);
     void onBuildingTooltip(Lanthorn::GUIWindow& window, Lanthorn::GUITooltipParam& tooltip, std::wstring& text);
-    // The shop (StandInJokers.cpp).
+    // The shop (SolitaireGame2Jokers.cpp).
     void onBuyWildcard(Lanthorn::GUIWindow& window);
     void onBuyJoker(Lanthorn::GUIWindow& window);
     // Achievement popup (StandInFrameUpdate.cpp).

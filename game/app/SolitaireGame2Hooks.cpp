@@ -397,10 +397,7 @@ void SolitaireGame2::onExtraCardFound(Karte& card, unsigned long, unsigned long)
 
 void SolitaireGame2::onWildcardFound(Karte& card)
 {
-    D3DXVECTOR2 where;
-    card.getPosition(where, false);
-    onTablePositionRequest(where);
-    solTutorialManager->showTutorial(L"WILDCARD_FOUND", false, true, where);
+    showStripAtCard(L"WILDCARD_FOUND", card);
 }
 
 void SolitaireGame2::onCardsUnlocked(const D3DXVECTOR4& unlocked)
@@ -415,10 +412,7 @@ void SolitaireGame2::onCardsUnlocked(const D3DXVECTOR4& unlocked)
 void SolitaireGame2::requestCardUnlockedStrip(const D3DXVECTOR4& unlocked,
                                               const std::function<bool(const std::wstring&)>& request)
 {
-    const float components[4] = {unlocked.x, unlocked.y, unlocked.z, unlocked.w};
-    for (int n = 0; n < 4; ++n)
-        if (components[n] != 0.0f && request(L"CARD_UNLOCKED_" + std::to_wstring(n)))
-            return;
+    requestStripPerKind(L"CARD_UNLOCKED_", unlocked, request);
 }
 
 // In a campaign level, the window that ends the level shows while the special pile is

@@ -1,6 +1,6 @@
 // Stand-in for option cycling and the small option slots: the options' previous and next
-// buttons of card set, card back and background, the resolution slider, the card-set set boxes
-// and the shop's wildcard choice change nothing yet.
+// buttons of card set, card back and background, the resolution slider and the card-set set
+// boxes change nothing yet. (The shop's wildcard choice lives with the shop.)
 
 #include "game/app/SolitaireGame2.h"
 
@@ -35,14 +35,6 @@ void SolitaireGame2::onResolutionSliderChanged(Lanthorn::GUISlider&, const float
 }
 
 void SolitaireGame2::onCardSetSetToggled(Lanthorn::GUICheckboxButton&, int)
-{
-}
-
-void SolitaireGame2::nextWildcardChoice(Lanthorn::GUIWindow&)
-{
-}
-
-void SolitaireGame2::previousWildcardChoice(Lanthorn::GUIWindow&)
 {
 }
 

@@ -323,6 +323,32 @@ cairo_surface_t* drawHudBar(HudBar bar)
     return surface;
 }
 
+// [gods] Three coins stacked, seen from the side, a fourth leaning on them: the shop.
+void drawCoinStack(cairo_t* cr)
+{
+    for (int coin = 0; coin < 3; ++coin) {
+        const double y = 86 - coin * 15;
+        cairo_new_path(cr);
+        cairo_move_to(cr, 30, y);
+        cairo_line_to(cr, 30, y + 10);
+        cairo_curve_to(cr, 30, y + 22, 82, y + 22, 82, y + 10);
+        cairo_line_to(cr, 82, y);
+        cairo_curve_to(cr, 82, y - 12, 30, y - 12, 30, y);
+        cairo_close_path(cr);
+        fillGlyphShape(cr);
+        ellipsePath(cr, 56, y, 26, 9);
+        fillGlyphShape(cr);
+    }
+    cairo_new_path(cr);
+    ellipsePath(cr, 86, 72, 14, 24);
+    fillGlyphShape(cr);
+    ellipsePath(cr, 86, 72, 7, 14);
+    setColour(cr, GLYPH_INK);
+    cairo_set_line_width(cr, 3);
+    cairo_stroke(cr);
+}
+// [gods] end
+
 cairo_surface_t* drawGlyph(Glyph glyph)
 {
     cairo_surface_t* surface = newSurface(ICON_SIZE, ICON_SIZE);
@@ -367,6 +393,9 @@ cairo_surface_t* drawGlyph(Glyph glyph)
         break;
     case GLYPH_STATISTICS:
         drawBarChart(cr);
+        break;
+    case GLYPH_SHOP: // [gods]
+        drawCoinStack(cr);
         break;
     }
     cairo_destroy(cr);

@@ -192,6 +192,7 @@ enum Glyph {
     GLYPH_MENU,       // three bars
     GLYPH_HELP,       // a question mark
     GLYPH_STATISTICS, // a bar chart
+    GLYPH_SHOP,       // [gods] a stack of coins: the shop
 };
 cairo_surface_t* drawGlyph(Glyph glyph);
 
@@ -215,5 +216,24 @@ cairo_surface_t* drawBoxSets();
 
 // A round white dot with a soft edge.
 cairo_surface_t* drawDot();
+
+// [SECTION] The campaign's display and the shop (GodPictures.cpp) [gods]
+
+// A god's medallion, ICON_SIZE across: a round disc in a gold rim with the suit that charges
+// the god (god i, suit code i). Empty it is dark and grey; full it glows in the god's colour,
+// with a halo when marked. The god's bar draws the full picture over the empty one from the
+// bottom up as the god charges.
+enum GodState { GOD_EMPTY, GOD_FULL, GOD_FULL_MARKED };
+cairo_surface_t* drawGodMedallion(int god, GodState state);
+// The star gauge of a chapter, GAUGE_W x GAUGE_H: a dark glass tube in a gold rim, the gold
+// that fills it with the stars found in this attempt, and the pale gold of the best attempts.
+constexpr int GAUGE_W = 32;
+constexpr int GAUGE_H = 256;
+enum GaugePart { GAUGE_BACK, GAUGE_FILL, GAUGE_BEST };
+cairo_surface_t* drawStarGauge(GaugePart part);
+// The medal of a finished level, BIG_MEDAL_SIZE across: a disc on two ribbon tails, white and
+// greys, so that the display tints it bronze, silver or gold.
+constexpr int BIG_MEDAL_SIZE = 256;
+cairo_surface_t* drawBigMedal();
 
 } // namespace Guiart

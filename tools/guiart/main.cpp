@@ -131,6 +131,20 @@ void addGameTextures(std::vector<ThemeTexture>& textures)
     textures.push_back({"TIPP_Full", "tipp_full.png", drawHintButton(HINT_FULL)});
     textures.push_back({"TIPP_FullMark", "tipp_full_mark.png", drawHintButton(HINT_FULL_MARKED)});
     textures.push_back({"HUD_Medal", "hud_medal.png", drawMedalStar()});
+    // [gods] The campaign display: the gods' medallions, the star gauge, the level's medal;
+    // the shop's glyph.
+    const char* const godStates[3][2] = {{"Empty", "empty"}, {"Full", "full"}, {"FullMark", "full_mark"}};
+    for (int god = 0; god < 4; ++god)
+        for (int state = 0; state < 3; ++state)
+            textures.push_back({"GOD_" + std::string(godStates[state][0]) + "_" + std::to_string(god),
+                                "god_" + std::string(godStates[state][1]) + "_" + std::to_string(god) + ".png",
+                                drawGodMedallion(god, static_cast<GodState>(state))});
+    textures.push_back({"HUD_GaugeBack", "gauge_back.png", drawStarGauge(GAUGE_BACK)});
+    textures.push_back({"HUD_GaugeFill", "gauge_fill.png", drawStarGauge(GAUGE_FILL)});
+    textures.push_back({"HUD_GaugeBest", "gauge_best.png", drawStarGauge(GAUGE_BEST)});
+    textures.push_back({"HUD_BigMedal", "big_medal.png", drawBigMedal()});
+    textures.push_back({"GLYPH_Shop", "glyph_shop.png", drawGlyph(GLYPH_SHOP)});
+    // [gods] end
 }
 
 // One texture list the tool writes: its file below the output folder ("GUI/Theme.tex"), the

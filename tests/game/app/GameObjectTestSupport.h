@@ -99,8 +99,8 @@ inline std::wstring menusText(const std::vector<std::wstring>& names)
 }
 
 // The GUI and the menus replaced by the test's own ("test.gui", "test.mnu"); the menu named
-// `active`, when given, is activated at once. The game forgets the campaign map's windows,
-// which went with the GUI before.
+// `active`, when given, is activated at once. The game forgets the campaign map's windows and
+// the level's medal windows, which went with the GUI before.
 inline void loadScreens(Solitaire::SolitaireGame2& game, const std::wstring& gui, const std::wstring& menus,
                         const wchar_t* active = nullptr)
 {
@@ -111,6 +111,11 @@ inline void loadScreens(Solitaire::SolitaireGame2& game, const std::wstring& gui
     game.chapterStates.clear();
     game.campaignLevelWindows.clear();
     game.mapInfoLabel = nullptr;
+    // The level's medal windows and their stars went with it too.
+    for (Lanthorn::GUIWindow*& window : game.resultWindows)
+        window = nullptr;
+    for (Lanthorn::GUIWindow*& star : game.medalStars)
+        star = nullptr;
     Lanthorn::GUISystem* system = Lanthorn::GUISystem::getInstance();
     system->reset();
     Lanthorn::XMLNode guiRoot = GUITestSupport::parseNode(gui);
