@@ -5,6 +5,8 @@
 #include "game/app/SolitaireGame2.h"
 
 #include "engine/core/LanthornEngine.h"
+#include "game/progress/ExtendedTutorialManager.h"
+#include "game/table/KartenObjekt.h"
 
 namespace Solitaire {
 
@@ -16,8 +18,10 @@ void SolitaireGame2::onCombo(const unsigned long& count)
 {
 }
 
+// A card action leads a running guided lesson on.
 void SolitaireGame2::onCardAction(KartenObjekt& object, bool success)
 {
+    ExtendedTutorialManager::getInstance()->onKarte(object.getUserName(), success);
 }
 
 void SolitaireGame2::onJokerFound(Karte& card)
