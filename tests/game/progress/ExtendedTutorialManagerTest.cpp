@@ -501,7 +501,7 @@ Lanthorn::XMLNode readShipped(const char* file)
 }
 
 // The Golf lesson reads without a complaint against the shipped templates and texts, and a
-// player who tries the ten first is led through it to the free game.
+// player who tries the four first is led through it to the free game.
 TEST_F(LessonTest, TheShippedGolfLessonReadsCleanAndPlaysThrough)
 {
     tutorials()->reset();
@@ -526,7 +526,7 @@ TEST_F(LessonTest, TheShippedGolfLessonReadsCleanAndPlaysThrough)
     ASSERT_TRUE(manager()->start(L"LESSON_GOLF"));
     EXPECT_EQ(pile(L"F"), L"[HERZ 7 ^]");
     const std::vector<std::pair<const wchar_t*, const wchar_t*>> steps = {
-        {L"click PIK 10", L"LESSON_GOLF_WRONG"}, {L"click KREUZ 8", L"LESSON_GOLF_NINE"},
+        {L"click PIK 4", L"LESSON_GOLF_WRONG"}, {L"click KREUZ 8", L"LESSON_GOLF_NINE"},
         {L"click KARO 9", L"LESSON_GOLF_STOCK"}, {L"click STOCK", L"LESSON_GOLF_FREE"}};
     for (const auto& step : steps) {
         for (int frame = 0; frame < 20; ++frame)
