@@ -27,9 +27,11 @@
 #include "game/app/NumberFormat.h"
 #include "game/app/PageLabels.h"
 #include "game/progress/AchivementManager.h"
+#include "game/progress/ExtendedTutorialManager.h"
 #include "game/progress/SolTutorialManager.h"
 #include "game/table/GameStyle.h"
 #include "game/table/Karte.h"
+#include "game/table/KartenObjekt.h"
 #include "game/table/Kartenmanager.h"
 #include "game/table/RuleWords.h"
 
@@ -182,8 +184,10 @@ void SolitaireGame2::onCombo(const unsigned long& count)
 }
 
 // Card actions reach the guided lessons once those run.
-void SolitaireGame2::onCardAction(KartenObjekt&, bool)
+// A card action leads a running guided lesson on.
+void SolitaireGame2::onCardAction(KartenObjekt& object, bool success)
 {
+    ExtendedTutorialManager::getInstance()->onKarte(object.getUserName(), success);
 }
 
 // [SECTION] Tutorial pause

@@ -38,6 +38,7 @@
 #include "game/app/PageLabels.h"
 #include "game/progress/AchivementManager.h"
 #include "game/particles/PartikelManager.h"
+#include "game/progress/ExtendedTutorialManager.h"
 #include "game/progress/ProfilManager.h"
 #include "game/progress/SolitaireCamera.h"
 #include "game/table/Background.h"
@@ -136,11 +137,10 @@ void remindOfBar(const Lanthorn::GUIProgressBar* bar, float& timer, const float&
     PartikelManager::getInstance()->spawnFromTo(effect, centre, centre, REMINDER_AMPLITUDE, REMINDER_HALF_WAVES);
 }
 
-// The extended lessons do not run yet: no lesson restricts the table or asks for all
-// particle layers.
+// Whether a guided lesson runs (or ran in this session): it keeps every particle layer moving.
 bool extendedTutorialRunning()
 {
-    return false;
+    return ExtendedTutorialManager::getInstance()->isRunning();
 }
 
 // The most one update advances the particles: after a late frame a short effect (a burst of
@@ -211,7 +211,8 @@ void SolitaireGame2::resetTipRecharge()
 void SolitaireGame2::updateTable(const double& realDelta, const double& gameDelta)
 {
     engine->getEngineParams().inputParams.scanDoubleClicks = true;
-    // Extended lessons would advance here with the game time; none runs yet.
+    // A guided lesson advances with the game time: its strips wait while the clock stands.
+    ExtendedTutorialManager::getInstance()->update(float(gameDelta));
     const double stepTime = takeFixedSteps(frameStepAccumulator, gameDelta, fixedFrameStep);
     if (stepTime > 0.0)
         advanceTableSteps(stepTime, realDelta);
