@@ -221,10 +221,12 @@ void SolitaireGame2::enterCampaignMap(const GUIMenuN* previous)
     musicState = MUSIC_MAP;
     musicRestart = true;
     refreshChapterProgress();
-    // The levels' and chapters' medals and locks, and the next level to play blinking.
+    // The levels' and chapters' medals and locks, the next level to play blinking, and the
+    // information line naming the chapter last played (until the mouse is on a level).
     refreshCampaignResults();
     applyChapterStates();
     markNextCampaignLevel();
+    showLevelInfo(startedChapter, -1);
     if (startPendingStoryPart())
         return;
     // The story screen ("STORYMENU") is where unlocks are won, as the tutorial screen is.

@@ -441,11 +441,11 @@ cairo_surface_t* drawFlag(int chapter)
 
 namespace {
 
-// The metal of a medal state: bronze, silver, gold.
+// The metal of a medal: 0 bronze, 1 silver, 2 gold.
 Rgb metal(int medal)
 {
     static const unsigned METALS[3] = {0xC8803A, 0xD8DEE4, 0xF2C53D};
-    return hex(METALS[(medal + 2) % 3]);
+    return hex(METALS[medal]);
 }
 
 // A small five-pointed star centred on (x, y).
@@ -488,7 +488,7 @@ cairo_surface_t* drawStone(StoneState state, bool marked)
     if (locked) {
         rim = hex(0x6A6E72);
     } else if (state != STONE_UNLOCKED) {
-        rim = metal(state - STONE_BRONZE + 2);
+        rim = metal(state - STONE_BRONZE);
         width = 8;
     }
     if (marked)
@@ -536,7 +536,7 @@ cairo_surface_t* drawMedal(Medal medal)
         setColour(cr, hex(0xC8C0A8), 0.4);
         cairo_fill(cr);
     } else {
-        const Rgb rim = metal(medal + 1);
+        const Rgb rim = metal(medal - MEDAL_BRONZE);
         const Rgb light = mix(rim, hex(0xFFFFFF), 0.5), dark = mix(rim, hex(0x000000), 0.45);
         cairo_pattern_t* face = cairo_pattern_create_linear(0, c - r, 0, c + r);
         cairo_pattern_add_color_stop_rgb(face, 0, light.r, light.g, light.b);

@@ -39,7 +39,9 @@
 #include "game/particles/PartikelManager.h"
 #include "game/particles/SolPartikelEmitter.h"
 #include "game/progress/ProfilManager.h"
+#include "game/progress/SolSolitaire.h"
 #include "game/progress/SolTutorialManager.h"
+#include "game/progress/SolVariant.h"
 #include "game/progress/SolitaireManager.h"
 #include "game/progress/SolitaireRenderer.h"
 #include "game/table/Kartenmanager.h"
@@ -850,7 +852,7 @@ TEST_F(CampaignMapTest, TheInformationLineNamesChapterAndLevel)
 // LEVEL_3 (all three) and LEVEL_4 (none); chapter 1 "Forest" with one level whose name has no
 // text. Chapter 0's medals: bronze for three bronze levels and a star, silver for two silver
 // levels besides, gold for three gold ones and two stars. The tooltip texts list their
-// arguments between bars.
+// arguments between semicolons.
 class CampaignLevelsTest : public CampaignMapTest {
 public:
     void SetUp() override
@@ -873,17 +875,19 @@ public:
                        level(L"LEVEL_2", L"T_PIER", points + stars) + level(L"LEVEL_3", L"T_DOCK", points + combo + stars) +
                        level(L"LEVEL_4", L"T_SHED", L"") + L"</GAME><GAME NAME=\"KAPITEL_1\" TEXT_ID=\"T_FOREST\">" +
                        level(L"LEVEL_0", L"T_NO_TEXT", points) + L"</GAME></KATEGORIE></C>");
-        GameObjectTestSupport::loadTexts(
-            {{L"T_PIER", L"Pier"}, {L"T_DOCK", L"Dock"}, {L"T_SHED", L"Shed"}, {L"LA_LOCKED", L"locked"},
+        useOwnLanguage(
+            {{L"T_LA_INFO", L"%s - %s"}, {L"T_HARBOUR", L"Harbour"}, {L"T_QUAY", L"Quay"},
+             {L"T_LIGHTHOUSE", L"Lighthouse"}, {L"T_FOREST", L"Forest"}, {L"T_PIER", L"Pier"}, {L"T_DOCK", L"Dock"},
+             {L"T_SHED", L"Shed"}, {L"LA_LOCKED", L"locked"},
              {L"LA_UNLOCKED", L"open"}, {L"LA_BRONZE", L"bronze"}, {L"LA_SILBER", L"silver"}, {L"LA_GOLD", L"gold"},
-             {L"LA_LEVEL_INFO_LOCKED", L"%s|%s|%s"},
-             {L"LA_LEVEL_INFO_P", L"%s|%s|%s|%d/%d|%.0f|%.0f|%.0f"},
-             {L"LA_LEVEL_INFO_P_C", L"%s|%s|%s|%d/%d|%.0f,%d|%.0f,%d|%.0f,%d"},
-             {L"LA_LEVEL_INFO_P_I", L"%s|%s|%s|%d/%d|%.0f,%d|%.0f,%d|%.0f,%d"},
-             {L"LA_LEVEL_INFO_P_C_I", L"%s|%s|%s|%d/%d|%.0f,%d,%d|%.0f,%d,%d|%.0f,%d,%d"},
-             {L"LA_KAPITEL_INFO", L"%s|%s|%d|%d|%d|%d,%d|%d,%d|%d,%d"},
-             {L"LA_KAPITEL_INFO_LOCKED", L"%s|%s"},
-             {L"LA_KAPITEL_INFO_GOLD", L"%s|%s|%d|%d|%d|%d|%d"}});
+             {L"LA_LEVEL_INFO_LOCKED", L"%s;%s;%s"},
+             {L"LA_LEVEL_INFO_P", L"%s;%s;%s;%d/%d;%.0f;%.0f;%.0f"},
+             {L"LA_LEVEL_INFO_P_C", L"%s;%s;%s;%d/%d;%.0f,%d;%.0f,%d;%.0f,%d"},
+             {L"LA_LEVEL_INFO_P_I", L"%s;%s;%s;%d/%d;%.0f,%d;%.0f,%d;%.0f,%d"},
+             {L"LA_LEVEL_INFO_P_C_I", L"%s;%s;%s;%d/%d;%.0f,%d,%d;%.0f,%d,%d;%.0f,%d,%d"},
+             {L"LA_KAPITEL_INFO", L"%s;%s;%d;%d;%d;%d,%d;%d,%d;%d,%d"},
+             {L"LA_KAPITEL_INFO_LOCKED", L"%s;%s"},
+             {L"LA_KAPITEL_INFO_GOLD", L"%s;%s;%d;%d;%d;%d;%d"}});
         for (const wchar_t* name : {L"LA_KAP_0_LEVEL_00", L"LA_KAP_0_LEVEL_01", L"LA_KAP_0_LEVEL_02",
                                     L"LA_KAP_0_LEVEL_03", L"LA_KAP_0_LEVEL_04"})
             row0.push_back(find(name));
@@ -891,10 +895,20 @@ public:
         flag = find(L"BUILDING_0")->findWindow(L"LA_FLAGGE");
         game->buildingFlags = {{flag, 0}};
         game->levelPanel->setGoal(L"AN");
+        // A level start sets the table screen's windows, which went with the shipped GUI.
+        for (GUIWindow** gone : {&game->endGameWindow, &game->godsWindow, &game->helpBanner, &game->gameNameBanner,
+                                 &game->pointsLabel, &game->points2Label, &game->timeLabel, &game->multiplierLabel,
+                                 &game->comboLabel, &game->comboAnimation, &game->itemLabel, &game->itemAnimation,
+                                 &game->medalTotalLabel})
+            *gone = nullptr;
+        for (GUIWindow*& result : game->resultWindows)
+            result = nullptr;
+        game->tipButton = nullptr;
     }
 
     void TearDown() override
     {
+        loadLanguage(L"<TEXTE DEF_LANGUAGE=\"" + previousLanguage + L"\"/>");
         game->solitaireManager->endStatistik(false);
         game->campaignChapter = nullptr;
         game->campaignLevel = nullptr;
@@ -921,8 +935,25 @@ public:
         return profil;
     }
 
+    // The texts given become a language of their own, made the current one until the test
+    // ends, so that the shipped texts of the same keys do not hide them.
+    void useOwnLanguage(const std::vector<std::pair<std::wstring, std::wstring>>& texts)
+    {
+        previousLanguage = LanthornEngine::getInstance()->getLanguageManager()->getCurrentLanguageName();
+        std::wstring text = L"<TEXTE DEF_LANGUAGE=\"MAP_TEST\">";
+        for (const auto& [key, body] : texts)
+            text += L"<TEXT NAME=\"" + key + L"\" LANG=\"MAP_TEST\"> \"|" + body + L"|\" </TEXT>";
+        loadLanguage(text + L"</TEXTE>");
+    }
+    static void loadLanguage(const std::wstring& text)
+    {
+        XMLNode root = GUITestSupport::parseNode(text);
+        LanthornEngine::getInstance()->getLanguageManager()->load(root, L"test.lng");
+    }
+
     std::vector<GUIWindow*> row0;
     GUIWindow* flag = nullptr;
+    std::wstring previousLanguage;
 };
 
 TEST_F(CampaignLevelsTest, AButtonStandsForItsPlaceInItsChapterAndAnOpenLevelStarts)
@@ -998,10 +1029,10 @@ TEST_F(CampaignLevelsTest, ALevelsTooltipNamesItsResultStarsAndTheGoalsOfEachMed
         const char* why;
     };
     const Case cases[] = {
-        {row0[0], L"Harbour|Quay|locked", "a locked level names no goals"},
-        {row0[1], L"Harbour|Lighthouse|gold|0/0|300,5|200,3|100,1", "points and combo; perfect reads as gold"},
-        {row0[2], L"Harbour|Pier|bronze|3/4|300,3|200,2|100,1", "points and stars, three of four found"},
-        {row0[3], L"Harbour|Dock|open|0/4|300,5,3|200,3,2|100,1,1", "points, combo and stars"},
+        {row0[0], L"Harbour;Quay;locked", "a locked level names no goals"},
+        {row0[1], L"Harbour;Lighthouse;gold;0/0;300,5;200,3;100,1", "points and combo; perfect reads as gold"},
+        {row0[2], L"Harbour;Pier;bronze;3/4;300,3;200,2;100,1", "points and stars, three of four found"},
+        {row0[3], L"Harbour;Dock;open;0/4;300,5,3;200,3,2;100,1,1", "points, combo and stars"},
         {row0[4], L"", "a level the profile holds no record of"},
         {find(L"LA_KAP_1_LEVEL_00"), L"", "a level whose name has no text"},
         {find(L"BUILDING_0"), L"", "no level button"},
@@ -1038,9 +1069,9 @@ TEST_F(CampaignLevelsTest, AChaptersTooltipTellsWhatItLacksForItsNextMedal)
     const Case cases[] = {
         // 8 stars in all, 1 found, none missing for bronze; 1 gold level, 1 silver-or-better,
         // 1 bronze-or-better: 2 more bronze levels wanted.
-        {find(L"BUILDING_0"), L"Harbour|open|8|1|0|1,0|1,0|1,2", "an open chapter without a medal"},
-        {flag, L"Harbour|open|8|1|0|1,0|1,0|1,2", "its flag says the same"},
-        {find(L"BUILDING_1"), L"Forest|locked", "a locked chapter"},
+        {find(L"BUILDING_0"), L"Harbour;open;8;1;0;1,0;1,0;1,2", "an open chapter without a medal"},
+        {flag, L"Harbour;open;8;1;0;1,0;1,0;1,2", "its flag says the same"},
+        {find(L"BUILDING_1"), L"Forest;locked", "a locked chapter"},
         {find(L"BUILDING_2"), L"", "a building of no chapter"},
         {find(L"LA_TENT"), L"", "neither building nor flag"},
     };
@@ -1062,7 +1093,7 @@ TEST_F(CampaignLevelsTest, AChaptersTooltipTellsWhatItLacksForItsNextMedal)
     kapitel->levels[2].starsFound = 2;
     kapitel->result = 4;
     game->onBuildingMarked(*flag);
-    EXPECT_EQ(game->chapterTooltipText, L"Harbour|gold|8|2|4|4|4");
+    EXPECT_EQ(game->chapterTooltipText, L"Harbour;gold;8;2;4;4;4");
 }
 
 TEST_F(CampaignLevelsTest, TheFirstOpenLevelNotYetPassedIsHighlighted)
@@ -1087,8 +1118,9 @@ TEST_F(CampaignLevelsTest, TheFirstOpenLevelNotYetPassedIsHighlighted)
         game->markNextCampaignLevel();
         EXPECT_EQ(game->highlightedLevel, c.expected) << c.why;
         EXPECT_EQ(game->levelTooltipText, L"") << c.why;
-        if (c.expected)
+        if (c.expected) {
             EXPECT_DOUBLE_EQ(game->levelHighlightTime, 2.0) << c.why << ": it stands still for two seconds";
+        }
         game->profilManager->setActiveProfil(nullptr);
         game->profilManager->removeProfil(profil);
     }
