@@ -28,6 +28,7 @@ void TextureAnimationLibrary::reset()
     for (Texture2DAnimation* prototype : prototypes)
         prototype->release();
     m_textures.releaseAll();
+    m_filesMerged.clear();
 }
 
 void TextureAnimationLibrary::load(XMLNode& root, const std::wstring& fileName)
@@ -62,12 +63,15 @@ void TextureAnimationLibrary::load(XMLNode& root, const std::wstring& fileName)
 
 bool TextureAnimationLibrary::loadFile(const std::wstring& fileName)
 {
+    if (m_filesMerged.count(fileName))
+        return true;
     XMLNode root;
     if (!readXML(root, fileName, 0)) {
         logDataError(fileName, 0, L"animation file cannot be read; no animations loaded from it");
         return false;
     }
     load(root, fileName);
+    m_filesMerged.insert(fileName);
     return true;
 }
 

@@ -13,6 +13,7 @@
 
 #include "engine/graphics/TextureManager.h"
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -37,7 +38,9 @@ public:
     // `fileName` names the source in log lines.
     void load(XMLNode& root, const std::wstring& fileName = std::wstring());
     // Reads an animation file (engine path, loose files before the archive) and merges it;
-    // false, with a log line, when the file cannot be read.
+    // false, with a log line, when the file cannot be read. A file merged before is not read
+    // again (its animations are here already, and every one of them would be logged as a
+    // second definition): true at once.
     bool loadFile(const std::wstring& fileName);
 
     // A new prototype built from an ANIMATION_2D element: TYPE "360" gives a
@@ -52,13 +55,14 @@ public:
     // textures up.
     TextureManager& getTextureManager() { return m_textures; }
 
-    // Releases every prototype and texture, leaving the library empty (tests, shutdown
-    // before the device goes).
+    // Releases every prototype and texture and forgets the files merged, leaving the library
+    // empty (tests, shutdown before the device goes).
     void reset();
 
 private:
     TextureManager m_textures;
     std::vector<Texture2DAnimation*> m_prototypes;
+    std::set<std::wstring> m_filesMerged; // the files loadFile merged, by the name given
 };
 
 } // namespace Lanthorn

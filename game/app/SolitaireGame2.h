@@ -352,13 +352,33 @@ public:
     static void requestStripPerKind(const std::wstring& prefix, const D3DXVECTOR4& kinds,
                                     const std::function<bool(const std::wstring&)>& request);
     // [gods] end
-    // Campaign map (StandInCampaignMap.cpp).
+    // Campaign map (SolitaireGame2CampaignMap.cpp): a level button's click starts its level
+    // (never a level the active profile holds as locked); hovering it prepares the level's
+    // tooltip and names it in "LA_INFO", leaving it names the started chapter alone; hovering
+    // a building or its flag prepares the chapter's tooltip; the tooltips ask for the texts.
     void onLevelClicked(Lanthorn::GUIWindow& window);
     void onLevelMarked(Lanthorn::GUIWindow& window);
     void onLevelUnmarked(Lanthorn::GUIWindow& window);
     void onLevelTooltip(Lanthorn::GUIWindow& window, Lanthorn::GUITooltipParam& tooltip, std::wstring& text);
     void onBuildingMarked(Lanthorn::GUIWindow& window);
     void onBuildingTooltip(Lanthorn::GUIWindow& window, Lanthorn::GUITooltipParam& tooltip, std::wstring& text);
+    // [BLOCK] Campaign map (SolitaireGame2CampaignMap.cpp)
+    // Chooses the level button that blinks: the first level of the first open chapter whose
+    // record is open and not yet passed (result 1); it stands still for two seconds of game
+    // time first. None when every open level is passed. Called when the map opens.
+    void markNextCampaignLevel();
+    // The (chapter, level) a level button stands for: its row and its place in the row; false
+    // and (-1, -1) for a window of no row.
+    bool findCampaignLevel(const Lanthorn::GUIWindow& window, int& chapter, int& level) const;
+    // Whether the active profile holds the level as open (a record with a result above 0).
+    bool isCampaignLevelOpen(const int& chapter, const int& level) const;
+    // The texts of the level and chapter tooltips, empty when a record, the catalogue entry or
+    // a text is missing (a level without a points goal has none either).
+    std::wstring prepareLevelTooltip(const int& chapter, const int& level);
+    std::wstring prepareChapterTooltip(const int& chapter);
+    std::wstring levelTooltipText;   // handed to "LEVEL_TOOLTIP" when it asks
+    std::wstring chapterTooltipText; // handed to "KAPITEL_TOOLTIP" when it asks
+    // [END BLOCK] Campaign map
     // The shop (SolitaireGame2Jokers.cpp).
     void onBuyWildcard(Lanthorn::GUIWindow& window);
     void onBuyJoker(Lanthorn::GUIWindow& window);

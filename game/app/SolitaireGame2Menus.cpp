@@ -212,17 +212,25 @@ void SolitaireGame2::enterCredits()
     label->setText(text ? text->format({major, minor}) : std::wstring());
 }
 
-// The campaign map: map music, the chapters' and levels' states; buildings unlocked since the
-// map was last shown appear, unless a story part starts first. They appear only on arriving
-// from the tutorial screen or at start, never while the player walks the menus.
+// The campaign map: map music, the chapters' and levels' states, the next level to play
+// highlighted; buildings unlocked since the map was last shown appear, unless a story part
+// starts first. They appear only on arriving from the tutorial or story screen or at start,
+// never while the player walks the menus.
 void SolitaireGame2::enterCampaignMap(const GUIMenuN* previous)
 {
     musicState = MUSIC_MAP;
     musicRestart = true;
     refreshChapterProgress();
+    // The levels' and chapters' medals and locks, the next level to play blinking, and the
+    // information line naming the chapter last played (until the mouse is on a level).
+    refreshCampaignResults();
+    applyChapterStates();
+    markNextCampaignLevel();
+    showLevelInfo(startedChapter, -1);
     if (startPendingStoryPart())
         return;
-    if (!previous || named(previous, L"TUTORIALMENU"))
+    // The story screen ("STORYMENU") is where unlocks are won, as the tutorial screen is.
+    if (!previous || named(previous, L"TUTORIALMENU") || named(previous, L"STORYMENU"))
         refreshCampaignMap();
 }
 

@@ -103,12 +103,13 @@ shrines_page() {
 
 # map_shown FILE: the campaign map's dialog (data/GUI/Levelauswahl.gui), 0.92 of the height
 # high and wide: the point 0.08 of the height from the top (above the story screen's dialog)
-# and the point 0.35 of the height left of the middle (beside the main menu's) are on it.
+# and the point 0.35 of the height left of the middle (beside the main menu's) are on it. (The
+# border bands around it cover the table green.)
 map_shown() {
   local w h
   read -r w h <<< "$(identify -format '%w %h' "$1" 2>/dev/null)"
   [ -n "$h" ] || return 1
-  probe "$1" picture $((w / 2)) $((h / 2)) picture $((w / 2)) $((h * 8 / 100)) green $((w / 2)) $((h / 100)) \
+  probe "$1" picture $((w / 2)) $((h / 2)) picture $((w / 2)) $((h * 8 / 100)) \
     picture $((w / 2 - h * 35 / 100)) $((h / 2))
 }
 

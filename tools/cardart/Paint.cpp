@@ -24,6 +24,17 @@ void setColour(cairo_t* cr, const Rgb& colour, double alpha)
     cairo_set_source_rgba(cr, colour.r, colour.g, colour.b, alpha);
 }
 
+void glow(cairo_t* cr, double x, double y, double r, const Rgb& colour, double alpha)
+{
+    cairo_pattern_t* light = cairo_pattern_create_radial(x, y, 0, x, y, r);
+    cairo_pattern_add_color_stop_rgba(light, 0, colour.r, colour.g, colour.b, alpha);
+    cairo_pattern_add_color_stop_rgba(light, 1, colour.r, colour.g, colour.b, 0);
+    cairo_set_source(cr, light);
+    cairo_arc(cr, x, y, r, 0, 2 * M_PI);
+    cairo_fill(cr);
+    cairo_pattern_destroy(light);
+}
+
 void roundedRect(cairo_t* cr, double x, double y, double w, double h, double r)
 {
     r = std::fmin(r, std::fmin(w, h) / 2);

@@ -7,6 +7,7 @@
 
 #include <cairo/cairo.h>
 
+#include <cstdint>
 #include <map>
 #include <string>
 
@@ -33,6 +34,27 @@ void ellipsePath(cairo_t* cr, double x, double y, double rx, double ry);
 // Fills the current path with `fill`, then strokes it with `line` at the width; the path is
 // used up.
 void fillAndStroke(cairo_t* cr, const Rgb& fill, const Rgb& line, double width);
+// A soft round glow of the colour around (x, y), fading from `alpha` at its centre to nothing
+// at radius r.
+void glow(cairo_t* cr, double x, double y, double r, const Rgb& colour, double alpha);
+
+// A small fixed generator for scattered details (stars, trees, patches): the same numbers on
+// every run and machine for the same seed.
+class Scatter {
+public:
+    explicit Scatter(uint32_t seed) : m_state(seed) {}
+    // A number from 0 up to (not including) 1.
+    double next()
+    {
+        m_state = m_state * 1664525u + 1013904223u;
+        return double(m_state >> 8) / double(1u << 24);
+    }
+    double between(double low, double high) { return low + (high - low) * next(); }
+
+private:
+    uint32_t m_state;
+};
+
 // Strokes lines at 45 degrees both ways, `step` apart, over the box (0, 0, w, h) in the
 // current source and line width: the lattice of card backs and court-card panels.
 void strokeDiagonalLattice(cairo_t* cr, double w, double h, double step);

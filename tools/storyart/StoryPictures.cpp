@@ -16,22 +16,6 @@ namespace {
 
 constexpr double PI = 3.14159265358979323846;
 
-// A small fixed generator: the same stars and grass on every run and machine.
-class Scatter {
-public:
-    explicit Scatter(uint32_t seed) : m_state(seed) {}
-    // A number from 0 up to (not including) 1.
-    double next()
-    {
-        m_state = m_state * 1664525u + 1013904223u;
-        return double(m_state >> 8) / double(1u << 24);
-    }
-    double between(double low, double high) { return low + (high - low) * next(); }
-
-private:
-    uint32_t m_state;
-};
-
 cairo_surface_t* newSurface(int w, int h)
 {
     return cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
@@ -45,18 +29,6 @@ void verticalGradient(cairo_t* cr, double top, double bottom, const Rgb& upper, 
     cairo_set_source(cr, sky);
     cairo_paint(cr);
     cairo_pattern_destroy(sky);
-}
-
-// A soft round glow of the colour around (x, y), fading out at radius r.
-void glow(cairo_t* cr, double x, double y, double r, const Rgb& colour, double alpha)
-{
-    cairo_pattern_t* light = cairo_pattern_create_radial(x, y, 0, x, y, r);
-    cairo_pattern_add_color_stop_rgba(light, 0, colour.r, colour.g, colour.b, alpha);
-    cairo_pattern_add_color_stop_rgba(light, 1, colour.r, colour.g, colour.b, 0);
-    cairo_set_source(cr, light);
-    cairo_arc(cr, x, y, r, 0, 2 * PI);
-    cairo_fill(cr);
-    cairo_pattern_destroy(light);
 }
 
 // Stars over the upper part of the picture, above `horizon`.

@@ -393,6 +393,25 @@ TEST_F(AnimationDefinitionTest, FirstDefinitionOfANameWinsAcrossFiles)
     EXPECT_NE(log.text.find("missing.ani"), std::string::npos);
 }
 
+// Several loaders may name one animation file, and a GUI file may be loaded again: a file
+// merged before is not read again, so its animations are not logged as second definitions;
+// after a reset it is read afresh.
+TEST_F(AnimationDefinitionTest, AFileMergedBeforeIsNotReadAgainUntilTheLibraryIsReset)
+{
+    const std::wstring file = writeFile("twice.ani", "<ANIMATIONS><TEXTURES>" + textureElement("Twice", 8, 8) +
+                                                         "</TEXTURES><ANIMATION_2D NAME=\"T\"><FRAMES TEXTUR=\"Twice\"/>"
+                                                         "</ANIMATION_2D></ANIMATIONS>");
+    TextureAnimationLibrary& library = *TextureAnimationLibrary::getInstance();
+    ASSERT_TRUE(library.loadFile(file));
+    LogCapture log;
+    EXPECT_TRUE(library.loadFile(file));
+    EXPECT_EQ(log.text, "");
+    EXPECT_EQ(library.getPrototypes().size(), 1u);
+    library.reset();
+    EXPECT_TRUE(library.loadFile(file));
+    EXPECT_NE(library.getAnimation(L"T"), nullptr);
+}
+
 TEST_F(AnimationDefinitionTest, CursorFileHasEveryCursorTheGameLooksUp)
 {
     searchFolders().push_back(fromOsPath(QUINDLE_SOURCE_DIR));

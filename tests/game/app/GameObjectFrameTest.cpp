@@ -72,6 +72,7 @@ protected:
         game = g_game;
         // A GUI of one button at the top left and the card tooltip window; the rest is table.
         GUISystem* gui = GUISystem::getInstance();
+        GameObjectTestSupport::forgetCampaignMap(*game);
         gui->reset();
         const std::wstring buttonGoals = L"<ANIMATION_GOAL NAME=\"AN\">" + GUIWindowTestSupport::placed(0, 0, 100, 100) +
                                          L"</ANIMATION_GOAL><ANIMATION_GOAL NAME=\"AUS\">" +

@@ -98,19 +98,34 @@ inline std::wstring menusText(const std::vector<std::wstring>& names)
     return text + L"</GUIMENUS></MENUS>";
 }
 
+// The game forgets the campaign map's windows, before the GUI they belong to goes.
+inline void forgetCampaignMap(Solitaire::SolitaireGame2& game)
+{
+    game.buildings.clear();
+    game.buildingPulses.clear();
+    game.buildingUnlockGoals.clear();
+    game.buildingFlags.clear();
+    game.lockedObjects.clear();
+    game.chapterStates.clear();
+    game.campaignLevelWindows.clear();
+    game.mapObjects.clear();
+    game.mapAnimations.clear();
+    game.highlightedLevel = nullptr;
+    game.mapInfoLabel = nullptr;
+    game.mapFrame = nullptr;
+    game.levelPanel = nullptr;
+    game.levelPanelScore = nullptr;
+    game.borderCentre = nullptr;
+    game.borderMenu = nullptr;
+}
+
 // The GUI and the menus replaced by the test's own ("test.gui", "test.mnu"); the menu named
 // `active`, when given, is activated at once. The game forgets the campaign map's windows and
 // the level's medal windows, which went with the GUI before.
 inline void loadScreens(Solitaire::SolitaireGame2& game, const std::wstring& gui, const std::wstring& menus,
                         const wchar_t* active = nullptr)
 {
-    game.buildings.clear();
-    game.buildingPulses.clear();
-    game.buildingUnlockGoals.clear();
-    game.lockedObjects.clear();
-    game.chapterStates.clear();
-    game.campaignLevelWindows.clear();
-    game.mapInfoLabel = nullptr;
+    forgetCampaignMap(game);
     // The level's medal windows and their stars went with it too.
     for (Lanthorn::GUIWindow*& window : game.resultWindows)
         window = nullptr;

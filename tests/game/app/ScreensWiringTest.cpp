@@ -31,6 +31,7 @@
 #include "engine/gui/GUIProgressBar.h"
 #include "engine/gui/GUISlider.h"
 #include "engine/gui/GUISystem.h"
+#include "engine/gui/GUITooltipParam.h"
 #include "engine/gui/GUIWindow.h"
 #include "engine/gui/tutorial/TutorialManager.h"
 #include "game/app/SolitaireGame2.h"
@@ -38,7 +39,9 @@
 #include "game/particles/PartikelManager.h"
 #include "game/particles/SolPartikelEmitter.h"
 #include "game/progress/ProfilManager.h"
+#include "game/progress/SolSolitaire.h"
 #include "game/progress/SolTutorialManager.h"
+#include "game/progress/SolVariant.h"
 #include "game/progress/SolitaireManager.h"
 #include "game/progress/SolitaireRenderer.h"
 #include "game/table/Kartenmanager.h"
@@ -103,12 +106,24 @@ std::wstring checkboxText(const std::wstring& name, float y)
            L"<LABEL_PARAMS TEXT_ID=\"O_AUS\"/></CHECKBOX_PARAMS></WINDOW>";
 }
 
+// The campaign map's level buttons: five of chapter 0, one of chapter 1.
+std::wstring campaignLevelsText()
+{
+    const std::vector<std::wstring> goals = {L"AUS", L"LOCKED", L"UNLOCKED", L"BRONZE", L"SILBER", L"GOLD"};
+    std::wstring text;
+    for (const wchar_t* name : {L"LA_KAP_0_LEVEL_00", L"LA_KAP_0_LEVEL_01", L"LA_KAP_0_LEVEL_02", L"LA_KAP_0_LEVEL_03",
+                                L"LA_KAP_0_LEVEL_04", L"LA_KAP_1_LEVEL_00"})
+        text += goalWindow(name, goals);
+    return text;
+}
+
 // The campaign map's windows beyond the first building: two more buildings, two objects named
 // after unlocks, two chapter windows, the information line and the table's drawing window.
 std::wstring campaignMapText()
 {
     const std::vector<std::wstring> states = {L"AUS", L"UNLOCKED", L"BRONZE", L"SILBER", L"GOLD"};
-    return goalWindow(L"BUILDING_0", {L"AN", L"AUS"}) + goalWindow(L"BUILDING_2", {L"AN", L"AUS"}) +
+    return goalWindow(L"BUILDING_0", {L"AN", L"AUS"}, goalWindow(L"LA_FLAGGE", {})) +
+           goalWindow(L"BUILDING_2", {L"AN", L"AUS"}) + campaignLevelsText() +
            goalWindow(L"LA_TENT", {L"AN", L"AUS"}) + goalWindow(L"LA_BRIDGE", {L"AN", L"AUS"}) +
            goalWindow(L"LA_KAPITEL_0", states) + goalWindow(L"LA_KAPITEL_1", states) +
            labelText(L"LA_INFO", L"T_LA_INFO") + GUIWindowTestSupport::windowText(L"I_DRAW", placed(100, 50, 800, 600));
@@ -830,4 +845,317 @@ TEST_F(CampaignMapTest, TheInformationLineNamesChapterAndLevel)
     EXPECT_EQ(info->getText(), L" - ");
 }
 
+// [SECTION] Campaign map: level buttons, tooltips and the highlight
+
+// The map of a campaign of two chapters whose levels set goals of every kind: chapter 0
+// "Harbour" with LEVEL_0 (points), LEVEL_1 (points and combo), LEVEL_2 (points and four stars),
+// LEVEL_3 (all three) and LEVEL_4 (none); chapter 1 "Forest" with one level whose name has no
+// text. Chapter 0's medals: bronze for three bronze levels and a star, silver for two silver
+// levels besides, gold for three gold ones and two stars. The tooltip texts list their
+// arguments between semicolons.
+class CampaignLevelsTest : public CampaignMapTest {
+public:
+    void SetUp() override
+    {
+        CampaignMapTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        const std::wstring file = fromOsPath((fs::path(QUINDLE_SOURCE_DIR) / "data" / "Level" / "Pyramid.sol").string());
+        auto level = [&](const wchar_t* name, const wchar_t* text, const std::wstring& goals) {
+            return L"<VARIANTE NAME=\"" + std::wstring(name) + L"\" TEXT_ID=\"" + text + L"\" FILE=\"" + file +
+                   L"\" PREVIEW_FILE=\"\" " + goals + L"/>";
+        };
+        const std::wstring points = L"PUNKTE=\"300 200 100\" ", combo = L"COMBO=\"5 3 1\" ",
+                           stars = L"EXTRA_CARDS=\"3 2 1 4\" ";
+        GameObjectTestSupport::loadCatalogue(
+            *game, L"<C><KATEGORIE NAME=\"KAMPAGNE\" IS_STORY=\"1\">"
+                   L"<GAME NAME=\"KAPITEL_0\" TEXT_ID=\"T_HARBOUR\" GOLD=\"3 0 0\" SILVER=\"3 2 0\" BRONZE=\"3 3 3\" "
+                   L"EXTRA_CARDS=\"2 1 1\">" +
+                       level(L"LEVEL_0", L"T_QUAY", points) + level(L"LEVEL_1", L"T_LIGHTHOUSE", points + combo) +
+                       level(L"LEVEL_2", L"T_PIER", points + stars) + level(L"LEVEL_3", L"T_DOCK", points + combo + stars) +
+                       level(L"LEVEL_4", L"T_SHED", L"") + L"</GAME><GAME NAME=\"KAPITEL_1\" TEXT_ID=\"T_FOREST\">" +
+                       level(L"LEVEL_0", L"T_NO_TEXT", points) + L"</GAME></KATEGORIE></C>");
+        useOwnLanguage(
+            {{L"T_LA_INFO", L"%s - %s"}, {L"T_HARBOUR", L"Harbour"}, {L"T_QUAY", L"Quay"},
+             {L"T_LIGHTHOUSE", L"Lighthouse"}, {L"T_FOREST", L"Forest"}, {L"T_PIER", L"Pier"}, {L"T_DOCK", L"Dock"},
+             {L"T_SHED", L"Shed"}, {L"LA_LOCKED", L"locked"},
+             {L"LA_UNLOCKED", L"open"}, {L"LA_BRONZE", L"bronze"}, {L"LA_SILBER", L"silver"}, {L"LA_GOLD", L"gold"},
+             {L"LA_LEVEL_INFO_LOCKED", L"%s;%s;%s"},
+             {L"LA_LEVEL_INFO_P", L"%s;%s;%s;%d/%d;%.0f;%.0f;%.0f"},
+             {L"LA_LEVEL_INFO_P_C", L"%s;%s;%s;%d/%d;%.0f,%d;%.0f,%d;%.0f,%d"},
+             {L"LA_LEVEL_INFO_P_I", L"%s;%s;%s;%d/%d;%.0f,%d;%.0f,%d;%.0f,%d"},
+             {L"LA_LEVEL_INFO_P_C_I", L"%s;%s;%s;%d/%d;%.0f,%d,%d;%.0f,%d,%d;%.0f,%d,%d"},
+             {L"LA_KAPITEL_INFO", L"%s;%s;%d;%d;%d;%d,%d;%d,%d;%d,%d"},
+             {L"LA_KAPITEL_INFO_LOCKED", L"%s;%s"},
+             {L"LA_KAPITEL_INFO_GOLD", L"%s;%s;%d;%d;%d;%d;%d"}});
+        for (const wchar_t* name : {L"LA_KAP_0_LEVEL_00", L"LA_KAP_0_LEVEL_01", L"LA_KAP_0_LEVEL_02",
+                                    L"LA_KAP_0_LEVEL_03", L"LA_KAP_0_LEVEL_04"})
+            row0.push_back(find(name));
+        game->campaignLevelWindows = {row0, {find(L"LA_KAP_1_LEVEL_00")}};
+        flag = find(L"BUILDING_0")->findWindow(L"LA_FLAGGE");
+        game->buildingFlags = {{flag, 0}};
+        game->levelPanel->setGoal(L"AN");
+        // A level start sets the table screen's windows, which went with the shipped GUI.
+        for (GUIWindow** gone : {&game->endGameWindow, &game->godsWindow, &game->helpBanner, &game->gameNameBanner,
+                                 &game->pointsLabel, &game->points2Label, &game->timeLabel, &game->multiplierLabel,
+                                 &game->comboLabel, &game->comboAnimation, &game->itemLabel, &game->itemAnimation,
+                                 &game->medalTotalLabel})
+            *gone = nullptr;
+        for (GUIWindow*& result : game->resultWindows)
+            result = nullptr;
+        game->tipButton = nullptr;
+    }
+
+    void TearDown() override
+    {
+        loadLanguage(L"<TEXTE DEF_LANGUAGE=\"" + previousLanguage + L"\"/>");
+        game->solitaireManager->endStatistik(false);
+        game->campaignChapter = nullptr;
+        game->campaignLevel = nullptr;
+        game->highlightedLevel = nullptr;
+        game->buildingFlags.clear();
+        game->startedChapter = game->startedLevel = game->nextChapter = game->nextLevel = -1;
+        CampaignMapTest::TearDown();
+    }
+
+    // An active profile with records for chapter 0's levels (the results given; a fifth level
+    // the map shows has none) and chapter 1's one level; its prologue counts as seen, so no
+    // story part comes before a level.
+    Profil* profilWithResults(const std::vector<int>& chapter0, const int& chapter1 = 0)
+    {
+        Profil* profil = addProfil(L"Ann", true);
+        game->profilManager->initKampagne({{L"LEVEL_0", L"LEVEL_1", L"LEVEL_2", L"LEVEL_3"}, {L"LEVEL_0"}});
+        profil->addUnlock(L"STORY_PROLOG", false);
+        Profil::Kapitel* kapitel = profil->getKapitel(0);
+        kapitel->result = 1;
+        for (std::size_t l = 0; l < chapter0.size() && l < kapitel->levels.size(); ++l)
+            kapitel->levels[l].result = chapter0[l];
+        profil->getKapitel(1)->result = chapter1;
+        profil->getKapitel(1)->levels[0].result = chapter1;
+        return profil;
+    }
+
+    // The texts given become a language of their own, made the current one until the test
+    // ends, so that the shipped texts of the same keys do not hide them.
+    void useOwnLanguage(const std::vector<std::pair<std::wstring, std::wstring>>& texts)
+    {
+        previousLanguage = LanthornEngine::getInstance()->getLanguageManager()->getCurrentLanguageName();
+        std::wstring text = L"<TEXTE DEF_LANGUAGE=\"MAP_TEST\">";
+        for (const auto& [key, body] : texts)
+            text += L"<TEXT NAME=\"" + key + L"\" LANG=\"MAP_TEST\"> \"|" + body + L"|\" </TEXT>";
+        loadLanguage(text + L"</TEXTE>");
+    }
+    static void loadLanguage(const std::wstring& text)
+    {
+        XMLNode root = GUITestSupport::parseNode(text);
+        LanthornEngine::getInstance()->getLanguageManager()->load(root, L"test.lng");
+    }
+
+    std::vector<GUIWindow*> row0;
+    GUIWindow* flag = nullptr;
+    std::wstring previousLanguage;
+};
+
+TEST_F(CampaignLevelsTest, AButtonStandsForItsPlaceInItsChapterAndAnOpenLevelStarts)
+{
+    struct Case {
+        GUIWindow* window;
+        int chapter, level;
+    };
+    const Case cases[] = {{row0[0], 0, 0}, {row0[3], 0, 3}, {find(L"LA_KAP_1_LEVEL_00"), 1, 0},
+                          {find(L"BUILDING_0"), -1, -1}};
+    for (const Case& c : cases) {
+        int chapter = 7, level = 7;
+        EXPECT_EQ(game->findCampaignLevel(*c.window, chapter, level), c.chapter >= 0);
+        EXPECT_EQ(std::make_pair(chapter, level), std::make_pair(c.chapter, c.level)) << c.chapter << " " << c.level;
+    }
+
+    profilWithResults({2, 1});
+    game->onLevelClicked(*row0[1]);
+    EXPECT_EQ(activeMenu(), L"INGAMEMENU");
+    ASSERT_NE(game->solitaireManager->getActualVariant(), nullptr);
+    EXPECT_EQ(game->solitaireManager->getActualVariant()->getName(), L"LEVEL_1");
+    EXPECT_EQ(game->solitaireManager->getActualSolitaire()->getName(), L"KAPITEL_0");
+    EXPECT_EQ(std::vector<int>({game->startedChapter, game->startedLevel, game->nextChapter, game->nextLevel}),
+              std::vector<int>({0, 1, 0, 1}));
+    EXPECT_EQ(labelOf(find(L"LA_INFO"))->getText(), L"Harbour - Lighthouse");
+    EXPECT_EQ(game->levelPanel->getGoalBlend().getBlendTargetGoal().name, L"AUS") << "the level panel fades";
+}
+
+TEST_F(CampaignLevelsTest, ALockedLevelIsRefusedWhateverItsButtonLetsThrough)
+{
+    struct Case {
+        std::vector<int> results;
+        int button;
+        bool profile;
+        const char* why;
+    };
+    const Case cases[] = {
+        {{1, 0}, 1, true, "a level whose record is locked (result 0)"},
+        {{2, 2, 2, 2}, 4, true, "a button beyond the profile's records"},
+        {{1}, 0, false, "no active profile"},
+    };
+    for (const Case& c : cases) {
+        profilWithResults(c.results);
+        if (!c.profile)
+            game->profilManager->setActiveProfil(nullptr);
+        activate(L"LEVELAUSWAHLMENU");
+        game->levelPanel->setGoal(L"AN");
+        row0[c.button]->setGoal(L"UNLOCKED");
+        game->startedChapter = game->nextChapter = 1;
+        game->startedLevel = game->nextLevel = 0;
+        const SolVariant* before = game->solitaireManager->getActualVariant();
+        game->onLevelClicked(*row0[c.button]);
+        EXPECT_EQ(activeMenu(), L"LEVELAUSWAHLMENU") << c.why;
+        EXPECT_EQ(game->solitaireManager->getActualVariant(), before) << c.why;
+        EXPECT_EQ(std::vector<int>({game->startedChapter, game->startedLevel, game->nextChapter, game->nextLevel}),
+                  std::vector<int>({1, 0, 1, 0}))
+            << c.why;
+        EXPECT_FALSE(game->levelPanel->getGoalBlend().isBlending()) << c.why;
+        EXPECT_EQ(goalOf(L"LA_LEVELAUSWAHL"), L"AN") << c.why;
+        game->profilManager->setActiveProfil(nullptr);
+        while (game->profilManager->getProfilCount() > 0)
+            game->profilManager->removeProfil(game->profilManager->getProfil(0));
+    }
+}
+
+TEST_F(CampaignLevelsTest, ALevelsTooltipNamesItsResultStarsAndTheGoalsOfEachMedal)
+{
+    Profil* profil = profilWithResults({0, 5, 2, 1});
+    profil->getKapitel(0)->levels[2].starsFound = 3;
+    struct Case {
+        GUIWindow* window;
+        const wchar_t* text;
+        const char* why;
+    };
+    const Case cases[] = {
+        {row0[0], L"Harbour;Quay;locked", "a locked level names no goals"},
+        {row0[1], L"Harbour;Lighthouse;gold;0/0;300,5;200,3;100,1", "points and combo; perfect reads as gold"},
+        {row0[2], L"Harbour;Pier;bronze;3/4;300,3;200,2;100,1", "points and stars, three of four found"},
+        {row0[3], L"Harbour;Dock;open;0/4;300,5,3;200,3,2;100,1,1", "points, combo and stars"},
+        {row0[4], L"", "a level the profile holds no record of"},
+        {find(L"LA_KAP_1_LEVEL_00"), L"", "a level whose name has no text"},
+        {find(L"BUILDING_0"), L"", "no level button"},
+    };
+    for (const Case& c : cases) {
+        game->levelTooltipText = L"stale";
+        game->onLevelMarked(*c.window);
+        EXPECT_EQ(game->levelTooltipText, c.text) << c.why;
+        std::wstring shown = L"from the data";
+        GUITooltipParam tooltip;
+        game->onLevelTooltip(*c.window, tooltip, shown);
+        EXPECT_EQ(shown, c.text) << c.why;
+    }
+
+    // A level without a points goal has no tooltip; the information line follows the mouse.
+    profil->getKapitel(0)->levels.push_back({1, 0, 0, 4});
+    game->onLevelMarked(*row0[4]);
+    EXPECT_EQ(game->levelTooltipText, L"");
+    EXPECT_EQ(labelOf(find(L"LA_INFO"))->getText(), L"Harbour - Shed");
+    game->startedChapter = 1;
+    game->onLevelUnmarked(*row0[4]);
+    EXPECT_EQ(labelOf(find(L"LA_INFO"))->getText(), L"Forest - ") << "the started chapter alone";
+}
+
+TEST_F(CampaignLevelsTest, AChaptersTooltipTellsWhatItLacksForItsNextMedal)
+{
+    Profil* profil = profilWithResults({4, 1, 1, 1});
+    profil->getKapitel(0)->levels[2].starsFound = 1;
+    struct Case {
+        GUIWindow* window;
+        const wchar_t* text;
+        const char* why;
+    };
+    const Case cases[] = {
+        // 8 stars in all, 1 found, none missing for bronze; 1 gold level, 1 silver-or-better,
+        // 1 bronze-or-better: 2 more bronze levels wanted.
+        {find(L"BUILDING_0"), L"Harbour;open;8;1;0;1,0;1,0;1,2", "an open chapter without a medal"},
+        {flag, L"Harbour;open;8;1;0;1,0;1,0;1,2", "its flag says the same"},
+        {find(L"BUILDING_1"), L"Forest;locked", "a locked chapter"},
+        {find(L"BUILDING_2"), L"", "a building of no chapter"},
+        {find(L"LA_TENT"), L"", "neither building nor flag"},
+    };
+    for (const Case& c : cases) {
+        game->chapterTooltipText = L"stale";
+        game->onBuildingMarked(*c.window);
+        EXPECT_EQ(game->chapterTooltipText, c.text) << c.why;
+        std::wstring shown = L"from the data";
+        GUITooltipParam tooltip;
+        game->onBuildingTooltip(*c.window, tooltip, shown);
+        EXPECT_EQ(shown, c.text) << c.why;
+    }
+
+    // Every level gold and two stars found in the last run: the chapter has its gold.
+    Profil::Kapitel* kapitel = profil->getKapitel(0);
+    for (Profil::Level& level : kapitel->levels)
+        level.result = 4;
+    kapitel->levels[2].starsFoundRun = 2;
+    kapitel->levels[2].starsFound = 2;
+    kapitel->result = 4;
+    game->onBuildingMarked(*flag);
+    EXPECT_EQ(game->chapterTooltipText, L"Harbour;gold;8;2;4;4;4");
+}
+
+TEST_F(CampaignLevelsTest, TheFirstOpenLevelNotYetPassedIsHighlighted)
+{
+    struct Case {
+        std::vector<int> chapter0;
+        int chapter0Result, chapter1;
+        GUIWindow* expected;
+        const char* why;
+    };
+    const Case cases[] = {
+        {{3, 2, 1, 0}, 2, 1, row0[2], "the first open level of the first open chapter"},
+        {{4, 2, 5, 3}, 3, 1, find(L"LA_KAP_1_LEVEL_00"), "a chapter whose levels are all passed is skipped"},
+        {{1, 0, 0, 0}, 0, 1, find(L"LA_KAP_1_LEVEL_00"), "a locked chapter is skipped"},
+        {{4, 4, 4, 4}, 4, 0, nullptr, "every open level passed: nothing blinks"},
+    };
+    for (const Case& c : cases) {
+        Profil* profil = profilWithResults(c.chapter0, c.chapter1);
+        profil->getKapitel(0)->result = c.chapter0Result;
+        game->levelHighlightTime = -0.5;
+        game->levelTooltipText = L"stale";
+        game->markNextCampaignLevel();
+        EXPECT_EQ(game->highlightedLevel, c.expected) << c.why;
+        EXPECT_EQ(game->levelTooltipText, L"") << c.why;
+        if (c.expected) {
+            EXPECT_DOUBLE_EQ(game->levelHighlightTime, 2.0) << c.why << ": it stands still for two seconds";
+        }
+        game->profilManager->setActiveProfil(nullptr);
+        game->profilManager->removeProfil(profil);
+    }
+
+    // A row shorter than the chapter's records: an open level without a button is not chosen.
+    profilWithResults({2, 2, 2, 1}, 1);
+    game->campaignLevelWindows[0].resize(3);
+    game->markNextCampaignLevel();
+    EXPECT_EQ(game->highlightedLevel, find(L"LA_KAP_1_LEVEL_00"));
+}
+
+TEST_F(CampaignLevelsTest, TheHighlightedLevelFadesOutAndInEveryEightTenthsOfASecond)
+{
+    game->highlightedLevel = row0[2];
+    struct Case {
+        double time;
+        GUIWindow* window;
+        double alpha;
+        const char* why;
+    };
+    const Case cases[] = {
+        {2.0, row0[2], 1.0, "standing still after the map opened"},
+        {0.0, row0[2], 1.0, "the fade begins"},
+        {-0.2, row0[2], 0.5, "fading out"},
+        {-0.4, row0[2], 0.0, "gone at half the period"},
+        {-0.6, row0[2], 0.5, "fading in"},
+        {-0.4, row0[1], 1.0, "another level does not blink"},
+    };
+    for (const Case& c : cases) {
+        game->levelHighlightTime = c.time;
+        bool drawSelf = true, drawChildren = true, spare = false;
+        game->drawLevelButton(*c.window, drawSelf, drawChildren, spare);
+        EXPECT_NEAR(c.window->getDrawOptions().alpha, c.alpha, 1e-6) << c.why;
+    }
+}
+
 } // namespace
+

@@ -487,6 +487,28 @@ TEST_F(SolitaireManagerTest, ABrokenCatalogueIsLoggedWithFileAndLineAndLoadingGo
     EXPECT_EQ(firstGame().gold[1], 2u);
 }
 
+// The campaign numbers its chapters and levels by place and by name: a name that does not carry
+// its place is logged, the catalogue still loads as written.
+TEST_F(SolitaireManagerTest, CampaignChaptersAndLevelsOutOfTheirPlacesAreLogged)
+{
+    load(L"<CATALOGUE>\n"
+         L"<KATEGORIE NAME=\"KAMPAGNE\">\n"
+         L"<GAME NAME=\"KAPITEL_0\"><VARIANTE NAME=\"LEVEL_0\"/><VARIANTE NAME=\"LEVEL_1\"/></GAME>\n"
+         L"<GAME NAME=\"KAPITEL_2\">\n"
+         L"<VARIANTE NAME=\"LEVEL_0\"/>\n"
+         L"<VARIANTE NAME=\"LEVEL_2\"/>\n"
+         L"</GAME></KATEGORIE>\n"
+         L"<KATEGORIE NAME=\"KLASSIKER\"><GAME NAME=\"KLONDIKE\"><VARIANTE NAME=\"DRAW_ONE\"/></GAME></KATEGORIE>\n"
+         L"</CATALOGUE>");
+    for (const char* line : {"data\\Level\\Test.dat:4: GAME: \"KAPITEL_2\" stands at the campaign's place of \"KAPITEL_1\"",
+                             "data\\Level\\Test.dat:6: VARIANTE: \"LEVEL_2\" stands at the campaign's place of \"LEVEL_1\""})
+        EXPECT_NE(logged.find(line), std::string::npos) << line << "\nin:\n" << logged;
+    EXPECT_EQ(logged.find("KAPITEL_0\" stands"), std::string::npos) << logged;
+    EXPECT_EQ(logged.find("place of \"LEVEL_0\""), std::string::npos) << "other categories are no campaign:\n" << logged;
+    ASSERT_EQ(catalogue.getCategories()[0]->getGames().size(), 2u);
+    EXPECT_EQ(catalogue.getCategories()[0]->getGames()[1]->getName(), L"KAPITEL_2");
+}
+
 // [SECTION] Starting a variant
 
 // The shipped Pyramid game file, by its place in the source tree.
