@@ -509,7 +509,13 @@ SolitaireGame2::~SolitaireGame2()
     // graphics device and the fonts their labels draw with still exist.
     renderer->setWindows(nullptr, nullptr);
     renderer->setOverlayWindow(nullptr);
-    // Live effects hold the windows and table objects they emit from: they go first.
+    // Live effects hold the windows and table objects they emit from: they go first (the
+    // achievement popup's and the hovered entry's sparkles are held here too).
+    for (SolPartikel** held : {&achivementPopupPartikel, &achivementHoverPartikel})
+        if (*held) {
+            (*held)->release();
+            *held = nullptr;
+        }
     partikelManager->clear();
     tutorialManager->reset();
     menuManager->reset();

@@ -382,7 +382,8 @@ public:
     // The shop (SolitaireGame2Jokers.cpp).
     void onBuyWildcard(Lanthorn::GUIWindow& window);
     void onBuyJoker(Lanthorn::GUIWindow& window);
-    // Achievement popup (StandInFrameUpdate.cpp).
+    // Achievement popup (SolitaireGame2Achievements.cpp): an achievement's new medal joins the
+    // popup queue.
     void onAchivementMedalChanged(Achivement& achivement, const AchivementMedal& medal);
     // Campaign displays (SolitaireGame2Displays.cpp): the star bars of the chapter being played
     // and the medal marks on them.
@@ -782,8 +783,11 @@ public:
 
     // The in-game labels, refreshed every table step (SolitaireGame2Displays.cpp).
     void refreshHud();
-    // Whether the achievement popup may show now, and shows it (StandInFrameUpdate.cpp).
+    // Whether the achievement popup may show now: not without its window, not while it blends
+    // and not while a blocking menu is open (SolitaireGame2Achievements.cpp).
     bool canShowAchivementPopup(Achivement* achivement);
+    // Shows the popup for the achievement's present medal: its picture, a sound, its sparkles;
+    // false, nothing shown, when the medal's picture or the popup window is missing.
     bool showAchivementPopup(Achivement* achivement);
     // The developer console, drawn over every frame.
     std::unique_ptr<Lanthorn::ConsoleOverlay> console;
@@ -799,6 +803,17 @@ public:
     // "LA_INFO" names the chapter and the level: the texts of the campaign's game
     // "KAPITEL_<chapter>" and of its variant "LEVEL_<level>" (empty where there is none).
     void showLevelInfo(const int& chapter, const int& level);
+    // [SECTION] Achievements page hover (SolitaireGame2Achievements.cpp)
+
+    // Slots on an achievement entry's marked and unmarked signals (the entry's NAME is the
+    // achievement's): the entry's text shows in "ACHIVE_TEXT_BOX" and its medal's sparkles on
+    // its "PARTIKEL_MASK" while the pointer is on it; leaving ends them and the box shows its
+    // own text again.
+    void onAchivementEntryMarked(Lanthorn::GUIWindow& entry);
+    void onAchivementEntryUnmarked(Lanthorn::GUIWindow& entry);
+    SolPartikel* achivementHoverPartikel = nullptr; // the hovered entry's sparkles (referenced)
+    Achivement* hoveredAchivement = nullptr;         // the hovered entry's achievement, or null
+
     // The campaign map's windows named after unlocks: each is hidden ("AUS") once the active
     // profile holds its name, else shown ("AN"). None are defined in the shipped map yet.
     std::vector<Lanthorn::GUIWindow*> lockedObjects;

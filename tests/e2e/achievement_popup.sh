@@ -1,0 +1,160 @@
+#!/usr/bin/env bash
+# End-to-end test of the achievement popup: in a free game a player's first undo earns the
+# bronze medal of "UNDO_USED", and a small panel with the medal comes down from the top of the
+# screen, stays a few seconds and goes again, leaving the table as it was.
+#
+#   tests/e2e/achievement_popup.sh [BUILD_FOLDER]     (default: build)
+#
+# Under a virtual X server of 1024 x 768, with "-SHOW_VIDEO 0 -START_VARIANT ... -GAME_NAME ..."
+# and a profile that has never undone a move (tutorials off), in a window of that size: Enter
+# leaves the title, the ace named in MOVE is dragged onto the first foundation at the search
+# tool's window points (tools/tablesolver --points), and Backspace takes the move back.
+#  1. the popup shows: its heading's golden letters and a bronze medal in its picture square;
+#  2. it goes again, and the table under it is the dealt table once more.
+# Screenshots: BUILD_FOLDER/test-output/e2e/achievement-popup.png (the popup) and
+# achievement-popup-gone.png; with POPUP_KEEP_FRAMES set, every recorded picture goes to
+# achievement-popup-frames/ beside them. Every step waits for what it checks, never for a fixed time.
+# Needs xvfb-run, xdotool, ffmpeg (x11grab) and ImageMagick. Prints "N passed, N failed".
+set -uo pipefail
+
+here=$(cd "$(dirname "$0")" && pwd)
+source "$here/common.sh"
+
+START_SECONDS=90
+STEP_SECONDS=60
+
+VARIANT_PATH=KLASSIKER/KLONDIKE/KLONDIKE_DRAW_ONE
+VARIANT_FILE=KlondikeDrawOne
+GAME=10
+MOVE="PIK ASS > F1"
+SIZE=1024x768
+
+# [SECTION] Where the popup is
+# data/GUI/Achievements.gui: 0.14 of the height high, 3.3 times that wide, centred, its top
+# 0.075 of the height down. Its picture square starts at 0.05 of its width, 0.84 of its height
+# high; its heading fills 0.33 to 0.96 of its width and 0.14 to 0.52 of its height.
+
+# popup_crop PART: the crop geometry (WxH+X+Y) of "panel", "picture" or "heading".
+popup_crop() {
+  awk -v w="$WIDTH" -v h="$HEIGHT" -v part="$1" 'BEGIN {
+    ph = 0.14 * h; pw = 3.3 * ph; left = w / 2 - pw / 2; top = 0.075 * h
+    if (part == "panel")   { x = left; y = top; cw = pw; ch = ph }
+    if (part == "picture") { x = left + 0.05 * pw; y = top + 0.08 * ph; cw = 0.84 * ph; ch = 0.84 * ph }
+    if (part == "heading") { x = left + 0.33 * pw; y = top + 0.14 * ph; cw = 0.63 * pw; ch = 0.38 * ph }
+    printf "%dx%d+%d+%d", cw, ch, x, y }'
+}
+
+# count_pixels FILE CROP FX: the pixels of the crop for which the ImageMagick expression FX holds.
+count_pixels() {
+  convert "$1" -crop "$2" +repage -fx "$3" -format '%[fx:int(mean*w*h+0.5)]' info: 2>/dev/null || echo 0
+}
+
+# Golden letters (the headings' font style) and bronze (orange-brown: red over green over blue).
+GOLDEN='r > 0.85 && g > 0.7 && b < 0.7 && b < g - 0.15'
+BRONZE='r > 0.4 && r - g > 0.12 && g - b > 0.08 && b < 0.55'
+
+# popup_shown FILE: the heading shows golden letters and the picture square a bronze medal.
+popup_shown() {
+  [ "$(count_pixels "$1" "$(popup_crop heading)" "$GOLDEN")" -ge 150 ] &&
+    [ "$(count_pixels "$1" "$(popup_crop picture)" "$BRONZE")" -ge 1000 ]
+}
+
+# popup_gone FILE DEALT: where the popup was, the table is the dealt table again (colours
+# within 3 %, a few pixels aside).
+popup_gone() {
+  local count
+  count=$(compare -metric AE -fuzz 3% "$1[$(popup_crop panel)]" "$2[$(popup_crop panel)]" null: 2>&1) || true
+  [ "${count%%.*}" -le 20 ] 2>/dev/null
+}
+
+# [SECTION] Inside the virtual X server
+
+# table_dealt FILE X Y: the table stands still with a card at X Y (not the felt, which is
+# sampled at the drawing window's top left corner).
+table_dealt() { [ "$(pixels_at "$1" "$2" "$3")" != "$(pixels_at "$1" "$4" "$5")" ]; }
+
+# card_moved FILE DEALT X Y: the card dealt at X Y has gone from there.
+card_moved() { [ "$(pixels_at "$1" "$3" "$4")" != "$(pixels_at "$2" "$3" "$4")" ]; }
+
+if [ "${1:-}" = "--inside-x" ]; then
+  bin=$2 shots=$3 points=$4
+  start_program "$bin" -SHOW_VIDEO 0 -START_VARIANT "$VARIANT_PATH" -GAME_NAME "$GAME"
+  wait_for_screen "$shots-title.png" "$START_SECONDS" loading_screen_shown ||
+    give_up 90 "the title screen did not show"
+  eval "$(xdotool getwindowgeometry --shell "$wid")"
+  xdotool windowfocus --sync "$wid" 2>/dev/null
+  xdotool key --window "$wid" Return
+  park_mouse
+
+  read -r _ _ _ x1 y1 x2 y2 _ <<< "$(awk '$1 == "gesture" && $2 == 1 { print; exit }' "$points")"
+  read -r dl dt _ <<< "$(window_rect "$points" I_DRAW)"
+  wait_for_table "$shots-dealt.png" "$START_SECONDS" table_dealt "$x1" "$y1" $((dl + 6)) $((dt + 6)) ||
+    give_up 91 "the game was not dealt"
+  echo "step dealt done"
+  play_action "$points" 1
+  table_step moved card_moved "$shots-dealt.png" "$x1" "$y1"
+
+  # The popup shows for a few seconds, and one screenshot after another may take longer than
+  # that on a loaded machine: the window is recorded at ten pictures a second from before the
+  # undo, and the pictures are looked at as they come.
+  eval "$(xdotool getwindowgeometry --shell "$wid")"
+  nice -n 10 ffmpeg -nostdin -loglevel error -f x11grab -framerate 10 -video_size "${WIDTH}x${HEIGHT}" \
+    -i "$DISPLAY+$X,$Y" -t $((2 * STEP_SECONDS)) "$shots-rec-%04d.png" &
+  recorder=$!
+  for _ in $(seq 1 100); do [ -s "$shots-rec-0002.png" ] && break; sleep 0.1; done
+  xdotool key --window "$wid" BackSpace
+  next_frame=1 shown="" gone="" end=$((SECONDS + 2 * STEP_SECONDS))
+  while [ -z "$gone" ] && [ "$SECONDS" -lt "$end" ]; do
+    frame=$(printf '%s-rec-%04d.png' "$shots" $((next_frame + 1)))
+    # A picture is complete once the one after it has been started.
+    if [ ! -s "$frame" ]; then
+      kill -0 "$recorder" 2>/dev/null || break
+      sleep 0.1
+      continue
+    fi
+    frame=$(printf '%s-rec-%04d.png' "$shots" "$next_frame")
+    next_frame=$((next_frame + 1))
+    if [ -z "$shown" ] || [ "$next_frame" -le "$shown" ]; then
+      # The picture kept is the popup a second after it came, standing in its place.
+      popup_shown "$frame" || continue
+      cp "$frame" "$shots-popup.png"
+      [ -n "$shown" ] || { shown=$((next_frame + 10)); echo "step popup done"; }
+    elif popup_gone "$frame" "$shots-dealt.png"; then
+      gone=$frame && cp "$frame" "$shots-gone.png" && echo "step gone done"
+    fi
+  done
+  kill "$recorder" 2>/dev/null; wait "$recorder" 2>/dev/null
+  [ -n "$shown" ] || give_up 92 "step popup: no popup came"
+  [ -n "$gone" ] || give_up 93 "step gone: the popup did not go, or the table under it changed"
+  kill "$pid" 2>/dev/null; wait "$pid" 2>/dev/null
+  exit 0
+fi
+
+# [SECTION] Outside the X server
+
+prepare_run "${1:-build}"
+cd "$build"
+find_solver
+export KEEP_PROFILE=1
+
+echo "$MOVE" | "$solver" "$VARIANT_FILE" --points "$SIZE" --first "$GAME" > "$work/points.txt" 2> "$work/points.err"
+check "the search tool lays game $GAME out and plays \"$MOVE\"" grep -q '^gesture 1 ' "$work/points.txt"
+
+# A profile that has never undone a move and sees no tutorial strips, and a window of the
+# screen's size.
+seed_window_config "$SIZE"
+sed 's/<TUTORIAL SHOW="1">/<TUTORIAL SHOW="0">/' "$here/../data/profiles/two_profiles.prf" > "$profile"
+
+virtual_x -s "-screen 0 ${SIZE}x24" "$here/achievement_popup.sh" --inside-x "$bin" "$work/run" "$work/points.txt" \
+  > "$work/run.log" 2>&1
+status=$?
+check "1. the first undo shows the achievement popup with its bronze medal" \
+  grep -q "step popup done" "$work/run.log"
+check "2. the popup goes again and leaves the table as it was (got $status)" test "$status" -eq 0
+
+[ -s "$work/run-popup.png" ] && cp "$work/run-popup.png" "$out/achievement-popup.png"
+[ -s "$work/run-gone.png" ] && cp "$work/run-gone.png" "$out/achievement-popup-gone.png"
+[ -n "${POPUP_KEEP_FRAMES:-}" ] && mkdir -p "$out/achievement-popup-frames" && cp "$work"/run-rec-*.png "$out/achievement-popup-frames/"
+show_failure_logs "$work/points.err"
+echo "$passed passed, $failed failed"
+[ "$failed" -eq 0 ]
