@@ -241,8 +241,10 @@ bool SolitaireGame2::showHelpBanner(const bool& tutorialShown)
     Lanthorn::GUILabel* label = Lanthorn::labelOf(helpBanner);
     if (!label || !hasText(label->getTextId()))
         return false;
-    const std::wstring text =
-        solTutorialManager->getUserTutorialText(solitaireManager->getActualVariant()->startTutorial, 0);
+    std::wstring text = solTutorialManager->getUserTutorialText(solitaireManager->getActualVariant()->startTutorial, false);
+    // The tutorial's text ends with the line breaks that part its pages; the banner shows none.
+    while (!text.empty() && text.back() == L'\n')
+        text.pop_back();
     if (text.empty() || text == label->getText())
         return false;
     label->setText(text);
