@@ -163,9 +163,14 @@ name_field_changed() {
   ! same_crop "$1" "$2" "$crop"
 }
 
-# The profile file the scripts start with unless they set KEEP_PROFILE: one active profile that
-# has seen no tutorial yet, so that leaving the title leads to the main menu (and its strip).
-DEV_PROFILE='<PROFILE ACTIVE_PROFIL="Dev"><PROFIL NAME="Dev"/></PROFILE>'
+# The profile file the scripts start with unless they set KEEP_PROFILE: one active profile with
+# the tutorials switched off, so that leaving the title leads to the main menu and no strip
+# covers the screens the scripts look at.
+DEV_PROFILE='<PROFILE ACTIVE_PROFIL="Dev"><PROFIL NAME="Dev"><TUTORIAL SHOW="0"/></PROFIL></PROFILE>'
+# For the scripts that test the menus' strips (they set DEV_PROFILE to it): the tutorials on,
+# the strip that introduces them and the help's strip seen, so that the main menu's strip is
+# the first to show.
+MENU_TUTORIAL_PROFILE='<PROFILE ACTIVE_PROFIL="Dev"><PROFIL NAME="Dev"><TUTORIAL SHOW="1"> "|TUTORIALMENU|" "|HILFEMENU|" </TUTORIAL></PROFIL></PROFILE>'
 
 # The text of a profile file (UTF-16 or 8-bit) as UTF-8.
 profile_text() {
@@ -194,6 +199,10 @@ seed_profile() {
   mkdir -p "$XDG_DATA_HOME/quindle" 2>/dev/null && printf '%s\n' "$DEV_PROFILE" > "$XDG_DATA_HOME/quindle/profile.prf" 2>/dev/null
   return 0
 }
+
+# copy_profile_file SOURCE DEST: an 8-bit profile file copied with every profile's tutorials
+# switched off, for the scripts that start from a fixture and do not test the strips.
+copy_profile_file() { sed 's/<TUTORIAL SHOW="1">/<TUTORIAL SHOW="0">/' "$1" > "$2"; }
 
 # The main menu's buttons (data/GUI/Hauptmenu.gui): the dialog is 0.86 of the window's height
 # high and centred; "Options" and "Quit" are centred in its width, at these fractions (in
@@ -299,6 +308,28 @@ page_or_end() {
   [ -s "$1.end.png" ] && [ "$(compare -metric AE "$1" "$1.end.png" null: 2>&1)" = "0" ] && { rm -f "$1.end.png"; return 0; }
   cp "$1" "$1.end.png"
   return 1
+}
+
+# turn_new_profile_tutorials_off PREFIX: on the new-profile dialog, the first click (on its
+# title) brings the strips a new player sees, which are clicked through (screenshots
+# PREFIX-strip-page<n>.png); then the show-tutorials box is switched off, so that no strip
+# covers the screens the script goes on to look at. False when no strip showed or the box did
+# not change.
+turn_new_profile_tutorials_off() {
+  eval "$(xdotool getwindowgeometry --shell "$wid")"
+  click_at $((WIDTH / 2)) $((HEIGHT * 315 / 1000))
+  dismiss_strip "$1-strip" || return 1
+  window_shot "$1-box-on.png" || return 1
+  # The box: the left end of its row, in the dialog's lower half.
+  click_at $((WIDTH / 2 - HEIGHT * 112 / 1000)) $((HEIGHT * 515 / 1000))
+  wait_until "$1-box-off.png" "$STEP_SECONDS" tutorial_box_switched "$1-box-on.png"
+}
+
+# tutorial_box_switched FILE BEFORE: the new-profile dialog's show-tutorials row differs from
+# BEFORE.
+tutorial_box_switched() {
+  local crop="$((HEIGHT * 48 / 100))x$((HEIGHT * 5 / 100))+$((WIDTH / 2 - HEIGHT * 14 / 100))+$((HEIGHT * 49 / 100))"
+  ! same_crop "$1" "$2" "$crop"
 }
 
 # Clicks the main menu's Quit button ("H_Exit") of the program's window (`wid`).

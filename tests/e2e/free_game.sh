@@ -245,6 +245,8 @@ if [ "${1:-}" = "--inside-x" ]; then
 
   # 1. The new profile.
   step new-profile new_profile_shown
+  # No strip covers what this script looks at.
+  turn_new_profile_tutorials_off "$shots-new-profile" || give_up 91 "the new player's strips did not show, end or switch off"
   xdotool type --window "$wid" --delay 120 "$NAME"
   wait_until "$shots-typed.png" "$STEP_SECONDS" name_field_changed "$shots-new-profile.png" ||
     give_up 91 "the typed name did not show"

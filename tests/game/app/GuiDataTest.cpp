@@ -75,6 +75,8 @@
 #include "engine/gui/GUITemplateRef.h"
 #include "engine/gui/GUIWindow.h"
 #include "engine/gui/tutorial/TutorialManager.h"
+#include "engine/gui/tutorial/TutorialStrip.h"
+#include "game/progress/SolTutorialManager.h"
 #include "game/progress/SolCategorie.h"
 #include "game/progress/SolSolitaire.h"
 #include "game/progress/SolVariant.h"
@@ -1403,9 +1405,71 @@ TEST_F(GuiDataTest, TheTutorialFileLoadsSilentlyAndNamesWhatExists)
     EXPECT_EQ(logged, "");
     EXPECT_EQ(TutorialFileCheck(TUTORIAL_FILE).run(root), std::vector<std::string>{});
     EXPECT_EQ(checkTextsAndFonts(root, TUTORIAL_FILE, s_data->texts, s_data->fonts), std::vector<std::string>{});
-    // The menus that explain themselves: each strip is named after its menu.
-    for (const wchar_t* menu : {L"HAUPTMENU", L"OPTIONENMENU"})
-        EXPECT_NE(TutorialManager::getInstance()->findStrip(menu), nullptr) << toNarrow(menu);
+    // Strips of the engine's own would hide the game's tutorials of the same names.
+    EXPECT_TRUE(TutorialManager::getInstance()->getStrips().empty());
+}
+
+// [SECTION] The game's tutorial files
+
+// The game's tutorials read on the shipped templates without a log line, their texts in both
+// languages; each names a strip that shows with pages: one for every screen of the menus file
+// that explains itself, and a start tutorial for every variant of the catalogue.
+TEST_F(GuiDataTest, TheGameTutorialsLoadSilentlyWithTheirTextsAndAStripForEachScreenAndVariant)
+{
+    ShippedGui gui;
+    ASSERT_TRUE(loadShippedGui(gui));
+    TutorialManager::getInstance()->reset();
+    ASSERT_TRUE(TutorialManager::getInstance()->loadFile(TUTORIAL_FILE));
+    Solitaire::SolTutorialManager* tutorials = Solitaire::SolTutorialManager::getInstance();
+    tutorials->reset();
+    XMLNode catalogueRoot;
+    ASSERT_TRUE(readXML(catalogueRoot, Solitaire::CATALOGUE_FILE, 0));
+    Solitaire::SolitaireManager catalogue;
+    catalogue.load(catalogueRoot, Solitaire::CATALOGUE_FILE);
+    std::vector<std::wstring> files = {L"data\\loctutorials.tut"};
+    for (Solitaire::SolVariant* variant : catalogue.getAllVariants())
+        files.push_back(variant->tutorialFile);
+    std::string logged;
+    for (const std::wstring& file : files) {
+        XMLNode root;
+        bool recovered = false;
+        if (!readXML(root, file, 0, recovered) || recovered) {
+            ADD_FAILURE() << toNarrow(file) << " is missing from the archive or damaged";
+            continue;
+        }
+        EXPECT_EQ(checkTextsAndFonts(root, file, s_data->texts, s_data->fonts), std::vector<std::string>{});
+        LogCapture log;
+        tutorials->loadUserTutorials(root, file);
+        logged += log.text;
+    }
+    EXPECT_EQ(logged, "");
+    EXPECT_EQ(tutorials->getTutorialMenu(), L"TUTORIALMENU");
+    EXPECT_NE(GUIMenuManagerN::getInstance().findMenu(L"TUTORIALMENU"), nullptr);
+    std::vector<std::wstring> strips = {L"TUTORIALMENU", L"HAUPTMENU", L"OPTIONENMENU", L"PROFILMENU", L"NEUESPROFIL",
+                                        L"FREIESSPIELMENU", L"INGAMEMENU_FG", L"INGAMEMENU_STORY", L"PAUSEMENU",
+                                        L"AUSWERTUNGMENU_FG", L"AUSWERTUNGMENU_STORY", L"LEVELAUSWAHLMENU",
+                                        L"HILFEMENU", L"EXTRACARD_FOUND", L"WILDCARD_FOUND", L"JOKER_FOUND"};
+    for (const wchar_t* prefix : {L"LOCKED_CARDS_FOUND_", L"CARD_UNLOCKED_"})
+        for (int n = 0; n < 4; ++n)
+            strips.push_back(prefix + std::to_wstring(n));
+    for (int n = 0; n < 4; ++n)
+        strips.push_back(L"GOD_" + std::to_wstring(n) + L"_READY");
+    // The variants of the free game (the campaign's levels have their own tutorials).
+    const std::vector<std::wstring> freeGameFiles = shippedVariantFiles();
+    for (Solitaire::SolVariant* variant : catalogue.getAllVariants()) {
+        if (std::find(freeGameFiles.begin(), freeGameFiles.end(), variant->file) == freeGameFiles.end())
+            continue;
+        EXPECT_EQ(variant->startTutorial, L"SOLITAIRE_" + variant->getName()) << toNarrow(variant->getName());
+        strips.push_back(variant->startTutorial);
+        EXPECT_NE(tutorials->getUserTutorialText(variant->startTutorial, false), L"")
+            << toNarrow(variant->getName()) << ": the help banner's text";
+    }
+    for (const std::wstring& name : strips) {
+        const Lanthorn::TutorialStrip* strip = TutorialManager::getInstance()->findStrip(name);
+        EXPECT_TRUE(strip && !strip->getPages().empty()) << toNarrow(name);
+    }
+    tutorials->reset();
+    TutorialManager::getInstance()->reset();
 }
 
 // [SECTION] The loading's other files

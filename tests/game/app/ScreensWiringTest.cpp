@@ -160,13 +160,15 @@ public:
         game->rebuildProfilePanel();
         activate(L"HAUPTMENU");
         tutorials()->clearRequests();
-        tutorials()->nextQueuedCalls = 0;
+        tutorialsEnded = 0;
+        tutorials()->tutorialsEnded.connect(this, [this] { ++tutorialsEnded; });
         GameObjectTestSupport::recordProgramStarts(started);
     }
 
     void TearDown() override
     {
         Platform::setProgramStarter(nullptr);
+        tutorials()->tutorialsEnded.disconnect(this);
         TutorialManager::getInstance()->hideStrip();
         LanthornEngine::getInstance()->getPerfTimer()->setPause(1, false);
         LanthornEngine::getInstance()->getPerfTimer()->setPause(7, false);
@@ -245,6 +247,8 @@ public:
 
     SolitaireGame2* game = nullptr;
     std::vector<std::vector<std::string>> started;
+    // How often the tutorial manager said that its strips ended.
+    int tutorialsEnded = 0;
 };
 
 // [SECTION] Menu wiring: leaving the title
@@ -366,11 +370,11 @@ TEST_F(ScreensTest, RowsOfTheOtherMenus)
 
     // The tutorial queue moves on when the tutorial screen is left, not when it comes again.
     activate(L"TUTORIALMENU");
-    const int calls = tutorials()->nextQueuedCalls;
+    const int ends = tutorialsEnded;
     game->onMenuChanged(*GUIMenuManagerN::getInstance().getActiveMenu(), GUIMenuManagerN::getInstance().getActiveMenu());
-    EXPECT_EQ(tutorials()->nextQueuedCalls, calls);
+    EXPECT_EQ(tutorialsEnded, ends);
     activate(L"HAUPTMENU");
-    EXPECT_EQ(tutorials()->nextQueuedCalls, calls + 1);
+    EXPECT_GT(tutorialsEnded, ends);
 
     game->showDisplayModeWarning();
     EXPECT_EQ(activeMenu(), L"WARNINGMENU");
