@@ -199,6 +199,7 @@ protected:
 
     void TearDown() override
     {
+        GameObjectTestSupport::endTutorialStrips();
         GameObjectTestSupport::removeActiveProfil(*game, profil);
         game->runningStoryPart = nullptr;
         game->storyPartParams = nullptr;

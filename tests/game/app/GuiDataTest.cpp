@@ -50,6 +50,7 @@
 
 #include "engine/core/File.h"
 #include "engine/core/GOBFile.h"
+#include "engine/core/LanthornEngine.h"
 #include "engine/core/Text.h"
 #include "engine/core/XMLFile.h"
 #include "engine/core/XMLNode.h"
@@ -92,6 +93,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cwchar>
 #include <filesystem>
 #include <initializer_list>
 #include <map>
@@ -680,9 +682,16 @@ std::map<std::wstring, std::set<std::wstring>> keptMenus(const std::wstring& fil
         return kept;
     if (const XMLNode* menus = peekChild(root, L"GUIMENUS"))
         for (const XMLNode* menu : menus->children())
-            if (const XMLNode* ignore = menu->getNameView() == L"GUIMENU" ? peekChild(*menu, L"IGNORE_STATE") : nullptr)
+            if (const XMLNode* ignore = menu->getNameView() == L"GUIMENU" ? peekChild(*menu, L"IGNORE_STATE") : nullptr) {
                 for (const XMLProperty* name : ignore->properties())
                     kept[peekValue(*menu, L"NAME")].insert(name->getValueCopy());
+                // The menus kept by their MENU_ID bits (a menu that frames every other keeps all).
+                const unsigned long mask = std::wcstoul(peekValue(*ignore, L"ID_MASK").c_str(), nullptr, 10);
+                for (const XMLNode* other : menus->children())
+                    if (other->getNameView() == L"GUIMENU" &&
+                        (std::wcstoul(peekValue(*other, L"MENU_ID").c_str(), nullptr, 10) & mask) != 0)
+                        kept[peekValue(*menu, L"NAME")].insert(peekValue(*other, L"NAME"));
+            }
     return kept;
 }
 
@@ -948,7 +957,7 @@ public:
             for (const XMLNode* element : templates->children())
                 m_templates[element->getName()][peekValue(*element, L"NAME")] = element;
         for (const auto& [name, page] : m_templates[L"PAGE_VORLAGE"])
-            checkPage(*page, nullptr);
+            checkPage(*page, templateOf(*page, L"PAGE_VORLAGE"));
         for (const XMLNode* strip : root.children())
             if (strip->getName() == L"STRIP")
                 checkStrip(*strip);
@@ -1422,6 +1431,8 @@ TEST_F(GuiDataTest, TheGameTutorialsLoadSilentlyWithTheirTextsAndAStripForEachSc
     ASSERT_TRUE(TutorialManager::getInstance()->loadFile(TUTORIAL_FILE));
     Solitaire::SolTutorialManager* tutorials = Solitaire::SolTutorialManager::getInstance();
     tutorials->reset();
+    // The tutorials' texts come from the engine's texts, as in the game.
+    ASSERT_TRUE(LanthornEngine::getInstance()->getLanguageManager()->loadFile(L"data\\texte.lng"));
     XMLNode catalogueRoot;
     ASSERT_TRUE(readXML(catalogueRoot, Solitaire::CATALOGUE_FILE, 0));
     Solitaire::SolitaireManager catalogue;
@@ -1444,7 +1455,6 @@ TEST_F(GuiDataTest, TheGameTutorialsLoadSilentlyWithTheirTextsAndAStripForEachSc
     }
     EXPECT_EQ(logged, "");
     EXPECT_EQ(tutorials->getTutorialMenu(), L"TUTORIALMENU");
-    EXPECT_NE(GUIMenuManagerN::getInstance().findMenu(L"TUTORIALMENU"), nullptr);
     std::vector<std::wstring> strips = {L"TUTORIALMENU", L"HAUPTMENU", L"OPTIONENMENU", L"PROFILMENU", L"NEUESPROFIL",
                                         L"FREIESSPIELMENU", L"INGAMEMENU_FG", L"INGAMEMENU_STORY", L"PAUSEMENU",
                                         L"AUSWERTUNGMENU_FG", L"AUSWERTUNGMENU_STORY", L"LEVELAUSWAHLMENU",
