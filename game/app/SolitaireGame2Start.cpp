@@ -155,6 +155,9 @@ int SolitaireGame2::beginGame(const bool& useSeedField, const bool& story, const
     const std::vector<FarbeWert> none;
     kartenmanager->startGame(camera.get(), gameName, tutorialShown, profil ? profil->getWildcards() : none,
                              profil ? profil->getJokers() : none, profil ? profil->getPoints() : 0.0f);
+    // The start tutorial showed before the table was laid out: its arrows follow the piles now.
+    if (tutorialShown)
+        solTutorialManager->refreshPileArrows();
     if (showTutorials)
         kartenmanager->announceLocks();
     resetTipRecharge();

@@ -210,6 +210,12 @@ void SolTutorialManager::placePileArrows(const std::wstring& name)
             tutorial->placePileArrows();
 }
 
+void SolTutorialManager::refreshPileArrows()
+{
+    if (m_runningStrip)
+        placePileArrows(m_runningStrip->getName());
+}
+
 void SolTutorialManager::endRunningStrip()
 {
     Lanthorn::TutorialStrip* strip = m_runningStrip;

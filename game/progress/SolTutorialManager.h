@@ -163,6 +163,9 @@ public:
     // the click no further). Moves the running strip to its next page; after its last page,
     // or when the player switched tutorials off meanwhile, as startNextQueued.
     bool onGUIClick(Lanthorn::GUIWindow& window);
+    // Points the running strip's pile arrows at the piles again, for a table that was laid
+    // out after the strip started (a game's start tutorial shows before the deal).
+    void refreshPileArrows();
 
     // [SECTION] State
 

@@ -245,9 +245,10 @@ box_text_changed() {
   ! same_crop "$1" "$2" "$crop"
 }
 
-# next_hovered FILE BEFORE X Y: the Next button at X Y looks different from BEFORE (it shows the
-# pointer is over it, so a click reaches it).
-next_hovered() { [ "$(pixels_at "$1" "$3" $(($4 - 6)))" != "$(pixels_at "$2" "$3" $(($4 - 6)))" ]; }
+# next_hovered FILE BEFORE X Y: the Next button around X Y looks different from BEFORE (it shows
+# the pointer is over it, so a click reaches it); a patch, as a single pixel may fall on the
+# caption, which keeps its colour.
+next_hovered() { ! same_crop "$1" "$2" "40x16+$(($3 - 20))+$(($4 - 14))"; }
 
 # dismiss_strip PREFIX: waits for a tutorial strip's page, then clicks its Next button page by
 # page until the strip has ended. Screenshots: PREFIX-page<n>.png. False when no page showed or

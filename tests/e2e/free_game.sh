@@ -7,7 +7,8 @@
 # Under a virtual X server (xvfb-run -a) at 1024 x 768, with "-SHOW_VIDEO 0", from an empty user
 # data folder:
 #  1. the title shows; Enter leads to the new-profile dialog; a name typed by xdotool shows in
-#     it, Enter (OK) leads to the main menu (its tutorial clicked through);
+#     it (the new player's first strips clicked through, tutorials switched off), Enter (OK) leads to
+#     the main menu;
 #  2. "Free Game" opens the free-game screen with Klondike (draw one) chosen; the pinned game
 #     number typed into the game number, Enter deals it;
 #  3. the pinned winning game is played by mouse through the search tool's window points

@@ -7,7 +7,8 @@
 # empty user data folder:
 # 1. the title shows; Enter leaves it for the new-profile dialog (there is no profile yet);
 # 2. a name typed by xdotool replaces the placeholder in the name field;
-# 3. Enter (OK) makes the profile and leads to the main menu (its tutorial clicked through);
+# 3. Enter (OK) makes the profile (its first strips clicked through, tutorials switched off)
+#    and leads to the main menu;
 # 4. the main menu's "Profiles" button opens the profile menu, which lists the new profile;
 #    "Delete" asks first, and Escape keeps the profile;
 # 5. Escape leads back to the main menu, whose Quit button ends the program with exit code 0.

@@ -5,8 +5,8 @@
 #
 # Under a virtual X server (xvfb-run -a) at 1024 x 768, started with "-SHOW_VIDEO 0" from an
 # empty user data folder:
-# 1. a new profile is made by typing its name; the main menu follows (its tutorial clicked
-#    through);
+# 1. a new profile is made by typing its name (its first strips clicked through, tutorials
+#    switched off); the main menu follows;
 # 2. the main menu's "Campaign" button opens the campaign map, and the story's prologue plays
 #    first on the story screen: its first page (the village) shows;
 # 3. a click on the picture turns to the second page (the four shrines);

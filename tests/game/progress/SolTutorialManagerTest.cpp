@@ -380,8 +380,9 @@ TEST_F(SolTutorialManagerTest, PilePagesPointAtEveryPileOfTheirKindOnScreen)
                             L"<STAPEL NAME=\"T1\" STAPELTYP=\"TABLEAU\" POSITION=\"100 200\"/>"
                             L"<STAPEL NAME=\"F2\" STAPELTYP=\"BASIS\" POSITION=\"300 10\"/></VARIANT>");
     Kartenmanager::getInstance()->load(variant, L"test.sol");
-    // The screen is the table shifted right by 1000.
-    tutorials()->convertTablePosition.connect(this, [](D3DXVECTOR2& position) { position.x += 1000.0f; });
+    // The screen is the table shifted right by `shift`.
+    float shift = 1000.0f;
+    tutorials()->convertTablePosition.connect(this, [&shift](D3DXVECTOR2& position) { position.x += shift; });
     load(L"<USER_TUTORIAL NAME=\"A\" STRIP=\"TS\"><TUTORIAL_PAGE NAME=\"P0\" PAGE=\"TP\" STAPEL_TYP=\"BASIS\" "
          L"PFEIL_VORLAGE_START=\"FROM\" PFEIL_VORLAGE_GOAL=\"TO\"/>"
          L"<TUTORIAL_PAGE NAME=\"P1\" PAGE=\"TP\" STAPEL_TYP=\"ZELLE\" PFEIL_VORLAGE_START=\"FROM\" "
@@ -403,6 +404,13 @@ TEST_F(SolTutorialManagerTest, PilePagesPointAtEveryPileOfTheirKindOnScreen)
         EXPECT_EQ(goals, expected) << "one arrow per foundation, in the table's order, each time anew";
         EXPECT_TRUE(pages[1]->getPointPairs().empty()) << "no pile of that kind";
         EXPECT_TRUE(pages[2]->getPointPairs().empty()) << "a missing point template draws no arrow";
+        // The table laid out anew (a game's start tutorial shows before the deal).
+        shift = 2000.0f;
+        tutorials()->refreshPileArrows();
+        ASSERT_EQ(pages[0]->getPointPairs().size(), 2u);
+        EXPECT_EQ(pages[0]->getPointPairs()[1].goal->getOffset().x, expected[1].x + 1000.0f);
+        shift = 1000.0f;
+        tutorials()->refreshPileArrows();
         click();
         click();
         click();
