@@ -213,14 +213,15 @@ QUIT_BUTTON_Y=8354
 # [SECTION] Tutorial strips
 
 # The fill of the tutorial page box (data/GUI/Tutorial.gui), found nowhere else on the screens
-# in patches larger than a few pixels.
+# in patches larger than a few pixels (within a step of rounding: over some screens it is drawn
+# one level lighter).
 TUTORIAL_BOX_FILL="srgb(246,238,212)"
 
 # tutorial_box FILE: the tutorial page box in the screenshot as "X Y W H" (its fill, a few pixels
 # in from its rim); false when no page shows.
 tutorial_box() {
   local box
-  box=$(convert "$1" -fill black +opaque "$TUTORIAL_BOX_FILL" -fill white -opaque "$TUTORIAL_BOX_FILL" \
+  box=$(convert "$1" -fuzz 1% -fill black +opaque "$TUTORIAL_BOX_FILL" -fill white -opaque "$TUTORIAL_BOX_FILL" \
     -morphology Erode Square:3 -format '%@' info: 2>/dev/null)
   case $box in "" | 0x0*) return 1 ;; esac
   IFS='x+' read -r w h x y <<< "$box"
