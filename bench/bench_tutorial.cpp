@@ -1,6 +1,8 @@
 // The tutorial overlay: a frame of a shown tutorial page that veils the screen, draws four
 // pointed-at windows again above the veil and four arrows to them, over a screen of six windows
-// (and the same screen without the page); and the load of a tutorial file of thirty strips. The frame's figure is the main
+// (and the same screen without the page); the load of a tutorial file of thirty strips; and the
+// game's showTutorial of a start tutorial whose pages point arrows at the piles of a
+// Klondike-sized table. The frame's figure is the main
 // thread's CPU time for the update and the submission of the drawing; the rasteriser (Mesa
 // llvmpipe on SDL's offscreen driver) runs outside the timed region, where glFinish waits for it.
 
@@ -16,6 +18,9 @@
 #include "engine/gui/tutorial/TutorialManager.h"
 #include "engine/gui/tutorial/TutorialPage.h"
 #include "engine/gui/tutorial/TutorialStrip.h"
+#include "game/progress/Profil.h"
+#include "game/progress/SolTutorialManager.h"
+#include "game/table/Kartenmanager.h"
 
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
@@ -202,5 +207,83 @@ void BM_TutorialFileLoad30Strips(benchmark::State& state)
     GUISystem::getInstance()->reset();
 }
 BENCHMARK(BM_TutorialFileLoad30Strips)->Unit(benchmark::kMicrosecond)->Iterations(100);
+
+// [SECTION] The game's start tutorial with pile arrows
+
+// A table of Klondike's piles: stock, waste, four foundations and seven columns.
+std::wstring tableText()
+{
+    std::wstring text = L"<VARIANT><STAPEL NAME=\"Stock\" STAPELTYP=\"VORRAT\" POSITION=\"20 20\"/>"
+                        L"<STAPEL NAME=\"Waste\" STAPELTYP=\"MUELL\" POSITION=\"130 20\"/>";
+    for (int i = 0; i < 4; ++i)
+        text += L"<STAPEL NAME=\"F" + std::to_wstring(i) + L"\" STAPELTYP=\"BASIS\" POSITION=\"" +
+                std::to_wstring(350 + 110 * i) + L" 20\"/>";
+    for (int i = 0; i < 7; ++i)
+        text += L"<STAPEL NAME=\"T" + std::to_wstring(i) + L"\" STAPELTYP=\"TABLEAU\" POSITION=\"" +
+                std::to_wstring(20 + 110 * i) + L" 180\"/>";
+    return text + L"</VARIANT>";
+}
+
+// Three pages pointing at the foundations, the columns and the stock.
+const wchar_t* const START_TUTORIAL =
+    L"<TUTORIALS><USER_TUTORIAL NAME=\"SOLITAIRE_BENCH\" STRIP=\"StdStrip\">"
+    L"<TUTORIAL_PAGE NAME=\"P0\" PAGE=\"Std\" STAPEL_TYP=\"BASIS\" PFEIL_VORLAGE_START=\"FromBox\" "
+    L"PFEIL_VORLAGE_GOAL=\"AtPile\"/>"
+    L"<TUTORIAL_PAGE NAME=\"P1\" PAGE=\"Std\" STAPEL_TYP=\"TABLEAU\" PFEIL_VORLAGE_START=\"FromBox\" "
+    L"PFEIL_VORLAGE_GOAL=\"AtPile\"/>"
+    L"<TUTORIAL_PAGE NAME=\"P2\" PAGE=\"Std\" STAPEL_TYP=\"VORRAT\" PFEIL_VORLAGE_START=\"FromBox\" "
+    L"PFEIL_VORLAGE_GOAL=\"AtPile\"/></USER_TUTORIAL></TUTORIALS>";
+
+// Receives the table positions of the pile arrows and makes screen positions of them.
+struct ScreenOfTable : has_slots {
+    void convert(D3DXVECTOR2& position) { position = D3DXVECTOR2(position.x * 0.8f + 40.0f, position.y * 0.8f + 60.0f); }
+};
+
+// One showTutorial (forced, so every round shows): twelve pile arrows placed on three pages
+// and the first page shown; ending the strip is outside the timed region.
+void BM_ShowTutorialWithPileArrows(benchmark::State& state)
+{
+    Setup& s = setup();
+    if (!s.ready)
+        return state.SkipWithError("no device, no Sprite effect or no texture");
+    s.loadWindows();
+    s.loadTutorial();
+    XMLNode templates;
+    readXML(templates, L"<TUTORIAL><VORLAGEN><PTS_VORLAGE NAME=\"FromBox\" GUIWINDOW=\"Box\" RELATIV=\"0.5 0.5\" "
+                       L"REDRAW=\"0\"/><PTS_VORLAGE NAME=\"AtPile\" SIZE=\"90 130\" REDRAW=\"0\"/></VORLAGEN></TUTORIAL>",
+            1);
+    TutorialManager::getInstance()->load(templates, L"bench.tut");
+    XMLNode table;
+    readXML(table, tableText(), 1);
+    Solitaire::Kartenmanager::getInstance()->load(table, L"bench.sol");
+    Solitaire::SolTutorialManager* tutorials = Solitaire::SolTutorialManager::getInstance();
+    tutorials->reset();
+    XMLNode file;
+    readXML(file, START_TUTORIAL, 1);
+    tutorials->loadUserTutorials(file, L"bench.tut");
+    ScreenOfTable screen;
+    tutorials->convertTablePosition.connect(&screen, &ScreenOfTable::convert);
+    auto* profil = new Solitaire::Profil(L"Bench");
+    tutorials->setProfil(profil);
+    const D3DXVECTOR2 nowhere(0.0f, 0.0f);
+    std::size_t arrows = 0;
+    for (auto _ : state) {
+        if (!tutorials->showTutorial(L"SOLITAIRE_BENCH", true, false, nowhere))
+            return state.SkipWithError("the start tutorial did not show");
+        state.PauseTiming();
+        arrows = 0;
+        for (TutorialPage* page : tutorials->getRunningStrip()->getPages())
+            arrows += page->getPointPairs().size();
+        tutorials->startNextQueued();
+        state.ResumeTiming();
+    }
+    state.counters["pile_arrows"] = benchmark::Counter(double(arrows));
+    tutorials->reset();
+    profil->release();
+    Solitaire::Kartenmanager::destroyInstance();
+    TutorialManager::getInstance()->reset();
+    GUISystem::getInstance()->reset();
+}
+BENCHMARK(BM_ShowTutorialWithPileArrows)->Unit(benchmark::kMicrosecond)->Iterations(1000);
 
 } // namespace

@@ -249,7 +249,7 @@ void SolitaireGame2::loadEverything()
     ExtendedTutorialManager::getInstance()->load(readDataFile(node, L"data\\exttutorial.tut"));
     if (!loadingStep(0.45f, true))
         return;
-    solTutorialManager->loadUserTutorials(readDataFile(node, L"data\\loctutorials.tut"));
+    solTutorialManager->loadUserTutorialFile(L"data\\loctutorials.tut", false);
     solTutorialManager->tutorialStarted.connect(this, &SolitaireGame2::onTutorialStarted);
     solTutorialManager->tutorialsEnded.connect(this, &SolitaireGame2::onTutorialClosed);
     solTutorialManager->convertTablePosition.connect(this, &SolitaireGame2::onTablePositionRequest);

@@ -297,11 +297,6 @@ void SolitaireGame2::onMenuChanged(GUIMenuN& menu, GUIMenuN* previous)
     }
     if (named(previous, L"TUTORIALMENU") && menu.getName() != L"TUTORIALMENU")
         solTutorialManager->startNextQueued();
-    // A strip explains the screen it was shown on: it goes when the player leaves that screen.
-    if (previous && previous != &menu && tutorialManager->getCurrentStrip()) {
-        tutorialManager->hideStrip();
-        onTutorialClosed();
-    }
     const int musicBefore = musicState;
     if (!deferredMenuRefresh)
         requestMenuTutorials(menu.getName());

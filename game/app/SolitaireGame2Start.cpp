@@ -155,6 +155,9 @@ int SolitaireGame2::beginGame(const bool& useSeedField, const bool& story, const
     const std::vector<FarbeWert> none;
     kartenmanager->startGame(camera.get(), gameName, tutorialShown, profil ? profil->getWildcards() : none,
                              profil ? profil->getJokers() : none, profil ? profil->getPoints() : 0.0f);
+    // The start tutorial showed before the table was laid out: its arrows follow the piles now.
+    if (tutorialShown)
+        solTutorialManager->refreshPileArrows();
     if (showTutorials)
         kartenmanager->announceLocks();
     resetTipRecharge();
@@ -241,8 +244,10 @@ bool SolitaireGame2::showHelpBanner(const bool& tutorialShown)
     Lanthorn::GUILabel* label = Lanthorn::labelOf(helpBanner);
     if (!label || !hasText(label->getTextId()))
         return false;
-    const std::wstring text =
-        solTutorialManager->getUserTutorialText(solitaireManager->getActualVariant()->startTutorial, 0);
+    std::wstring text = solTutorialManager->getUserTutorialText(solitaireManager->getActualVariant()->startTutorial, false);
+    // The tutorial's text ends with the line breaks that part its pages; the banner shows none.
+    while (!text.empty() && text.back() == L'\n')
+        text.pop_back();
     if (text.empty() || text == label->getText())
         return false;
     label->setText(text);

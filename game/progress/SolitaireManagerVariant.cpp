@@ -248,11 +248,8 @@ void SolitaireManager::startGameStatistik()
 // manager; a variant without one has no tutorials, which is no error.
 void SolitaireManager::loadTutorials(const SolVariant& variant)
 {
-    if (variant.tutorialFile.empty())
-        return;
-    Lanthorn::XMLNode node;
-    if (Lanthorn::readXML(node, variant.tutorialFile, 0))
-        SolTutorialManager::getInstance()->loadUserTutorials(node);
+    if (!variant.tutorialFile.empty())
+        SolTutorialManager::getInstance()->loadUserTutorialFile(variant.tutorialFile, true);
 }
 
 // [SECTION] Ending a game's statistics and the start tutorial

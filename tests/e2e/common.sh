@@ -163,9 +163,14 @@ name_field_changed() {
   ! same_crop "$1" "$2" "$crop"
 }
 
-# The profile file the scripts start with unless they set KEEP_PROFILE: one active profile that
-# has seen no tutorial yet, so that leaving the title leads to the main menu (and its strip).
-DEV_PROFILE='<PROFILE ACTIVE_PROFIL="Dev"><PROFIL NAME="Dev"/></PROFILE>'
+# The profile file the scripts start with unless they set KEEP_PROFILE: one active profile with
+# the tutorials switched off, so that leaving the title leads to the main menu and no strip
+# covers the screens the scripts look at.
+DEV_PROFILE='<PROFILE ACTIVE_PROFIL="Dev"><PROFIL NAME="Dev"><TUTORIAL SHOW="0"/></PROFIL></PROFILE>'
+# For the scripts that test the menus' strips (they set DEV_PROFILE to it): the tutorials on,
+# the strip that introduces them and the help's strip seen, so that the main menu's strip is
+# the first to show.
+MENU_TUTORIAL_PROFILE='<PROFILE ACTIVE_PROFIL="Dev"><PROFIL NAME="Dev"><TUTORIAL SHOW="1"> "|TUTORIALMENU|" "|HILFEMENU|" </TUTORIAL></PROFIL></PROFILE>'
 
 # The text of a profile file (UTF-16 or 8-bit) as UTF-8.
 profile_text() {
@@ -195,6 +200,10 @@ seed_profile() {
   return 0
 }
 
+# copy_profile_file SOURCE DEST: an 8-bit profile file copied with every profile's tutorials
+# switched off, for the scripts that start from a fixture and do not test the strips.
+copy_profile_file() { sed 's/<TUTORIAL SHOW="1">/<TUTORIAL SHOW="0">/' "$1" > "$2"; }
+
 # The main menu's buttons (data/GUI/Hauptmenu.gui): the dialog is 0.86 of the window's height
 # high and centred; "Options" and "Quit" are centred in its width, at these fractions (in
 # ten-thousandths) of the window's height.
@@ -204,14 +213,15 @@ QUIT_BUTTON_Y=8354
 # [SECTION] Tutorial strips
 
 # The fill of the tutorial page box (data/GUI/Tutorial.gui), found nowhere else on the screens
-# in patches larger than a few pixels.
+# in patches larger than a few pixels (within a step of rounding: over some screens it is drawn
+# one level lighter).
 TUTORIAL_BOX_FILL="srgb(246,238,212)"
 
 # tutorial_box FILE: the tutorial page box in the screenshot as "X Y W H" (its fill, a few pixels
 # in from its rim); false when no page shows.
 tutorial_box() {
   local box
-  box=$(convert "$1" -fill black +opaque "$TUTORIAL_BOX_FILL" -fill white -opaque "$TUTORIAL_BOX_FILL" \
+  box=$(convert "$1" -fuzz 1% -fill black +opaque "$TUTORIAL_BOX_FILL" -fill white -opaque "$TUTORIAL_BOX_FILL" \
     -morphology Erode Square:3 -format '%@' info: 2>/dev/null)
   case $box in "" | 0x0*) return 1 ;; esac
   IFS='x+' read -r w h x y <<< "$box"
@@ -236,9 +246,10 @@ box_text_changed() {
   ! same_crop "$1" "$2" "$crop"
 }
 
-# next_hovered FILE BEFORE X Y: the Next button at X Y looks different from BEFORE (it shows the
-# pointer is over it, so a click reaches it).
-next_hovered() { [ "$(pixels_at "$1" "$3" $(($4 - 6)))" != "$(pixels_at "$2" "$3" $(($4 - 6)))" ]; }
+# next_hovered FILE BEFORE X Y: the Next button around X Y looks different from BEFORE (it shows
+# the pointer is over it, so a click reaches it); a patch, as a single pixel may fall on the
+# caption, which keeps its colour.
+next_hovered() { ! same_crop "$1" "$2" "40x16+$(($3 - 20))+$(($4 - 14))"; }
 
 # dismiss_strip PREFIX: waits for a tutorial strip's page, then clicks its Next button page by
 # page until the strip has ended. Screenshots: PREFIX-page<n>.png. False when no page showed or
@@ -299,6 +310,28 @@ page_or_end() {
   [ -s "$1.end.png" ] && [ "$(compare -metric AE "$1" "$1.end.png" null: 2>&1)" = "0" ] && { rm -f "$1.end.png"; return 0; }
   cp "$1" "$1.end.png"
   return 1
+}
+
+# turn_new_profile_tutorials_off PREFIX: on the new-profile dialog, the first click (on its
+# title) brings the strips a new player sees, which are clicked through (screenshots
+# PREFIX-strip-page<n>.png); then the show-tutorials box is switched off, so that no strip
+# covers the screens the script goes on to look at. False when no strip showed or the box did
+# not change.
+turn_new_profile_tutorials_off() {
+  eval "$(xdotool getwindowgeometry --shell "$wid")"
+  click_at $((WIDTH / 2)) $((HEIGHT * 315 / 1000))
+  dismiss_strip "$1-strip" || return 1
+  window_shot "$1-box-on.png" || return 1
+  # The box: the left end of its row, in the dialog's lower half.
+  click_at $((WIDTH / 2 - HEIGHT * 112 / 1000)) $((HEIGHT * 515 / 1000))
+  wait_until "$1-box-off.png" "$STEP_SECONDS" tutorial_box_switched "$1-box-on.png"
+}
+
+# tutorial_box_switched FILE BEFORE: the new-profile dialog's show-tutorials row differs from
+# BEFORE.
+tutorial_box_switched() {
+  local crop="$((HEIGHT * 48 / 100))x$((HEIGHT * 5 / 100))+$((WIDTH / 2 - HEIGHT * 14 / 100))+$((HEIGHT * 49 / 100))"
+  ! same_crop "$1" "$2" "$crop"
 }
 
 # Clicks the main menu's Quit button ("H_Exit") of the program's window (`wid`).

@@ -7,7 +7,8 @@
 # Under a virtual X server (xvfb-run -a) at 1024 x 768, with "-SHOW_VIDEO 0", from an empty user
 # data folder:
 #  1. the title shows; Enter leads to the new-profile dialog; a name typed by xdotool shows in
-#     it, Enter (OK) leads to the main menu (its tutorial clicked through);
+#     it (the new player's first strips clicked through, tutorials switched off), Enter (OK) leads to
+#     the main menu;
 #  2. "Free Game" opens the free-game screen with Klondike (draw one) chosen; the pinned game
 #     number typed into the game number, Enter deals it;
 #  3. the pinned winning game is played by mouse through the search tool's window points
@@ -245,6 +246,8 @@ if [ "${1:-}" = "--inside-x" ]; then
 
   # 1. The new profile.
   step new-profile new_profile_shown
+  # No strip covers what this script looks at.
+  turn_new_profile_tutorials_off "$shots-new-profile" || give_up 91 "the new player's strips did not show, end or switch off"
   xdotool type --window "$wid" --delay 120 "$NAME"
   wait_until "$shots-typed.png" "$STEP_SECONDS" name_field_changed "$shots-new-profile.png" ||
     give_up 91 "the typed name did not show"

@@ -113,7 +113,7 @@ out="$build/test-output/e2e"
 mkdir -p "$out" "$folder"
 
 # The profile file with its active profile, and a window of the virtual screen's size.
-cp "$here/../data/profiles/two_profiles.prf" "$folder/profile.prf"
+copy_profile_file "$here/../data/profiles/two_profiles.prf" "$folder/profile.prf"
 printf '%s\n' "<MyEngineParams><ENGINE_PARAMS><D3DINITPARAMS><WINDOW SIZE_X=\"${SIZE%x*}\" SIZE_Y=\"${SIZE#*x}\"/>" \
   "<DISP_MODE RES_X=\"${SIZE%x*}\" RES_Y=\"${SIZE#*x}\"/><PRESENTER_PARAMS FULLSCREEN=\"0\"/>" \
   '</D3DINITPARAMS></ENGINE_PARAMS></MyEngineParams>' > "$folder/config.cfg"

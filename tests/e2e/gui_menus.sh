@@ -20,6 +20,8 @@ set -uo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/common.sh"
+# A profile that has not seen the main menu's and the options' strips.
+DEV_PROFILE=$MENU_TUTORIAL_PROFILE
 
 # How long a step may take on a loaded machine (the intro and splash picture come first).
 START_SECONDS=90

@@ -21,6 +21,8 @@ set -uo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/common.sh"
+# A profile that has not seen the main menu's and the options' strips.
+DEV_PROFILE=$MENU_TUTORIAL_PROFILE
 
 START_SECONDS=90
 STEP_SECONDS=60

@@ -7,7 +7,8 @@
 # empty user data folder:
 # 1. the title shows; Enter leaves it for the new-profile dialog (there is no profile yet);
 # 2. a name typed by xdotool replaces the placeholder in the name field;
-# 3. Enter (OK) makes the profile and leads to the main menu (its tutorial clicked through);
+# 3. Enter (OK) makes the profile (its first strips clicked through, tutorials switched off)
+#    and leads to the main menu;
 # 4. the main menu's "Profiles" button opens the profile menu, which lists the new profile;
 #    "Delete" asks first, and Escape keeps the profile;
 # 5. Escape leads back to the main menu, whose Quit button ends the program with exit code 0.
@@ -68,6 +69,8 @@ if [ "${1:-}" = "--inside-x" ]; then
   # 1. The new-profile dialog, 2. a typed name.
   wait_for_screen "$shots-new-profile.png" "$STEP_SECONDS" new_profile_shown ||
     give_up 92 "the title did not lead to the new-profile dialog"
+  # No strip covers what this script looks at.
+  turn_new_profile_tutorials_off "$shots-new-profile" || give_up 92 "the new player's strips did not show, end or switch off"
   xdotool type --window "$wid" --delay 120 "$NAME"
   # (xdotool has sent every letter when it returns; the keys that follow come after them.)
   wait_until "$shots-typed.png" "$STEP_SECONDS" name_field_changed "$shots-new-profile.png" ||

@@ -79,7 +79,7 @@ cd "$build"
 mkdir -p "$folder"
 find_solver
 
-cp "$here/../data/profiles/two_profiles.prf" "$folder/profile.prf"
+copy_profile_file "$here/../data/profiles/two_profiles.prf" "$folder/profile.prf"
 seed_window_config "$SIZE"
 
 printf '%s\n' "${ACTIONS[@]}" | "$solver" "$VARIANT_FILE" --points "$SIZE" --first "$GAME" \

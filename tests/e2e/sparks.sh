@@ -167,7 +167,7 @@ check "the foundation's area is found" test -n "$area"
 # The two runs: the amount at 0 first, whose still table the sparks are compared with.
 for run in none sparks; do
   rm -rf "$folder"; mkdir -p "$folder"
-  cp "$here/../data/profiles/two_profiles.prf" "$folder/profile.prf"
+  copy_profile_file "$here/../data/profiles/two_profiles.prf" "$folder/profile.prf"
   if [ "$run" = none ]; then settings 0; else settings 1; fi
   virtual_x -s "-screen 0 ${SIZE}x24" "$here/sparks.sh" --inside-x "$bin" "$work/$run" "$work/points.txt" \
     > "$work/run-$run.log" 2>&1

@@ -5,8 +5,8 @@
 #
 # Under a virtual X server (xvfb-run -a) at 1024 x 768, started with "-SHOW_VIDEO 0" from an
 # empty user data folder:
-# 1. a new profile is made by typing its name; the main menu follows (its tutorial clicked
-#    through);
+# 1. a new profile is made by typing its name (its first strips clicked through, tutorials
+#    switched off); the main menu follows;
 # 2. the main menu's "Campaign" button opens the campaign map, and the story's prologue plays
 #    first on the story screen: its first page (the village) shows;
 # 3. a click on the picture turns to the second page (the four shrines);
@@ -127,6 +127,8 @@ if [ "${1:-}" = "--inside-x" ]; then
     # 1. A new profile, typed.
     wait_for_screen "$shots-new-profile.png" "$STEP_SECONDS" new_profile_shown ||
       give_up 92 "the title did not lead to the new-profile dialog"
+    # No strip covers what this script looks at.
+    turn_new_profile_tutorials_off "$shots-new-profile" || give_up 92 "the new player's strips did not show, end or switch off"
     xdotool type --window "$wid" --delay 120 "$NAME"
     wait_until "$shots-typed.png" "$STEP_SECONDS" name_field_changed "$shots-new-profile.png" ||
       give_up 92 "the typed name did not show"

@@ -275,7 +275,7 @@ find_solver
 # The profile file with its active profile, and a window (the display offers one mode, the
 # virtual screen's size).
 export KEEP_PROFILE=1
-cp "$here/../data/profiles/two_profiles.prf" "$folder/profile.prf"
+copy_profile_file "$here/../data/profiles/two_profiles.prf" "$folder/profile.prf"
 seed_window_config "$SIZE"
 
 # The window points of the move at both sizes.

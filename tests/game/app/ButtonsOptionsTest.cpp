@@ -187,6 +187,7 @@ protected:
     {
         setSoundObserver(nullptr);
         Platform::setProgramStarter(nullptr);
+        GameObjectTestSupport::endTutorialStrips();
         TutorialManager::getInstance()->hideStrip();
         LanthornEngine::getInstance()->getPerfTimer()->setPause(7, false);
         game->runningStoryPart = nullptr;
@@ -612,14 +613,21 @@ TEST_F(ButtonsTest, StoryClicksGoToTheRunningPartInItsWindowsUnitSquare)
     }
 }
 
-TEST_F(ButtonsTest, TheStripsNextButtonMovesItOnAndHidesItAfterItsLastPage)
+TEST_F(ButtonsTest, TheStripsNextButtonMovesItOnAndEndsItAfterItsLastPage)
 {
-    TutorialManager* strips = TutorialManager::getInstance();
-    ASSERT_NE(strips->showStrip(L"HAUPTMENU"), nullptr) << "the shipped main menu strip has two pages";
+    // Forced, as the profile has seen it (and the introduction, so that no other strip follows).
+    Profil* profil = activeProfil(L"Anna");
+    profil->setTutorialShown(L"TUTORIALMENU");
+    profil->setTutorialShown(L"HAUPTMENU");
+    activate(L"HAUPTMENU");
+    SolTutorialManager* tutorials = game->solTutorialManager;
+    ASSERT_TRUE(tutorials->showTutorial(L"HAUPTMENU", true, false, D3DXVECTOR2(0.0f, 0.0f)))
+        << "the shipped main menu strip has two pages";
     click(L"TUT_Next");
-    EXPECT_NE(strips->getCurrentStrip(), nullptr);
+    EXPECT_TRUE(tutorials->isRunning());
     click(L"TUT_Next");
-    EXPECT_EQ(strips->getCurrentStrip(), nullptr);
+    EXPECT_FALSE(tutorials->isRunning());
+    EXPECT_EQ(TutorialManager::getInstance()->getCurrentStrip(), nullptr);
     click(L"TUT_Next"); // no strip: still the strip's button, nothing else happens
     EXPECT_EQ(activeMenu(), L"HAUPTMENU");
 }

@@ -19,6 +19,7 @@
 #include "game/app/SolitaireGame2.h"
 #include "game/progress/Profil.h"
 #include "game/progress/ProfilManager.h"
+#include "game/progress/SolTutorialManager.h"
 #include "game/progress/SolitaireManager.h"
 #include "platform/ShellOpen.h"
 
@@ -82,6 +83,15 @@ private:
     const char* m_commandLine;
     std::filesystem::path m_home;
 };
+
+// Ends every strip the game's tutorial manager shows or holds back, as the player's clicks
+// would, so that the next test starts without one.
+inline void endTutorialStrips()
+{
+    Solitaire::SolTutorialManager* tutorials = Solitaire::SolTutorialManager::getInstance();
+    while (tutorials->isRunning())
+        tutorials->startNextQueued();
+}
 
 // [SECTION] The tests' own screens, texts and profiles
 // What the fixtures of these programs set up before each test.

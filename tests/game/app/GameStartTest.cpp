@@ -18,6 +18,7 @@
 #include "engine/core/File.h"
 #include "engine/core/LanthornEngine.h"
 #include "engine/core/Text.h"
+#include "engine/core/XMLFile.h"
 #include "engine/core/XMLNode.h"
 #include "engine/graphics/LanguageManager.h"
 #include "engine/gui/GUILabel.h"
@@ -102,7 +103,16 @@ const std::vector<std::pair<std::wstring, std::wstring>> TEST_TEXTS = {
     {L"T_HELP", L"Help"},
     {L"T_NAME", L"Level %s"},
     {L"T_SEED", L"Game number"},
+    {L"T_START_V", L"Pair cards to thirteen."},
+    {L"T_START_L", L"Clear the pyramid."},
 };
+
+// The start tutorials of the two variants, on the shipped templates.
+const wchar_t* const START_TUTORIALS =
+    L"<TUTORIALS><USER_TUTORIAL NAME=\"SOLITAIRE_V\" STRIP=\"TUT_Strip\"><TUTORIAL_PAGE NAME=\"P\" PAGE=\"TUT_Page\">"
+    L"<TEXT TEXT_ID=\"T_START_V\"/></TUTORIAL_PAGE></USER_TUTORIAL><USER_TUTORIAL NAME=\"SOLITAIRE_L\" "
+    L"STRIP=\"TUT_Strip\"><TUTORIAL_PAGE NAME=\"P\" PAGE=\"TUT_Page\"><TEXT TEXT_ID=\"T_START_L\"/></TUTORIAL_PAGE>"
+    L"</USER_TUTORIAL></TUTORIALS>";
 
 // A window with the goals "AN" and "AUS" (and any further ones).
 std::wstring goalWindow(const std::wstring& name, const std::wstring& type = L"WINDOW",
@@ -170,14 +180,17 @@ protected:
         game->helpPending = false;
 
         tutorials()->clearRequests();
-        tutorials()->nextQueuedCalls = 0;
-        tutorials()->setUserTutorialText(L"SOLITAIRE_V", L"Pair cards to thirteen.");
-        tutorials()->setUserTutorialText(L"SOLITAIRE_L", L"Clear the pyramid.");
+        XMLNode startTutorials;
+        ASSERT_TRUE(readXML(startTutorials, START_TUTORIALS, 1));
+        tutorials()->loadUserTutorials(startTutorials, L"start.tut");
+        tutorials()->tutorialsEnded.connect(&recorder, [this] { ++tutorialsEnded; });
         StoryManager::getInstance()->clear();
 
         profil = new Profil(L"Ada");
         profil->addUnlock(L"GOD0", false);
         profil->setPercentGod(0, 0.5f);
+        // The shipped strips stay away: these tests follow what the start asks for.
+        profil->setShowTutorials(false);
         game->profilManager->addProfil(profil);
         game->profilManager->setActiveProfil(profil);
         game->profilManager->initKampagne({{L"LEVEL_0", L"LEVEL_1", L"LEVEL_2"}});
@@ -186,12 +199,12 @@ protected:
 
     void TearDown() override
     {
+        GameObjectTestSupport::endTutorialStrips();
         GameObjectTestSupport::removeActiveProfil(*game, profil);
         game->runningStoryPart = nullptr;
         game->storyPartParams = nullptr;
         StoryManager::getInstance()->clear();
-        tutorials()->setUserTutorialText(L"SOLITAIRE_V", L"");
-        tutorials()->setUserTutorialText(L"SOLITAIRE_L", L"");
+        tutorials()->tutorialsEnded.disconnect(&recorder);
         game->campaignChapter = nullptr;
         game->campaignLevel = nullptr;
     }
@@ -235,6 +248,8 @@ protected:
     SolitaireGame2* game = nullptr;
     Profil* profil = nullptr;
     MenuRecorder recorder;
+    // How often the tutorial manager said that its strips ended.
+    int tutorialsEnded = 0;
 };
 
 // [SECTION] Free games
@@ -324,7 +339,7 @@ TEST_F(GameStartTest, ALevelUnlocksItsStoryPartWhichStartsInsteadAndThenStartsTh
     EXPECT_TRUE(game->finishStoryPart());
     EXPECT_EQ(game->runningStoryPart, nullptr);
     EXPECT_TRUE(profil->isUnlocked(L"INTRO_DONE"));
-    EXPECT_EQ(tutorials()->nextQueuedCalls, 1);
+    EXPECT_EQ(tutorialsEnded, 1) << "the tutorial queue moved on";
     EXPECT_TRUE(menuActive(L"INGAMEMENU"));
     EXPECT_TRUE(game->storyFlag);
     EXPECT_EQ(game->startedChapter * 10 + game->startedLevel, 1);

@@ -50,6 +50,7 @@
 
 #include "engine/core/File.h"
 #include "engine/core/GOBFile.h"
+#include "engine/core/LanthornEngine.h"
 #include "engine/core/Text.h"
 #include "engine/core/XMLFile.h"
 #include "engine/core/XMLNode.h"
@@ -75,6 +76,8 @@
 #include "engine/gui/GUITemplateRef.h"
 #include "engine/gui/GUIWindow.h"
 #include "engine/gui/tutorial/TutorialManager.h"
+#include "engine/gui/tutorial/TutorialStrip.h"
+#include "game/progress/SolTutorialManager.h"
 #include "game/progress/SolCategorie.h"
 #include "game/progress/SolSolitaire.h"
 #include "game/progress/SolVariant.h"
@@ -90,6 +93,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cwchar>
 #include <filesystem>
 #include <initializer_list>
 #include <map>
@@ -678,9 +682,16 @@ std::map<std::wstring, std::set<std::wstring>> keptMenus(const std::wstring& fil
         return kept;
     if (const XMLNode* menus = peekChild(root, L"GUIMENUS"))
         for (const XMLNode* menu : menus->children())
-            if (const XMLNode* ignore = menu->getNameView() == L"GUIMENU" ? peekChild(*menu, L"IGNORE_STATE") : nullptr)
+            if (const XMLNode* ignore = menu->getNameView() == L"GUIMENU" ? peekChild(*menu, L"IGNORE_STATE") : nullptr) {
                 for (const XMLProperty* name : ignore->properties())
                     kept[peekValue(*menu, L"NAME")].insert(name->getValueCopy());
+                // The menus kept by their MENU_ID bits (a menu that frames every other keeps all).
+                const unsigned long mask = std::wcstoul(peekValue(*ignore, L"ID_MASK").c_str(), nullptr, 10);
+                for (const XMLNode* other : menus->children())
+                    if (other->getNameView() == L"GUIMENU" &&
+                        (std::wcstoul(peekValue(*other, L"MENU_ID").c_str(), nullptr, 10) & mask) != 0)
+                        kept[peekValue(*menu, L"NAME")].insert(peekValue(*other, L"NAME"));
+            }
     return kept;
 }
 
@@ -946,7 +957,7 @@ public:
             for (const XMLNode* element : templates->children())
                 m_templates[element->getName()][peekValue(*element, L"NAME")] = element;
         for (const auto& [name, page] : m_templates[L"PAGE_VORLAGE"])
-            checkPage(*page, nullptr);
+            checkPage(*page, templateOf(*page, L"PAGE_VORLAGE"));
         for (const XMLNode* strip : root.children())
             if (strip->getName() == L"STRIP")
                 checkStrip(*strip);
@@ -1403,9 +1414,72 @@ TEST_F(GuiDataTest, TheTutorialFileLoadsSilentlyAndNamesWhatExists)
     EXPECT_EQ(logged, "");
     EXPECT_EQ(TutorialFileCheck(TUTORIAL_FILE).run(root), std::vector<std::string>{});
     EXPECT_EQ(checkTextsAndFonts(root, TUTORIAL_FILE, s_data->texts, s_data->fonts), std::vector<std::string>{});
-    // The menus that explain themselves: each strip is named after its menu.
-    for (const wchar_t* menu : {L"HAUPTMENU", L"OPTIONENMENU"})
-        EXPECT_NE(TutorialManager::getInstance()->findStrip(menu), nullptr) << toNarrow(menu);
+    // Strips of the engine's own would hide the game's tutorials of the same names.
+    EXPECT_TRUE(TutorialManager::getInstance()->getStrips().empty());
+}
+
+// [SECTION] The game's tutorial files
+
+// The game's tutorials read on the shipped templates without a log line, their texts in both
+// languages; each names a strip that shows with pages: one for every screen of the menus file
+// that explains itself, and a start tutorial for every variant of the catalogue.
+TEST_F(GuiDataTest, TheGameTutorialsLoadSilentlyWithTheirTextsAndAStripForEachScreenAndVariant)
+{
+    ShippedGui gui;
+    ASSERT_TRUE(loadShippedGui(gui));
+    TutorialManager::getInstance()->reset();
+    ASSERT_TRUE(TutorialManager::getInstance()->loadFile(TUTORIAL_FILE));
+    Solitaire::SolTutorialManager* tutorials = Solitaire::SolTutorialManager::getInstance();
+    tutorials->reset();
+    // The tutorials' texts come from the engine's texts, as in the game.
+    ASSERT_TRUE(LanthornEngine::getInstance()->getLanguageManager()->loadFile(L"data\\texte.lng"));
+    XMLNode catalogueRoot;
+    ASSERT_TRUE(readXML(catalogueRoot, Solitaire::CATALOGUE_FILE, 0));
+    Solitaire::SolitaireManager catalogue;
+    catalogue.load(catalogueRoot, Solitaire::CATALOGUE_FILE);
+    std::vector<std::wstring> files = {L"data\\loctutorials.tut"};
+    for (Solitaire::SolVariant* variant : catalogue.getAllVariants())
+        files.push_back(variant->tutorialFile);
+    std::string logged;
+    for (const std::wstring& file : files) {
+        XMLNode root;
+        bool recovered = false;
+        if (!readXML(root, file, 0, recovered) || recovered) {
+            ADD_FAILURE() << toNarrow(file) << " is missing from the archive or damaged";
+            continue;
+        }
+        EXPECT_EQ(checkTextsAndFonts(root, file, s_data->texts, s_data->fonts), std::vector<std::string>{});
+        LogCapture log;
+        tutorials->loadUserTutorials(root, file);
+        logged += log.text;
+    }
+    EXPECT_EQ(logged, "");
+    EXPECT_EQ(tutorials->getTutorialMenu(), L"TUTORIALMENU");
+    std::vector<std::wstring> strips = {L"TUTORIALMENU", L"HAUPTMENU", L"OPTIONENMENU", L"PROFILMENU", L"NEUESPROFIL",
+                                        L"FREIESSPIELMENU", L"INGAMEMENU_FG", L"INGAMEMENU_STORY", L"PAUSEMENU",
+                                        L"AUSWERTUNGMENU_FG", L"AUSWERTUNGMENU_STORY", L"LEVELAUSWAHLMENU",
+                                        L"HILFEMENU", L"EXTRACARD_FOUND", L"WILDCARD_FOUND", L"JOKER_FOUND"};
+    for (const wchar_t* prefix : {L"LOCKED_CARDS_FOUND_", L"CARD_UNLOCKED_"})
+        for (int n = 0; n < 4; ++n)
+            strips.push_back(prefix + std::to_wstring(n));
+    for (int n = 0; n < 4; ++n)
+        strips.push_back(L"GOD_" + std::to_wstring(n) + L"_READY");
+    // The variants of the free game (the campaign's levels have their own tutorials).
+    const std::vector<std::wstring> freeGameFiles = shippedVariantFiles();
+    for (Solitaire::SolVariant* variant : catalogue.getAllVariants()) {
+        if (std::find(freeGameFiles.begin(), freeGameFiles.end(), variant->file) == freeGameFiles.end())
+            continue;
+        EXPECT_EQ(variant->startTutorial, L"SOLITAIRE_" + variant->getName()) << toNarrow(variant->getName());
+        strips.push_back(variant->startTutorial);
+        EXPECT_NE(tutorials->getUserTutorialText(variant->startTutorial, false), L"")
+            << toNarrow(variant->getName()) << ": the help banner's text";
+    }
+    for (const std::wstring& name : strips) {
+        const Lanthorn::TutorialStrip* strip = TutorialManager::getInstance()->findStrip(name);
+        EXPECT_TRUE(strip && !strip->getPages().empty()) << toNarrow(name);
+    }
+    tutorials->reset();
+    TutorialManager::getInstance()->reset();
 }
 
 // [SECTION] The loading's other files

@@ -148,6 +148,7 @@ protected:
 
     void TearDown() override
     {
+        GameObjectTestSupport::endTutorialStrips();
         setSoundObserver(nullptr);
         if (gui()->getGUISprite() == &recorder)
             gui()->setGUISprite(m_sprite);

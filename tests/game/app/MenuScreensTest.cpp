@@ -3,7 +3,7 @@
 // menu is opened and settled, drawn over the table's green and written into test-output/ as
 // "menu_<MENU>[_<what>]_<width>x<height>_<language>.png"; no caption may outgrow its window. Some
 // shots rest the mouse on a window, scroll a screen's panel to its end or show a page of the
-// menus' tutorial (data\tutorial.tut) over the screen. The table screen is drawn without a
+// menus' tutorial (data\loctutorials.tut) over the screen. The table screen is drawn without a
 // table, its displays filled as the game fills them (with long names and large numbers), the
 // hint recharging; the pause menu and the quick-save question and answer are drawn over it.
 // The screen size comes from QUINDLE_SCREEN ("1920x1080"; 1024 x 768 without it), so each size
@@ -37,6 +37,7 @@
 #include "engine/gui/GUIWindow.h"
 #include "engine/gui/tutorial/TutorialManager.h"
 #include "engine/gui/tutorial/TutorialStrip.h"
+#include "game/progress/SolTutorialManager.h"
 
 #include <gtest/gtest.h>
 
@@ -158,6 +159,8 @@ TEST(MenuScreensTest, EachMenuDrawsWithEveryCaptionInsideItsWindow)
     GUIMenuManagerN::getInstance().load(menusRoot, L"data\\GUI\\menus.mnu");
     TutorialManager* tutorials = TutorialManager::getInstance();
     ASSERT_TRUE(tutorials->loadFile(L"data\\tutorial.tut"));
+    // The menus' strips are the game's own tutorials on those templates.
+    ASSERT_TRUE(Solitaire::SolTutorialManager::getInstance()->loadUserTutorialFile(L"data\\loctutorials.tut", false));
     // One tooltip window at a time, as in the program: the one at the cursor.
     if (auto* unused = dynamic_cast<GUITooltip*>(GUISystem::getInstance()->findWindow(L"TOOLTIP_OBEN")))
         unused->setEnabled(false);

@@ -34,6 +34,7 @@
 #include "engine/gui/GUITooltipParam.h"
 #include "engine/gui/GUIWindow.h"
 #include "engine/gui/tutorial/TutorialManager.h"
+#include "engine/gui/tutorial/TutorialStrip.h"
 #include "game/app/SolitaireGame2.h"
 #include "game/progress/Profil.h"
 #include "game/particles/PartikelManager.h"
@@ -174,14 +175,21 @@ public:
             game->godBars.push_back(dynamic_cast<GUIProgressBar*>(find(L"I_GODS_" + std::to_wstring(god))));
         game->rebuildProfilePanel();
         activate(L"HAUPTMENU");
-        tutorials()->clearRequests();
-        tutorials()->nextQueuedCalls = 0;
+        // The shipped strips are left out (only their templates stay): these tests follow what
+        // the screens ask for, and a strip would take the menu over.
+        tutorials()->reset();
+        TutorialManager::getInstance()->reset();
+        TutorialManager::getInstance()->loadFile(L"data\\tutorial.tut");
+        tutorialsEnded = 0;
+        tutorials()->tutorialsEnded.connect(this, [this] { ++tutorialsEnded; });
         GameObjectTestSupport::recordProgramStarts(started);
     }
 
     void TearDown() override
     {
         Platform::setProgramStarter(nullptr);
+        GameObjectTestSupport::endTutorialStrips();
+        tutorials()->tutorialsEnded.disconnect(this);
         TutorialManager::getInstance()->hideStrip();
         LanthornEngine::getInstance()->getPerfTimer()->setPause(1, false);
         LanthornEngine::getInstance()->getPerfTimer()->setPause(7, false);
@@ -260,6 +268,8 @@ public:
 
     SolitaireGame2* game = nullptr;
     std::vector<std::vector<std::string>> started;
+    // How often the tutorial manager said that its strips ended.
+    int tutorialsEnded = 0;
 };
 
 // [SECTION] Menu wiring: leaving the title
@@ -294,14 +304,26 @@ TEST_F(ScreensTest, LeavingTheTitleRoutesByTheProfiles)
 
 TEST_F(ScreensTest, TheFirstProfileDialogAsksForItsStripsAtTheNextPress)
 {
+    ASSERT_TRUE(tutorials()->loadUserTutorialFile(L"data\\loctutorials.tut", false));
     leaveTitle();
     ASSERT_EQ(activeMenu(), L"NEUESPROFIL");
     EXPECT_TRUE(game->deferredMenuRefresh);
     EXPECT_TRUE(requestedStrips().empty()) << "no strip before the player's next key or press";
     EXPECT_TRUE(game->takeDeferredMenuRefresh());
     EXPECT_FALSE(game->deferredMenuRefresh);
-    EXPECT_EQ(requestedStrips(), (std::vector<std::wstring>{L"TUTORIALMENU", L"NEUESPROFIL"}));
+    const std::vector<std::wstring> requested = requestedStrips();
+    ASSERT_FALSE(requested.empty());
+    EXPECT_EQ(requested.front(), L"TUTORIALMENU");
+    EXPECT_EQ(requested.back(), L"NEUESPROFIL");
     EXPECT_EQ(tutorials()->getProfil(), game->pendingNewProfil) << "strips count for the profile being made";
+    // The introduction shows over the dialog, the dialog's own strip waits behind it, and both
+    // are recorded for the profile being made.
+    ASSERT_NE(tutorials()->getRunningStrip(), nullptr);
+    EXPECT_EQ(tutorials()->getRunningStrip()->getName(), L"TUTORIALMENU");
+    EXPECT_EQ(activeMenu(), L"TUTORIALMENU");
+    GameObjectTestSupport::endTutorialStrips();
+    EXPECT_EQ(activeMenu(), L"NEUESPROFIL");
+    EXPECT_EQ(game->pendingNewProfil->tutorialsShown, (std::vector<std::wstring>{L"TUTORIALMENU", L"NEUESPROFIL"}));
 }
 
 TEST_F(ScreensTest, AnnouncingTheActiveProfileAgainKeepsItsLiveData)
@@ -381,11 +403,11 @@ TEST_F(ScreensTest, RowsOfTheOtherMenus)
 
     // The tutorial queue moves on when the tutorial screen is left, not when it comes again.
     activate(L"TUTORIALMENU");
-    const int calls = tutorials()->nextQueuedCalls;
+    const int ends = tutorialsEnded;
     game->onMenuChanged(*GUIMenuManagerN::getInstance().getActiveMenu(), GUIMenuManagerN::getInstance().getActiveMenu());
-    EXPECT_EQ(tutorials()->nextQueuedCalls, calls);
+    EXPECT_EQ(tutorialsEnded, ends);
     activate(L"HAUPTMENU");
-    EXPECT_EQ(tutorials()->nextQueuedCalls, calls + 1);
+    EXPECT_GT(tutorialsEnded, ends);
 
     game->showDisplayModeWarning();
     EXPECT_EQ(activeMenu(), L"WARNINGMENU");
