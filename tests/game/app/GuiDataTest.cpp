@@ -1438,8 +1438,10 @@ TEST_F(GuiDataTest, TheGameTutorialsLoadSilentlyWithTheirTextsAndAStripForEachSc
     Solitaire::SolitaireManager catalogue;
     catalogue.load(catalogueRoot, Solitaire::CATALOGUE_FILE);
     std::vector<std::wstring> files = {L"data\\loctutorials.tut"};
+    // A variant that runs a guided lesson explains itself through the lesson instead.
     for (Solitaire::SolVariant* variant : catalogue.getAllVariants())
-        files.push_back(variant->tutorialFile);
+        if (variant->showExtendedTutorial.empty())
+            files.push_back(variant->tutorialFile);
     std::string logged;
     for (const std::wstring& file : files) {
         XMLNode root;
@@ -1467,7 +1469,8 @@ TEST_F(GuiDataTest, TheGameTutorialsLoadSilentlyWithTheirTextsAndAStripForEachSc
     // The variants of the free game (the campaign's levels have their own tutorials).
     const std::vector<std::wstring> freeGameFiles = shippedVariantFiles();
     for (Solitaire::SolVariant* variant : catalogue.getAllVariants()) {
-        if (std::find(freeGameFiles.begin(), freeGameFiles.end(), variant->file) == freeGameFiles.end())
+        if (std::find(freeGameFiles.begin(), freeGameFiles.end(), variant->file) == freeGameFiles.end() ||
+            !variant->showExtendedTutorial.empty())
             continue;
         EXPECT_EQ(variant->startTutorial, L"SOLITAIRE_" + variant->getName()) << toNarrow(variant->getName());
         strips.push_back(variant->startTutorial);

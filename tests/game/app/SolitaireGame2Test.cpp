@@ -30,6 +30,7 @@
 #include "game/story/StoryPart.h"
 #include "game/story/StoryReader.h"
 #include "game/progress/ProfilManager.h"
+#include "game/progress/SolTutorialManager.h"
 #include "game/table/StyleManager.h"
 #include "game/progress/SolitaireCamera.h"
 #include "platform/Clock.h"
@@ -321,10 +322,24 @@ protected:
         game().myGlobals->setMouseCursor(CURSOR_STYLE_SYSTEM);
         mouse().absoluteX = 900.0f;
         mouse().absoluteY = 700.0f;
+        endStrips();
     }
-    void TearDown() override { clock.reset(); }
+    void TearDown() override
+    {
+        endStrips();
+        clock.reset();
+    }
 
     static MouseState& mouse() { return DirectInputInterface::getInputStates()->mouse; }
+
+    // Ends every tutorial strip shown or waiting, as the player's clicks would: a strip of an
+    // earlier test, or one a menu or a game's start shows the profile the first time.
+    static void endStrips()
+    {
+        Solitaire::SolTutorialManager* tutorials = Solitaire::SolTutorialManager::getInstance();
+        while (tutorials->isRunning())
+            tutorials->startNextQueued();
+    }
 
     // Updates for `seconds` of fake time, 60 a second.
     void updateFor(double seconds)
@@ -470,6 +485,9 @@ TEST_F(RedrawnGame, APartOfAFrameDrawnAgainEqualsTheWholeFrame)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         GUIMenuManagerN::getInstance().activateMenuByName(c.menu, 1.0);
+        // The main menu's strip, whose arrows move by themselves.
+        if (std::string(c.name) == "tutorial arrows")
+            Solitaire::SolTutorialManager::getInstance()->showTutorial(L"HAUPTMENU", true, false, D3DXVECTOR2(0.0f, 0.0f));
         updateFor(3.0);
         const std::vector<DWORD> before = drawWhole();
         c.change();
@@ -480,6 +498,7 @@ TEST_F(RedrawnGame, APartOfAFrameDrawnAgainEqualsTheWholeFrame)
             prompt->setText(promptText);
         prompt->getDrawOptions().alpha = 1.0;
         game().myGlobals->setMouseCursor(CURSOR_STYLE_SYSTEM);
+        endStrips();
     }
     GUIMenuManagerN::getInstance().activateMenuByName(L"STARTMENU", 1.0);
 }
@@ -493,6 +512,7 @@ TEST_F(RedrawnGame, APartOfTheDealtTableDrawnAgainEqualsTheWholeFrame)
     GUIMenuManagerN& menus = GUIMenuManagerN::getInstance();
     menus.activateMenuByName(L"HAUPTMENU", 1.0);
     ASSERT_TRUE(game().startNamedVariant(L"KLASSIKER/KLONDIKE/KLONDIKE_DRAW_ONE", L"1"));
+    endStrips();
     ASSERT_NE(menus.getActiveMenu(), nullptr);
     ASSERT_EQ(menus.getActiveMenu()->getName(), L"INGAMEMENU");
     auto* clockLabel = dynamic_cast<GUILabel*>(game().timeLabel);
