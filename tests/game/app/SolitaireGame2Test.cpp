@@ -332,6 +332,15 @@ protected:
 
     static MouseState& mouse() { return DirectInputInterface::getInputStates()->mouse; }
 
+    // Makes the menu active with no strip over it: a strip its first visit shows is ended
+    // (and recorded as seen), then the menu is made active again.
+    static void showMenuAlone(const wchar_t* menu)
+    {
+        GUIMenuManagerN::getInstance().activateMenuByName(menu, 1.0);
+        endStrips();
+        GUIMenuManagerN::getInstance().activateMenuByName(menu, 1.0);
+    }
+
     // Ends every tutorial strip shown or waiting, as the player's clicks would: a strip of an
     // earlier test, or one a menu or a game's start shows the profile the first time.
     static void endStrips()
@@ -419,7 +428,7 @@ GUILabel* titlePrompt()
 // them moves by itself (the main menu's tutorial arrows do, and ask for frames where they are).
 TEST_F(RedrawnGame, SettledScreensAskForNoFrameButAChangeDoesWhereItIs)
 {
-    GUIMenuManagerN::getInstance().activateMenuByName(L"STARTMENU", 1.0);
+    showMenuAlone(L"STARTMENU");
     updateFor(3.0);
     drawWhole();
     int asked = 0;
@@ -484,7 +493,7 @@ TEST_F(RedrawnGame, APartOfAFrameDrawnAgainEqualsTheWholeFrame)
     const std::wstring promptText = promptById ? prompt->getTextId() : prompt->getText();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        GUIMenuManagerN::getInstance().activateMenuByName(c.menu, 1.0);
+        showMenuAlone(c.menu);
         // The main menu's strip, whose arrows move by themselves.
         if (std::string(c.name) == "tutorial arrows")
             Solitaire::SolTutorialManager::getInstance()->showTutorial(L"HAUPTMENU", true, false, D3DXVECTOR2(0.0f, 0.0f));
