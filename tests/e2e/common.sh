@@ -144,6 +144,18 @@ same_picture() { [ "$(compare -metric AE "$1" "$2" null: 2>&1)" = "0" ]; }
 # crop is read by ImageMagick itself: its security policy refuses pictures from pipes.)
 same_crop() { same_picture "$1[$3]" "$2[$3]"; }
 
+# dismiss_help_banner DEALT NEW: every game opens with the help banner, the rules of its variant,
+# over the middle of the table; a key sends it away (F8 does nothing else). Waits until the
+# banner's place in the screenshot DEALT shows something else and the table stands still, the
+# screenshot kept as NEW; gives up with 94 when it does not go.
+dismiss_help_banner() {
+  local dealt=$1 new=$2 w h
+  read -r w h <<< "$(identify -format '%w %h' "$dealt" 2>/dev/null)"
+  xdotool key --window "$wid" F8
+  wait_for_table "$new" "${STEP_SECONDS:-30}" differs_at "$dealt" $((w / 2)) $((h * 30 / 100)) ||
+    give_up 94 "the help banner did not go"
+}
+
 # Clicks at the point of the program's window and moves the mouse away to the top left corner.
 click_at() { xdotool mousemove --window "$wid" "$1" "$2" click 1 mousemove --window "$wid" 2 2; }
 

@@ -19,6 +19,9 @@ set -uo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/common.sh"
+# The lesson runs only while the player's tutorials are on; the strips of the screens on the
+# way (the table's, the pause menu's) count as seen, so that only the lesson's pages show.
+DEV_PROFILE='<PROFILE ACTIVE_PROFIL="Dev"><PROFIL NAME="Dev"><TUTORIAL SHOW="1"> "|TUTORIALMENU|" "|HILFEMENU|" "|HAUPTMENU|" "|INGAMEMENU_FG|" "|PAUSEMENU|" </TUTORIAL></PROFIL></PROFILE>'
 
 START_SECONDS=90
 STEP_SECONDS=60

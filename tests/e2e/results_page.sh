@@ -55,6 +55,7 @@ if [ "${1:-}" = "--inside-x" ]; then
   read -r x y <<< "$(awk '$1 == "gesture" && $2 == 1 { print $4, $5; exit }' "$points")"
   wait_for_table "$shots-dealt.png" "$START_SECONDS" differs_at "$shots-title.png" "$x" "$y" ||
     give_up 91 "the table was not dealt"
+  dismiss_help_banner "$shots-dealt.png" "$shots-dealt-clear.png"
   echo "step dealt done"
 
   # 1. Every action, once the table stands still.

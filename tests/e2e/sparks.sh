@@ -118,6 +118,8 @@ if [ "${1:-}" = "--inside-x" ]; then
   read -r dl dt _ <<< "$(awk '$1 == "window" && $2 == "I_DRAW" { print $3, $4; exit }' "$points")"
   wait_for_table "$shots-dealt.png" "$START_SECONDS" table_dealt "$x1" "$y1" $((dl + 6)) $((dt + 6)) ||
     give_up 91 "the game was not dealt"
+  dismiss_help_banner "$shots-dealt.png" "$shots-dealt-clear.png"
+  cp "$shots-dealt-clear.png" "$shots-dealt.png"
   echo "step dealt done"
 
   # The drag: pressed on the ace, moved by way of the middle, let go on the foundation once the

@@ -197,7 +197,8 @@ if [ "${1:-}" = "--inside-x" ]; then
 
   # 1. The dealt table.
   step dealt "$START_SECONDS" cards_at "$points" pile
-  crop_draw "$shots-dealt.png" "$points" "$shots-dealt-table.png"
+  dismiss_help_banner "$shots-dealt.png" "$shots-dealt-clear.png"
+  crop_draw "$shots-dealt-clear.png" "$points" "$shots-dealt-table.png"
 
   # 2. The drag lands: T5's new top card (the seven) shows where the tool says.
   drag "$points" 1
