@@ -206,6 +206,8 @@ start_free_game() {
   xdotool key --window "$wid" Return
   xdotool mousemove --window "$wid" 2 $((HEIGHT - 3))
   table_step "$1-dealt" table_shown
+  dismiss_help_banner "$shots-$1-dealt.png" "$shots-$1-dealt-clear.png"
+  cp "$shots-$1-dealt-clear.png" "$shots-$1-dealt.png"
 }
 
 # counts_typed FILE BEFORE: the game number's field (under the picture) differs from BEFORE.

@@ -147,7 +147,8 @@ if [ "${1:-}" = "--inside-x" ]; then
     # 4. Skip ends the prologue: the map.
     click_at "$sx" "$sy"
   fi
-  wait_for_screen "$shots-map.png" "$STEP_SECONDS" map_shown || give_up 96 "the campaign map did not show"
+  # The map never stands still (its windmill turns, a new shrine sparkles): no waiting for that.
+  wait_until "$shots-map.png" "$STEP_SECONDS" map_shown || give_up 96 "the campaign map did not show"
 
   # 5. Back to the main menu and quit.
   xdotool key --window "$wid" Escape
