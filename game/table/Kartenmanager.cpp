@@ -172,11 +172,14 @@ void Kartenmanager::clearInputState()
 
 void Kartenmanager::releaseObjects()
 {
-    // Piles first: their layouts point at the cards.
+    // Piles first: their layouts point at the cards. A pile an effect still follows outlives
+    // this table, so each lets go of its cards before the cards go.
     std::vector<Kartenstapel*> stapel;
     stapel.swap(m_stapel);
-    for (Kartenstapel* pile : stapel)
+    for (Kartenstapel* pile : stapel) {
+        pile->forgetKarten();
         pile->release();
+    }
     std::vector<Kartenstapel*> vorlagen;
     vorlagen.swap(m_vorlagen);
     for (Kartenstapel* vorlage : vorlagen)

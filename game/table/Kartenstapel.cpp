@@ -172,17 +172,20 @@ Kartenstapel::Kartenstapel(const unsigned& index) : KartenObjekt(index)
 
 Kartenstapel::~Kartenstapel()
 {
-    // The cards outlive their piles (the card manager releases the piles first): none keeps
-    // pointing at this pile.
+    forgetKarten();
+    if (m_kartenset)
+        m_kartenset->release();
+    if (m_style)
+        m_style->release();
+}
+
+void Kartenstapel::forgetKarten()
+{
     for (Anordnung* anordnung : m_anordnungen)
         for (Karte* karte : anordnung->getKarten())
             if (karte && karte->getStapel() == this)
                 karte->setStapel(nullptr, std::wstring());
     clearAnordnungen();
-    if (m_kartenset)
-        m_kartenset->release();
-    if (m_style)
-        m_style->release();
 }
 
 void Kartenstapel::clearAnordnungen()

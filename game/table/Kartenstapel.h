@@ -399,6 +399,10 @@ public:
 
     // One readable line: name, kind, card count and the cards bottom first ("HERZ 10*" face up).
     std::wstring describe() const;
+    // Lets go of the cards: none keeps pointing at this pile, and its layouts are released.
+    // The card manager calls it before it releases a table, so that a pile something else
+    // still holds (an effect that follows it) never reaches the cards released with it.
+    void forgetKarten();
 
 private:
     // Reading helpers of load.

@@ -131,7 +131,8 @@ inline void forgetCampaignMap(Solitaire::SolitaireGame2& game)
 
 // The GUI and the menus replaced by the test's own ("test.gui", "test.mnu"); the menu named
 // `active`, when given, is activated at once. The game forgets the campaign map's windows, the
-// achievement popup's and the level's medal windows, which went with the GUI before.
+// achievement popup's, the god bars and the level's medal windows, which went with the GUI
+// before.
 inline void loadScreens(Solitaire::SolitaireGame2& game, const std::wstring& gui, const std::wstring& menus,
                         const wchar_t* active = nullptr)
 {
@@ -139,6 +140,7 @@ inline void loadScreens(Solitaire::SolitaireGame2& game, const std::wstring& gui
     // The achievement popup's windows, the level's medal windows and their stars went with
     // it too.
     game.achivementPopup = nullptr;
+    game.godBars.clear();
     game.achivementParticleWindow = nullptr;
     for (Lanthorn::GUIWindow*& window : game.resultWindows)
         window = nullptr;
