@@ -338,7 +338,7 @@ public:
     void onGodTooltip(Lanthorn::GUIWindow& window, Lanthorn::GUITooltipParam& tooltip, std::wstring& text);
     void onGodClicked(Lanthorn::GUIWindow& window);
     void onGodBarFull(Lanthorn::GUIProgressBar& bar);
-    // [gods] God powers and the shop (SolitaireGame2Gods.cpp, SolitaireGame2Jokers.cpp): the
+    // God powers and the shop (SolitaireGame2Gods.cpp, SolitaireGame2Jokers.cpp): the
     // bar of a god (null without one) and whether the active profile holds the god; buying a
     // joker or the chosen wildcard; the shop's labels filled with the spendable points and the
     // prices before they draw; a tutorial strip shown where a card lies on the screen; the
@@ -351,7 +351,6 @@ public:
     void showStripAtCard(const wchar_t* strip, Karte& card);
     static void requestStripPerKind(const std::wstring& prefix, const D3DXVECTOR4& kinds,
                                     const std::function<bool(const std::wstring&)>& request);
-    // [gods] end
     // Campaign map (SolitaireGame2CampaignMap.cpp): a level button's click starts its level
     // (never a level the active profile holds as locked); hovering it prepares the level's
     // tooltip and names it in "LA_INFO", leaving it names the started chapter alone; hovering
@@ -362,7 +361,6 @@ public:
     void onLevelTooltip(Lanthorn::GUIWindow& window, Lanthorn::GUITooltipParam& tooltip, std::wstring& text);
     void onBuildingMarked(Lanthorn::GUIWindow& window);
     void onBuildingTooltip(Lanthorn::GUIWindow& window, Lanthorn::GUITooltipParam& tooltip, std::wstring& text);
-    // [BLOCK] Campaign map (SolitaireGame2CampaignMap.cpp)
     // Chooses the level button that blinks: the first level of the first open chapter whose
     // record is open and not yet passed (result 1); it stands still for two seconds of game
     // time first. None when every open level is passed. Called when the map opens.
@@ -378,7 +376,6 @@ public:
     std::wstring prepareChapterTooltip(const int& chapter);
     std::wstring levelTooltipText;   // handed to "LEVEL_TOOLTIP" when it asks
     std::wstring chapterTooltipText; // handed to "KAPITEL_TOOLTIP" when it asks
-    // [END BLOCK] Campaign map
     // The shop (SolitaireGame2Jokers.cpp).
     void onBuyWildcard(Lanthorn::GUIWindow& window);
     void onBuyJoker(Lanthorn::GUIWindow& window);

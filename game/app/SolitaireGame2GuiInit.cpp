@@ -516,7 +516,7 @@ void initShop(SolitaireGame2& game)
     connectClicked(game.shopWildcardPrev, game, &SolitaireGame2::previousWildcardChoice);
     connectClicked(game.shopWildcard, game, &SolitaireGame2::onBuyWildcard);
     connectClicked(game.shopJoker, game, &SolitaireGame2::onBuyJoker);
-    // [gods] The money and price labels get their numbers before they draw.
+    // The money and price labels get their numbers before they draw.
     for (GUIWindow* label : {game.shopMoney, game.shopPriceJoker, game.shopPriceWildcard})
         if (label)
             label->beforeDraw.connect(&game, &SolitaireGame2::fillShopLabel);

@@ -323,7 +323,7 @@ cairo_surface_t* drawHudBar(HudBar bar)
     return surface;
 }
 
-// [gods] Three coins stacked, seen from the side, a fourth leaning on them: the shop.
+// Three coins stacked, seen from the side, a fourth leaning on them: the shop.
 void drawCoinStack(cairo_t* cr)
 {
     for (int coin = 0; coin < 3; ++coin) {
@@ -347,7 +347,6 @@ void drawCoinStack(cairo_t* cr)
     cairo_set_line_width(cr, 3);
     cairo_stroke(cr);
 }
-// [gods] end
 
 cairo_surface_t* drawGlyph(Glyph glyph)
 {
@@ -394,7 +393,7 @@ cairo_surface_t* drawGlyph(Glyph glyph)
     case GLYPH_STATISTICS:
         drawBarChart(cr);
         break;
-    case GLYPH_SHOP: // [gods]
+    case GLYPH_SHOP:
         drawCoinStack(cr);
         break;
     }

@@ -192,7 +192,7 @@ enum Glyph {
     GLYPH_MENU,       // three bars
     GLYPH_HELP,       // a question mark
     GLYPH_STATISTICS, // a bar chart
-    GLYPH_SHOP,       // [gods] a stack of coins: the shop
+    GLYPH_SHOP,       // a stack of coins: the shop
 };
 cairo_surface_t* drawGlyph(Glyph glyph);
 
@@ -217,7 +217,7 @@ cairo_surface_t* drawBoxSets();
 // A round white dot with a soft edge.
 cairo_surface_t* drawDot();
 
-// [SECTION] The campaign's display and the shop (GodPictures.cpp) [gods]
+// [SECTION] The campaign's display and the shop (GodPictures.cpp)
 
 // A god's medallion, ICON_SIZE across: a round disc in a gold rim with the suit that charges
 // the god (god i, suit code i). Empty it is dark and grey; full it glows in the god's colour,

@@ -131,7 +131,7 @@ void addGameTextures(std::vector<ThemeTexture>& textures)
     textures.push_back({"TIPP_Full", "tipp_full.png", drawHintButton(HINT_FULL)});
     textures.push_back({"TIPP_FullMark", "tipp_full_mark.png", drawHintButton(HINT_FULL_MARKED)});
     textures.push_back({"HUD_Medal", "hud_medal.png", drawMedalStar()});
-    // [gods] The campaign display: the gods' medallions, the star gauge, the level's medal;
+    // The campaign display: the gods' medallions, the star gauge, the level's medal;
     // the shop's glyph.
     const char* const godStates[3][2] = {{"Empty", "empty"}, {"Full", "full"}, {"FullMark", "full_mark"}};
     for (int god = 0; god < 4; ++god)
@@ -144,7 +144,6 @@ void addGameTextures(std::vector<ThemeTexture>& textures)
     textures.push_back({"HUD_GaugeBest", "gauge_best.png", drawStarGauge(GAUGE_BEST)});
     textures.push_back({"HUD_BigMedal", "big_medal.png", drawBigMedal()});
     textures.push_back({"GLYPH_Shop", "glyph_shop.png", drawGlyph(GLYPH_SHOP)});
-    // [gods] end
 }
 
 // One texture list the tool writes: its file below the output folder ("GUI/Theme.tex"), the
