@@ -5,6 +5,7 @@
 #include "engine/core/Logger.h"
 #include "engine/devices/D3DInterface.h"
 #include "engine/devices/D3DTypes.h"
+#include "engine/graphics/StandingPicture.h"
 #include "engine/graphics/TextureInitParams.h"
 #include "platform/Clock.h"
 
@@ -331,9 +332,12 @@ void BaseTexture::setAutoSuspend(bool on, unsigned time)
         check.connect(this, &BaseTexture::checkAutoSuspend);
 }
 
+// A texture still shown by the standing picture counts as in use: part frames do not draw it
+// again, but suspending it would make the next whole frame rebuild it.
 void BaseTexture::checkAutoSuspend()
 {
-    if (m_autoSuspend && m_canSuspend && !m_suspended && textureClock() - m_lastUse > m_autoSuspendTime)
+    if (m_autoSuspend && m_canSuspend && !m_suspended && textureClock() - m_lastUse > m_autoSuspendTime &&
+        !StandingPicture::shows(m_lastUse))
         suspend();
 }
 

@@ -21,6 +21,7 @@
 #include "engine/graphics/FontManager.h"
 #include "engine/graphics/ImageFile.h"
 #include "engine/graphics/SpritePair.h"
+#include "engine/graphics/StandingPicture.h"
 #include "engine/graphics/Texture.h"
 #include "engine/graphics/Texture2DAnimation.h"
 #include "engine/gui/GUIMenuManagerN.h"
@@ -153,6 +154,8 @@ void SolitaireGame2::drawFrame(const FramePart& part, const RECT& area)
     if (partial) {
         device->setFrameRegion(&area);
         guiSystem->setRedrawArea(&redrawArea);
+    } else {
+        StandingPicture::noteWholeFrame();
     }
 
     device->clear(D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, CLEAR_COLOUR, 1.0f, 0);

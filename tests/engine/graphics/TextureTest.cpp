@@ -8,6 +8,7 @@
 #include "engine/devices/D3DDevice.h"
 #include "engine/devices/D3DInterface.h"
 #include "engine/graphics/ImageFile.h"
+#include "engine/graphics/StandingPicture.h"
 #include "engine/graphics/Texture.h"
 #include "engine/graphics/TextureInitParams.h"
 #include "engine/graphics/TextureManager.h"
@@ -254,6 +255,33 @@ TEST_F(TextureTest, AutoSuspendAfterIdleTime)
         advanceTextureClock(1.01);
     EXPECT_EQ(TextureSystemSettings::get().textureClock, 6060u);
     EXPECT_TRUE(texture.isSuspended());
+}
+
+// A texture drawn since the last whole frame is still on the screen while later frames redraw
+// only parts of it, however long ago that was; once the next whole frame leaves it out, or
+// the standing picture is forgotten, the idle time decides again.
+TEST_F(TextureTest, AutoSuspendLeavesTexturesOfTheStandingPicture)
+{
+    Texture2D texture;
+    ASSERT_TRUE(texture.createEmpty(4, 4, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED));
+    texture.setAutoSuspend(true, 5000);
+    TextureSystemSettings& settings = TextureSystemSettings::get();
+    settings.textureClock = 1000;
+    StandingPicture::noteWholeFrame();
+    texture.getTextureRef(); // drawn in the whole frame
+    settings.textureClock = 60000;
+    settings.textureCheck.emit();
+    EXPECT_FALSE(texture.isSuspended()) << "shown by the standing picture";
+
+    StandingPicture::noteWholeFrame(); // a whole frame without the texture
+    settings.textureCheck.emit();
+    EXPECT_TRUE(texture.isSuspended());
+
+    texture.getTextureRef();
+    settings.textureClock = 70000;
+    StandingPicture::forget();
+    settings.textureCheck.emit();
+    EXPECT_TRUE(texture.isSuspended()) << "no standing picture: idle 10 s";
 }
 
 // The texture clock counts on past 2^32 milliseconds (49.7 days) instead of wrapping, and idle
