@@ -140,6 +140,22 @@ void BM_GUIFrame200Windows(benchmark::State& state)
 }
 BENCHMARK(BM_GUIFrame200Windows)->Unit(benchmark::kMicrosecond)->Iterations(300);
 
+// The GUI's share of an idle update: every window's goals, movers, drawers, animations and
+// interaction times advance once (60 times a second in the game, drawn or not), each window
+// holding itself and its children while it does.
+void BM_GUIUpdate200Windows(benchmark::State& state)
+{
+    Setup& s = setup();
+    if (!s.ready)
+        return state.SkipWithError("no device, no Sprite effect or no texture");
+    s.loadWindows();
+    GUISystem* gui = GUISystem::getInstance();
+    for (auto _ : state)
+        gui->update(1.0 / 60.0);
+    gui->reset();
+}
+BENCHMARK(BM_GUIUpdate200Windows)->Unit(benchmark::kMicrosecond);
+
 void BM_GUILoad200Windows(benchmark::State& state)
 {
     Setup& s = setup();
