@@ -198,6 +198,10 @@ bool FontFaceRegistry::findFace(const std::wstring& faceName, unsigned weight, b
     const std::wstring family = lowerCase(faceName);
     if (family.empty())
         return false;
+    // Registered files come first: the shipped fonts are read only when those do not have
+    // the family (a game that registers its fonts never holds their bytes twice).
+    if (findInEntries(family, weight, italic, out))
+        return true;
     loadShippedFonts();
     if (findInEntries(family, weight, italic, out))
         return true;
