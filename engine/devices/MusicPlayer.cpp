@@ -23,6 +23,10 @@ namespace Lanthorn {
 
 namespace {
 
+// The decoder's first block: enough for the usual stereo music files. A file whose codebooks
+// need more is opened again with the full block (MusicPlayer::DECODER_MEMORY).
+constexpr int SMALL_DECODER_MEMORY = 384 * 1024;
+
 void refuseMusicFile(const std::wstring& fileName, const std::wstring& why)
 {
     logDataError(fileName, 0, L"music file refused: " + why);
@@ -154,20 +158,25 @@ int MusicPlayer::openDecoder(const std::wstring& fileName, const std::string& ba
     std::string osPath = resolveMusicPath(fileName, baseFolder);
     if (osPath.empty())
         return E_OPEN_FAILED;
-    std::string refusal;
-    std::FILE* handle = Platform::openForReading(osPath, &refusal);
-    if (!handle) {
-        refuseMusicFile(fileName, refusal.empty() ? L"cannot be opened" : fromUtf8(refusal));
-        return E_OPEN_FAILED;
-    }
-
-    m_decoderMemory.assign(DECODER_MEMORY, 0);
-    stb_vorbis_alloc alloc;
-    alloc.alloc_buffer = m_decoderMemory.data();
-    alloc.alloc_buffer_length_in_bytes = DECODER_MEMORY;
+    stb_vorbis* decoder = nullptr;
     int error = 0;
-    // The decoder closes the handle when it fails and when it is closed.
-    stb_vorbis* decoder = stb_vorbis_open_file(handle, 1, &error, &alloc);
+    for (int memory : {SMALL_DECODER_MEMORY, int(DECODER_MEMORY)}) {
+        std::string refusal;
+        std::FILE* handle = Platform::openForReading(osPath, &refusal);
+        if (!handle) {
+            refuseMusicFile(fileName, refusal.empty() ? L"cannot be opened" : fromUtf8(refusal));
+            return E_OPEN_FAILED;
+        }
+        m_decoderMemory.assign(std::size_t(memory), 0);
+        m_decoderMemory.shrink_to_fit();
+        stb_vorbis_alloc alloc;
+        alloc.alloc_buffer = m_decoderMemory.data();
+        alloc.alloc_buffer_length_in_bytes = memory;
+        // The decoder closes the handle when it fails and when it is closed.
+        decoder = stb_vorbis_open_file(handle, 1, &error, &alloc);
+        if (decoder || error != VORBIS_outofmem)
+            break;
+    }
     if (!decoder) {
         closeLocked();
         refuseMusicFile(fileName, L"not a playable Ogg Vorbis file (decoder error " +
