@@ -18,10 +18,12 @@
 #
 # Figures of a run:
 #   start   with "-LOG_LATENCY" (README): the log's time from the program's start to its first
-#           frame (the title), plus, with a deal, the time from the deal to the first frame of
-#           the dealt table (the wait at the title for Enter is left out). Without it: from the
-#           exec of the program to the first frame showing the title screen, found by reading
-#           two of the window's pixels about every millisecond.
+#           frame (the loading screen's), plus, with a deal, the time from the deal to the first
+#           frame of the dealt table (the wait at the title for Enter is left out). Without it:
+#           from the exec of the program to the first frame showing the title screen, found by
+#           reading two of the window's pixels about every millisecond.
+#   title   from the exec of the program to the first frame showing the title screen (read
+#           from the window's pixels as above: the whole loading counts), plus the deal's time.
 #   RssAnon, VmHWM  from /proc/<pid>/status once the table (or title) has stood for 10 s, the
 #           mouse parked in a corner: the hint bar is full then.
 #   CPU     the program's user and system time over the next 10 s, in percent of one core.
@@ -140,6 +142,7 @@ if [ "${1:-}" = "--inside-x" ]; then
       deal_ms=$(grep -a "latency: first frame of the dealt table" "$log" | tail -n 1 |
         grep -o '[0-9.]* ms after the deal' | cut -d' ' -f1)
       start_ms=$(awk -v a="$start_ms" -v b="${deal_ms:-0}" 'BEGIN { printf "%.1f", a + b }')
+      title_ms=$(awk -v a="$title_ms" -v b="${deal_ms:-0}" 'BEGIN { printf "%.1f", a + b }')
     fi
   fi
 
@@ -158,7 +161,7 @@ if [ "${1:-}" = "--inside-x" ]; then
     xdotool key --window "$wid" h
     wait_for_log "key press shown" 10 "$seen" && hint_ms=$(latency_ms "key press shown")
   fi
-  echo "start_ms=$start_ms rss_anon_kib=$rss_anon hwm_kib=$hwm cpu_pct=$cpu hint_ms=${hint_ms:--} threads=$threads" > "$out"
+  echo "start_ms=$start_ms title_ms=$title_ms rss_anon_kib=$rss_anon hwm_kib=$hwm cpu_pct=$cpu hint_ms=${hint_ms:--} threads=$threads" > "$out"
   kill -TERM "$pid"
   finish_program "the program did not end on SIGTERM"
 fi
@@ -210,6 +213,7 @@ where="title screen"
 echo "quindle at the $where, 1024 x 768 window, LP_NUM_THREADS=$LP_NUM_THREADS, median of $runs warm runs"
 printf '%-34s %10s  %s\n' "figure" "median" "goal"
 printf '%-34s %10s  %s\n' "start to first frame (ms)" "$(median start_ms)" "under 265"
+printf '%-34s %10s\n' "start to the title, plus deal (ms)" "$(median title_ms)"
 printf '%-34s %10s  %s\n' "RssAnon, settled (MiB)" "$(mib "$(median rss_anon_kib)")" "under 40"
 printf '%-34s %10s\n' "VmHWM (MiB)" "$(mib "$(median hwm_kib)")"
 printf '%-34s %10s  %s\n' "CPU over 10 s idle (% of a core)" "$(median cpu_pct)" "at most 2"
