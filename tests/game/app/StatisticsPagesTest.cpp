@@ -47,12 +47,12 @@ const ::testing::Environment* const g_environment = ::testing::AddGlobalTestEnvi
 const wchar_t* const FIGURES[] = {L"ERFOLGSRATE", L"MOVED", L"MOUSEKM", L"LCLICKS", L"DBLCLICKS",
                                   L"UNDO",        L"WIN",   L"STARTED", L"TIME"};
 
-// The fields of a label's text, split at "|".
+// The fields of a label's text, split at ";".
 std::vector<std::wstring> fields(const std::wstring& text)
 {
     std::vector<std::wstring> out(1);
     for (wchar_t c : text) {
-        if (c == L'|')
+        if (c == L';')
             out.emplace_back();
         else
             out.back() += c;
@@ -66,7 +66,8 @@ std::wstring labelText(const std::wstring& name, const std::wstring& textId)
            L"</WINDOW_PARAMS><LABEL_PARAMS TEXT_ID=\"" + textId + L"\"/></WINDOW>";
 }
 
-// Both pages' labels (each label's text key is its name), the line template in a scroll panel
+// Both pages' labels (each label's text key is its name after "T_", as the shipped texts come
+// first), the line template in a scroll panel
 // and the entry menu's windows.
 std::wstring guiText()
 {
@@ -79,29 +80,30 @@ std::wstring guiText()
                         placed(0, 0, 300, 100) +
                         L"</WINDOW_PARAMS><SCROLL_PANEL_PARAMS VERTICAL_SCROLL=\"1\" USE_LAYOUTMANAGER=\"1\"/></WINDOW>";
     for (const wchar_t* name : {L"ST_STATISTIKEN", L"STG_GAMESTATISTIKEN", L"STG_GAMENAME", L"HSE_LABEL", L"HSE_TITEL_LABEL"})
-        text += labelText(name, name);
+        text += labelText(name, std::wstring(L"T_") + name);
     for (const wchar_t* figure : FIGURES) {
-        text += labelText(std::wstring(L"ST_STATISTIKEN_") + figure, std::wstring(L"ST_STATISTIKEN_") + figure);
-        text += labelText(std::wstring(L"STG_STATISTIKEN_") + figure, std::wstring(L"STG_STATISTIKEN_") + figure);
+        text += labelText(std::wstring(L"ST_STATISTIKEN_") + figure, std::wstring(L"T_ST_STATISTIKEN_") + figure);
+        text += labelText(std::wstring(L"STG_STATISTIKEN_") + figure, std::wstring(L"T_STG_STATISTIKEN_") + figure);
     }
     text += L"<WINDOW TYPE=\"WINDOW\" NAME=\"HSE_DELETE\"><WINDOW_PARAMS>" + placed(0, 0, 50, 20) + L"</WINDOW_PARAMS></WINDOW>";
     return text + L"</GUI>";
 }
 
-// Texts that show every argument in order, separated by "|".
+// Texts that show every argument in order, separated by ";".
 std::vector<std::pair<std::wstring, std::wstring>> texts()
 {
     std::vector<std::pair<std::wstring, std::wstring>> list = {
-        {L"ST_STATISTIKEN", L"%.2f|%u|%u|%u|%u|%u|%u|%u|%u|%u|%u|%u"},
-        {L"STG_GAMESTATISTIKEN", L"%u|%u|%u|%.1f|%u|%u"},
-        {L"STG_GAMENAME", L"%ls|%ls"},
-        {L"T_LINE", L"%u|%ls|%.0f|%.1f|%u.%u.%u %u:%u|%u|%u"},
-        {L"HSE_LABEL", L"%u.%u.%u %u:%u|%.1f|%u|%u|%u|%u|%u|%.1f"},
-        {L"HSE_TITEL_LABEL", L"%ls|%.0f"},
+        {L"T_ST_STATISTIKEN", L"%.2f;%u;%u;%u;%u;%u;%u;%u;%u;%u;%u;%u"},
+        {L"T_STG_GAMESTATISTIKEN", L"%u;%u;%u;%.1f;%u;%u"},
+        {L"T_STG_GAMENAME", L"%ls;%ls"},
+        {L"T_LINE", L"%u;%ls;%.0f;%.1f;%u.%u.%u %u:%u;%u;%u"},
+        {L"T_HSE_LABEL", L"%u.%u.%u %u:%u;%.1f;%u;%u;%u;%u;%u;%.1f"},
+        {L"T_HSE_TITEL_LABEL", L"%ls;%.0f"},
     };
-    for (const wchar_t* prefix : {L"ST_STATISTIKEN_", L"STG_STATISTIKEN_"}) {
+    for (const wchar_t* prefix : {L"T_ST_STATISTIKEN_", L"T_STG_STATISTIKEN_"}) {
         for (const wchar_t* figure : FIGURES)
-            list.push_back({std::wstring(prefix) + figure, L"%u"});
+            if (std::wstring(figure) != L"MOUSEKM" && std::wstring(figure) != L"TIME")
+                list.push_back({std::wstring(prefix) + figure, L"%u"});
         list.push_back({std::wstring(prefix) + L"MOUSEKM", L"%.2f"});
         list.push_back({std::wstring(prefix) + L"TIME", L"%u:%u:%u"});
     }
@@ -128,6 +130,7 @@ protected:
         keptStatistik = variant->statistik;
         variant->statistik = new Statistik(L"VAR_STATS");
         keptHighscores.swap(variant->highscores);
+        game->storyFlag = false;
     }
 
     void TearDown() override
@@ -156,16 +159,23 @@ protected:
         return entry;
     }
 
+    // The highscore lines in the panel, in order: the buttons under it that stand for an entry.
     std::vector<GUIWindow*> lines() const
     {
-        GUIWindow* panel = GUISystem::getInstance()->findWindow(L"STG_HIGHSCORE_SCROLL");
         std::vector<GUIWindow*> found;
-        std::vector<GUIWindow*> children;
-        panel->getChildren(children);
-        for (GUIWindow* child : children)
-            if (dynamic_cast<GUIButton*>(child))
-                found.push_back(child);
+        collectLines(*GUISystem::getInstance()->findWindow(L"STG_HIGHSCORE_SCROLL"), found);
         return found;
+    }
+
+    static void collectLines(GUIWindow& window, std::vector<GUIWindow*>& found)
+    {
+        std::vector<GUIWindow*> children;
+        window.getChildren(children);
+        for (GUIWindow* child : children) {
+            if (dynamic_cast<GUIButton*>(child) && child->getUserData())
+                found.push_back(child);
+            collectLines(*child, found);
+        }
     }
 
     std::wstring activeMenu() const
@@ -199,7 +209,7 @@ TEST_F(StatisticsPagesTest, TheStatisticsPageShowsTheProfileWideFigures)
     all->maxCombo = 9;
     all->moved = 120;
     game->fillStatisticsPage();
-    EXPECT_EQ(text(L"ST_STATISTIKEN"), L"0.75|40|6|2|4|3|7|1|2|5|9|120");
+    EXPECT_EQ(text(L"ST_STATISTIKEN"), L"0.75;40;6;2;4;3;7;1;2;5;9;120");
     EXPECT_EQ(text(L"ST_STATISTIKEN_TIME"), L"1:2:5");
     EXPECT_EQ(text(L"ST_STATISTIKEN_MOUSEKM"), L"0.75");
     EXPECT_EQ(text(L"ST_STATISTIKEN_ERFOLGSRATE"), L"75");
@@ -211,7 +221,7 @@ TEST_F(StatisticsPagesTest, TheStatisticsPageShowsTheProfileWideFigures)
     // shows zeros.
     all->reset();
     game->fillStatisticsPage();
-    EXPECT_EQ(text(L"ST_STATISTIKEN"), L"0.00|0|0|0|0|0|0|0|0|0|0|0");
+    EXPECT_EQ(text(L"ST_STATISTIKEN"), L"0.00;0;0;0;0;0;0;0;0;0;0;0");
     EXPECT_EQ(text(L"ST_STATISTIKEN_ERFOLGSRATE"), L"0");
     EXPECT_EQ(text(L"ST_STATISTIKEN_TIME"), L"0:0:0");
 
@@ -269,16 +279,16 @@ TEST_F(StatisticsPagesTest, TheHighscorePageShowsOneLinePerEntryInRankAndStyleOf
     }
     const HighscoreEintrag& first = *variant->highscores[0];
     EXPECT_EQ(labelOf(shown[0])->getText(),
-              L"1|Bert|900|61.5|" + std::to_wstring(first.getDay()) + L"." + std::to_wstring(first.getMonth()) + L"." +
+              L"1;Bert;900;61.5;" + std::to_wstring(first.getDay()) + L"." + std::to_wstring(first.getMonth()) + L"." +
                   std::to_wstring(first.getYear()) + L" " + std::to_wstring(first.getHour()) + L":" +
-                  std::to_wstring(first.getMinute()) + L"|4|2");
+                  std::to_wstring(first.getMinute()) + L";4;2");
     // An entry kept without its game's statistics: time 0, combo 0, undos 0.
     const std::vector<std::wstring> third = fields(labelOf(shown[2])->getText());
     EXPECT_EQ(third[3], L"0.0");
     EXPECT_EQ(third[5], L"0");
     EXPECT_EQ(third[6], L"0");
 
-    EXPECT_EQ(text(L"STG_GAMESTATISTIKEN"), L"5|2|0|125.0|0|0");
+    EXPECT_EQ(text(L"STG_GAMESTATISTIKEN"), L"5;2;0;125.0;0;0");
     EXPECT_EQ(text(L"STG_STATISTIKEN_ERFOLGSRATE"), L"40");
     EXPECT_EQ(text(L"STG_STATISTIKEN_MOUSEKM"), L"125.00");
     EXPECT_EQ(text(L"STG_STATISTIKEN_TIME"), L"0:2:5");
@@ -305,9 +315,9 @@ TEST_F(StatisticsPagesTest, AnEntryOpensItsMenuAndOnlyTheOwnPlayerMayDeleteIt)
     lines()[0]->clicked.emit(*lines()[0]);
     EXPECT_EQ(game->selectedHighscore.get(), other);
     EXPECT_EQ(activeMenu(), L"HIGHSCOREEDITMENU");
-    EXPECT_EQ(text(L"HSE_TITEL_LABEL"), L"Bert|900");
+    EXPECT_EQ(text(L"HSE_TITEL_LABEL"), L"Bert;900");
     const std::wstring details = text(L"HSE_LABEL");
-    EXPECT_EQ(details.substr(details.find(L'|')), L"|42.0|0|3|0|0|0|125.0");
+    EXPECT_EQ(details.substr(details.find(L';')), L";42.0;0;3;0;0;0;125.0");
     EXPECT_FALSE(remove->getOptions().enabled);
     EXPECT_DOUBLE_EQ(remove->getDrawOptions().alpha, 0.5);
 
@@ -316,7 +326,7 @@ TEST_F(StatisticsPagesTest, AnEntryOpensItsMenuAndOnlyTheOwnPlayerMayDeleteIt)
     EXPECT_TRUE(remove->getOptions().enabled);
     EXPECT_DOUBLE_EQ(remove->getDrawOptions().alpha, 1.0);
     // Without statistics the details show zeros.
-    EXPECT_EQ(text(L"HSE_LABEL").substr(text(L"HSE_LABEL").find(L'|')), L"|0.0|0|0|0|0|0|0.0");
+    EXPECT_EQ(text(L"HSE_LABEL").substr(text(L"HSE_LABEL").find(L';')), L";0.0;0;0;0;0;0;0.0");
 
     // During a campaign level a click does nothing.
     game->selectedHighscore = nullptr;
