@@ -57,16 +57,18 @@ struct Game {
     }
     ~Game() { game.reset(); }
 
-    // The first highscore line on the page, or null.
-    GUIWindow* firstLine() const
+    // The first highscore line under the window (a button that stands for an entry), or null.
+    static GUIWindow* firstLine(GUIWindow* window)
     {
-        GUIWindow* panel = GUISystem::getInstance()->findWindow(L"STG_HIGHSCORE_SCROLL");
-        std::vector<GUIWindow*> lines;
-        if (panel)
-            panel->getChildren(lines);
-        for (GUIWindow* line : lines)
-            if (line->getUserData())
+        std::vector<GUIWindow*> children;
+        if (window)
+            window->getChildren(children);
+        for (GUIWindow* child : children) {
+            if (child->getUserData())
+                return child;
+            if (GUIWindow* line = firstLine(child))
                 return line;
+        }
         return nullptr;
     }
 
@@ -106,7 +108,7 @@ void BM_OpenHighscoreEntry(benchmark::State& state)
     if (!g.ready)
         return state.SkipWithError("no device, no quindle.gob in the working folder, or no variant");
     g.game->fillHighscorePage();
-    GUIWindow* line = g.firstLine();
+    GUIWindow* line = Game::firstLine(GUISystem::getInstance()->findWindow(L"STG_HIGHSCORE_SCROLL"));
     if (!line)
         return state.SkipWithError("the highscore page shows no line");
     for (auto _ : state)
