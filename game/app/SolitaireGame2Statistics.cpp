@@ -45,22 +45,6 @@ namespace Solitaire {
 
 // [SECTION] Helpers
 
-HighscoreSelection::~HighscoreSelection()
-{
-    if (m_entry)
-        m_entry->release();
-}
-
-HighscoreSelection& HighscoreSelection::operator=(HighscoreEintrag* entry)
-{
-    if (entry)
-        entry->addRef();
-    if (m_entry)
-        m_entry->release();
-    m_entry = entry;
-    return *this;
-}
-
 namespace {
 
 const wchar_t* const OWN_STYLE = L"HIGHSCORE_EIGEN_FONTSTYLE";
