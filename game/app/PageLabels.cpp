@@ -7,6 +7,7 @@
 #include "engine/gui/GUIButton.h"
 #include "engine/gui/GUILabel.h"
 #include "engine/gui/GUIWindow.h"
+#include "game/progress/StatistikManager.h"
 
 #include <limits>
 
@@ -74,6 +75,20 @@ unsigned wholeUnsigned(const float& value)
     if (value >= float(std::numeric_limits<unsigned>::max()))
         return std::numeric_limits<unsigned>::max();
     return unsigned(value);
+}
+
+StatistikFigures statistikFigures(const Statistik& statistik)
+{
+    StatistikFigures figures;
+    figures.played = (unsigned long long)statistik.won + statistik.end;
+    if (figures.played > 0)
+        figures.successRate = wholeUnsigned(float(statistik.won) / float(figures.played) * 100.0f);
+    figures.mouseKm = double(float(statistik.mouseKm) / 1000.0f);
+    const unsigned time = wholeUnsigned(statistik.time);
+    figures.hours = time / 3600;
+    figures.minutes = time / 60 % 60;
+    figures.seconds = time % 60;
+    return figures;
 }
 
 } // namespace Solitaire

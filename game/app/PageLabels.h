@@ -17,6 +17,8 @@ class GUIWindow;
 
 namespace Solitaire {
 
+class Statistik;
+
 // The label (or a button's caption) gets the text of its own text key, followed by `suffix`,
 // filled with `args`. False, the label unchanged, when there is no label or no such text.
 bool fillLabel(Lanthorn::GUIWindow* window, const std::vector<Lanthorn::FormatArg>& args,
@@ -33,5 +35,19 @@ int wholeNumber(const float& value);
 // A float as an unsigned whole number for a page: truncated, held within 0 and the largest
 // unsigned value, NaN as 0.
 unsigned wholeUnsigned(const float& value);
+
+// The figures a statistics page shows of a record besides its plain counters: the games
+// played (won and ended, added without wrapping), the success rate in whole percent (0 while
+// no game was played), the mouse's travel in kilometres (MOUSE_KM counts metres) and the time
+// played as whole hours, minutes and seconds.
+struct StatistikFigures {
+    unsigned long long played = 0;
+    unsigned successRate = 0;
+    double mouseKm = 0.0;
+    unsigned hours = 0;
+    unsigned minutes = 0;
+    unsigned seconds = 0;
+};
+StatistikFigures statistikFigures(const Statistik& statistik);
 
 } // namespace Solitaire

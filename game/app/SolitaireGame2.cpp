@@ -211,6 +211,7 @@ void SolitaireGame2::connectDevicesAndManagers()
     engine->onActivated.connect(this, &SolitaireGame2::onActivated);
     profilManager->profilesChanged.connect(this, &SolitaireGame2::rebuildProfilePanel);
     profilManager->activeProfilChanged.connect(this, &SolitaireGame2::onActiveProfilChanged);
+    solitaireManager->highscoresChanged.connect(this, &SolitaireGame2::forgetSelectedHighscore);
     guiSystem->markedWindowChanged.connect(this, &SolitaireGame2::onMarkedWindowChanged);
 }
 

@@ -23,6 +23,7 @@
 #include "engine/core/Signals.h"
 #include "engine/devices/D3DTypes.h"
 #include "engine/devices/InputStates.h"
+#include "game/app/HighscoreSelection.h"
 #include "game/progress/Profil.h"
 #include "platform/D3DXMath.h"
 
@@ -442,10 +443,15 @@ public:
     // credits) and steps a position to the next or previous page.
     void showHelpPage(const int& topic, const int& page);
     void stepHelpPage(int& topic, int& page, const bool& forward);
-    // Highscore and statistics pages (StandInStatisticsPages.cpp): fill the actual variant's
+    // Highscore and statistics pages (SolitaireGame2Statistics.cpp): fill the actual variant's
     // highscore and statistics page, and the profile-wide statistics page.
     void fillHighscorePage();
     void fillStatisticsPage();
+    // A highscore line's click (its user data is the entry): outside a campaign level the
+    // entry becomes the selected one and the entry menu "HIGHSCOREEDITMENU" shows its details.
+    void onHighscoreEntryClicked(Lanthorn::GUIWindow& window);
+    // A highscore list changed (slot on the catalogue's signal): the selection is forgotten.
+    void forgetSelectedHighscore();
     // Player profile screens (SolitaireGame2Profiles.cpp): open, cancel and confirm the
     // new-profile dialog, delete the active profile, leave the profile screen.
     void openNewProfileDialog();
@@ -643,7 +649,7 @@ public:
     int startedChapter = -1, startedLevel = -1; // the campaign level last started
     int nextChapter = -1, nextLevel = -1;       // the level the results page starts next
     StoryStartEndParam* storyPartParams = nullptr; // the running story part's START_END_PARAM
-    HighscoreEintrag* selectedHighscore = nullptr; // chosen on the highscore page
+    HighscoreSelection selectedHighscore; // chosen on the highscore page (one reference)
 
     // Frame state.
     double frameStepAccumulator = 0.0;

@@ -66,9 +66,13 @@ void SolitaireManager::clear()
     actualCategorie = selectedCategorie = nullptr;
     actualSolitaire = selectedSolitaire = nullptr;
     actualVariant = selectedVariant = nullptr;
+    const bool hadCatalogue = !m_categories.empty();
     for (SolCategorie* categorie : m_categories)
         categorie->release();
     m_categories.clear();
+    // The variants took their highscore lists with them.
+    if (hadCatalogue)
+        highscoresChanged.emit();
 }
 
 // [SECTION] Catalogue

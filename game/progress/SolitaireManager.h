@@ -63,6 +63,9 @@ public:
     Lanthorn::signal1<SolCategorie*> categorieSelected;
     Lanthorn::signal1<SolSolitaire*> solitaireSelected;
     Lanthorn::signal1<SolVariant*> variantSelected;
+    // Emitted after a highscore list changed: an entry was added (and the list trimmed), or the
+    // lists were read again or let go with the catalogue.
+    Lanthorn::signal0 highscoresChanged;
 
     // The process's catalogue, built empty on the first call.
     static SolitaireManager* getInstance();

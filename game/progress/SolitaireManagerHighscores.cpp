@@ -96,6 +96,7 @@ void SolitaireManager::addHighscore()
         list.back()->release();
         list.pop_back();
     }
+    highscoresChanged.emit();
 }
 
 // [SECTION] Reading
@@ -148,6 +149,7 @@ void SolitaireManager::loadHighscores(XMLNode& highscores)
                 variant->highscores.push_back(new HighscoreEintrag(*entry));
         sortHighscores(variant->highscores);
     }
+    highscoresChanged.emit();
 }
 
 // [SECTION] Writing

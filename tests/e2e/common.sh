@@ -559,3 +559,60 @@ table_settles() {
   done
   return 1
 }
+
+# [SECTION] The statistics and highscore pages
+
+# The main menu's "Statistics" button (data/GUI/Hauptmenu.gui), centred in its width, at this
+# fraction (in ten-thousandths) of the window's height; the statistics page's "Highscores"
+# button, centred under its dialog; the highscore page's first line, centred, and the step to
+# the next line (data/GUI/Statistiken.gui).
+STATISTICS_BUTTON_Y=6129
+ST_HIGHSCORES_BUTTON_Y=8548
+STG_FIRST_LINE_Y=2304
+STG_LINE_STEP=497
+
+# statistics_shown FILE: the statistics page (0.86 of the height high, 1.15 times that wide):
+# picture beside the main menu's width, table green over its top.
+statistics_shown() { dialog_shown "$1" picture 0.04; }
+
+# highscores_shown FILE: the highscore page (0.92 of the height high, so its top rim lies where
+# the statistics page shows table green), with the table green still over it.
+highscores_shown() {
+  local w h
+  read -r w h <<< "$(identify -format '%w %h' "$1" 2>/dev/null)"
+  [ -n "$h" ] || return 1
+  probe "$1" picture $((w / 2)) $((h * 55 / 1000)) green $((w / 2)) $((h * 2 / 100)) picture $((w / 2)) $((h / 2))
+}
+
+# highscore_entry_shown FILE: the highscore entry menu's veil darkens the table green above the
+# page.
+highscore_entry_shown() {
+  local w h
+  read -r w h <<< "$(identify -format '%w %h' "$1" 2>/dev/null)"
+  [ -n "$h" ] || return 1
+  probe "$1" picture $((w / 2)) $((h * 2 / 100)) picture $((w / 2)) $((h / 2))
+}
+
+# open_statistics_page FILE: on the main menu, clicks "Statistics" and waits for the statistics
+# page standing still; FILE keeps the last screenshot. False when it does not come.
+open_statistics_page() {
+  eval "$(xdotool getwindowgeometry --shell "$wid")"
+  click_at $((WIDTH / 2)) $((HEIGHT * STATISTICS_BUTTON_Y / 10000))
+  wait_for_screen "$1" "$STEP_SECONDS" statistics_shown
+}
+
+# open_highscore_page FILE: on the statistics page, clicks "Highscores" and waits for the actual
+# variant's highscore page standing still; FILE keeps the last screenshot.
+open_highscore_page() {
+  eval "$(xdotool getwindowgeometry --shell "$wid")"
+  click_at $((WIDTH / 2)) $((HEIGHT * ST_HIGHSCORES_BUTTON_Y / 10000))
+  wait_for_screen "$1" "$STEP_SECONDS" highscores_shown
+}
+
+# open_highscore_entry FILE N: on the highscore page, clicks the Nth line (from 1) and waits
+# for the entry menu standing still; FILE keeps the last screenshot.
+open_highscore_entry() {
+  eval "$(xdotool getwindowgeometry --shell "$wid")"
+  click_at $((WIDTH / 2)) $((HEIGHT * (STG_FIRST_LINE_Y + ($2 - 1) * STG_LINE_STEP) / 10000))
+  wait_for_screen "$1" "$STEP_SECONDS" highscore_entry_shown
+}

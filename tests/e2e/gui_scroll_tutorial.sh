@@ -35,7 +35,7 @@ dialog_x() { awk -v w="$WIDTH" -v h="$HEIGHT" -v f="$1" 'BEGIN { printf "%d", w 
 dialog_y() { awk -v h="$HEIGHT" -v f="$1" 'BEGIN { printf "%d", 0.04 * h + f * 0.92 * h }'; }
 
 # The main menu's Help button, in ten-thousandths of the height (Options is in common.sh).
-HELP_BUTTON_Y=6376
+HELP_BUTTON_Y=6871
 
 # The sound slider's row, its track's left end, its knob at the starting volume (80 %) and its
 # right step button, as fractions of the options dialog.
@@ -145,7 +145,7 @@ size_of() { read -r WIDTH HEIGHT <<< "$(identify -format '%w %h' "$1")"; }
 # without it, and the Options button the page explains is as bright as without it.
 veiled() {
   size_of "$1"
-  local campaign_y=$((HEIGHT * 34 / 100)) options_y=$((HEIGHT * OPTIONS_BUTTON_Y / 10000)) x=$((WIDTH / 2 - HEIGHT / 8))
+  local campaign_y=$((HEIGHT * 39 / 100)) options_y=$((HEIGHT * OPTIONS_BUTTON_Y / 10000)) x=$((WIDTH / 2 - HEIGHT / 8))
   [ "$(brightness "$1" "$x" "$campaign_y")" -lt $(($(brightness "$2" "$x" "$campaign_y") * 3 / 4)) ] &&
     [ "$(brightness "$1" "$x" "$options_y")" -ge $(($(brightness "$2" "$x" "$options_y") * 9 / 10)) ]
 }

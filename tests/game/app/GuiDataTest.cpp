@@ -878,6 +878,39 @@ const GameWindow GAME_WINDOWS[] = {
     {L"PE_OK", L"button", L"PE_Screen"},
     {L"PCF_OK", L"button", L"PCF_Screen"},
     {L"NPE_OK", L"button", L"NPE_Screen"},
+    // The statistics and highscore pages and the highscore entry menu.
+    {L"ST_StatistikenFrame", L"window"},
+    {L"ST_STATISTIKEN", L"label", L"ST_StatistikenFrame"},
+    {L"ST_RESET", L"button", L"ST_StatistikenFrame"},
+    {L"STG_StatistikenGameFrame", L"window"},
+    {L"STG_HIGHSCORE_SCROLL", L"scroll panel", L"STG_StatistikenGameFrame"},
+    {L"STG_GAMENAME", L"label", L"STG_StatistikenGameFrame"},
+    {L"STG_GAMESTATISTIKEN", L"label", L"STG_StatistikenGameFrame"},
+    {L"STG_RESET", L"button", L"STG_StatistikenGameFrame"},
+    {L"ST_STATISTIKEN_ERFOLGSRATE", L"label", L"ST_StatistikenFrame"},
+    {L"STG_STATISTIKEN_ERFOLGSRATE", L"label", L"STG_StatistikenGameFrame"},
+    {L"ST_STATISTIKEN_MOVED", L"label", L"ST_StatistikenFrame"},
+    {L"STG_STATISTIKEN_MOVED", L"label", L"STG_StatistikenGameFrame"},
+    {L"ST_STATISTIKEN_MOUSEKM", L"label", L"ST_StatistikenFrame"},
+    {L"STG_STATISTIKEN_MOUSEKM", L"label", L"STG_StatistikenGameFrame"},
+    {L"ST_STATISTIKEN_LCLICKS", L"label", L"ST_StatistikenFrame"},
+    {L"STG_STATISTIKEN_LCLICKS", L"label", L"STG_StatistikenGameFrame"},
+    {L"ST_STATISTIKEN_DBLCLICKS", L"label", L"ST_StatistikenFrame"},
+    {L"STG_STATISTIKEN_DBLCLICKS", L"label", L"STG_StatistikenGameFrame"},
+    {L"ST_STATISTIKEN_UNDO", L"label", L"ST_StatistikenFrame"},
+    {L"STG_STATISTIKEN_UNDO", L"label", L"STG_StatistikenGameFrame"},
+    {L"ST_STATISTIKEN_WIN", L"label", L"ST_StatistikenFrame"},
+    {L"STG_STATISTIKEN_WIN", L"label", L"STG_StatistikenGameFrame"},
+    {L"ST_STATISTIKEN_STARTED", L"label", L"ST_StatistikenFrame"},
+    {L"STG_STATISTIKEN_STARTED", L"label", L"STG_StatistikenGameFrame"},
+    {L"ST_STATISTIKEN_TIME", L"label", L"ST_StatistikenFrame"},
+    {L"STG_STATISTIKEN_TIME", L"label", L"STG_StatistikenGameFrame"},
+    {L"HSE_Screen", L"window"},
+    {L"HSE_LABEL", L"label", L"HSE_Screen"},
+    {L"HSE_TITEL_LABEL", L"label", L"HSE_Screen"},
+    {L"HSE_DELETE", L"window", L"HSE_Screen"},
+    {L"HSE_SPIELEN", L"button", L"HSE_Screen"},
+    {L"HSE_COPYSEED", L"button", L"HSE_Screen"},
 };
 
 // The menus the game opens by name.
@@ -887,7 +920,9 @@ const wchar_t* const GAME_MENUS[] = {L"STARTMENU",          L"HAUPTMENU",       
                                      L"GAME_NOTLOADED_MENU", L"GAME_OVERWRITE_SAVE_MENU",
                                      // The profile screens.
                                      L"PROFILMENU", L"NEUESPROFIL", L"PROFILE_ERROR_MENU",
-                                     L"PROFILE_ERROR_CHOOSE_FIRST_MENU", L"NEUES_PROFILE_ERROR_MENU"};
+                                     L"PROFILE_ERROR_CHOOSE_FIRST_MENU", L"NEUES_PROFILE_ERROR_MENU",
+                                     // The statistics and highscore pages and the entry menu.
+                                     L"STATISTIKENMENU", L"STATISTIKENGAMEMENU", L"HIGHSCOREEDITMENU"};
 
 // Whether the window is of the kind; a slider also needs the label the game writes its value in.
 bool isOfKind(GUIWindow& window, const std::wstring& kind)

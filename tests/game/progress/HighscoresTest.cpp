@@ -24,9 +24,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <ctime>
+#include <limits>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 using namespace Solitaire;
 using Lanthorn::toNarrow;
@@ -118,6 +121,20 @@ TEST_F(HighscoresTest, TheListKeepsTheFiveBestAndTheOlderOfEqualScoresFirst)
     EXPECT_EQ(best.getStatistik()->won, 1u) << "the entry shares the game's statistics, which count the win";
     EXPECT_EQ(best.getStatistik()->started, 1u);
     EXPECT_EQ(listed(L"W"), "") << "each variant keeps its own list";
+}
+
+TEST_F(HighscoresTest, AScoreThatIsNoNumberRanksBehindEveryOther)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    HighscoreEintrag broken(L"Nan", nan, L"1", nullptr);
+    HighscoreEintrag low(L"Low", -1000.0f, L"2", nullptr);
+    HighscoreEintrag high(L"High", 50.0f, L"3", nullptr);
+    std::vector<HighscoreEintrag*> list = {&broken, &high, &low};
+    std::stable_sort(list.begin(), list.end(), HighscoreEintrag::ranksBefore);
+    EXPECT_EQ(list[0], &high);
+    EXPECT_EQ(list[1], &low);
+    EXPECT_EQ(list[2], &broken);
+    EXPECT_FALSE(HighscoreEintrag::ranksBefore(&broken, &broken)) << "the order stays strict";
 }
 
 // [SECTION] The HIGHSCORES element
