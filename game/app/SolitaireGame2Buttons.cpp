@@ -153,7 +153,8 @@ void clickStory(SolitaireGame2& game)
         game.finishStoryPart();
 }
 
-// Writes the texture named like the window as "<USER_ID>.png" into the user data folder, shows
+// Writes the texture named like the window as "<USER_ID>.png" into the user data folder's
+// "Wallpapers" (where the extras screen's folder button looks), shows
 // the folder and, when the status label and the saved menu exist, says where the file went.
 // Nothing shows when the window names no texture or the file could not be written.
 void exportWallpaper(SolitaireGame2& game, GUIWindow& window, const std::wstring& name)
@@ -167,9 +168,9 @@ void exportWallpaper(SolitaireGame2& game, GUIWindow& window, const std::wstring
                        L"\"); nothing is saved");
         return;
     }
-    const std::string folder = Platform::toOsPath(game.engine->getAppInfo()->getSavePath());
+    const std::string folder = game.wallpaperFolder();
     const std::string path = folder + "/" + toUtf8(window.getUserId()) + ".png";
-    if (!saveTextureAsPng(*texture, path))
+    if (folder.empty() || !saveTextureAsPng(*texture, path))
         return;
     std::string error;
     if (!Platform::exploreFolder(folder, &error))

@@ -111,6 +111,13 @@ const char* const HALO_LIST = "<!-- The halo behind the achievement popup's meda
                               "\t<TEXTUR2D NAME=\"ACH_HALO\">\n\t\t<FILE FILENAME=\"data\\Achievements\\halo.png\"/>\n"
                               "\t</TEXTUR2D>\n</TEXTURES>\n";
 
+const char* const PAGE_LIST = "<!-- The achievements page's cup, empty and in gold. Made by tools/achievementart; edit "
+                              "the tool, not this file. -->\n<TEXTURES>\n"
+                              "\t<TEXTUR2D NAME=\"ACH_CUP_EMPTY\">\n\t\t<FILE FILENAME=\"data\\Achievements\\cup_empty.png\"/>\n"
+                              "\t</TEXTUR2D>\n"
+                              "\t<TEXTUR2D NAME=\"ACH_CUP_FULL\">\n\t\t<FILE FILENAME=\"data\\Achievements\\cup_full.png\"/>\n"
+                              "\t</TEXTUR2D>\n</TEXTURES>\n";
+
 // Writes the picture as a PNG and destroys it; false, with a message, when it cannot be written.
 bool writePicture(cairo_surface_t* picture, const std::filesystem::path& path)
 {
@@ -158,5 +165,9 @@ int main(int argc, char** argv)
     ok = ok && writePicture(drawHalo(), folder / "halo.png");
     ok = ok && writeText(animationFile(names), folder / "achievements.ani");
     ok = ok && writeText(HALO_LIST, folder / "popup.tex");
+    // The achievements page's cup.
+    ok = ok && writePicture(drawEmptyCup(), folder / "cup_empty.png");
+    ok = ok && writePicture(drawFullCup(), folder / "cup_full.png");
+    ok = ok && writeText(PAGE_LIST, folder / "page.tex");
     return ok ? 0 : 1;
 }

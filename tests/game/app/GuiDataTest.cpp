@@ -512,6 +512,10 @@ private:
         for (const auto& [name, menu] : m_menus) {
             const XMLAttribute* id = peekAttribute(*menu, L"MENU_ID");
             const unsigned bits = id ? id->getUnsigned() : 0;
+            // A menu without windows that keeps every other menu as it is (it only passes
+            // through, as "WALLPAPER_FOLDER" does) needs no bit: nothing of it shows.
+            if (bits == 0 && passesThrough(*menu))
+                continue;
             if (bits == 0 || (bits & (bits - 1)) != 0) {
                 report(*menu, L"MENU_ID must be one bit of its own, so that opening another menu closes this one");
                 continue;
@@ -519,6 +523,14 @@ private:
             if (!owners.emplace(bits, name).second)
                 report(*menu, L"MENU_ID is the same as the menu \"" + owners[bits] + L"\"'s");
         }
+    }
+
+    // Whether the menu has no windows and keeps every other menu as it is when it opens.
+    static bool passesThrough(const XMLNode& menu)
+    {
+        const XMLNode* ignore = peekChild(menu, L"IGNORE_STATE");
+        return bareValues(menu, L"LINKED_GUI_WINDOWS").empty() && ignore &&
+               std::wcstoul(peekValue(*ignore, L"ID_MASK").c_str(), nullptr, 10) == 0xFFFFFFFFul;
     }
 
     void checkMenu(const XMLNode& menu)
@@ -878,6 +890,15 @@ const GameWindow GAME_WINDOWS[] = {
     {L"PE_OK", L"button", L"PE_Screen"},
     {L"PCF_OK", L"button", L"PCF_Screen"},
     {L"NPE_OK", L"button", L"NPE_Screen"},
+    // The achievements page, the extras screen with a wallpaper, and the answer after saving one.
+    {L"ACH_Screen", L"window"},
+    {L"ACHIVE_TEXT_BOX", L"label", L"ACH_Screen"},
+    {L"ACH_CUP_TOTAL", L"progress bar", L"ACH_Screen"},
+    {L"EX_Screen", L"window"},
+    {L"WALLPAPER_FELT", L"window", L"EX_Screen"},
+    {L"EWS_Screen", L"window"},
+    {L"EWS_STATUS", L"label", L"EWS_Screen"},
+    {L"EWS_OK", L"button", L"EWS_Screen"},
 };
 
 // The menus the game opens by name.
@@ -887,7 +908,10 @@ const wchar_t* const GAME_MENUS[] = {L"STARTMENU",          L"HAUPTMENU",       
                                      L"GAME_NOTLOADED_MENU", L"GAME_OVERWRITE_SAVE_MENU",
                                      // The profile screens.
                                      L"PROFILMENU", L"NEUESPROFIL", L"PROFILE_ERROR_MENU",
-                                     L"PROFILE_ERROR_CHOOSE_FIRST_MENU", L"NEUES_PROFILE_ERROR_MENU"};
+                                     L"PROFILE_ERROR_CHOOSE_FIRST_MENU", L"NEUES_PROFILE_ERROR_MENU",
+                                     // The achievements page and the extras screen.
+                                     L"ACHIVEMENTS_MENU", L"EXTRASMENU", L"EXTRASMENUW_SAVED",
+                                     L"WALLPAPER_FOLDER"};
 
 // Whether the window is of the kind; a slider also needs the label the game writes its value in.
 bool isOfKind(GUIWindow& window, const std::wstring& kind)
