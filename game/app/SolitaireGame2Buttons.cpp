@@ -170,8 +170,12 @@ void exportWallpaper(SolitaireGame2& game, GUIWindow& window, const std::wstring
     }
     const std::string folder = game.wallpaperFolder();
     const std::string path = folder + "/" + toUtf8(window.getUserId()) + ".png";
-    if (folder.empty() || !saveTextureAsPng(*texture, path))
+    if (folder.empty())
         return;
+    if (!saveTextureAsPng(*texture, path)) {
+        logMessage(LOG_KIND_WARNING, LOG_IMPORTANCE_PROBLEM, L"The wallpaper could not be saved to " + fromUtf8(path));
+        return;
+    }
     std::string error;
     if (!Platform::exploreFolder(folder, &error))
         logMessage(LOG_KIND_WARNING, LOG_IMPORTANCE_PROBLEM, L"The wallpaper folder cannot be shown: " + fromUtf8(error));

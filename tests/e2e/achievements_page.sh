@@ -5,7 +5,8 @@
 #   tests/e2e/achievements_page.sh [BUILD_FOLDER]     (default: build)
 #
 # Under a virtual X server of 1024 x 768, with "-SHOW_VIDEO 0" and a profile (tutorials off)
-# whose achievements stand at bronze ("KARTEN_MOVED"), silver, gold, nothing yet and locked, and
+# whose achievements stand at bronze ("KARTEN_MOVED"), silver, gold, nothing yet and locked (a
+# fifth of the way to every gold medal), and
 # with an "xdg-open" that only writes down what it was asked to open:
 #  1. the main menu's "Achievements" opens the page: a bronze medal on the first place, the
 #     trophy partly gold; pointing at the first medal puts its text into the box below;
@@ -30,6 +31,11 @@ DEV_PROFILE='<PROFILE ACTIVE_PROFIL="Dev"><PROFIL NAME="Dev"><TUTORIAL SHOW="0"/
 <ACHIVEMENT NAME="KARTEN_MOVED" VALUE="150" UNLOCKED="1"/>
 <ACHIVEMENT NAME="TIPP_USED" VALUE="30" UNLOCKED="1"/>
 <ACHIVEMENT NAME="UNDO_USED" VALUE="300" UNLOCKED="1"/>
+<ACHIVEMENT NAME="SHUFFLE_USED" VALUE="60" UNLOCKED="1"/>
+<ACHIVEMENT NAME="COMBOS" VALUE="120" UNLOCKED="1"/>
+<ACHIVEMENT NAME="MAX_COMBO" VALUE="25" UNLOCKED="1"/>
+<ACHIVEMENT NAME="LEVEL_PLAYED" VALUE="12" UNLOCKED="1"/>
+<ACHIVEMENT NAME="AC_TIME" VALUE="40000" UNLOCKED="1"/>
 <ACHIVEMENT NAME="SCORE_CHANGED" VALUE="5000" UNLOCKED="1"/>
 <ACHIVEMENT NAME="LEVEL_PERFECT" VALUE="0" UNLOCKED="0"/>
 </ACHIVEMENT_DATA></PROFIL></PROFILE>'
@@ -82,7 +88,7 @@ extras_shown() {
 }
 
 # saved_shown FILE BEFORE: something came over the middle of the extras screen.
-saved_shown() { differs_at "$1" "$2" $((WIDTH / 2)) $((HEIGHT / 2)); }
+saved_shown() { ! same_crop "$1" "$2" "$((WIDTH / 2))x$((HEIGHT / 4))+$((WIDTH / 4))+$((HEIGHT * 3 / 8))"; }
 
 # [SECTION] Inside the virtual X server
 
@@ -101,7 +107,8 @@ if [ "${1:-}" = "--inside-x" ]; then
   echo "step page done"
   read -r mw mh mx my <<< "$(page_crop medal | tr 'x+' '  ')"
   xdotool mousemove --window "$wid" $((mx + mw / 2)) $((my + mh / 2))
-  wait_for_screen "$shots-hover.png" "$STEP_SECONDS" box_changed "$shots-page.png" ||
+  # The medal's sparkles rise while the pointer stays: the screen does not stand still.
+  wait_until "$shots-hover.png" "$STEP_SECONDS" box_changed "$shots-page.png" ||
     give_up 93 "pointing at a medal did not fill the text box"
   echo "step hover done"
   xdotool mousemove --window "$wid" 2 2 key --window "$wid" Escape

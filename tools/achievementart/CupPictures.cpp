@@ -33,20 +33,32 @@ void cupPath(cairo_t* cr)
     cairo_close_path(cr);
 }
 
-// The two handles: rings on either side of the bowl.
+// The two handles: loops on either side of the bowl, from below its rim down to its waist.
 void handlesPath(cairo_t* cr)
 {
     const double s = CUP;
     cairo_new_path(cr);
     for (int side = -1; side <= 1; side += 2) {
-        const double x = s * 0.5 + side * s * 0.27;
-        cairo_new_sub_path(cr);
-        cairo_save(cr);
-        cairo_translate(cr, x, s * 0.27);
-        cairo_scale(cr, s * 0.11, s * 0.13);
-        cairo_arc(cr, 0, 0, 1, 0, 6.283185307179586);
-        cairo_restore(cr);
+        cairo_move_to(cr, s * 0.5 + side * s * 0.25, s * 0.17);
+        cairo_curve_to(cr, s * 0.5 + side * s * 0.42, s * 0.15, s * 0.5 + side * s * 0.43, s * 0.36,
+                       s * 0.5 + side * s * 0.17, s * 0.46);
     }
+}
+
+// Strokes the handles in the current source outside the bowl only, so they seem to come from
+// behind it.
+void strokeHandles(cairo_t* cr, double width)
+{
+    cairo_save(cr);
+    cupPath(cr);
+    cairo_rectangle(cr, 0, 0, CUP, CUP);
+    cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
+    cairo_clip(cr);
+    handlesPath(cr);
+    cairo_set_line_width(cr, width);
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+    cairo_stroke(cr);
+    cairo_restore(cr);
 }
 
 cairo_surface_t* drawCup(bool full)
@@ -60,10 +72,8 @@ cairo_surface_t* drawCup(bool full)
         cairo_pattern_add_color_stop_rgb(gold, 0.0, 1.0, 0.93, 0.62);
         cairo_pattern_add_color_stop_rgb(gold, 0.45, 0.89, 0.70, 0.17);
         cairo_pattern_add_color_stop_rgb(gold, 1.0, 0.48, 0.34, 0.03);
-        handlesPath(cr);
-        cairo_set_line_width(cr, CUP * 0.04);
         cairo_set_source(cr, gold);
-        cairo_stroke(cr);
+        strokeHandles(cr, CUP * 0.045);
         cupPath(cr);
         cairo_set_source(cr, gold);
         cairo_fill_preserve(cr);
@@ -80,10 +90,8 @@ cairo_surface_t* drawCup(bool full)
         cairo_stroke(cr);
     } else {
         // Empty: a faint glass body with a pale outline, so the gold has a place to fill.
-        handlesPath(cr);
-        cairo_set_line_width(cr, CUP * 0.04);
-        cairo_set_source_rgba(cr, 0.85, 0.88, 0.9, 0.35);
-        cairo_stroke(cr);
+        cairo_set_source_rgba(cr, 0.85, 0.88, 0.9, 0.45);
+        strokeHandles(cr, CUP * 0.045);
         cupPath(cr);
         cairo_set_source_rgba(cr, 0.75, 0.8, 0.85, 0.18);
         cairo_fill_preserve(cr);

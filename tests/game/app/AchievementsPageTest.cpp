@@ -14,14 +14,17 @@
 #include "tests/engine/gui/GUIWindowTestSupport.h"
 
 #include "engine/core/ApplicationInfo.h"
+#include "engine/core/Logger.h"
 #include "engine/core/Text.h"
 #include "engine/devices/D3DInterface.h"
 #include "engine/graphics/LanguageManager.h"
 #include "engine/graphics/Texture.h"
 #include "engine/graphics/TextureAnimationLibrary.h"
 #include "engine/graphics/TextureManager.h"
+#include "engine/gui/GUIButton.h"
 #include "engine/gui/GUILabel.h"
 #include "engine/gui/GUIMenuManagerN.h"
+#include "engine/gui/GUIMenuN.h"
 #include "engine/gui/GUIProgressBar.h"
 #include "engine/gui/GUISystem.h"
 #include "engine/gui/GUITooltipParam.h"
@@ -78,7 +81,7 @@ protected:
         ASSERT_NE(g_game, nullptr);
         game = g_game;
         GameObjectTestSupport::loadTexts({{L"TEST_PERCENT", L"%.0f"},
-                                          {L"TT_TEST", L"%.0f|%.0f"},
+                                          {L"TT_TEST", L"%.0f/%.0f"},
                                           {L"TT_CUP", L"cup %.1f"},
                                           {L"TEST_BOX", L"Point at a medal"},
                                           {L"TEST_SAVED", L"Saved as %s"}});
@@ -167,9 +170,9 @@ TEST_F(AchievementsPageTest, EachEntryShowsItsMedalProgressAndNextGoalAndTheCupT
     };
     const Case cases[] = {
         {L"KARTEN_MOVED", L"BRONZE_KARTEN_MOVED", L"70",
-         text(L"ACHIVEMENTS_PRE_BRONZE") + L"7|10" + text(L"ACHIVEMENTS_POST_BRONZE")},
-        {L"TIPP_USED", L"GOLD_TIPP_USED", L"100", text(L"ACHIVEMENTS_PRE_GOLD") + L"250|100" + text(L"ACHIVEMENTS_POST_GOLD")},
-        {L"UNDO_USED", L"GOLD_UNDO_USED", L"0", text(L"ACHIVEMENTS_PRE_GOLD") + L"3|0" + text(L"ACHIVEMENTS_POST_GOLD")},
+         text(L"ACHIVEMENTS_PRE_BRONZE") + L"7/10" + text(L"ACHIVEMENTS_POST_BRONZE")},
+        {L"TIPP_USED", L"GOLD_TIPP_USED", L"100", text(L"ACHIVEMENTS_PRE_GOLD") + L"250/100" + text(L"ACHIVEMENTS_POST_GOLD")},
+        {L"UNDO_USED", L"GOLD_UNDO_USED", L"0", text(L"ACHIVEMENTS_PRE_GOLD") + L"3/0" + text(L"ACHIVEMENTS_POST_GOLD")},
         {L"SCORE_CHANGED", L"NIX_SCORE_CHANGED", text(L"ACHIVEMENTS_LOCKED"), text(L"ACHIVEMENTS_LOCKED2")},
     };
     for (const Case& c : cases) {
@@ -197,7 +200,7 @@ TEST_F(AchievementsPageTest, WithoutStandardTextsTheTooltipIsTheAchievementsOwnA
     find(L"NO_PICTURES_FOR_THIS")->getDrawOptions().setAniBackground(animation(L"GOLD_KARTEN_MOVED"));
     game->fillAchievementsPage();
 
-    EXPECT_EQ(tooltipText(L"KARTEN_MOVED"), L"12|20");
+    EXPECT_EQ(tooltipText(L"KARTEN_MOVED"), L"12/20");
     EXPECT_EQ(labelText(L"TEXT_KARTEN_MOVED"), L"60");
     EXPECT_EQ(picture(L"NO_PICTURES_FOR_THIS"), nullptr);
 }
@@ -213,7 +216,7 @@ TEST_F(AchievementsPageTest, AHiddenLabelCarriesTheTooltipIntoTheTextBoxOnHover)
     GUIMenuManagerN::getInstance().activateMenuByName(L"HAUPTMENU", 0.0);
     GUIMenuManagerN::getInstance().activateMenuByName(L"ACHIVEMENTS_MENU", 0.0);
 
-    const std::wstring shown = text(L"ACHIVEMENTS_PRE_BRONZE") + L"7|10" + text(L"ACHIVEMENTS_POST_BRONZE");
+    const std::wstring shown = text(L"ACHIVEMENTS_PRE_BRONZE") + L"7/10" + text(L"ACHIVEMENTS_POST_BRONZE");
     EXPECT_EQ(labelText(L"TEXT_KARTEN_MOVED"), shown);
     EXPECT_EQ(tooltipText(L"KARTEN_MOVED"), L"") << "the medal shows no tooltip of its own";
     find(L"KARTEN_MOVED")->marked.emit(*find(L"KARTEN_MOVED"));
@@ -288,7 +291,7 @@ TEST_F(WallpaperTest, AFailingWriteIsLoggedAndShowsNothing)
          [](const std::string&) {
              Platform::setAtomicWriteHook([](Platform::AtomicWriteStep step) { return step != Platform::AtomicWriteStep::Rename; });
          },
-         "could not be saved"},
+         "could not be saved to"},
         // A file where the folder should be: no folder can be made.
         {"the folder cannot be made", [](const std::string& folder) { std::ofstream(folder) << "in the way"; },
          "cannot be made"},
@@ -297,9 +300,10 @@ TEST_F(WallpaperTest, AFailingWriteIsLoggedAndShowsNothing)
         SCOPED_TRACE(c.what);
         fs::remove_all(folder);
         c.breakIt(folder);
-        DefaultLogThresholds thresholds;
         LogCapture log;
+        MyLogger_buff::getInstance().showConsole(true); // the engine's start switched the echo off
         clickWallpaper();
+        MyLogger_buff::getInstance().showConsole(false);
         Platform::setAtomicWriteHook(nullptr);
         EXPECT_FALSE(fs::exists(folder + "/Quindle_Test.png"));
         EXPECT_NE(log.text.find(c.logged), std::string::npos) << log.text;

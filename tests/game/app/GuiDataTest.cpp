@@ -890,12 +890,11 @@ const GameWindow GAME_WINDOWS[] = {
     {L"PE_OK", L"button", L"PE_Screen"},
     {L"PCF_OK", L"button", L"PCF_Screen"},
     {L"NPE_OK", L"button", L"NPE_Screen"},
-    // The achievements page, the extras screen with a wallpaper, and the answer after saving one.
+    // The achievements page, the extras screen and the answer after saving a wallpaper.
     {L"ACH_Screen", L"window"},
     {L"ACHIVE_TEXT_BOX", L"label", L"ACH_Screen"},
     {L"ACH_CUP_TOTAL", L"progress bar", L"ACH_Screen"},
     {L"EX_Screen", L"window"},
-    {L"WALLPAPER_FELT", L"window", L"EX_Screen"},
     {L"EWS_Screen", L"window"},
     {L"EWS_STATUS", L"label", L"EWS_Screen"},
     {L"EWS_OK", L"button", L"EWS_Screen"},
@@ -1423,6 +1422,30 @@ TEST_F(GuiDataTest, TheWindowsTheGameLooksUpAreThereAndOfTheirKind)
     EXPECT_EQ(checkGameWindows({std::begin(GAME_WINDOWS), std::end(GAME_WINDOWS)}), std::vector<std::string>{});
 }
 
+// Every achievement of the achievement file has its medal window and its progress label on the
+// achievements page.
+TEST_F(GuiDataTest, TheAchievementsPageHoldsEveryShippedAchievement)
+{
+    ShippedGui gui;
+    ASSERT_TRUE(loadShippedGui(gui));
+    XMLNode root;
+    ASSERT_TRUE(readXML(root, L"data\\achivement.acv", 0)) << "data\\achivement.acv is not in the archive";
+    std::vector<std::wstring> names;
+    for (const XMLNode* child : root.children())
+        if (child->getName() == L"ACHIVEMENT")
+            names.push_back(peekValue(*child, L"NAME"));
+    ASSERT_FALSE(names.empty());
+    std::vector<std::wstring> labels;
+    for (const std::wstring& name : names)
+        labels.push_back(L"TEXT_" + name);
+    std::vector<GameWindow> entries;
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        entries.push_back({names[i].c_str(), L"window", L"ACH_Screen"});
+        entries.push_back({labels[i].c_str(), L"label", L"ACH_Screen"});
+    }
+    EXPECT_EQ(checkGameWindows(entries), std::vector<std::string>{});
+}
+
 TEST_F(GuiDataTest, TheTutorialFileLoadsSilentlyAndNamesWhatExists)
 {
     ShippedGui gui;
@@ -1490,6 +1513,9 @@ TEST_F(GuiDataTest, TheGameTutorialsLoadSilentlyWithTheirTextsAndAStripForEachSc
             strips.push_back(prefix + std::to_wstring(n));
     for (int n = 0; n < 4; ++n)
         strips.push_back(L"GOD_" + std::to_wstring(n) + L"_READY");
+    // The achievements page and the extras screen.
+    for (const wchar_t* screen : {L"ACHIVEMENTS_MENU", L"EXTRASMENU"})
+        strips.push_back(screen);
     // The variants of the free game (the campaign's levels have their own tutorials).
     const std::vector<std::wstring> freeGameFiles = shippedVariantFiles();
     for (Solitaire::SolVariant* variant : catalogue.getAllVariants()) {
