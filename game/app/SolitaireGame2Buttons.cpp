@@ -153,10 +153,10 @@ void clickStory(SolitaireGame2& game)
         game.finishStoryPart();
 }
 
-// Writes the texture named like the window as "<USER_ID>.png" into the user data folder's
-// "Wallpapers" (where the extras screen's folder button looks), shows
-// the folder and, when the status label and the saved menu exist, says where the file went.
-// Nothing shows when the window names no texture or the file could not be written.
+// Writes the texture named like the window as "<USER_ID>.png" into the "Wallpapers" folder of
+// the user data folder (the one the extras screen's folder button shows), shows the folder and,
+// when the status label and the saved menu exist, says where the file went. Nothing shows when
+// the window names no texture or the file could not be written (which is logged).
 void exportWallpaper(SolitaireGame2& game, GUIWindow& window, const std::wstring& name)
 {
     Texture2D* texture = game.d3dInterface->getTextureManager()->getTexture2D(name);

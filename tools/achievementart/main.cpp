@@ -9,10 +9,11 @@
 // "Achievements/achievements.ani" cuts it into four animations: "NIX_<NAME>" (the medal not yet
 // earned, a still picture), "BRONZE_<NAME>", "SILBER_<NAME>" and "GOLD_<NAME>" (the medal, with
 // a gleam crossing it now and then). "Achievements/popup.tex" lists the halo behind the popup's
-// medal ("ACH_HALO"). The build packs the folder into the game's archive under "data\", where
-// data\GUI\Achievements.gui loads both. A NAME that a file name or an animation name cannot
-// carry is reported with its line and left without pictures; an unreadable achievement file
-// fails the run. Every run writes the same bytes.
+// medal ("ACH_HALO"), "Achievements/page.tex" the achievements page's trophy, empty and in gold
+// ("ACH_CUP_EMPTY", "ACH_CUP_FULL"). The build packs the folder into the game's archive under
+// "data\", where data\GUI\Achievements.gui and AchievementsPage.gui load them. A NAME that a
+// file name or an animation name cannot carry is reported with its line and left without
+// pictures; an unreadable achievement file fails the run. Every run writes the same bytes.
 
 #include "MedalPictures.h"
 
