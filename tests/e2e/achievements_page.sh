@@ -16,7 +16,8 @@
 #     "Wallpapers" folder of the user data folder, shows that folder and the answer; Enter
 #     closes the answer, and the folder button shows the folder again; the program then ends
 #     through the main menu's Quit with exit code 0.
-# Screenshots: BUILD_FOLDER/test-output/e2e/achievements-page.png, achievements-hover.png,
+# Screenshots: BUILD_FOLDER/test-output/e2e/achievements-menu.png (the main menu),
+# achievements-page.png, achievements-hover.png,
 # extras.png and extras-saved.png. Every step waits for what it checks, never for a fixed
 # time. Needs xvfb-run, xdotool and ImageMagick. Prints "N passed, N failed".
 set -uo pipefail
@@ -145,7 +146,7 @@ stub_desktop_opener "$work/bin" "$work/opened"
 PATH="$work/bin:$PATH" virtual_x -s "-screen 0 1024x768x24" "$here/achievements_page.sh" --inside-x "$bin" \
   "$work/shot" "$work/opened" > "$work/run.log" 2>&1
 status=$?
-for name in page hover extras saved; do
+for name in menu page hover extras saved; do
   [ -s "$work/shot-$name.png" ] && cp "$work/shot-$name.png" "$out/achievements-$name.png"
 done
 [ -s "$out/achievements-extras.png" ] && mv "$out/achievements-extras.png" "$out/extras.png"
