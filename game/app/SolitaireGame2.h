@@ -452,6 +452,12 @@ public:
     void onHighscoreEntryClicked(Lanthorn::GUIWindow& window);
     // A highscore list changed (slot on the catalogue's signal): the selection is forgotten.
     void forgetSelectedHighscore();
+    // Achievements page (SolitaireGame2AchievementsPage.cpp): every achievement's medal
+    // picture, progress text and tooltip, and the cups with the average progress.
+    void fillAchievementsPage();
+    // Extras screen (SolitaireGame2Extras.cpp): the "Wallpapers" folder in the user data
+    // folder, where saved wallpapers go (made when missing; empty when it cannot be made).
+    std::string wallpaperFolder();
     // Player profile screens (SolitaireGame2Profiles.cpp): open, cancel and confirm the
     // new-profile dialog, delete the active profile, leave the profile screen.
     void openNewProfileDialog();

@@ -153,9 +153,10 @@ void clickStory(SolitaireGame2& game)
         game.finishStoryPart();
 }
 
-// Writes the texture named like the window as "<USER_ID>.png" into the user data folder, shows
-// the folder and, when the status label and the saved menu exist, says where the file went.
-// Nothing shows when the window names no texture or the file could not be written.
+// Writes the texture named like the window as "<USER_ID>.png" into the "Wallpapers" folder of
+// the user data folder (the one the extras screen's folder button shows), shows the folder and,
+// when the status label and the saved menu exist, says where the file went. Nothing shows when
+// the window names no texture or the file could not be written (which is logged).
 void exportWallpaper(SolitaireGame2& game, GUIWindow& window, const std::wstring& name)
 {
     Texture2D* texture = game.d3dInterface->getTextureManager()->getTexture2D(name);
@@ -167,10 +168,14 @@ void exportWallpaper(SolitaireGame2& game, GUIWindow& window, const std::wstring
                        L"\"); nothing is saved");
         return;
     }
-    const std::string folder = Platform::toOsPath(game.engine->getAppInfo()->getSavePath());
+    const std::string folder = game.wallpaperFolder();
     const std::string path = folder + "/" + toUtf8(window.getUserId()) + ".png";
-    if (!saveTextureAsPng(*texture, path))
+    if (folder.empty())
         return;
+    if (!saveTextureAsPng(*texture, path)) {
+        logMessage(LOG_KIND_WARNING, LOG_IMPORTANCE_PROBLEM, L"The wallpaper could not be saved to " + fromUtf8(path));
+        return;
+    }
     std::string error;
     if (!Platform::exploreFolder(folder, &error))
         logMessage(LOG_KIND_WARNING, LOG_IMPORTANCE_PROBLEM, L"The wallpaper folder cannot be shown: " + fromUtf8(error));

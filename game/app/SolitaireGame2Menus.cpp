@@ -120,12 +120,13 @@ void SolitaireGame2::routeFromTitle()
     }
 }
 
-// Shows the "Wallpapers" folder below the folder the program was started in.
+// Shows the "Wallpapers" folder of the user data folder, where the extras screen saves the
+// wallpapers (the program's own folder may not be the player's to write in).
 void SolitaireGame2::openWallpaperFolder()
 {
-    const std::string folder = Platform::toOsPath(engine->getAppInfo()->getApplicationPath()) + "/Wallpapers";
+    const std::string folder = wallpaperFolder();
     std::string error;
-    if (!Platform::exploreFolder(folder, &error))
+    if (!folder.empty() && !Platform::exploreFolder(folder, &error))
         logMessage(LOG_KIND_WARNING, LOG_IMPORTANCE_PROBLEM, L"The wallpaper folder cannot be shown: " + fromUtf8(error));
 }
 
@@ -242,8 +243,10 @@ void SolitaireGame2::runMenuRows(GUIMenuN& menu, const GUIMenuN* previous)
         musicState = MUSIC_MENUS;
         musicRestart = true;
     }
-    if (name.find(L"ACHIVEMENTS_MENU") != std::wstring::npos)
+    if (name.find(L"ACHIVEMENTS_MENU") != std::wstring::npos) {
         musicState = MUSIC_MENUS;
+        fillAchievementsPage();
+    }
     if (name == L"TUTORIALMENU")
         enterTutorialMenu();
     if (name == L"HAUPTMENU" || name == L"NEUESPROFIL")

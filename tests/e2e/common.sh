@@ -616,3 +616,41 @@ open_highscore_entry() {
   click_at $((WIDTH / 2)) $((HEIGHT * (STG_FIRST_LINE_Y + ($2 - 1) * STG_LINE_STEP) / 10000))
   wait_for_screen "$1" "$STEP_SECONDS" highscore_entry_shown
 }
+
+# [SECTION] The achievements page and the extras screen
+
+# The main menu's buttons for the achievements page and the extras screen, in ten-thousandths
+# of the window's height (data/GUI/Hauptmenu.gui: the dialog 0.86 of the height, centred).
+ACHIEVEMENTS_BUTTON_Y=4200
+EXTRAS_BUTTON_Y=4794
+
+# click_main_menu_button Y: clicks the main menu's button centred Y ten-thousandths of the
+# window's height down.
+click_main_menu_button() {
+  eval "$(xdotool getwindowgeometry --shell "$wid")"
+  click_at $((WIDTH / 2)) $((HEIGHT * $1 / 10000))
+}
+
+# stub_desktop_opener FOLDER RECORD: puts an "xdg-open" into FOLDER (for PATH) that only appends
+# its arguments, one call a line, to the file RECORD, so that no file browser starts.
+stub_desktop_opener() {
+  mkdir -p "$1"
+  printf '#!/bin/sh\nprintf "%%s\\n" "$*" >> "%s"\n' "$2" > "$1/xdg-open"
+  chmod +x "$1/xdg-open"
+}
+
+# wait_for_file FILE SECONDS: waits until the file exists and is not empty.
+wait_for_file() {
+  local end=$((SECONDS + $2))
+  while [ "$SECONDS" -lt "$end" ]; do
+    [ -s "$1" ] && return 0
+    sleep 0.2
+  done
+  return 1
+}
+
+# count_matching FILE CROP FX: the pixels of the crop (WxH+X+Y) for which the ImageMagick
+# expression FX holds.
+count_matching() {
+  convert "$1" -crop "$2" +repage -fx "$3" -format '%[fx:int(mean*w*h+0.5)]' info: 2>/dev/null || echo 0
+}

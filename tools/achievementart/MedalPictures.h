@@ -31,6 +31,15 @@ cairo_surface_t* drawMedalSheet(const std::string& achievement, Cardart::Fonts& 
 // A soft golden ring, clear in the middle, for the popup's sparkle window.
 cairo_surface_t* drawHalo();
 
+// [SECTION] The achievements page's cup (CupPictures.cpp)
+
+// The edge of the cup pictures.
+constexpr int CUP = 256;
+
+// The cup as an outline of faint glass, and the same cup in gold; the caller destroys each.
+cairo_surface_t* drawEmptyCup();
+cairo_surface_t* drawFullCup();
+
 // [SECTION] Emblems (Emblems.cpp)
 
 // Adds the outline of the achievement's emblem, centred on (0, 0) within a box of about

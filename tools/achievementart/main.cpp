@@ -9,10 +9,11 @@
 // "Achievements/achievements.ani" cuts it into four animations: "NIX_<NAME>" (the medal not yet
 // earned, a still picture), "BRONZE_<NAME>", "SILBER_<NAME>" and "GOLD_<NAME>" (the medal, with
 // a gleam crossing it now and then). "Achievements/popup.tex" lists the halo behind the popup's
-// medal ("ACH_HALO"). The build packs the folder into the game's archive under "data\", where
-// data\GUI\Achievements.gui loads both. A NAME that a file name or an animation name cannot
-// carry is reported with its line and left without pictures; an unreadable achievement file
-// fails the run. Every run writes the same bytes.
+// medal ("ACH_HALO"), "Achievements/page.tex" the achievements page's trophy, empty and in gold
+// ("ACH_CUP_EMPTY", "ACH_CUP_FULL"). The build packs the folder into the game's archive under
+// "data\", where data\GUI\Achievements.gui and AchievementsPage.gui load them. A NAME that a
+// file name or an animation name cannot carry is reported with its line and left without
+// pictures; an unreadable achievement file fails the run. Every run writes the same bytes.
 
 #include "MedalPictures.h"
 
@@ -111,6 +112,13 @@ const char* const HALO_LIST = "<!-- The halo behind the achievement popup's meda
                               "\t<TEXTUR2D NAME=\"ACH_HALO\">\n\t\t<FILE FILENAME=\"data\\Achievements\\halo.png\"/>\n"
                               "\t</TEXTUR2D>\n</TEXTURES>\n";
 
+const char* const PAGE_LIST = "<!-- The achievements page's cup, empty and in gold. Made by tools/achievementart; edit "
+                              "the tool, not this file. -->\n<TEXTURES>\n"
+                              "\t<TEXTUR2D NAME=\"ACH_CUP_EMPTY\">\n\t\t<FILE FILENAME=\"data\\Achievements\\cup_empty.png\"/>\n"
+                              "\t</TEXTUR2D>\n"
+                              "\t<TEXTUR2D NAME=\"ACH_CUP_FULL\">\n\t\t<FILE FILENAME=\"data\\Achievements\\cup_full.png\"/>\n"
+                              "\t</TEXTUR2D>\n</TEXTURES>\n";
+
 // Writes the picture as a PNG and destroys it; false, with a message, when it cannot be written.
 bool writePicture(cairo_surface_t* picture, const std::filesystem::path& path)
 {
@@ -158,5 +166,9 @@ int main(int argc, char** argv)
     ok = ok && writePicture(drawHalo(), folder / "halo.png");
     ok = ok && writeText(animationFile(names), folder / "achievements.ani");
     ok = ok && writeText(HALO_LIST, folder / "popup.tex");
+    // The achievements page's cup.
+    ok = ok && writePicture(drawEmptyCup(), folder / "cup_empty.png");
+    ok = ok && writePicture(drawFullCup(), folder / "cup_full.png");
+    ok = ok && writeText(PAGE_LIST, folder / "page.tex");
     return ok ? 0 : 1;
 }

@@ -638,7 +638,7 @@ TEST_F(ButtonsTest, WallpaperGoesIntoTheUserFolderWhichIsThenShown)
     texture->setName(L"EX_WALLPAPER_1");
     ASSERT_TRUE(texture->createEmpty(4, 4, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED));
     game->d3dInterface->getTextureManager()->addTexture(texture, true);
-    const std::string folder = Platform::toOsPath(game->engine->getAppInfo()->getSavePath());
+    const std::string folder = Platform::toOsPath(game->engine->getAppInfo()->getSavePath()) + "/Wallpapers";
     const auto wallpaperWindow = [](const std::wstring& name, const std::wstring& userId) {
         return GUIWindowTestSupport::windowFrom(
             GUIWindowTestSupport::windowText(name, L"", L"", L"USER_ID=\"" + userId + L"\""));

@@ -512,6 +512,10 @@ private:
         for (const auto& [name, menu] : m_menus) {
             const XMLAttribute* id = peekAttribute(*menu, L"MENU_ID");
             const unsigned bits = id ? id->getUnsigned() : 0;
+            // A menu without windows that keeps every other menu as it is (it only passes
+            // through, as "WALLPAPER_FOLDER" does) needs no bit: nothing of it shows.
+            if (bits == 0 && passesThrough(*menu))
+                continue;
             if (bits == 0 || (bits & (bits - 1)) != 0) {
                 report(*menu, L"MENU_ID must be one bit of its own, so that opening another menu closes this one");
                 continue;
@@ -519,6 +523,14 @@ private:
             if (!owners.emplace(bits, name).second)
                 report(*menu, L"MENU_ID is the same as the menu \"" + owners[bits] + L"\"'s");
         }
+    }
+
+    // Whether the menu has no windows and keeps every other menu as it is when it opens.
+    static bool passesThrough(const XMLNode& menu)
+    {
+        const XMLNode* ignore = peekChild(menu, L"IGNORE_STATE");
+        return bareValues(menu, L"LINKED_GUI_WINDOWS").empty() && ignore &&
+               std::wcstoul(peekValue(*ignore, L"ID_MASK").c_str(), nullptr, 10) == 0xFFFFFFFFul;
     }
 
     void checkMenu(const XMLNode& menu)
@@ -911,6 +923,14 @@ const GameWindow GAME_WINDOWS[] = {
     {L"HSE_DELETE", L"window", L"HSE_Screen"},
     {L"HSE_SPIELEN", L"button", L"HSE_Screen"},
     {L"HSE_COPYSEED", L"button", L"HSE_Screen"},
+    // The achievements page, the extras screen and the answer after saving a wallpaper.
+    {L"ACH_Screen", L"window"},
+    {L"ACHIVE_TEXT_BOX", L"label", L"ACH_Screen"},
+    {L"ACH_CUP_TOTAL", L"progress bar", L"ACH_Screen"},
+    {L"EX_Screen", L"window"},
+    {L"EWS_Screen", L"window"},
+    {L"EWS_STATUS", L"label", L"EWS_Screen"},
+    {L"EWS_OK", L"button", L"EWS_Screen"},
 };
 
 // The menus the game opens by name.
@@ -922,7 +942,10 @@ const wchar_t* const GAME_MENUS[] = {L"STARTMENU",          L"HAUPTMENU",       
                                      L"PROFILMENU", L"NEUESPROFIL", L"PROFILE_ERROR_MENU",
                                      L"PROFILE_ERROR_CHOOSE_FIRST_MENU", L"NEUES_PROFILE_ERROR_MENU",
                                      // The statistics and highscore pages and the entry menu.
-                                     L"STATISTIKENMENU", L"STATISTIKENGAMEMENU", L"HIGHSCOREEDITMENU"};
+                                     L"STATISTIKENMENU", L"STATISTIKENGAMEMENU", L"HIGHSCOREEDITMENU",
+                                     // The achievements page and the extras screen.
+                                     L"ACHIVEMENTS_MENU", L"EXTRASMENU", L"EXTRASMENUW_SAVED",
+                                     L"WALLPAPER_FOLDER"};
 
 // Whether the window is of the kind; a slider also needs the label the game writes its value in.
 bool isOfKind(GUIWindow& window, const std::wstring& kind)
@@ -1434,6 +1457,30 @@ TEST_F(GuiDataTest, TheWindowsTheGameLooksUpAreThereAndOfTheirKind)
     EXPECT_EQ(checkGameWindows({std::begin(GAME_WINDOWS), std::end(GAME_WINDOWS)}), std::vector<std::string>{});
 }
 
+// Every achievement of the achievement file has its medal window and its progress label on the
+// achievements page.
+TEST_F(GuiDataTest, TheAchievementsPageHoldsEveryShippedAchievement)
+{
+    ShippedGui gui;
+    ASSERT_TRUE(loadShippedGui(gui));
+    XMLNode root;
+    ASSERT_TRUE(readXML(root, L"data\\achivement.acv", 0)) << "data\\achivement.acv is not in the archive";
+    std::vector<std::wstring> names;
+    for (const XMLNode* child : root.children())
+        if (child->getName() == L"ACHIVEMENT")
+            names.push_back(peekValue(*child, L"NAME"));
+    ASSERT_FALSE(names.empty());
+    std::vector<std::wstring> labels;
+    for (const std::wstring& name : names)
+        labels.push_back(L"TEXT_" + name);
+    std::vector<GameWindow> entries;
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        entries.push_back({names[i].c_str(), L"window", L"ACH_Screen"});
+        entries.push_back({labels[i].c_str(), L"label", L"ACH_Screen"});
+    }
+    EXPECT_EQ(checkGameWindows(entries), std::vector<std::string>{});
+}
+
 TEST_F(GuiDataTest, TheTutorialFileLoadsSilentlyAndNamesWhatExists)
 {
     ShippedGui gui;
@@ -1501,6 +1548,9 @@ TEST_F(GuiDataTest, TheGameTutorialsLoadSilentlyWithTheirTextsAndAStripForEachSc
             strips.push_back(prefix + std::to_wstring(n));
     for (int n = 0; n < 4; ++n)
         strips.push_back(L"GOD_" + std::to_wstring(n) + L"_READY");
+    // The achievements page and the extras screen.
+    for (const wchar_t* screen : {L"ACHIVEMENTS_MENU", L"EXTRASMENU"})
+        strips.push_back(screen);
     // The variants of the free game (the campaign's levels have their own tutorials).
     const std::vector<std::wstring> freeGameFiles = shippedVariantFiles();
     for (Solitaire::SolVariant* variant : catalogue.getAllVariants()) {

@@ -415,16 +415,16 @@ TEST_F(ScreensTest, RowsOfTheOtherMenus)
 
 TEST_F(ScreensTest, LeavingTheWallpaperMenuShowsTheWallpaperFolder)
 {
-    const fs::path folder = fs::path(Platform::toOsPath(ApplicationInfo::getInstance()->getApplicationPath())) / "Wallpapers";
-    const bool made = fs::create_directory(folder);
+    // The folder of the user data folder where wallpapers are saved, made when missing.
+    const fs::path folder = fs::path(Platform::toOsPath(ApplicationInfo::getInstance()->getSavePath())) / "Wallpapers";
+    fs::remove_all(folder);
     activate(L"WALLPAPER_FOLDER");
     tutorials()->clearRequests();
     activate(L"HAUPTMENU");
     ASSERT_EQ(started.size(), 1u);
     EXPECT_EQ(started[0].back(), folder.string());
     EXPECT_TRUE(requestedStrips().empty()) << "leaving that menu does nothing else";
-    if (made)
-        fs::remove(folder);
+    EXPECT_TRUE(fs::is_directory(folder));
 }
 
 TEST_F(ScreensTest, ARevealedBuildingPulsesOnceWithoutItsSparkles)
