@@ -433,14 +433,15 @@ virtual_x() { xvfb-run -a -n "${QUINDLE_X_FROM:-99}" "$@"; }
 
 # still_below_bar FILE TEST [ARGS...]: `TEST FILE ARGS...` holds and the table between the bars
 # (6 % and 10 % of the window's height) is the same picture as in the screenshot before (kept
-# beside FILE).
+# beside FILE). STILL_LEFT (percent of the width, default 0) leaves a strip at the left out:
+# the campaign's god bars there sparkle while full.
 still_below_bar() {
-  local file=$1 w h top
+  local file=$1 w h top left
   shift
   read -r w h <<< "$(identify -format '%w %h' "$file" 2>/dev/null)"
   [ -n "$h" ] || return 1
-  top=$((h * 6 / 100 + 1))
-  convert "$file" -crop "${w}x$((h * 90 / 100 - top))+0+$top" +repage "$file.below.png" 2>/dev/null || return 1
+  top=$((h * 6 / 100 + 1)) left=$((w * ${STILL_LEFT:-0} / 100))
+  convert "$file" -crop "$((w - left))x$((h * 90 / 100 - top))+$left+$top" +repage "$file.below.png" 2>/dev/null || return 1
   if [ -s "$file.below-before.png" ] && same_picture "$file.below.png" "$file.below-before.png" &&
     "$1" "$file" "${@:2}"; then
     rm -f "$file.below-before.png" "$file.below.png"
@@ -660,8 +661,10 @@ start_recording() {
   for _ in $(seq 1 100); do [ -s "$1-rec-0002.png" ] && break; sleep 0.1; done
 }
 
-# popup_recorded PREFIX SECONDS: looks at the recorded pictures as they come until one shows the
-# popup (kept as PREFIX-popup.png); ends the recording. False when none did in SECONDS.
+# popup_recorded PREFIX SECONDS: looks at every third recorded picture (the popup stands for
+# seconds; looking at each would fall behind the recording on a loaded machine) as they come
+# until one shows the popup (kept as PREFIX-popup.png); ends the recording. False when none did
+# in SECONDS.
 popup_recorded() {
   local next=1 frame end=$((SECONDS + $2)) found=1
   while [ "$SECONDS" -lt "$end" ]; do
@@ -672,7 +675,7 @@ popup_recorded() {
       continue
     fi
     frame=$(printf '%s-rec-%04d.png' "$1" "$next")
-    next=$((next + 1))
+    next=$((next + 3))
     popup_shown "$frame" && { cp "$frame" "$1-popup.png"; found=0; break; }
   done
   kill "$recorder" 2>/dev/null; wait "$recorder" 2>/dev/null
