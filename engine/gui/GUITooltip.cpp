@@ -230,12 +230,18 @@ void GUITooltip::onMouseMoved(MouseState& state)
     if (m_onlyStatic) {
         const float distance = std::hypot(m_cursor.x - m_anchor.x, m_cursor.y - m_anchor.y);
         if (distance >= m_staticDistance) {
+            const bool wasShown = m_shown;
             m_shown = false;
             if (m_param) {
                 restartWait();
                 blendToGoal(HIDDEN_GOAL);
                 layout(true, true);
                 m_anchor = m_cursor;
+            } else if (wasShown) {
+                // The target went away under the shown tip (a closing page's button) and the
+                // cursor leaves before an update could hide it: once not shown, no update would.
+                blendToGoal(HIDDEN_GOAL);
+                layout(false, false);
             }
         } else {
             layout(true, false);

@@ -551,6 +551,9 @@ public:
     // game is started again. False, with a log line, when no variant has these names or it
     // does not start; the menus then stay as they are.
     bool startNamedVariant(const std::wstring& names, const std::wstring& name);
+    // The game name "-GAME_NAME_KAPITEL_<chapter>_LEVEL_<level>" pins for a campaign level; empty
+    // without that option.
+    std::wstring developerLevelGameName(const int& chapter, const int& level) const;
     // The longest game name a start takes from the seed field or the command line: the digits
     // of the largest game number (32 bits).
     static constexpr std::size_t MAX_GAME_NAME_LENGTH = 10;

@@ -313,7 +313,7 @@ int SolitaireGame2::startCampaignLevel(int chapter, int level, bool storyCheck)
         campaignChapter = profil->getKapitel(chapter);
         campaignLevel = campaignChapter ? campaignChapter->getLevel(level) : nullptr;
     }
-    const int result = beginGame(false, true, std::wstring(), true, storyCheck);
+    const int result = beginGame(false, true, developerLevelGameName(chapter, level), true, storyCheck);
     if (result == 1) {
         musicRestart = true;
         startedChapter = nextChapter = chapter;
@@ -402,6 +402,18 @@ void SolitaireGame2::onTitleLeft(Lanthorn::GUIMenuN& menu, Lanthorn::GUIMenuN* p
     std::string number;
     engine->getCommandLineOption("GAME_NAME", number);
     startNamedVariant(Lanthorn::fromUtf8(names), Lanthorn::fromUtf8(number));
+}
+
+// The game name a developer pins for a campaign level ("-GAME_NAME_KAPITEL_<chapter>_LEVEL_<level>
+// <name>"), so that the end-to-end scripts play a level's known deal from the map; empty (a new
+// deal) without one.
+std::wstring SolitaireGame2::developerLevelGameName(const int& chapter, const int& level) const
+{
+    std::string number;
+    const std::string option = "GAME_NAME_KAPITEL_" + std::to_string(chapter) + "_LEVEL_" + std::to_string(level);
+    if (!engine->getCommandLineOption(option, number))
+        return std::wstring();
+    return boundedGameName(Lanthorn::fromUtf8(number));
 }
 
 bool SolitaireGame2::startNamedVariant(const std::wstring& names, const std::wstring& name)

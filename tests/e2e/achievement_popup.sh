@@ -29,35 +29,7 @@ GAME=10
 MOVE="PIK ASS > F1"
 SIZE=1024x768
 
-# [SECTION] Where the popup is
-# data/GUI/Achievements.gui: 0.14 of the height high, 3.3 times that wide, centred, its top
-# 0.075 of the height down. Its picture square starts at 0.05 of its width, 0.84 of its height
-# high; its heading fills 0.33 to 0.96 of its width and 0.14 to 0.52 of its height.
-
-# popup_crop PART: the crop geometry (WxH+X+Y) of "panel", "picture" or "heading".
-popup_crop() {
-  awk -v w="$WIDTH" -v h="$HEIGHT" -v part="$1" 'BEGIN {
-    ph = 0.14 * h; pw = 3.3 * ph; left = w / 2 - pw / 2; top = 0.075 * h
-    if (part == "panel")   { x = left; y = top; cw = pw; ch = ph }
-    if (part == "picture") { x = left + 0.05 * pw; y = top + 0.08 * ph; cw = 0.84 * ph; ch = 0.84 * ph }
-    if (part == "heading") { x = left + 0.33 * pw; y = top + 0.14 * ph; cw = 0.63 * pw; ch = 0.38 * ph }
-    printf "%dx%d+%d+%d", cw, ch, x, y }'
-}
-
-# count_pixels FILE CROP FX: the pixels of the crop for which the ImageMagick expression FX holds.
-count_pixels() {
-  convert "$1" -crop "$2" +repage -fx "$3" -format '%[fx:int(mean*w*h+0.5)]' info: 2>/dev/null || echo 0
-}
-
-# Golden letters (the headings' font style) and bronze (orange-brown: red over green over blue).
-GOLDEN='r > 0.85 && g > 0.7 && b < 0.7 && b < g - 0.15'
-BRONZE='r > 0.4 && r - g > 0.12 && g - b > 0.08 && b < 0.55'
-
-# popup_shown FILE: the heading shows golden letters and the picture square a bronze medal.
-popup_shown() {
-  [ "$(count_pixels "$1" "$(popup_crop heading)" "$GOLDEN")" -ge 150 ] &&
-    [ "$(count_pixels "$1" "$(popup_crop picture)" "$BRONZE")" -ge 1000 ]
-}
+# [SECTION] Where the popup is (popup_crop and popup_shown: common.sh)
 
 # popup_gone FILE DEALT: where the popup was, the table is the dealt table again (colours
 # within 3 %, a few pixels aside).
@@ -97,11 +69,7 @@ if [ "${1:-}" = "--inside-x" ]; then
   # The popup shows for a few seconds, and one screenshot after another may take longer than
   # that on a loaded machine: the window is recorded at ten pictures a second from before the
   # undo, and the pictures are looked at as they come.
-  eval "$(xdotool getwindowgeometry --shell "$wid")"
-  nice -n 10 ffmpeg -nostdin -loglevel error -f x11grab -framerate 10 -video_size "${WIDTH}x${HEIGHT}" \
-    -i "$DISPLAY+$X,$Y" -t $((2 * STEP_SECONDS)) "$shots-rec-%04d.png" &
-  recorder=$!
-  for _ in $(seq 1 100); do [ -s "$shots-rec-0002.png" ] && break; sleep 0.1; done
+  start_recording "$shots" $((2 * STEP_SECONDS))
   xdotool key --window "$wid" BackSpace
   next_frame=1 shown="" gone="" end=$((SECONDS + 2 * STEP_SECONDS))
   while [ -z "$gone" ] && [ "$SECONDS" -lt "$end" ]; do

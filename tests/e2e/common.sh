@@ -263,9 +263,10 @@ box_text_changed() {
 # caption, which keeps its colour.
 next_hovered() { ! same_crop "$1" "$2" "40x16+$(($3 - 20))+$(($4 - 14))"; }
 
-# dismiss_strip PREFIX: waits for a tutorial strip's page, then clicks its Next button page by
-# page until the strip has ended. Screenshots: PREFIX-page<n>.png. False when no page showed or
-# a click did not move the strip on.
+# dismiss_strip PREFIX [SETTLED]: waits for a tutorial strip's page, then clicks its Next button
+# page by page until the strip has ended: SETTLED (default page_or_end) tells a settled next page
+# from the end of the strip. Screenshots: PREFIX-page<n>.png. False when no page showed or a
+# click did not move the strip on.
 dismiss_strip() {
   local page=0 x y w h next_x next_y
   LAST_BOX=""
@@ -281,7 +282,7 @@ dismiss_strip() {
     [ "$page" -lt 8 ] || return 1
     LAST_BOX=""
     # The next page settles, or the strip has ended and the screen stands still.
-    wait_until "$1-page$page.png" "$STEP_SECONDS" page_or_end || return 1
+    wait_until "$1-page$page.png" "$STEP_SECONDS" "${2:-page_or_end}" || return 1
     tutorial_box "$1-page$page.png" >/dev/null || { rm -f "$1-hover.png" "$1-after.png"; return 0; }
   done
   return 1
@@ -432,14 +433,15 @@ virtual_x() { xvfb-run -a -n "${QUINDLE_X_FROM:-99}" "$@"; }
 
 # still_below_bar FILE TEST [ARGS...]: `TEST FILE ARGS...` holds and the table between the bars
 # (6 % and 10 % of the window's height) is the same picture as in the screenshot before (kept
-# beside FILE).
+# beside FILE). STILL_LEFT (percent of the width, default 0) leaves a strip at the left out:
+# the campaign's god bars there sparkle while full.
 still_below_bar() {
-  local file=$1 w h top
+  local file=$1 w h top left
   shift
   read -r w h <<< "$(identify -format '%w %h' "$file" 2>/dev/null)"
   [ -n "$h" ] || return 1
-  top=$((h * 6 / 100 + 1))
-  convert "$file" -crop "${w}x$((h * 90 / 100 - top))+0+$top" +repage "$file.below.png" 2>/dev/null || return 1
+  top=$((h * 6 / 100 + 1)) left=$((w * ${STILL_LEFT:-0} / 100))
+  convert "$file" -crop "$((w - left))x$((h * 90 / 100 - top))+$left+$top" +repage "$file.below.png" 2>/dev/null || return 1
   if [ -s "$file.below-before.png" ] && same_picture "$file.below.png" "$file.below-before.png" &&
     "$1" "$file" "${@:2}"; then
     rm -f "$file.below-before.png" "$file.below.png"
@@ -653,4 +655,171 @@ wait_for_file() {
 # expression FX holds.
 count_matching() {
   convert "$1" -crop "$2" +repage -fx "$3" -format '%[fx:int(mean*w*h+0.5)]' info: 2>/dev/null || echo 0
+}
+# [SECTION] The story screen and the campaign map
+# (data/GUI/Story.gui, data/GUI/Levelauswahl.gui)
+
+# story_geometry FILE: sets w, h and the story picture's rectangle px, py, pw, ph (pixels) and
+# the Skip button's middle sx, sy: the screen is a dialog 0.78 of the height high and 1.6 times
+# that wide, centred; the picture lies in it from (0.0665, 0.05), 0.867 of its width and 0.78
+# of its height.
+story_geometry() {
+  read -r w h <<< "$(identify -format '%w %h' "$1" 2>/dev/null)"
+  [ -n "${h:-}" ] || return 1
+  eval "$(awk -v w="$w" -v h="$h" 'BEGIN {
+    dh = 0.78 * h; dw = 1.6 * dh; dx = (w - dw) / 2; dy = (h - dh) / 2
+    printf "px=%d py=%d pw=%d ph=%d sx=%d sy=%d\n", dx + 0.0665 * dw, dy + 0.05 * dh, 0.867 * dw, 0.78 * dh,
+      dx + 0.8235 * dw, dy + 0.905 * dh }')"
+}
+
+# at FX FY: the pixel of the story picture at those fractions of it (after story_geometry).
+at() { awk -v x="$px" -v y="$py" -v w="$pw" -v h="$ph" -v fx="$1" -v fy="$2" 'BEGIN { printf "%d %d", x + w * fx, y + h * fy }'; }
+
+# near COLOUR R G B: the srgb(...) colour is within 24 of (R, G, B) in every channel.
+near() {
+  local r g b
+  IFS='(),' read -r _ r g b <<< "$1"
+  [ -n "${b:-}" ] || return 1
+  awk -v r="$r" -v g="$g" -v b="$b" -v R="$2" -v G="$3" -v B="$4" -v t=24 \
+    'BEGIN { exit !((r - R) ^ 2 <= t * t && (g - G) ^ 2 <= t * t && (b - B) ^ 2 <= t * t) }'
+}
+
+# story_shown FILE: the story screen: the parchment's paper at the picture's (0.085, 0.78).
+story_shown() {
+  story_geometry "$1" || return 1
+  near "$(pixels_at "$1" $(at 0.085 0.78))" 247 234 200
+}
+
+# map_shown FILE: the campaign map's dialog (data/GUI/Levelauswahl.gui), 0.92 of the height
+# high and wide: the point 0.08 of the height from the top (above the story screen's dialog)
+# and the point 0.35 of the height left of the middle (beside the main menu's) are on it. (The
+# border bands around it cover the table green.)
+map_shown() {
+  local w h
+  read -r w h <<< "$(identify -format '%w %h' "$1" 2>/dev/null)"
+  [ -n "$h" ] || return 1
+  probe "$1" picture $((w / 2)) $((h / 2)) picture $((w / 2)) $((h * 8 / 100)) \
+    picture $((w / 2 - h * 35 / 100)) $((h / 2))
+}
+
+# map_point FX FY: the window pixels "X Y" of a point of the map picture ("LA_AuswahlFrame"), in
+# fractions of it: the map screen is 0.92 of the height high and 1.3 times that wide, centred;
+# its map panel lies at (0.035, 0.1), 0.93 by 0.762 of it, the picture in the panel at (0.009,
+# 0.014), 0.982 by 0.972 of it. Needs WIDTH and HEIGHT.
+map_point() {
+  awk -v w="$WIDTH" -v h="$HEIGHT" -v fx="$1" -v fy="$2" 'BEGIN {
+    sh = 0.92 * h; sw = 1.3 * sh; sx = (w - sw) / 2; sy = (h - sh) / 2
+    fx0 = sx + 0.035 * sw; fy0 = sy + 0.1 * sh; fw = 0.93 * sw; fh = 0.762 * sh
+    mx = fx0 + 0.009 * fw; my = fy0 + 0.014 * fh; mw = 0.982 * fw; mh = 0.972 * fh
+    printf "%d %d", mx + fx * mw, my + fy * mh }'
+}
+
+# [SECTION] The achievement popup
+# data/GUI/Achievements.gui: 0.14 of the height high, 3.3 times that wide, centred, its top
+# 0.075 of the height down. Its picture square starts at 0.05 of its width, 0.84 of its height
+# high; its heading fills 0.33 to 0.96 of its width and 0.14 to 0.52 of its height.
+
+# popup_crop PART: the crop geometry (WxH+X+Y) of "panel", "picture" or "heading".
+popup_crop() {
+  awk -v w="$WIDTH" -v h="$HEIGHT" -v part="$1" 'BEGIN {
+    ph = 0.14 * h; pw = 3.3 * ph; left = w / 2 - pw / 2; top = 0.075 * h
+    if (part == "panel")   { x = left; y = top; cw = pw; ch = ph }
+    if (part == "picture") { x = left + 0.05 * pw; y = top + 0.08 * ph; cw = 0.84 * ph; ch = 0.84 * ph }
+    if (part == "heading") { x = left + 0.33 * pw; y = top + 0.14 * ph; cw = 0.63 * pw; ch = 0.38 * ph }
+    printf "%dx%d+%d+%d", cw, ch, x, y }'
+}
+
+# count_pixels FILE CROP FX: the pixels of the crop for which the ImageMagick expression FX holds.
+count_pixels() {
+  convert "$1" -crop "$2" +repage -fx "$3" -format '%[fx:int(mean*w*h+0.5)]' info: 2>/dev/null || echo 0
+}
+
+# Golden letters (the headings' font style) and bronze (orange-brown: red over green over blue).
+GOLDEN='r > 0.85 && g > 0.7 && b < 0.7 && b < g - 0.15'
+BRONZE='r > 0.4 && r - g > 0.12 && g - b > 0.08 && b < 0.55'
+
+# popup_shown FILE: the heading shows golden letters and the picture square a bronze medal.
+popup_shown() {
+  [ "$(count_pixels "$1" "$(popup_crop heading)" "$GOLDEN")" -ge 150 ] &&
+    [ "$(count_pixels "$1" "$(popup_crop picture)" "$BRONZE")" -ge 1000 ]
+}
+
+# start_recording PREFIX SECONDS: records the program's window at ten pictures a second into
+# PREFIX-rec-NNNN.png for at most SECONDS (one screenshot after another may take longer than a
+# popup shows on a loaded machine); sets `recorder` and returns once the recording runs.
+start_recording() {
+  eval "$(xdotool getwindowgeometry --shell "$wid")"
+  nice -n 10 ffmpeg -nostdin -loglevel error -f x11grab -framerate 10 -video_size "${WIDTH}x${HEIGHT}" \
+    -i "$DISPLAY+$X,$Y" -t "$2" "$1-rec-%04d.png" &
+  recorder=$!
+  for _ in $(seq 1 100); do [ -s "$1-rec-0002.png" ] && break; sleep 0.1; done
+}
+
+# popup_recorded PREFIX SECONDS: looks at every third recorded picture (the popup stands for
+# seconds; looking at each would fall behind the recording on a loaded machine) as they come
+# until one shows the popup (kept as PREFIX-popup.png); ends the recording. False when none did
+# in SECONDS.
+popup_recorded() {
+  local next=1 frame end=$((SECONDS + $2)) found=1
+  while [ "$SECONDS" -lt "$end" ]; do
+    # A picture is complete once the one after it has been started.
+    if [ ! -s "$(printf '%s-rec-%04d.png' "$1" $((next + 1)))" ]; then
+      kill -0 "$recorder" 2>/dev/null || break
+      sleep 0.1
+      continue
+    fi
+    frame=$(printf '%s-rec-%04d.png' "$1" "$next")
+    next=$((next + 3))
+    popup_shown "$frame" && { cp "$frame" "$1-popup.png"; found=0; break; }
+  done
+  kill "$recorder" 2>/dev/null; wait "$recorder" 2>/dev/null
+  rm -f "$1"-rec-*.png
+  return "$found"
+}
+
+# [SECTION] Pinned games played on the table screen
+
+# numbers POINTS KIND NAME: the numbers of the line "KIND NAME ..." of a window points file.
+numbers() { awk -v k="$2" -v n="$3" '$1 == k && $2 == n { $1 = ""; $2 = ""; print; exit }' "$1"; }
+
+# click_pile POINTS NAME: a click on the pile's top card, as dealt; the mouse is parked after.
+click_pile() {
+  local x y
+  read -r x y <<< "$(numbers "$1" pile "$2")"
+  xdotool mousemove --window "$wid" "$x" "$y" click 1
+  park_mouse
+}
+
+# same_at FILE BEFORE POINTS NAME: the pile's point shows what it showed in BEFORE.
+same_at() {
+  local x y
+  read -r x y <<< "$(numbers "$3" pile "$4")"
+  ! differs_at "$1" "$2" "$x" "$y"
+}
+
+# no_box FILE: no tutorial page shows.
+no_box() { ! tutorial_box "$1" >/dev/null; }
+
+# play_actions SHOTS POINTS FROM TO: plays actions FROM to TO of a window points file, each once
+# the table stands still.
+play_actions() {
+  local n
+  for n in $(seq "$3" "$4"); do
+    play_action "$2" "$n"
+    table_settles "$1-action.rgb" "$STEP_SECONDS" || give_up 93 "action $n: the table did not settle"
+  done
+}
+
+# window_crop POINTS NAME: the crop geometry (WxH+X+Y) of a window of a window points file.
+window_crop() {
+  local l t r b
+  read -r l t r b <<< "$(window_rect "$1" "$2")"
+  [ -n "${b:-}" ] && echo "$((r - l))x$((b - t))+$l+$t"
+}
+
+# window_middle POINTS NAME: "X Y", the middle of a window of a window points file.
+window_middle() {
+  local l t r b
+  read -r l t r b <<< "$(window_rect "$1" "$2")"
+  echo "$(((l + r) / 2)) $(((t + b) / 2))"
 }

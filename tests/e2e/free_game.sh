@@ -189,13 +189,7 @@ window_points() {
 }
 
 # play_game NAME POINTS FROM TO: plays actions FROM to TO, each once the table stands still.
-play_game() {
-  local n
-  for n in $(seq "$3" "$4"); do
-    play_action "$2" "$n"
-    table_settles "$shots-$1-action.rgb" "$STEP_SECONDS" || give_up 93 "$1 action $n: the table did not settle"
-  done
-}
+play_game() { play_actions "$shots-$1" "$2" "$3" "$4"; }
 
 # start_free_game NAME GAME: types the game number on the free-game screen and starts it; waits
 # for the dealt table.

@@ -31,27 +31,6 @@ VARIANT_FILE=GolfLesson
 GAME=1
 SIZE=1024x768
 
-# numbers POINTS KIND NAME: the numbers of the line "KIND NAME ..." of a window points file.
-numbers() { awk -v k="$2" -v n="$3" '$1 == k && $2 == n { $1 = ""; $2 = ""; print; exit }' "$1"; }
-
-# click_pile POINTS NAME: a click on the pile's top card, as dealt; the mouse is parked after.
-click_pile() {
-  local x y
-  read -r x y <<< "$(numbers "$1" pile "$2")"
-  xdotool mousemove --window "$wid" "$x" "$y" click 1
-  park_mouse
-}
-
-# same_at FILE BEFORE POINTS NAME: the pile's point shows what it showed in BEFORE.
-same_at() {
-  local x y
-  read -r x y <<< "$(numbers "$3" pile "$4")"
-  ! differs_at "$1" "$2" "$x" "$y"
-}
-
-# no_box FILE: no tutorial page shows.
-no_box() { ! tutorial_box "$1" >/dev/null; }
-
 # page STEP: waits for a lesson page's box to settle (screenshot $shots-STEP.png), clicks its
 # Next button and waits for the box to go. (The table screen's clock counts on, so the screen as
 # a whole never stands still: the box alone is watched.)

@@ -37,30 +37,6 @@ PROLOGUE_UNLOCKS="STORY_PROLOG BUILDING_0 GOD0"
 
 # [SECTION] Where things are on the story screen (data/GUI/Story.gui)
 
-# story_geometry FILE: sets w, h and the story picture's rectangle px, py, pw, ph (pixels): the
-# screen is a dialog 0.78 of the height high and 1.6 times that wide, centred; the picture lies
-# in it from (0.0665, 0.05), 0.867 of its width and 0.78 of its height.
-story_geometry() {
-  read -r w h <<< "$(identify -format '%w %h' "$1" 2>/dev/null)"
-  [ -n "${h:-}" ] || return 1
-  eval "$(awk -v w="$w" -v h="$h" 'BEGIN {
-    dh = 0.78 * h; dw = 1.6 * dh; dx = (w - dw) / 2; dy = (h - dh) / 2
-    printf "px=%d py=%d pw=%d ph=%d sx=%d sy=%d\n", dx + 0.0665 * dw, dy + 0.05 * dh, 0.867 * dw, 0.78 * dh,
-      dx + 0.8235 * dw, dy + 0.905 * dh }')"
-}
-
-# at FX FY: the pixel of the story picture at those fractions of it (after story_geometry).
-at() { awk -v x="$px" -v y="$py" -v w="$pw" -v h="$ph" -v fx="$1" -v fy="$2" 'BEGIN { printf "%d %d", x + w * fx, y + h * fy }'; }
-
-# near COLOUR R G B: the srgb(...) colour is within 24 of (R, G, B) in every channel.
-near() {
-  local r g b
-  IFS='(),' read -r _ r g b <<< "$1"
-  [ -n "${b:-}" ] || return 1
-  awk -v r="$r" -v g="$g" -v b="$b" -v R="$2" -v G="$3" -v B="$4" -v t=24 \
-    'BEGIN { exit !((r - R) ^ 2 <= t * t && (g - G) ^ 2 <= t * t && (b - B) ^ 2 <= t * t) }'
-}
-
 # page_settled FILE: the lower half of the story picture (the page's text, below the twinkling
 # stars) is the same as in the screenshot before: the page has faded in.
 page_settled() {
@@ -99,18 +75,6 @@ shrines_page() {
   local colours
   mapfile -t colours < <(pixels_at "$1" $(at 0.5 0.03) $(at 0.085 0.78))
   near "${colours[0]:-}" 12 17 50 && near "${colours[1]:-}" 247 234 200 && page_has_text "$1" && page_settled "$1"
-}
-
-# map_shown FILE: the campaign map's dialog (data/GUI/Levelauswahl.gui), 0.92 of the height
-# high and wide: the point 0.08 of the height from the top (above the story screen's dialog)
-# and the point 0.35 of the height left of the middle (beside the main menu's) are on it. (The
-# border bands around it cover the table green.)
-map_shown() {
-  local w h
-  read -r w h <<< "$(identify -format '%w %h' "$1" 2>/dev/null)"
-  [ -n "$h" ] || return 1
-  probe "$1" picture $((w / 2)) $((h / 2)) picture $((w / 2)) $((h * 8 / 100)) \
-    picture $((w / 2 - h * 35 / 100)) $((h / 2))
 }
 
 if [ "${1:-}" = "--inside-x" ]; then

@@ -15,8 +15,8 @@
 //
 // The text it writes, one item a line (numbers rounded to whole pixels):
 //   screen W H
-//   window NAME LEFT TOP RIGHT BOTTOM       every window of the table screen, the pause menu and
-//                                          the quick-save answers, each with its parts
+//   window NAME LEFT TOP RIGHT BOTTOM       every window of the table screen, the pause menu,
+//                                          the quick-save answers and the shop, each with its parts
 //   pile NAME X Y                           a point on each pile's top card (on the pile when it
 //                                          is empty), as dealt
 //   gesture N BUTTON X1 Y1 X2 Y2 ACTION     each press (X1 Y1) and release (X2 Y2) of action N
@@ -55,11 +55,11 @@ struct WindowPointsRequest {
 
 // [SECTION] Set-up as the game makes it
 
-// The table screen's menus whose windows are listed: the table, the pause menu and the answers
-// to quick save and quick load.
+// The table screen's menus whose windows are listed: the table, the pause menu, the answers
+// to quick save and quick load, and the campaign's shop.
 inline const wchar_t* const LISTED_MENUS[] = {L"INGAMEMENU", L"PAUSEMENU", L"GAME_SAVED_MENU",
                                               L"GAME_LOADED_MENU", L"GAME_NOTLOADED_MENU",
-                                              L"GAME_OVERWRITE_SAVE_MENU"};
+                                              L"GAME_OVERWRITE_SAVE_MENU", L"SHOPMENU"};
 
 // The camera's settings as the game makes them when it starts: no zoom, no dragging of the
 // table (it scrolls at the edges while cards are dragged), the wheel zooms with the right

@@ -254,6 +254,21 @@ TEST_F(GUITooltipTest, SwitchingOffHidesAtOnceAndAnEmptiedTextHidesAtTheNextUpda
     EXPECT_FALSE(visible(tooltip));
 }
 
+// A button that closes with its page (a tutorial strip's Next) takes the tip's target away, and
+// the cursor moves off before the next update: the tip still goes.
+TEST_F(GUITooltipTest, ATipWhoseTargetWentAwayGoesWhenTheCursorLeavesBeforeAnUpdate)
+{
+    GUITooltip& tooltip = loadWith(target(L"Slow", 100, 100, tip(L"TEXT=\"ab\"")));
+    moveTo(150, 120);
+    wait(1.5);
+    ASSERT_TRUE(visible(tooltip));
+    tooltip.setTargetWindow(nullptr);
+    moveTo(600, 500);
+    wait(0.5);
+    EXPECT_FALSE(tooltip.isShown());
+    EXPECT_FALSE(visible(tooltip)) << "faded out";
+}
+
 TEST_F(GUITooltipTest, ATooltipWindowThatTargetsItselfIsStillReleased)
 {
     GUITooltip& tooltip = loadWith(L"");

@@ -317,6 +317,19 @@ TEST_F(CampaignDataTest, TheLevelsPlayEveryFreeGame)
     EXPECT_TRUE(unplayed.empty()) << "no level plays" << list;
 }
 
+// Every level shows the start tutorial of the variant it is built from, as the free game does:
+// the level names the strip, and its tutorial file holds it.
+TEST_F(CampaignDataTest, EveryLevelShowsTheStartTutorialOfItsVariant)
+{
+    for (const Level& level : levels()) {
+        SCOPED_TRACE(level.where());
+        const std::wstring& strip = level.variant->startTutorial;
+        EXPECT_EQ(strip.rfind(L"SOLITAIRE_", 0), 0u) << "no start tutorial";
+        EXPECT_EQ(childNames(level.variant->tutorialFile.c_str(), L"USER_TUTORIAL").count(strip), 1u)
+            << toUtf8(level.variant->tutorialFile) << " holds no strip " << toUtf8(strip);
+    }
+}
+
 // [SECTION] Level files and goals
 
 // Every level file loads cleanly and deals every card onto a pile; its game style and the piles

@@ -1,0 +1,428 @@
+#!/usr/bin/env bash
+# End-to-end test of the campaign, tried as a new player meets it: from the first start with the
+# tutorials on, through the prologue, the first two levels won by mouse, a god power and the
+# shop, to a second start with the guided lesson and the saved profile.
+#
+#   tests/e2e/campaign.sh [BUILD_FOLDER]     (default: build)
+#
+# Under a virtual X server (xvfb-run -a) at 1024 x 768, in a window of that size, started with
+# "-SHOW_VIDEO 0" from an empty user data folder. The first start:
+#  1. Enter leaves the title; the new-profile dialog's first strips are paged by clicks on their
+#     Next buttons; a typed name and Enter make the profile (tutorials left on); the main menu's
+#     strip is paged the same way;
+#  2. the main menu's "Campaign" button plays the prologue (its first page shows; Skip ends it)
+#     and opens the map with its strip; the first level's button starts the chapter's story
+#     part (skipped) and then level 0 (chapter 0, TriPeaks): its strips show over the table,
+#     and while they show the game clock stands still; once they are paged away it counts,
+#     and the level's banners show;
+#  3. the level's pinned won game (tests/data/campaign_games.txt) is played by mouse at the
+#     search tool's window points (tools/tablesolver --points);
+#  4. on the way its eighth club goes home: the first god's bar is full (its strip paged); a
+#     click on the bar arms the god and a click on a face-down card of the peaks turns it up:
+#     the bar is empty again;
+#  5. using the god earns a medal: the achievement popup comes down with its bronze medal;
+#  6. the last card won, the cards fly and the results page shows the level's medal; Enter
+#     leads to the map, where the second level's button is open now; level 1 (Golf) is won the
+#     same way, which charges the god anew;
+#  7. in level 2 the shop (the table's shop button) sells a joker for the points of the two
+#     levels won: it lies on the table's "JOKER" pile; the pause menu's Quit ends the program.
+# The second start (the same user data folder): the developer start opens the Golf lesson; a
+# click on the four of spades is refused (the lesson says why, the four stays), a click on the
+# eight of clubs plays it; the pause menu's Quit ends the program. Then profile.prf and its
+# backup hold the levels' and the chapter's results, the stars, the unlocks and the god's
+# charge.
+# Screenshots go to BUILD_FOLDER/test-output/e2e/campaign-*.png (with CAMPAIGN_KEEP_ALL set,
+# every screenshot, log and the profile files also to campaign-all/). Every step waits for what it
+# checks (a page box, a pixel, a picture standing still), never for a fixed time. Needs
+# xvfb-run, xdotool, ffmpeg (x11grab), ImageMagick and iconv. Prints "N passed, N failed".
+set -uo pipefail
+
+here=$(cd "$(dirname "$0")" && pwd)
+source "$here/common.sh"
+
+START_SECONDS=90
+STEP_SECONDS=60
+# How long the won game's cards may fly before the results page shows.
+FLIGHT_SECONDS=240
+SIZE=1024x768
+NAME="Kai"
+# The god bars on the table's left sparkle while full: the table counts as still without them.
+STILL_LEFT=10
+GAMES=$here/../data/campaign_games.txt
+
+# The main menu's "Campaign" button (data/GUI/Hauptmenu.gui), in ten-thousandths of the height.
+CAMPAIGN_BUTTON_Y=3409
+# The level buttons of chapter 0 on the map picture (data/GUI/Levelauswahl.gui).
+LEVEL_00="0.2 0.865"
+LEVEL_01="0.28 0.843"
+# The action of level 0 that brings its eighth club home (the first god's bar is full).
+GOD_FULL_AFTER=31
+# A face-down card of the peaks still covered after that action, which the god turns up.
+COVERED_CARD="KARO 10"
+# The actions of level 1 played: its twelfth brings the third club home.
+LEVEL1_ACTIONS=12
+
+# [SECTION] The pinned games
+
+# level_file CHAPTER LEVEL: the level file's name below data/Level, without ".sol".
+level_file() {
+  sed -n "s|^# KAPITEL_$1/LEVEL_$2: data/Level/\([^ ;]*\)\.sol;.*|\1|p" "$GAMES"
+}
+
+# level_game CHAPTER LEVEL: the game number, then the actions one a line.
+level_game() {
+  awk -v head="KAPITEL_$1 LEVEL_$2" '$1 " " $2 == head { print $3; found = 1; next } found && /^$/ { exit } found' "$GAMES"
+}
+
+# level_points CHAPTER LEVEL FILE [EXTRA_ACTION AFTER]: the search tool's window points of the
+# level's pinned game into FILE (the extra action, when given, played after action AFTER).
+level_points() {
+  local game actions
+  game=$(level_game "$1" "$2" | head -n 1)
+  actions=$(level_game "$1" "$2" | tail -n +2)
+  [ $# -ge 5 ] && actions=$(awk -v extra="$4" -v after="$5" '{ print } NR == after { print extra }' <<< "$actions")
+  "$solver" "$(level_file "$1" "$2")" --points "$SIZE" --first "$game" <<< "$actions" > "$3" 2> "$3.err"
+}
+
+# action_count POINTS: the number of the last action of a window points file.
+action_count() { awk '$1 == "gesture" { n = $2 } END { print n + 0 }' "$1"; }
+
+# [SECTION] What the window shows
+
+# box_or_table FILE: a page box has settled, or none shows and the table between the bars
+# stands still (the clock above it counts on).
+box_or_table() {
+  if tutorial_box "$1" >/dev/null; then
+    box_settled "$1"
+    return
+  fi
+  still_below_bar "$1" true
+}
+
+# box_or_gone FILE: a page box has settled, or none shows (on the map, which never stands still).
+box_or_gone() {
+  tutorial_box "$1" >/dev/null || return 0
+  box_settled "$1"
+}
+
+# page_strips PREFIX SETTLED: pages every strip that shows (one may follow another) until the
+# screen settles without one (SETTLED: box_or_table or box_or_gone). Screenshots:
+# PREFIX-<strip>-page<n>.png. False when a strip did not move on.
+page_strips() {
+  local strip=0
+  while [ "$strip" -lt 6 ]; do
+    LAST_BOX=""
+    rm -f "$1-check.png.below-before.png"
+    wait_until "$1-check.png" "$STEP_SECONDS" "$2" || return 1
+    tutorial_box "$1-check.png" >/dev/null || return 0
+    dismiss_strip "$1-$strip" "$2" || return 1
+    strip=$((strip + 1))
+  done
+  return 1
+}
+
+# clock_crop POINTS: the crop of the table screen's time label.
+clock_crop() { window_crop "$1" I_Time; }
+
+# clock_changed FILE BEFORE POINTS: the time label differs from BEFORE.
+clock_changed() { ! same_crop "$1" "$2" "$(clock_crop "$3")"; }
+
+# clock_still FILE BEFORE POINTS SECONDS: for SECONDS, every screenshot shows the time label of
+# BEFORE, with a page box on the screen.
+clock_still() {
+  local until=$((SECONDS + $4))
+  while [ "$SECONDS" -le "$until" ]; do
+    window_shot "$1" || continue
+    tutorial_box "$1" >/dev/null || return 1
+    clock_changed "$1" "$2" "$3" && return 1
+    sleep 0.2
+  done
+  return 0
+}
+
+# bar_changed FILE BEFORE POINTS NAME: the window NAME differs from BEFORE.
+bar_changed() { ! same_crop "$1" "$2" "$(window_crop "$3" "$4")"; }
+
+# bar_like FILE BEFORE POINTS NAME: the window NAME looks as in BEFORE (colours within 6 %, a
+# few pixels aside: a spark of the bar's last burst may still fade).
+bar_like() {
+  local count crop
+  crop=$(window_crop "$3" "$4")
+  count=$(compare -metric AE -fuzz 6% "$1[$crop]" "$2[$crop]" null: 2>&1) || true
+  [ "${count%%.*}" -le 30 ] 2>/dev/null
+}
+
+# results_page FILE TABLE: the results page over the darkened table, with the level's medal.
+results_page() { results_shown "$1" "$2"; }
+
+# level_open FILE BEFORE: the second level's button on the map differs from BEFORE (locked then).
+level_open() {
+  local x y
+  read -r x y <<< "$(map_point $LEVEL_01)"
+  map_shown "$1" && ! same_crop "$1" "$2" "24x24+$((x - 12))+$((y - 12))"
+}
+
+# joker_shown FILE DEALT POINTS: the level's "JOKER" pile, empty and not drawn when dealt (so
+# the search tool names no point of it), shows a card: in level 1 it lies right of the
+# foundation F, 1.12 times as far as the stock lies left of it (data/Level/Kampagne/
+# GolfLanternPath.sol).
+joker_shown() {
+  local fx fy sx x
+  read -r fx fy <<< "$(numbers "$3" pile F)"
+  read -r sx _ <<< "$(numbers "$3" pile STOCK)"
+  x=$((fx + (fx - sx) * 112 / 100))
+  differs_at "$1" "$2" "$x" "$fy"
+}
+
+# [SECTION] Inside the virtual X server
+
+# click_map "FX FY": a click at that point of the map picture.
+click_map() {
+  local x y
+  read -r x y <<< "$(map_point "$1" "$2")"
+  click_at "$x" "$y"
+}
+
+# click_window POINTS NAME: a click on the middle of a window of the window points; the mouse
+# is parked after.
+click_window() {
+  local x y
+  read -r x y <<< "$(window_middle "$1" "$2")"
+  xdotool mousemove --window "$wid" "$x" "$y" click 1
+  park_mouse
+}
+
+# open_map: the main menu's campaign button; the map (after the prologue the first time) with
+# its strip paged.
+open_map() {
+  click_at $((WIDTH / 2)) $((HEIGHT * CAMPAIGN_BUTTON_Y / 10000))
+}
+
+# win_level NAME POINTS FROM: plays actions FROM to the last; waits for the results page with
+# the level's medal (after the cards' flight), pages its strip and presses Enter, which starts
+# the next level.
+win_level() {
+  play_actions "$shots-$1" "$2" "$3" "$(action_count "$2")"
+  wait_until "$shots-$1-results.png" "$FLIGHT_SECONDS" results_page "$shots-$1-table.png" ||
+    give_up 95 "$1: no results page"
+  page_strips "$shots-$1-results-strips" box_or_table || give_up 95 "$1: the results page's strip did not page"
+  table_step "$1-medal" results_page "$shots-$1-table.png"
+  xdotool key --window "$wid" Return
+}
+
+if [ "${1:-}" = "--inside-x" ]; then
+  bin=$2 shots=$3 how=$4 points0=$5 points1=${6:-}
+  if [ "$how" = lesson ]; then
+    start_program "$bin" -SHOW_VIDEO 0 -START_VARIANT SCHNELL/GOLF/GOLF_LESSON -GAME_NAME 1
+  else
+    # The levels deal their pinned games.
+    start_program "$bin" -SHOW_VIDEO 0 -GAME_NAME_KAPITEL_0_LEVEL_0 "$(level_game 0 0 | head -n 1)" \
+      -GAME_NAME_KAPITEL_0_LEVEL_1 "$(level_game 0 1 | head -n 1)"
+  fi
+  wait_for_screen "$shots-title.png" "$START_SECONDS" loading_screen_shown || give_up 90 "the title screen did not show"
+  eval "$(xdotool getwindowgeometry --shell "$wid")"
+  xdotool windowfocus --sync "$wid" 2>/dev/null
+  xdotool mousemove --window "$wid" 2 2
+  xdotool key --window "$wid" Return
+
+  if [ "$how" = lesson ]; then
+    # The lesson: its first page (and the table's strip) paged, the four refused, the eight played.
+    park_mouse
+    page_strips "$shots-first" box_or_table || give_up 96 "the lesson's first page did not page"
+    table_step dealt no_box
+    click_pile "$points0" T2
+    page_strips "$shots-wrong" box_or_table || give_up 96 "no page said why the four was refused"
+    table_step refused no_box
+    same_at "$shots-refused.png" "$shots-dealt.png" "$points0" T2 || give_up 96 "the four left its column"
+    echo "step lesson-refused done"
+    click_pile "$points0" T1
+    page_strips "$shots-next" box_or_table || give_up 96 "no page followed the eight"
+    table_step played no_box
+    same_at "$shots-played.png" "$shots-dealt.png" "$points0" T1 && give_up 96 "the eight did not leave its column"
+    echo "step lesson-played done"
+  elif [ "$how" = map ]; then
+    # The map after the restart: level 1 open where it was locked at first.
+    wait_for_main_menu "$shots-menu.png" || give_up 97 "no main menu"
+    open_map
+    wait_until "$shots-map.png" "$STEP_SECONDS" level_open "$points0" || give_up 97 "level 1 is not open on the map"
+    echo "step map-open done"
+    xdotool key --window "$wid" Escape
+    wait_for_main_menu "$shots-back.png" || give_up 97 "Escape did not lead back to the main menu"
+    click_quit
+    finish_program "the Quit button did not end the program"
+  else
+    # 1. The new profile's strips, paged by click; the name typed; the main menu's strip.
+    wait_for_screen "$shots-new-profile.png" "$STEP_SECONDS" new_profile_shown || give_up 91 "no new-profile dialog"
+    click_at $((WIDTH / 2)) $((HEIGHT * 315 / 1000))
+    dismiss_strip "$shots-new-profile-strip" || give_up 91 "the new player's strips did not show or end"
+    echo "step new-profile-strips done"
+    xdotool type --window "$wid" --delay 120 "$NAME"
+    wait_until "$shots-typed.png" "$STEP_SECONDS" name_field_changed "$shots-new-profile.png" ||
+      give_up 91 "the typed name did not show"
+    xdotool key --window "$wid" Return
+    wait_for_main_menu "$shots-menu.png" || give_up 91 "no main menu"
+    echo "step main-menu done"
+
+    # 2. The prologue, skipped; the map with its strip.
+    open_map
+    wait_until "$shots-prologue.png" "$STEP_SECONDS" story_shown || give_up 92 "the prologue did not show"
+    story_geometry "$shots-prologue.png"
+    click_at "$sx" "$sy"
+    wait_until "$shots-map-first.png" "$STEP_SECONDS" map_shown || give_up 92 "no map after the prologue"
+    page_strips "$shots-map-strips" box_or_gone || give_up 92 "the map's strip did not page"
+    wait_until "$shots-map.png" "$STEP_SECONDS" map_shown || give_up 92 "no map"
+    echo "step map done"
+
+    # Level 0: the chapter's story part, skipped; the table with its strips, the clock still
+    # while they show.
+    click_map $LEVEL_00
+    park_mouse
+    wait_until "$shots-chapter-story.png" "$STEP_SECONDS" story_shown || give_up 93 "the chapter's story did not show"
+    story_geometry "$shots-chapter-story.png"
+    click_at "$sx" "$sy"
+    park_mouse
+    LAST_BOX=""
+    wait_until "$shots-level0-strip.png" "$STEP_SECONDS" box_settled || give_up 93 "no strip over level 0"
+    clock_still "$shots-level0-strip-later.png" "$shots-level0-strip.png" "$points0" 3 ||
+      give_up 93 "the game clock counted while a strip showed"
+    echo "step clock-still done"
+    page_strips "$shots-level0-strips" box_or_table || give_up 93 "level 0's strips did not page"
+    table_step level0-table no_box
+    wait_until "$shots-level0-clock.png" "$STEP_SECONDS" clock_changed "$shots-level0-table.png" "$points0" ||
+      give_up 93 "the game clock did not count after the strips"
+    echo "step clock-counts done"
+
+    # 3-5. Level 0 played up to the eighth club; the god's bar full, armed and used.
+    play_actions "$shots-level0" "$points0" 1 "$GOD_FULL_AFTER"
+    page_strips "$shots-god-strips" box_or_table || give_up 94 "the god's strip did not page"
+    table_step god-full bar_changed "$shots-level0-table.png" "$points0" I_GODS_1
+    # Armed: the god's cursor follows the mouse. (The full bar's reminders fly over the table
+    # now and then, so the table is not waited for.)
+    click_window "$points0" I_GODS_1
+    window_shot "$shots-god-armed.png" && echo "step god-armed done"
+    start_recording "$shots" $((2 * STEP_SECONDS))
+    play_action "$points0" $((GOD_FULL_AFTER + 1))
+    popup_recorded "$shots" $((2 * STEP_SECONDS)) && echo "step popup done"
+    table_step god-used bar_like "$shots-level0-table.png" "$points0" I_GODS_1
+    page_strips "$shots-used-strips" box_or_table || give_up 94 "a strip after the god did not page"
+
+    # 6. The rest of level 0: the cards fly, the results page shows the level's medal, and
+    # its first button (Enter) starts the next level, with its strips.
+    win_level level0 "$points0" $((GOD_FULL_AFTER + 2))
+    page_strips "$shots-level1-strips" box_or_table || give_up 95 "level 1's strips did not page"
+    table_step level1-table no_box
+
+    # 7. The shop, with the points of level 0: the joker, when they buy it.
+    click_window "$points1" I_SHOP
+    page_strips "$shots-shop-strips" box_or_table || give_up 96 "the shop's strip did not page"
+    table_step shop bar_changed "$shots-level1-table.png" "$points1" S_JOKER
+    click_window "$points1" S_JOKER
+    page_strips "$shots-joker-strips" box_or_table || give_up 96 "the joker's strip did not page"
+    table_step joker true
+    echo "step shop done"
+    if joker_shown "$shots-joker.png" "$shots-level1-table.png" "$points1"; then
+      echo "step joker done"
+    else
+      # Not bought (the points are below the price): back from the shop to the table.
+      echo "step joker-refused done"
+      xdotool key --window "$wid" Escape
+      table_step level1-back no_box
+    fi
+
+    # Level 1 played up to its third club home: the god charges anew, and the charge stays.
+    play_actions "$shots-level1" "$points1" 1 "$LEVEL1_ACTIONS"
+    table_step level1-charged bar_changed "$shots-level1-table.png" "$points1" I_GODS_1
+    points0=$points1
+  fi
+
+  # Quit from the pause menu (its strip paged the first time).
+  xdotool key --window "$wid" Escape
+  page_strips "$shots-pause-strips" box_or_table
+  read -r x y <<< "$(window_middle "$points0" H_Exit)"
+  xdotool mousemove --window "$wid" "$x" "$y" click 1
+  finish_program "the pause menu's quit button did not end the program"
+fi
+
+# [SECTION] Outside the X server
+
+prepare_run "${1:-build}"
+cd "$build"
+find_solver
+mkdir -p "$folder"
+seed_window_config "$SIZE"
+export KEEP_PROFILE=1
+
+level_points 0 0 "$work/level0.points" "click $COVERED_CARD" "$GOD_FULL_AFTER"
+check "the search tool lays out level 0's pinned game" test "$(action_count "$work/level0.points")" -gt "$GOD_FULL_AFTER"
+level_points 0 1 "$work/level1.points"
+check "... and level 1's" test "$(action_count "$work/level1.points")" -gt 0
+echo "click KREUZ 8" | "$solver" GolfLesson --points "$SIZE" --first 1 > "$work/lesson.points" 2> "$work/lesson.points.err"
+
+# run NAME HOW POINTS...: one start of the program; its exit code is the result.
+run() {
+  virtual_x -s "-screen 0 ${SIZE}x24" "$here/campaign.sh" --inside-x "$bin" "$work/$1" "$2" "${@:3}" \
+    > "$work/$1.log" 2>&1
+}
+
+keep() {
+  local name
+  for name in "$@"; do
+    [ -s "$work/$name.png" ] && cp "$work/$name.png" "$out/campaign-$name.png"
+  done
+}
+
+run first campaign "$work/level0.points" "$work/level1.points"
+status=$?
+check "a new player's campaign: strips, prologue, level 0 won, a god used, the shop (exit $status)" test "$status" -eq 0
+for done_step in new-profile-strips main-menu map clock-still clock-counts god-full god-armed popup god-used \
+  level0-medal level1-table shop level1-charged; do
+  check "... $done_step" grep -q "step $done_step done" "$work/first.log"
+done
+# A joker costs 25,000 points (data/Styles.sty), a pinned level earns some 6,000: the shop sells
+# it once the points reach the price, and refuses it before.
+check "... the joker bought, or refused below its price" grep -q "step joker\(-refused\)\? done" "$work/first.log"
+keep first-new-profile-strip-page0 first-menu first-prologue first-map first-chapter-story first-level0-strip \
+  first-level0-table first-god-full first-god-armed first-popup first-god-used first-level0-results \
+  first-level0-medal first-level1-table first-shop first-joker first-level1-charged
+
+run again map "$work/first-map.png"
+status=$?
+check "a second start: the map shows level 1 open (exit $status)" test "$status" -eq 0
+keep again-map
+
+run lesson lesson "$work/lesson.points"
+status=$?
+check "the guided lesson refuses a wrong card and takes the right one (exit $status)" test "$status" -eq 0
+keep lesson-dealt lesson-wrong-0-page0 lesson-refused lesson-played
+
+# [SECTION] The profile after the restarts
+
+# has FILE PATTERN: the profile file's text holds the (extended regular) pattern.
+has() { profile_text "$1" | tr '\r\n\t' '   ' | grep -Eq "$2"; }
+
+# god0_charged FILE: the first god's saved charge is above 0.
+god0_charged() {
+  profile_text "$1" | tr '\r\n\t' '   ' | grep -o '<PERCENT_GODS>[^<]*' | awk '{ exit !($2 > 0) }'
+}
+
+for file in "$profile" "$profile.bak"; do
+  name=$(basename "$file")
+  check "$name: level 0 won, with its stars" has "$file" '<LEVEL LEVEL="0" RESULT="5" STARS_FOUND="[0-9]+"'
+  check "$name: level 1 open" has "$file" '<LEVEL LEVEL="1" RESULT="[1-5]"'
+  check "$name: chapter 0's result" has "$file" '<KAPITEL KAPITEL="0" RESULT="[1-5]"'
+  for unlock in STORY_PROLOG KAPITEL_0_STORY GOD0 BUILDING_0; do
+    check "$name: the unlock $unlock" has "$file" "\"\\|$unlock\\|\""
+  done
+  check "$name: the first god's charge" god0_charged "$file"
+done
+
+[ -n "${CAMPAIGN_KEEP_ALL:-}" ] && mkdir -p "$out/campaign-all" && cp "$work"/*.png "$work"/*.log "$work"/*.prf* "$out/campaign-all/" 2>/dev/null
+if [ "$failed" -ne 0 ]; then
+  for name in first again lesson; do
+    echo "--- $name start:"; tail -n 40 "$work/$name.log" 2>/dev/null
+  done
+  echo "--- search tool:"; cat "$work"/*.points.err 2>/dev/null
+  echo "--- program log:"; tail -n 40 "$log" 2>/dev/null
+fi
+echo "$passed passed, $failed failed"
+[ "$failed" -eq 0 ]
