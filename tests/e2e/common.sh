@@ -216,11 +216,11 @@ seed_profile() {
 # switched off, for the scripts that start from a fixture and do not test the strips.
 copy_profile_file() { sed 's/<TUTORIAL SHOW="1">/<TUTORIAL SHOW="0">/' "$1" > "$2"; }
 
-# The main menu's buttons (data/GUI/Hauptmenu.gui): the dialog is 0.86 of the window's height
+# The main menu's buttons (data/GUI/Hauptmenu.gui): the dialog is 0.92 of the window's height
 # high and centred; "Options" and "Quit" are centred in its width, at these fractions (in
 # ten-thousandths) of the window's height.
-OPTIONS_BUTTON_Y=5387
-QUIT_BUTTON_Y=8354
+OPTIONS_BUTTON_Y=5396
+QUIT_BUTTON_Y=8340
 
 # [SECTION] Tutorial strips
 
