@@ -559,3 +559,39 @@ table_settles() {
   done
   return 1
 }
+
+# [SECTION] The help screen and the card tooltip
+# The help dialog (data/GUI/Hilfe.gui): 0.96 of the window's height high, 1.3 times that wide,
+# centred; the topic buttons down its left side, the page (picture, topic text, credits) right
+# of them.
+
+# The main menu's Help button, in ten-thousandths of the window's height.
+HELP_BUTTON_Y=6868
+
+# help_x F, help_y F: a point of the help dialog, given as fractions of it, in pixels.
+help_x() { awk -v w="$WIDTH" -v h="$HEIGHT" -v f="$1" 'BEGIN { printf "%d", w / 2 + (f - 0.5) * 1.3 * 0.96 * h }'; }
+help_y() { awk -v h="$HEIGHT" -v f="$1" 'BEGIN { printf "%d", 0.02 * h + f * 0.96 * h }'; }
+
+# help_page_crop: the page part of the help dialog as WxH+X+Y.
+help_page_crop() {
+  local l t r b
+  l=$(help_x 0.28) t=$(help_y 0.1) r=$(help_x 0.96) b=$(help_y 0.87)
+  echo "$((r - l))x$((b - t))+$l+$t"
+}
+
+# help_shown FILE: the help dialog, as wide as the options' and a little higher.
+help_shown() { dialog_shown "$1" picture 0.01; }
+
+# help_page_changed FILE BEFORE: the help dialog shows another page than in BEFORE.
+help_page_changed() { help_shown "$1" && ! same_crop "$1" "$2" "$(help_page_crop)"; }
+
+# next_help_page BEFORE NEW: the right arrow key steps the help on; waits for the new page
+# standing still, kept as NEW. False when the page did not change.
+next_help_page() {
+  xdotool key --window "$wid" Right
+  wait_for_screen "$2" "$STEP_SECONDS" help_page_changed "$1"
+}
+
+# top_tooltip_shown FILE BEFORE: the tooltip window at the top of the screen (data/GUI/Tooltips.gui)
+# shows, where BEFORE had the table's felt just below its top bar.
+top_tooltip_shown() { ! same_crop "$1" "$2" "$((WIDTH / 6))x$((HEIGHT / 24))+$((WIDTH / 4))+$((HEIGHT * 8 / 100))"; }
