@@ -35,7 +35,8 @@ namespace Solitaire {
 
 namespace {
 
-// Where the carrier window waits while no card tooltip shows.
+// The carrier window of the card tooltips, and where it waits while none shows.
+const wchar_t* const CARD_TOOLTIP_CARRIER = L"TMPWINDOW";
 constexpr float CARRIER_PARKED = -1000.0f;
 
 const wchar_t* const GOAL_SHOWN = L"AN";
@@ -76,6 +77,8 @@ void blendBanner(GUIWindow* banner, bool shown)
 
 void SolitaireGame2::onCardTooltipText(const std::wstring& text, const bool& show)
 {
+    // Looked up again each time: the window found at start-up goes when the GUI is loaded anew.
+    cardTooltipWindow = guiSystem->findWindow(CARD_TOOLTIP_CARRIER);
     if (!cardTooltipWindow)
         return;
     cardTooltipText = text;
