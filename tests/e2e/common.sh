@@ -216,11 +216,11 @@ seed_profile() {
 # switched off, for the scripts that start from a fixture and do not test the strips.
 copy_profile_file() { sed 's/<TUTORIAL SHOW="1">/<TUTORIAL SHOW="0">/' "$1" > "$2"; }
 
-# The main menu's buttons (data/GUI/Hauptmenu.gui): the dialog is 0.92 of the window's height
+# The main menu's buttons (data/GUI/Hauptmenu.gui): the dialog is 0.9 of the window's height
 # high and centred; "Options" and "Quit" are centred in its width, at these fractions (in
 # ten-thousandths) of the window's height.
-OPTIONS_BUTTON_Y=5396
-QUIT_BUTTON_Y=8340
+OPTIONS_BUTTON_Y=5486
+QUIT_BUTTON_Y=8438
 
 # [SECTION] Tutorial strips
 
@@ -566,7 +566,7 @@ table_settles() {
 # of them.
 
 # The main menu's Help button, in ten-thousandths of the window's height.
-HELP_BUTTON_Y=6868
+HELP_BUTTON_Y=6962
 
 # help_x F, help_y F: a point of the help dialog, given as fractions of it, in pixels.
 help_x() { awk -v w="$WIDTH" -v h="$HEIGHT" -v f="$1" 'BEGIN { printf "%d", w / 2 + (f - 0.5) * 1.3 * 0.96 * h }'; }
