@@ -216,11 +216,11 @@ seed_profile() {
 # switched off, for the scripts that start from a fixture and do not test the strips.
 copy_profile_file() { sed 's/<TUTORIAL SHOW="1">/<TUTORIAL SHOW="0">/' "$1" > "$2"; }
 
-# The main menu's buttons (data/GUI/Hauptmenu.gui): the dialog is 0.9 of the window's height
+# The main menu's buttons (data/GUI/Hauptmenu.gui): the dialog is 0.88 of the window's height
 # high and centred; "Options" and "Quit" are centred in its width, at these fractions (in
 # ten-thousandths) of the window's height.
-OPTIONS_BUTTON_Y=5486
-QUIT_BUTTON_Y=8438
+OPTIONS_BUTTON_Y=5475
+QUIT_BUTTON_Y=8361
 
 # [SECTION] Tutorial strips
 
@@ -566,7 +566,7 @@ table_settles() {
 # of them.
 
 # The main menu's Help button, in ten-thousandths of the window's height.
-HELP_BUTTON_Y=6962
+HELP_BUTTON_Y=6918
 
 # help_x F, help_y F: a point of the help dialog, given as fractions of it, in pixels.
 help_x() { awk -v w="$WIDTH" -v h="$HEIGHT" -v f="$1" 'BEGIN { printf "%d", w / 2 + (f - 0.5) * 1.3 * 0.96 * h }'; }
@@ -592,6 +592,6 @@ next_help_page() {
   wait_for_screen "$2" "$STEP_SECONDS" help_page_changed "$1"
 }
 
-# top_tooltip_shown FILE BEFORE: the tooltip window at the top of the screen (data/GUI/Tooltips.gui)
-# shows, where BEFORE had the table's felt just below its top bar.
-top_tooltip_shown() { ! same_crop "$1" "$2" "$((WIDTH / 6))x$((HEIGHT / 24))+$((WIDTH / 4))+$((HEIGHT * 8 / 100))"; }
+# cursor_tooltip_shown FILE BEFORE X Y: the tooltip window at the cursor (data/GUI/Tooltips.gui)
+# shows below and right of the point X Y, where BEFORE had something else.
+cursor_tooltip_shown() { ! same_crop "$1" "$2" "$((WIDTH / 8))x$((HEIGHT / 32))+$(($3 + 30))+$(($4 + 34))"; }

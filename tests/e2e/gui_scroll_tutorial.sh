@@ -35,7 +35,7 @@ dialog_x() { awk -v w="$WIDTH" -v h="$HEIGHT" -v f="$1" 'BEGIN { printf "%d", w 
 dialog_y() { awk -v h="$HEIGHT" -v f="$1" 'BEGIN { printf "%d", 0.04 * h + f * 0.92 * h }'; }
 
 # The main menu's Credits button, in ten-thousandths of the height (Options is in common.sh).
-CREDITS_BUTTON_Y=7700
+CREDITS_BUTTON_Y=7640
 
 # The sound slider's row, its track's left end, its knob at the starting volume (80 %) and its
 # right step button, as fractions of the options dialog.

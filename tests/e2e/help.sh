@@ -13,7 +13,7 @@
 # 3. a click on the "Golf" topic shows its page, the left arrow key the page before;
 # 4. Escape goes back to the main menu, whose Quit button ends the program with exit code 0.
 # A second start deals Klondike (draw one, game 1) at once: the mouse resting on the first
-# column's card shows its tooltip in the window at the top of the screen.
+# column's card shows its tooltip at the cursor, one line for each thing it tells.
 # Screenshots go to BUILD_FOLDER/test-output/e2e/help-*.png. Every step waits for what it checks
 # (a picture standing still, a part of it changed), never for a fixed time. Needs xvfb-run,
 # xdotool and ImageMagick. Prints "N passed, N failed".
@@ -49,13 +49,14 @@ if [ "${1:-}" = "--inside-x" ]; then
   if [ "$how" = table ]; then
     wait_for_table "$shots-dealt.png" "$START_SECONDS" true || give_up 91 "the table did not show"
     dismiss_help_banner "$shots-dealt.png" "$shots-clear.png"
-    xdotool mousemove --window "$wid" "$(awk -v w="$WIDTH" -v f="$CARD_X" 'BEGIN { printf "%d", w * f }')" \
-      "$(awk -v h="$HEIGHT" -v f="$CARD_Y" 'BEGIN { printf "%d", h * f }')"
-    wait_until "$shots-tooltip.png" "$STEP_SECONDS" top_tooltip_shown "$shots-clear.png" ||
+    card_x=$(awk -v w="$WIDTH" -v f="$CARD_X" 'BEGIN { printf "%d", w * f }')
+    card_y=$(awk -v h="$HEIGHT" -v f="$CARD_Y" 'BEGIN { printf "%d", h * f }')
+    xdotool mousemove --window "$wid" "$card_x" "$card_y"
+    wait_until "$shots-tooltip.png" "$STEP_SECONDS" cursor_tooltip_shown "$shots-clear.png" "$card_x" "$card_y" ||
       give_up 92 "no tooltip came while the mouse rested on a card"
     echo "step tooltip done"
     # The tooltip fades in: the screenshot to look at is taken once it stands still.
-    wait_for_table "$shots-tooltip.png" "$STEP_SECONDS" top_tooltip_shown "$shots-clear.png" ||
+    wait_for_table "$shots-tooltip.png" "$STEP_SECONDS" cursor_tooltip_shown "$shots-clear.png" "$card_x" "$card_y" ||
       give_up 92 "the tooltip did not stay while the mouse rested on the card"
     xdotool windowclose "$wid"
     finish_program "closing the window did not end the program"
@@ -116,7 +117,7 @@ done
 
 run table
 status=$?
-check "table: a card's tooltip shows at the top, closing the window ends the game (exit $status)" \
+check "table: a card's tooltip shows at the cursor, closing the window ends the game (exit $status)" \
   test "$status" -eq 0
 check "... the tooltip showed while the mouse rested on the card" grep -q "step tooltip done" "$work/table.log"
 [ -s "$work/table-tooltip.png" ] && cp "$work/table-tooltip.png" "$out/help-card-tooltip.png"
