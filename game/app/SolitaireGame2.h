@@ -180,7 +180,7 @@ public:
     // [SECTION] Slots and operations of the screens
     // Each lives in the file of its screen; a screen not built yet has a stand-in file.
 
-    // Card tooltip (StandInTooltips.cpp).
+    // Card tooltip (SolitaireGame2Tooltips.cpp).
     void onCardTooltipText(const std::wstring& text, const bool& show);
     // Level end (SolitaireGame2LevelEnd.cpp): judges the finished game, stores what the player
     // kept and earned, lets the cards fly, counts down to the results page and fills it,
@@ -316,7 +316,7 @@ public:
     // [SECTION] Stand-ins the GUI initialisation connects
     // Slots of screens still to come; each screen's file replaces its stand-in file.
 
-    // Tooltips and info tabs (StandInTooltips.cpp).
+    // Tooltips and info tabs (SolitaireGame2Tooltips.cpp).
     void onCardTooltipRequested(Lanthorn::GUIWindow& window, Lanthorn::GUITooltipParam& tooltip, std::wstring& text);
     void onPointsTooltip(Lanthorn::GUIWindow& window, Lanthorn::GUITooltipParam& tooltip, std::wstring& text);
     void onHelpTabMarked(Lanthorn::GUIWindow& window);
@@ -439,10 +439,17 @@ public:
     // device does not list it) (SolitaireGame2Buttons.cpp).
     void adoptDeviceDisplayMode();
 
-    // Help pages and credits (StandInHelpPages.cpp): shows a topic's page (topic -1: the
+    // Help pages and credits (SolitaireGame2Help.cpp): shows a topic's page (topic -1: the
     // credits) and steps a position to the next or previous page.
     void showHelpPage(const int& topic, const int& page);
     void stepHelpPage(int& topic, int& page, const bool& forward);
+    // The tutorial screen's two help panels renewed and scrolled as far as they go; the help
+    // labels fitted to their text inside their panels (on their rectChanged and textChanged),
+    // and the help screen's heading fitted to its text.
+    void resetHelpScrolls();
+    void fitHelpText(Lanthorn::GUIWindow& label);
+    void onHelpTextChanged(Lanthorn::GUILabel& label);
+    void fitLabelToText(Lanthorn::GUIWindow& label);
     // Highscore and statistics pages (SolitaireGame2Statistics.cpp): fill the actual variant's
     // highscore and statistics page, and the profile-wide statistics page.
     void fillHighscorePage();

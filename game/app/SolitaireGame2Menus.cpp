@@ -149,6 +149,17 @@ void SolitaireGame2::enterTutorialMenu()
 {
     for (const wchar_t* frame : {L"T_HELP_SCROLL", L"T_SOLITAIREHELP_SCROLL", L"T_TutorialBaseFrame"})
         connectGoalReached(frame, &SolitaireGame2::onHelpFrameGoalReached);
+    // The help labels keep the height of their text inside their panels.
+    for (const wchar_t* name : {L"T_HELP_TEXT", L"T_SOLITAIREHELP_TEXT"}) {
+        auto* label = dynamic_cast<GUILabel*>(guiSystem->findWindow(name));
+        if (!label)
+            continue;
+        label->rectChanged.disconnect(this);
+        label->rectChanged.connect(this, &SolitaireGame2::fitHelpText);
+        label->textChanged.disconnect(this);
+        label->textChanged.connect(this, &SolitaireGame2::onHelpTextChanged);
+        fitHelpText(*label);
+    }
     hideAchievementPopup();
 }
 
@@ -192,10 +203,16 @@ void SolitaireGame2::enterOptions()
     connectGoalReached(L"O_OptionenFrame", &SolitaireGame2::resetOptionsScroll);
 }
 
-// The help: its panel comes back to the top when the frame reaches a goal; topic 0 shows.
+// The help: its heading fits its text, its panel comes back to the top when the frame reaches
+// a goal; topic 0 shows.
 void SolitaireGame2::enterHelp()
 {
     musicState = MUSIC_MENUS;
+    if (GUIWindow* heading = guiSystem->findWindow(L"H_HilfeLabel")) {
+        heading->rectChanged.disconnect(this);
+        heading->rectChanged.connect(this, &SolitaireGame2::fitLabelToText);
+        fitLabelToText(*heading);
+    }
     connectGoalReached(L"H_Hilfemenue", &SolitaireGame2::resetHelpScroll);
     showHelpPage(0, 0);
 }
@@ -344,9 +361,10 @@ void SolitaireGame2::resetProfileScroll(GUIWindow&, GUIAnimationsGoal&)
     focusActiveProfileButton();
 }
 
-// The tutorial screen's help panels are renewed with the help pages; until then nothing moves.
+// The tutorial screen's help panels are renewed when their frames reach a goal.
 void SolitaireGame2::onHelpFrameGoalReached(GUIWindow&, GUIAnimationsGoal&)
 {
+    resetHelpScrolls();
 }
 
 void SolitaireGame2::showDisplayModeWarning()

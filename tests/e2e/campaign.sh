@@ -51,7 +51,7 @@ STILL_LEFT=10
 GAMES=$here/../data/campaign_games.txt
 
 # The main menu's "Campaign" button (data/GUI/Hauptmenu.gui), in ten-thousandths of the height.
-CAMPAIGN_BUTTON_Y=3409
+CAMPAIGN_BUTTON_Y=2589
 # The level buttons of chapter 0 on the map picture (data/GUI/Levelauswahl.gui).
 LEVEL_00="0.2 0.865"
 LEVEL_01="0.28 0.843"

@@ -216,11 +216,11 @@ seed_profile() {
 # switched off, for the scripts that start from a fixture and do not test the strips.
 copy_profile_file() { sed 's/<TUTORIAL SHOW="1">/<TUTORIAL SHOW="0">/' "$1" > "$2"; }
 
-# The main menu's buttons (data/GUI/Hauptmenu.gui): the dialog is 0.86 of the window's height
+# The main menu's buttons (data/GUI/Hauptmenu.gui): the dialog is 0.88 of the window's height
 # high and centred; "Options" and "Quit" are centred in its width, at these fractions (in
 # ten-thousandths) of the window's height.
-OPTIONS_BUTTON_Y=5387
-QUIT_BUTTON_Y=8354
+OPTIONS_BUTTON_Y=5475
+QUIT_BUTTON_Y=8361
 
 # [SECTION] Tutorial strips
 
@@ -568,7 +568,7 @@ table_settles() {
 # fraction (in ten-thousandths) of the window's height; the statistics page's "Highscores"
 # button, centred under its dialog; the highscore page's first line, centred, and the step to
 # the next line (data/GUI/Statistiken.gui).
-STATISTICS_BUTTON_Y=6129
+STATISTICS_BUTTON_Y=3310
 ST_HIGHSCORES_BUTTON_Y=8548
 STG_FIRST_LINE_Y=2304
 STG_LINE_STEP=497
@@ -622,9 +622,9 @@ open_highscore_entry() {
 # [SECTION] The achievements page and the extras screen
 
 # The main menu's buttons for the achievements page and the extras screen, in ten-thousandths
-# of the window's height (data/GUI/Hauptmenu.gui: the dialog 0.86 of the height, centred).
-ACHIEVEMENTS_BUTTON_Y=4200
-EXTRAS_BUTTON_Y=4794
+# of the window's height (data/GUI/Hauptmenu.gui).
+ACHIEVEMENTS_BUTTON_Y=4032
+EXTRAS_BUTTON_Y=6197
 
 # click_main_menu_button Y: clicks the main menu's button centred Y ten-thousandths of the
 # window's height down.
@@ -823,3 +823,38 @@ window_middle() {
   read -r l t r b <<< "$(window_rect "$1" "$2")"
   echo "$(((l + r) / 2)) $(((t + b) / 2))"
 }
+# [SECTION] The help screen and the card tooltip
+# The help dialog (data/GUI/Hilfe.gui): 0.96 of the window's height high, 1.3 times that wide,
+# centred; the topic buttons down its left side, the page (picture, topic text, credits) right
+# of them.
+
+# The main menu's Help button, in ten-thousandths of the window's height.
+HELP_BUTTON_Y=6918
+
+# help_x F, help_y F: a point of the help dialog, given as fractions of it, in pixels.
+help_x() { awk -v w="$WIDTH" -v h="$HEIGHT" -v f="$1" 'BEGIN { printf "%d", w / 2 + (f - 0.5) * 1.3 * 0.96 * h }'; }
+help_y() { awk -v h="$HEIGHT" -v f="$1" 'BEGIN { printf "%d", 0.02 * h + f * 0.96 * h }'; }
+
+# help_page_crop: the page part of the help dialog as WxH+X+Y.
+help_page_crop() {
+  local l t r b
+  l=$(help_x 0.28) t=$(help_y 0.1) r=$(help_x 0.96) b=$(help_y 0.87)
+  echo "$((r - l))x$((b - t))+$l+$t"
+}
+
+# help_shown FILE: the help dialog, as wide as the options' and a little higher.
+help_shown() { dialog_shown "$1" picture 0.01; }
+
+# help_page_changed FILE BEFORE: the help dialog shows another page than in BEFORE.
+help_page_changed() { help_shown "$1" && ! same_crop "$1" "$2" "$(help_page_crop)"; }
+
+# next_help_page BEFORE NEW: the right arrow key steps the help on; waits for the new page
+# standing still, kept as NEW. False when the page did not change.
+next_help_page() {
+  xdotool key --window "$wid" Right
+  wait_for_screen "$2" "$STEP_SECONDS" help_page_changed "$1"
+}
+
+# cursor_tooltip_shown FILE BEFORE X Y: the tooltip window at the cursor (data/GUI/Tooltips.gui)
+# shows below and right of the point X Y, where BEFORE had something else.
+cursor_tooltip_shown() { ! same_crop "$1" "$2" "$((WIDTH / 8))x$((HEIGHT / 32))+$(($3 + 30))+$(($4 + 34))"; }

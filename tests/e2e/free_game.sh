@@ -83,7 +83,7 @@ PAUSE_BEFORE=10
 # [SECTION] Where things are
 
 # The main menu's free-game button, in ten-thousandths of the height (data/GUI/Hauptmenu.gui).
-FREE_GAME_BUTTON_Y=3162
+FREE_GAME_BUTTON_Y=1867
 # The free-game screen (data/GUI/FreiesSpiel.gui): a dialog 0.92 of the height high and 1.3
 # times that wide, centred; points inside it as fractions of the dialog. The categories are a
 # row of four, the games a column; Klondike is the first category's first game and draw one its

@@ -33,8 +33,8 @@ SIZE=1024x768
 dialog_x() { awk -v w="$WIDTH" -v h="$HEIGHT" -v f="$1" 'BEGIN { printf "%d", w / 2 + (f - 0.5) * 1.196 * h }'; }
 dialog_y() { awk -v h="$HEIGHT" -v f="$1" 'BEGIN { printf "%d", 0.04 * h + f * 0.92 * h }'; }
 
-# The main menu's free-game button: centred, 0.242 of the window's height down.
-FREE_GAME_BUTTON_Y=3162
+# The main menu's free-game button: centred, 0.1867 of the window's height down.
+FREE_GAME_BUTTON_Y=1867
 # Inside the dialog: the second category button, the second game button, the first variant
 # button and the game number.
 SECOND_CATEGORY="0.385 0.15"

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# End-to-end test of the tutorial strips, the sliders and the scrolling help text, driven by
+# End-to-end test of the tutorial strips, the sliders and the scrolling credits text, driven by
 # the mouse as a player drives them.
 #
 #   tests/e2e/gui_scroll_tutorial.sh [BUILD_FOLDER]     (default: build)
@@ -11,8 +11,8 @@
 #    then ends it.
 # 2. In the options (their tutorial clicked through) the sound slider's knob is dragged to the
 #    left end of its track, then the right step button moves it back a step.
-# 3. The help text scrolls by the mouse wheel, by the scroll bar's down button and by dragging
-#    its thumb; what moves stays inside the help panel.
+# 3. The credits text scrolls by the mouse wheel, by the scroll bar's down button and by dragging
+#    its thumb; what moves stays inside the credits panel.
 # 4. Back in the main menu, Quit ends the program with exit code 0.
 # Screenshots stay in the build folder: gui-tutorial-<step>-<size>.png and
 # gui-scroll-<step>-<size>.png. Every step waits for the picture it checks, never for a fixed
@@ -29,19 +29,19 @@ STEP_SECONDS=60
 
 # [SECTION] Where things are (see data/GUI/*.gui)
 
-# The options and help dialogs: 0.92 of the height high, 1.196 times that wide, centred. A point
+# The options and credits dialogs: 0.92 of the height high, 1.196 times that wide, centred. A point
 # of them, given as fractions of the dialog, in pixels.
 dialog_x() { awk -v w="$WIDTH" -v h="$HEIGHT" -v f="$1" 'BEGIN { printf "%d", w / 2 + (f - 0.5) * 1.196 * h }'; }
 dialog_y() { awk -v h="$HEIGHT" -v f="$1" 'BEGIN { printf "%d", 0.04 * h + f * 0.92 * h }'; }
 
-# The main menu's Help button, in ten-thousandths of the height (Options is in common.sh).
-HELP_BUTTON_Y=6871
+# The main menu's Credits button, in ten-thousandths of the height (Options is in common.sh).
+CREDITS_BUTTON_Y=7640
 
 # The sound slider's row, its track's left end, its knob at the starting volume (80 %) and its
 # right step button, as fractions of the options dialog.
 SOUND_Y=0.2948 TRACK_LEFT_X=0.455 KNOB_X=0.738 STEP_RIGHT_X=0.907
 
-# The help panel: its text (left, top, right, bottom), the scroll bar's column, its down
+# The credits panel: its text (left, top, right, bottom), the scroll bar's column, its down
 # button and the middle of its thumb at the top.
 TEXT_LEFT=0.05 TEXT_TOP=0.14 TEXT_RIGHT=0.82 TEXT_BOTTOM=0.77
 BAR_X=0.9246 DOWN_Y=0.814 THUMB_Y=0.374
@@ -107,16 +107,16 @@ if [ "${1:-}" = "--inside-x" ]; then
   click_at "$(dialog_x "$STEP_RIGHT_X")" "$sound_y"
   settle slider-step differs_in "$shots-slider-drag.png" "$row"
 
-  # 3. The help text: wheel, down button, thumb.
+  # 3. The credits text: wheel, down button, thumb.
   xdotool key --window "$wid" Escape
   settle main-again main_menu_shown
-  click_at $((WIDTH / 2)) $((HEIGHT * HELP_BUTTON_Y / 10000))
-  settle help-top options_shown
+  click_at $((WIDTH / 2)) $((HEIGHT * CREDITS_BUTTON_Y / 10000))
+  settle credits-top options_shown
   text=$(region "$TEXT_LEFT" "$TEXT_TOP" "$TEXT_RIGHT" "$TEXT_BOTTOM")
   xdotool mousemove --window "$wid" $((WIDTH / 2)) $((HEIGHT / 2)) click 5 mousemove --window "$wid" 2 2
-  settle help-wheel differs_in "$shots-help-top.png" "$text"
+  settle credits-wheel differs_in "$shots-credits-top.png" "$text"
   click_at "$(dialog_x "$BAR_X")" "$(dialog_y "$DOWN_Y")"
-  settle help-button differs_in "$shots-help-wheel.png" "$text"
+  settle credits-button differs_in "$shots-credits-wheel.png" "$text"
   bar_x=$(dialog_x "$BAR_X") thumb_y=$(dialog_y "$THUMB_Y")
   # The thumb has moved down a little by now; its middle at the top is still on it.
   xdotool mousemove --window "$wid" "$bar_x" $((thumb_y + HEIGHT / 50)) mousedown 1
@@ -124,7 +124,7 @@ if [ "${1:-}" = "--inside-x" ]; then
     xdotool mousemove --window "$wid" "$bar_x" $((thumb_y + HEIGHT / 50 + dy))
   done
   xdotool mouseup 1 mousemove --window "$wid" 2 2
-  settle help-thumb differs_in "$shots-help-button.png" "$text"
+  settle credits-thumb differs_in "$shots-credits-button.png" "$text"
 
   # 4. Quit.
   xdotool key --window "$wid" Escape
@@ -145,7 +145,7 @@ size_of() { read -r WIDTH HEIGHT <<< "$(identify -format '%w %h' "$1")"; }
 # without it, and the Options button the page explains is as bright as without it.
 veiled() {
   size_of "$1"
-  local campaign_y=$((HEIGHT * 39 / 100)) options_y=$((HEIGHT * OPTIONS_BUTTON_Y / 10000)) x=$((WIDTH / 2 - HEIGHT / 8))
+  local campaign_y=$((HEIGHT * 34 / 100)) options_y=$((HEIGHT * OPTIONS_BUTTON_Y / 10000)) x=$((WIDTH / 2 - HEIGHT / 8))
   [ "$(brightness "$1" "$x" "$campaign_y")" -lt $(($(brightness "$2" "$x" "$campaign_y") * 3 / 4)) ] &&
     [ "$(brightness "$1" "$x" "$options_y")" -ge $(($(brightness "$2" "$x" "$options_y") * 9 / 10)) ]
 }
@@ -164,7 +164,7 @@ arrow_between() {
 
 page_shown() { tutorial_box "$1" >/dev/null; }
 
-# kept_outside FILE BEFORE: the help dialog's title and its Back button look as before the text
+# kept_outside FILE BEFORE: the credits dialog's title and its Back button look as before the text
 # scrolled: the moving text stays clipped inside the panel.
 kept_outside() {
   size_of "$1"
@@ -172,7 +172,7 @@ kept_outside() {
 }
 
 steps="title tutorial-page0 tutorial-page1 tutorial-page2 slider-before slider-drag slider-step
-  help-top help-wheel help-button help-thumb"
+  credits-top credits-wheel credits-button credits-thumb"
 
 # run SIZE: one start on a virtual screen of that size; the screenshots go to the build folder.
 run() {
@@ -191,7 +191,7 @@ for size in 1024x768 1920x1080; do
   run "$size"
   status=$?
   shot="$work/$size"
-  check "$size: tutorial, slider, help scrolling, Quit ends with exit code 0 (got $status)" test "$status" -eq 0
+  check "$size: tutorial, slider, credits scrolling, Quit ends with exit code 0 (got $status)" test "$status" -eq 0
   check "... $size: the first page darkens the menu and keeps the Options button bright" \
     veiled "$shot-tutorial-page0.png" "$shot-main.png"
   check "... $size: an arrow runs from the page's box, clear of the button, to the button" \
@@ -201,10 +201,10 @@ for size in 1024x768 1920x1080; do
   check "... $size: the knob followed the drag" grep -q "step slider-drag done" "$work/$size.log"
   check "... $size: the step button moved the knob" grep -q "step slider-step done" "$work/$size.log"
   for how in wheel button thumb; do
-    check "... $size: the help text scrolled by $how" grep -q "step help-$how done" "$work/$size.log"
+    check "... $size: the credits text scrolled by $how" grep -q "step credits-$how done" "$work/$size.log"
   done
-  check "... $size: the scrolled text stayed inside the help panel" \
-    kept_outside "$shot-help-thumb.png" "$shot-help-top.png"
+  check "... $size: the scrolled text stayed inside the credits panel" \
+    kept_outside "$shot-credits-thumb.png" "$shot-credits-top.png"
 done
 
 if [ "$failed" -ne 0 ]; then

@@ -29,7 +29,7 @@ STEP_SECONDS=60
 NAME="Mia"
 
 # The main menu's "Profiles" button (data/GUI/Hauptmenu.gui), in ten-thousandths of the height.
-PROFILES_BUTTON_Y=4646
+PROFILES_BUTTON_Y=4753
 
 title_shown() { loading_screen_shown "$1"; }
 

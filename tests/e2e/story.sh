@@ -29,7 +29,7 @@ STEP_SECONDS=60
 NAME="Ada"
 
 # The main menu's "Campaign" button (data/GUI/Hauptmenu.gui), in ten-thousandths of the height.
-CAMPAIGN_BUTTON_Y=3904
+CAMPAIGN_BUTTON_Y=2589
 
 # The unlocks the prologue leaves in the profile: its own name and what it grants
 # (data/Story/Story.str).

@@ -9,8 +9,11 @@
 // dealt table is collected into the table's render list, sorted by depth and drawn through the
 // sprite renderer, as the game's table renderer draws it. The picture, halved to 512 x 384 so
 // that its edges are smooth, is written as OUT_DIR/Level/<name>.png, the preview file the
-// catalogue derives from the variant's FILE. Exit code 0 when every variant was drawn.
+// catalogue derives from the variant's FILE. The help screen's page pictures are drawn the same
+// way (tools/previewart/HelpPictures.h) into OUT_DIR/GUI/Help. Exit code 0 when every variant
+// and every help picture was drawn.
 
+#include "tools/previewart/HelpPictures.h"
 #include "tools/previewart/TablePicture.h"
 #include "tools/tablesolver/TablePlayer.h"
 
@@ -183,7 +186,11 @@ int main(int argc, char** argv)
             ++failures;
         }
     }
-    device->SetRenderTarget(nullptr);
     std::printf("previewart: %zu pictures in %s\n", variants.size() - std::size_t(failures), outDir.string().c_str());
+    failures += writeHelpPictures(sourceDir, argv[3], DRAW_WIDTH, DRAW_HEIGHT, selectShippedStyle,
+                                  [](TablePlayer& player, std::vector<DWORD>& pixels) {
+                                      return drawTable(player.camera(), pixels);
+                                  });
+    device->SetRenderTarget(nullptr);
     return failures == 0 ? 0 : 1;
 }

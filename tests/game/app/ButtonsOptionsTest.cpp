@@ -510,10 +510,13 @@ TEST_F(ButtonsTest, HelpTopicButtonsReadTheirNumberSafely)
     }
     game->helpTopic = 4;
     game->helpPage = 2;
+    // The shipped topic 4 has three pages; this screen has no later topic nor the credits.
     click(L"H_NEXT");
-    click(L"H_PREV");
-    EXPECT_EQ(game->helpTopic, 4) << "no page before or after it yet";
+    EXPECT_EQ(game->helpTopic, 4) << "no page after the last one here";
     EXPECT_EQ(game->helpPage, 2);
+    click(L"H_PREV");
+    EXPECT_EQ(game->helpTopic, 4);
+    EXPECT_EQ(game->helpPage, 1);
 }
 
 TEST_F(ButtonsTest, UndoRedoAndShuffleSoundAndCountOnlyWhenTheyDidSomething)
