@@ -559,3 +559,81 @@ table_settles() {
   done
   return 1
 }
+
+# [SECTION] The options screen (data/GUI/Optionen.gui)
+
+# options_point FX FY: "X Y" in the window (WIDTH x HEIGHT) of the point at those fractions of
+# the options dialog, which is 0.92 of the window's height high, 1.4 times that wide and centred.
+options_point() {
+  awk -v w="$WIDTH" -v h="$HEIGHT" -v fx="$1" -v fy="$2" \
+    'BEGIN { printf "%d %d\n", w / 2 + (fx - 0.5) * 1.288 * h, h / 2 + (fy - 0.5) * 0.92 * h }'
+}
+
+# click_option FX FY: a click at that point of the options dialog (the mouse then moves away).
+click_option() {
+  local x y
+  read -r x y <<< "$(options_point "$1" "$2")"
+  click_at "$x" "$y"
+}
+
+# option_crop FX FY FW FH: the crop geometry (WxH+X+Y) of that part of the options dialog.
+option_crop() {
+  local x y x2 y2
+  read -r x y <<< "$(options_point "$1" "$2")"
+  read -r x2 y2 <<< "$(options_point "$(awk -v a="$1" -v b="$3" 'BEGIN { print a + b }')" \
+    "$(awk -v a="$2" -v b="$4" 'BEGIN { print a + b }')")"
+  echo "$((x2 - x))x$((y2 - y))+$x+$y"
+}
+
+# crop_changed FILE BEFORE CROP: the screenshot differs from BEFORE inside CROP.
+crop_changed() { ! same_crop "$1" "$2" "$3"; }
+
+# The options' previews (card set, card back, background) and their next arrows, and the
+# full-screen box, as fractions of the dialog.
+OPTION_CARDSET_PREVIEW="0.664 0.18 0.086 0.175"
+OPTION_BACKGROUND_PREVIEW="0.676 0.56 0.238 0.25"
+OPTION_CARDSET_NEXT="0.773 0.2675"
+OPTION_BACKGROUND_NEXT="0.937 0.685"
+OPTION_FULLSCREEN_BOX="0.2696 0.1525"
+
+# The display question (US_Screen in data/GUI/Optionen.gui): a dialog 0.42 of the window's
+# height high and 1.6 times that wide, centred; question_point FX FY as options_point.
+question_point() {
+  awk -v w="$WIDTH" -v h="$HEIGHT" -v fx="$1" -v fy="$2" \
+    'BEGIN { printf "%d %d\n", w / 2 + (fx - 0.5) * 0.672 * h, h / 2 + (fy - 0.5) * 0.42 * h }'
+}
+
+# question_text_crop: the crop geometry of the question's text line with its countdown.
+question_text_crop() {
+  local x y x2 y2
+  read -r x y <<< "$(question_point 0.07 0.26)"
+  read -r x2 y2 <<< "$(question_point 0.93 0.66)"
+  echo "$((x2 - x))x$((y2 - y))+$x+$y"
+}
+
+# question_shown FILE BEFORE: the question's dialog covers the middle of the screen, which
+# differs from BEFORE there, and the veil darkens a point near the window's left edge.
+question_shown() {
+  local now was nr ng nb wr wg wb
+  differs_at "$1" "$2" $((WIDTH / 2)) $((HEIGHT / 2)) || return 1
+  now=$(pixels_at "$1" 6 $((HEIGHT / 2))) was=$(pixels_at "$2" 6 $((HEIGHT / 2)))
+  IFS='(),' read -r _ nr ng nb <<< "$now"
+  IFS='(),' read -r _ wr wg wb <<< "$was"
+  [ -n "${wb:-}" ] && [ $((4 * (nr + ng + nb))) -le $((3 * (wr + wg + wb) + 12)) ]
+}
+
+# window_size_is W H: the program's window has that size now (WIDTH and HEIGHT follow it).
+window_size_is() {
+  eval "$(xdotool getwindowgeometry --shell "$wid" 2>/dev/null)"
+  [ "$WIDTH" = "$1" ] && [ "$HEIGHT" = "$2" ]
+}
+
+# wait_window_size W H SECONDS: waits until the window has that size; false when it does not come.
+wait_window_size() {
+  local end=$((SECONDS + $3))
+  while [ "$SECONDS" -lt "$end" ]; do
+    window_size_is "$1" "$2" && return 0
+    sleep 0.2
+  done
+  return 1
+}
