@@ -563,10 +563,10 @@ table_settles() {
 # [SECTION] The options screen (data/GUI/Optionen.gui)
 
 # options_point FX FY: "X Y" in the window (WIDTH x HEIGHT) of the point at those fractions of
-# the options dialog, which is 0.92 of the window's height high, 1.4 times that wide and centred.
+# the options dialog, which is 0.92 of the window's height high, 1.34 times that wide and centred.
 options_point() {
   awk -v w="$WIDTH" -v h="$HEIGHT" -v fx="$1" -v fy="$2" \
-    'BEGIN { printf "%d %d\n", w / 2 + (fx - 0.5) * 1.288 * h, h / 2 + (fy - 0.5) * 0.92 * h }'
+    'BEGIN { printf "%d %d\n", w / 2 + (fx - 0.5) * 1.2328 * h, h / 2 + (fy - 0.5) * 0.92 * h }'
 }
 
 # click_option FX FY: a click at that point of the options dialog (the mouse then moves away).
@@ -590,11 +590,12 @@ crop_changed() { ! same_crop "$1" "$2" "$3"; }
 
 # The options' previews (card set, card back, background) and their next arrows, and the
 # full-screen box, as fractions of the dialog.
-OPTION_CARDSET_PREVIEW="0.664 0.18 0.086 0.175"
-OPTION_BACKGROUND_PREVIEW="0.676 0.56 0.238 0.25"
-OPTION_CARDSET_NEXT="0.773 0.2675"
-OPTION_BACKGROUND_NEXT="0.937 0.685"
-OPTION_FULLSCREEN_BOX="0.2696 0.1525"
+OPTION_CARDSET_PREVIEW="0.661 0.18 0.09 0.175"
+OPTION_BACKGROUND_PREVIEW="0.671 0.56 0.249 0.25"
+OPTION_CARDSET_NEXT="0.7745 0.2675"
+OPTION_BACKGROUND_NEXT="0.943 0.685"
+OPTION_FULLSCREEN_BOX="0.2705 0.1525"
+OPTION_BACK="0.5 0.9325"
 
 # The display question (US_Screen in data/GUI/Optionen.gui): a dialog 0.42 of the window's
 # height high and 1.6 times that wide, centred; question_point FX FY as options_point.
@@ -611,29 +612,21 @@ question_text_crop() {
   echo "$((x2 - x))x$((y2 - y))+$x+$y"
 }
 
-# question_shown FILE BEFORE: the question's dialog covers the middle of the screen, which
-# differs from BEFORE there, and the veil darkens a point near the window's left edge.
+# question_shown FILE BEFORE: the question's dialog: the middle of the screen differs from
+# BEFORE, and the dialog's fill (just inside its top edge) is no table green.
 question_shown() {
-  local now was nr ng nb wr wg wb
+  local x y
   differs_at "$1" "$2" $((WIDTH / 2)) $((HEIGHT / 2)) || return 1
-  now=$(pixels_at "$1" 6 $((HEIGHT / 2))) was=$(pixels_at "$2" 6 $((HEIGHT / 2)))
-  IFS='(),' read -r _ nr ng nb <<< "$now"
-  IFS='(),' read -r _ wr wg wb <<< "$was"
-  [ -n "${wb:-}" ] && [ $((4 * (nr + ng + nb))) -le $((3 * (wr + wg + wb) + 12)) ]
+  read -r x y <<< "$(question_point 0.5 0.04)"
+  probe "$1" picture "$x" "$y"
 }
 
-# window_size_is W H: the program's window has that size now (WIDTH and HEIGHT follow it).
-window_size_is() {
-  eval "$(xdotool getwindowgeometry --shell "$wid" 2>/dev/null)"
-  [ "$WIDTH" = "$1" ] && [ "$HEIGHT" = "$2" ]
-}
 
-# wait_window_size W H SECONDS: waits until the window has that size; false when it does not come.
-wait_window_size() {
-  local end=$((SECONDS + $3))
-  while [ "$SECONDS" -lt "$end" ]; do
-    window_size_is "$1" "$2" && return 0
-    sleep 0.2
-  done
-  return 1
+# follow_window: a change of the display (full screen and back) may give the program a new X
+# window; `wid` becomes the visible one of the program's name, when there is one.
+follow_window() {
+  local found
+  found=$(xdotool search --onlyvisible --name "Quindle Solitaire" 2>/dev/null | tail -n 1)
+  [ -n "$found" ] && wid=$found
+  return 0
 }

@@ -4,19 +4,20 @@
 #
 #   tests/e2e/options.sh [BUILD_FOLDER]     (default: build)
 #
-# Under a virtual X server (xvfb-run -a) of 1280 x 1024 (its one display mode) with a 1024 x 768
-# window (a seeded config.cfg), "-SHOW_VIDEO 0 -START_VARIANT KLASSIKER/KLONDIKE/KLONDIKE_DRAW_ONE
-# -GAME_NAME 5" and a profile whose tutorials are off:
+# Under a virtual X server (xvfb-run -a) of 1280 x 1024, whose one display mode the window
+# takes (a seeded config.cfg asks for 1024 x 768 in a window; full screen has the same size),
+# with "-SHOW_VIDEO 0 -START_VARIANT KLASSIKER/KLONDIKE/KLONDIKE_DRAW_ONE -GAME_NAME 5" and a
+# profile whose tutorials are off:
 # 1. the dealt table shows the classic cards on the felt;
 # 2. given up (Escape, G), back in the main menu, O opens the options; the card set's and the
 #    background's next arrows change their previews;
 # 3. Escape leaves; F opens the free-game screen, the same game number typed and Enter deals it
 #    again: the stock shows the other card set's back, the table the wooden background;
-# 4. given up again, in the options the full-screen box is ticked and Escape leaves: the window
-#    fills the screen and the display question counts its seconds down; left alone, the old
-#    display comes back, with the options showing the box unticked again;
-# 5. ticked again and left, the question's Keep (Enter) keeps the full screen and the main
-#    menu shows; its Quit ends the program with exit code 0.
+# 4. given up again, in the options the full-screen box is ticked and Escape leaves: the display
+#    question shows and counts its seconds down; left alone, the old display comes back and the
+#    options show again, the box unticked as before;
+# 5. ticked again and left, the question's Keep (Enter) keeps full screen and the main menu
+#    shows; its Quit ends the program with exit code 0, and the settings file keeps full screen.
 # Screenshots go to BUILD_FOLDER/test-output/e2e/options-*.png. Every step waits for what it
 # checks (a picture standing still, a pixel, the window's size), never for a fixed time. Needs
 # xvfb-run, xdotool and ImageMagick. Prints "N passed, N failed".
@@ -77,6 +78,15 @@ main_or_free() { main_menu_shown "$1" || options_shown "$1"; }
 box_crop() { option_crop $(awk -v x="${OPTION_FULLSCREEN_BOX% *}" -v y="${OPTION_FULLSCREEN_BOX#* }" \
   'BEGIN { print x - 0.012, y - 0.016, 0.024, 0.032 }'); }
 box_restored() { options_shown "$1" && same_crop "$1" "$2" "$(box_crop)"; }
+box_changed() { options_shown "$1" && ! same_crop "$1" "$2" "$(box_crop)"; }
+
+# window_shot FILE: as common.sh's, but after a failed grab the window is looked up again (the
+# display changes may give the program a new X window).
+window_shot() {
+  import -window "$wid" "$1" 2>/dev/null && [ -s "$1" ] && return 0
+  follow_window
+  return 1
+}
 
 # [SECTION] Inside the virtual X server
 
@@ -133,8 +143,8 @@ if [ "${1:-}" = "--inside-x" ]; then
   xdotool type --window "$wid" --delay 120 "$GAME"
   xdotool key --window "$wid" Return
   park_mouse
-  table_step again table_dealt
-  dismiss_help_banner "$shots-again.png" "$shots-after.png"
+  # (The variant's help banner showed with its first game; it lies clear of the stock anyway.)
+  table_step after table_dealt
   [ "$(dominant "$shots-after.png" "$bx" "$by")" = red ] || give_up 93 "the table is not the wood"
   same_crop "$shots-after.png" "$shots-before.png" "$(stock_crop)" && give_up 93 "the stock shows the same back"
   echo "step table shows the looks done"
@@ -143,29 +153,24 @@ if [ "${1:-}" = "--inside-x" ]; then
   give_up_game second
   open_options display
   click_option $OPTION_FULLSCREEN_BOX
-  window_shot "$shots-ticked.png"
-  xdotool key --window "$wid" Escape
-  wait_window_size "${SCREEN%x*}" "${SCREEN#*x}" "$STEP_SECONDS" || give_up 94 "the window did not fill the screen"
-  wait_for_screen "$shots-question.png" "$STEP_SECONDS" question_shown "$shots-ticked.png" ||
+  step ticked box_changed "$shots-display.png"
+  click_option $OPTION_BACK
+  wait_until "$shots-question.png" "$STEP_SECONDS" question_shown "$shots-ticked.png" ||
     give_up 94 "the display question did not show"
   wait_until "$shots-countdown.png" "$STEP_SECONDS" crop_changed "$shots-question.png" "$(question_text_crop)" ||
     give_up 94 "the question's seconds did not count down"
   echo "step question counts down done"
-  wait_window_size "${SIZE%x*}" "${SIZE#*x}" "$STEP_SECONDS" || give_up 94 "the old display did not come back"
   step reverted box_restored "$shots-display.png"
   echo "step reverted with the box unticked done"
 
   # 5. Full screen again, kept.
   click_option $OPTION_FULLSCREEN_BOX
-  window_shot "$shots-ticked-again.png"
-  xdotool key --window "$wid" Escape
-  wait_window_size "${SCREEN%x*}" "${SCREEN#*x}" "$STEP_SECONDS" || give_up 95 "the window did not fill the screen again"
-  wait_for_screen "$shots-question-again.png" "$STEP_SECONDS" question_shown "$shots-ticked-again.png" ||
+  step ticked-again box_changed "$shots-display.png"
+  click_option $OPTION_BACK
+  wait_until "$shots-question-again.png" "$STEP_SECONDS" question_shown "$shots-ticked-again.png" ||
     give_up 95 "the display question did not show again"
   xdotool key --window "$wid" Return
   step kept main_menu_shown
-  window_size_is "${SCREEN%x*}" "${SCREEN#*x}" || give_up 95 "the kept display is not the full screen"
-  echo "step kept done"
 
   click_quit
   finish_program "a click on the quit button did not end the program"
@@ -175,8 +180,9 @@ prepare_run "${1:-build}"
 cd "$build"
 find_solver
 seed_window_config "$SIZE"
-echo "" | "$solver" "$VARIANT_FILE" --points "$SIZE" --first "$GAME" > "$work/points.txt" 2> "$work/points.err"
-check "the search tool lays game $GAME out for $SIZE" test -s "$work/points.txt"
+# Xvfb offers one display mode, its screen's size: the window takes it, and so does full screen.
+echo "" | "$solver" "$VARIANT_FILE" --points "$SCREEN" --first "$GAME" > "$work/points.txt" 2> "$work/points.err"
+check "the search tool lays game $GAME out for $SCREEN" test -s "$work/points.txt"
 
 virtual_x -s "-screen 0 ${SCREEN}x24" "$here/options.sh" --inside-x "$bin" "$work/options" "$work/points.txt" \
   > "$work/run.log" 2>&1
@@ -186,6 +192,8 @@ check "the options' looks show on the table, a display change is left to go back
 for done_step in dealt looks "table shows the looks" "question counts down" "reverted with the box unticked" kept; do
   check "... $done_step" grep -q "step $done_step done" "$work/run.log"
 done
+kept_in_settings() { profile_text "$folder/config.cfg" | grep -q 'FULLSCREEN="1"'; }
+check "... the kept full screen is in the settings file" kept_in_settings
 for shot in "$work"/options-*.png; do
   [ -s "$shot" ] && case $shot in *.previous.png | *.below.png | *.below-before.png | *.end.png) ;; *) cp "$shot" "$out/" ;; esac
 done
