@@ -324,7 +324,10 @@ public:
     void onStatistikTabMarked(Lanthorn::GUIWindow& window);
     void onStatistikTabUnmarked(Lanthorn::GUIWindow& window);
     void onTooltipTypeChanged(TooltipType type);
-    // Option cycling and small option slots (StandInOptionCycling.cpp).
+    // Option cycling and small option slots (SolitaireGame2OptionCycling.cpp): the arrows of
+    // the background, the card-set set and the card back step round their lists; a card-set
+    // set box that goes on picks its set; the resolution slider chooses a display mode (the
+    // player's move marks the display controls moved) and names it in its label.
     void nextCardSetSet(Lanthorn::GUIWindow& window);
     void previousCardSetSet(Lanthorn::GUIWindow& window);
     void nextCardBack(Lanthorn::GUIWindow& window);
@@ -335,6 +338,11 @@ public:
     void onCardSetSetToggled(Lanthorn::GUICheckboxButton& button, int index);
     void nextWildcardChoice(Lanthorn::GUIWindow& window);
     void previousWildcardChoice(Lanthorn::GUIWindow& window);
+    // The card-set set box of the current set goes on (the others off with it).
+    void showCardSetSetChoice();
+    // The resolution slider stands at the mode in use (its first position for a mode the
+    // device does not list) and its label names that mode, without choosing anything.
+    void showDisplayModeInUse(Lanthorn::GUISlider& slider);
     // God powers (SolitaireGame2Gods.cpp).
     void onGodTooltip(Lanthorn::GUIWindow& window, Lanthorn::GUITooltipParam& tooltip, std::wstring& text);
     void onGodClicked(Lanthorn::GUIWindow& window);
@@ -414,6 +422,8 @@ public:
     void onTutorialCheckbox(Lanthorn::GUICheckboxButton& button);
     // Names the particle amount in "O_PARTIKELSPWANMULT": normal, few or off.
     void showPartikelAmount(float amount);
+    // The box under the stored cursor style's picture ("O_C0" .. "O_C3") goes on.
+    void showCursorChoice();
     // The device asks the player to confirm a new display mode ("USE_SETTINGS_MENU"), counts
     // the seconds left ("US_LABEL") and reports the answer: a kept mode returns to the screen
     // the options were opened from, a refused or timed-out one brings the full-screen widgets

@@ -232,8 +232,10 @@ void initResolutionSlider(SolitaireGame2& game)
     if (!listed)
         slider->setValue(0.0f);
     slider->valueChanged.connect(&game, &SolitaireGame2::onResolutionSliderChanged);
-    if (!listed)
+    if (!listed) {
+        game.showDisplayModeInUse(*slider);
         return;
+    }
     slider->setValue(float(game.currentDisplayMode));
     game.onResolutionSliderChanged(*slider, slider->getValue());
 }
@@ -288,6 +290,7 @@ void initCursorStyles(SolitaireGame2& game)
         }
         connectClicked(game.guiSystem->findWindow(L"O_C" + number), game, styles[i]);
     }
+    game.showCursorChoice();
     game.applyCursorMode();
 }
 

@@ -36,6 +36,7 @@
 
 #include <cmath>
 #include <limits>
+#include <string>
 
 using namespace Lanthorn;
 
@@ -184,6 +185,13 @@ void SolitaireGame2::showPartikelAmount(float amount)
     partikelAmountLabel->setTextId(amount > 0.75f ? L"O_NORMAL" : amount > 0.25f ? L"O_WENIGE" : L"O_AUS");
 }
 
+void SolitaireGame2::showCursorChoice()
+{
+    const int style = myGlobals ? myGlobals->getMouseCursor() : 0;
+    if (auto* box = dynamic_cast<GUICheckboxButton*>(guiSystem->findWindow(L"O_C" + std::to_wstring(style))))
+        box->setChecked(true); // its group turns the others off
+}
+
 // [SECTION] Display-mode confirmation
 
 void SolitaireGame2::onDisplayModeConfirmRequested()
@@ -221,6 +229,8 @@ void SolitaireGame2::onDisplayModeAnswered(const bool& keep)
         button->setChecked(chosenFullscreen);
         onFullscreenToggled(*button);
     }
+    if (auto* resolution = dynamic_cast<GUISlider*>(guiSystem->findWindow(L"AufloesungSlider")))
+        showDisplayModeInUse(*resolution);
     menuManager->activateMenuByName(L"OPTIONENMENU", -1.0);
 }
 

@@ -858,3 +858,73 @@ next_help_page() {
 # cursor_tooltip_shown FILE BEFORE X Y: the tooltip window at the cursor (data/GUI/Tooltips.gui)
 # shows below and right of the point X Y, where BEFORE had something else.
 cursor_tooltip_shown() { ! same_crop "$1" "$2" "$((WIDTH / 8))x$((HEIGHT / 32))+$(($3 + 30))+$(($4 + 34))"; }
+# [SECTION] The options screen (data/GUI/Optionen.gui)
+
+# options_point FX FY: "X Y" in the window (WIDTH x HEIGHT) of the point at those fractions of
+# the options dialog, which is 0.92 of the window's height high, 1.34 times that wide and centred.
+options_point() {
+  awk -v w="$WIDTH" -v h="$HEIGHT" -v fx="$1" -v fy="$2" \
+    'BEGIN { printf "%d %d\n", w / 2 + (fx - 0.5) * 1.2328 * h, h / 2 + (fy - 0.5) * 0.92 * h }'
+}
+
+# click_option FX FY: a click at that point of the options dialog (the mouse then moves away).
+click_option() {
+  local x y
+  read -r x y <<< "$(options_point "$1" "$2")"
+  click_at "$x" "$y"
+}
+
+# option_crop FX FY FW FH: the crop geometry (WxH+X+Y) of that part of the options dialog.
+option_crop() {
+  local x y x2 y2
+  read -r x y <<< "$(options_point "$1" "$2")"
+  read -r x2 y2 <<< "$(options_point "$(awk -v a="$1" -v b="$3" 'BEGIN { print a + b }')" \
+    "$(awk -v a="$2" -v b="$4" 'BEGIN { print a + b }')")"
+  echo "$((x2 - x))x$((y2 - y))+$x+$y"
+}
+
+# crop_changed FILE BEFORE CROP: the screenshot differs from BEFORE inside CROP.
+crop_changed() { ! same_crop "$1" "$2" "$3"; }
+
+# The options' previews (card set, card back, background) and their next arrows, and the
+# full-screen box, as fractions of the dialog.
+OPTION_CARDSET_PREVIEW="0.661 0.18 0.09 0.175"
+OPTION_BACKGROUND_PREVIEW="0.671 0.56 0.249 0.25"
+OPTION_CARDSET_NEXT="0.7745 0.2675"
+OPTION_BACKGROUND_NEXT="0.943 0.685"
+OPTION_FULLSCREEN_BOX="0.2705 0.1525"
+OPTION_BACK="0.5 0.9325"
+
+# The display question (US_Screen in data/GUI/Optionen.gui): a dialog 0.42 of the window's
+# height high and 1.6 times that wide, centred; question_point FX FY as options_point.
+question_point() {
+  awk -v w="$WIDTH" -v h="$HEIGHT" -v fx="$1" -v fy="$2" \
+    'BEGIN { printf "%d %d\n", w / 2 + (fx - 0.5) * 0.672 * h, h / 2 + (fy - 0.5) * 0.42 * h }'
+}
+
+# question_text_crop: the crop geometry of the question's text line with its countdown.
+question_text_crop() {
+  local x y x2 y2
+  read -r x y <<< "$(question_point 0.07 0.26)"
+  read -r x2 y2 <<< "$(question_point 0.93 0.66)"
+  echo "$((x2 - x))x$((y2 - y))+$x+$y"
+}
+
+# question_shown FILE BEFORE: the question's dialog: the middle of the screen differs from
+# BEFORE, and the dialog's fill (just inside its top edge) is no table green.
+question_shown() {
+  local x y
+  differs_at "$1" "$2" $((WIDTH / 2)) $((HEIGHT / 2)) || return 1
+  read -r x y <<< "$(question_point 0.5 0.04)"
+  probe "$1" picture "$x" "$y"
+}
+
+
+# follow_window: a change of the display (full screen and back) may give the program a new X
+# window; `wid` becomes the visible one of the program's name, when there is one.
+follow_window() {
+  local found
+  found=$(xdotool search --onlyvisible --name "Quindle Solitaire" 2>/dev/null | tail -n 1)
+  [ -n "$found" ] && wid=$found
+  return 0
+}

@@ -29,15 +29,15 @@ STEP_SECONDS=60
 
 # [SECTION] Where things are, as fractions of the window (see data/GUI/*.gui)
 
-# The options dialog: 0.92 of the height high, 1.3 times that wide, centred.
-options_x() { awk -v w="$WIDTH" -v h="$HEIGHT" -v f="$1" 'BEGIN { printf "%d", w / 2 + (f - 0.5) * 1.196 * h }'; }
+# The options dialog: 0.92 of the height high, 1.34 times that wide, centred.
+options_x() { awk -v w="$WIDTH" -v h="$HEIGHT" -v f="$1" 'BEGIN { printf "%d", w / 2 + (f - 0.5) * 1.2328 * h }'; }
 options_y() { awk -v h="$HEIGHT" -v f="$1" 'BEGIN { printf "%d", 0.04 * h + f * 0.92 * h }'; }
 
 # The boxes of the two card sets (left part of each check box) and a square inside each.
 box_size() { awk -v h="$HEIGHT" 'BEGIN { printf "%d", 0.92 * h * 0.04 }'; }
 box_crop() { # box_crop FILE Y_FRACTION OUT: the square inside the card set box at that height
   local s x y
-  s=$(box_size) x=$(options_x 0.4223) y=$(options_y "$2")
+  s=$(box_size) x=$(options_x 0.6587) y=$(options_y "$2")
   convert "$1" -crop "${s}x${s}+$((x - s / 2))+$((y - s / 2))" +repage "$3"
 }
 
@@ -89,22 +89,22 @@ if [ "${1:-}" = "--inside-x" ]; then
   step shortcut options_shown
 
   # 4. The card sets: one radio group.
-  click_at "$(options_x 0.4223)" "$(options_y 0.722)"
+  click_at "$(options_x 0.6587)" "$(options_y 0.4)"
   step cardset-first options_shown
-  click_at "$(options_x 0.4223)" "$(options_y 0.822)"
+  click_at "$(options_x 0.6587)" "$(options_y 0.46)"
   step cardset-second options_shown
   for which in first second; do
-    box_crop "$shots-cardset-$which.png" 0.722 "$shots-$which-box0.png"
-    box_crop "$shots-cardset-$which.png" 0.822 "$shots-$which-box1.png"
+    box_crop "$shots-cardset-$which.png" 0.4 "$shots-$which-box0.png"
+    box_crop "$shots-cardset-$which.png" 0.46 "$shots-$which-box1.png"
   done
   same_picture "$shots-first-box0.png" "$shots-second-box0.png" &&
     give_up 95 "the first card set stayed as it was when the second was chosen"
   same_picture "$shots-first-box1.png" "$shots-second-box1.png" &&
     give_up 95 "the second card set's box did not change when clicked"
-  click_at "$(options_x 0.4223)" "$(options_y 0.722)"
+  click_at "$(options_x 0.6587)" "$(options_y 0.4)"
   step cardset-again options_shown
-  box_crop "$shots-cardset-again.png" 0.722 "$shots-again-box0.png"
-  box_crop "$shots-cardset-again.png" 0.822 "$shots-again-box1.png"
+  box_crop "$shots-cardset-again.png" 0.4 "$shots-again-box0.png"
+  box_crop "$shots-cardset-again.png" 0.46 "$shots-again-box1.png"
   same_picture "$shots-first-box0.png" "$shots-again-box0.png" &&
     same_picture "$shots-first-box1.png" "$shots-again-box1.png" ||
     give_up 95 "choosing the first card set again did not bring back both boxes"

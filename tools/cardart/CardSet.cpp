@@ -115,7 +115,9 @@ std::string CardSet::fileText() const
     text += "<KARTENSET NAME=\"" + name + "\" DEFAULT_SIZE=\"" + m_theme.defaultSize + "\" TIP_COLOR1=\"" +
             m_theme.tipColour1 + "\" TIP_COLOR2=\"" + m_theme.tipColour2 + "\" COLOR_MARK=\"" + m_theme.markColour +
             "\" COLOR_SELECT1=\"8000ff00\" COLOR_SELECT2=\"80ff0000\">\n";
-    text += "\t<KARTENSET_SETS> \"|DEFAULT|\" \"|" + name + "|\" </KARTENSET_SETS>\n";
+    // Each card set is a card-set set of its own, in which it is listed as "STANDARD": choosing
+    // another set then chooses its card set, as the options' arrows and boxes do.
+    text += "\t<KARTENSET_SETS> \"|" + name + "|\" \"|STANDARD|\" </KARTENSET_SETS>\n";
     text += "\t<!-- One atlas: faces, star cards, backs, pile pictures, icons and overlays. -->\n";
     text += "\t<TEXTUR2D NAME=\"" + upper + "_ATLAS\">\n";
     text += "\t\t<FILE FILENAME=\"data\\Cardsets\\" + name + "\\cards.png\"/>\n";

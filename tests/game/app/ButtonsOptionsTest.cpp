@@ -54,15 +54,18 @@
 #include "game/table/Kartenset.h"
 #include "game/table/StyleManager.h"
 #include "platform/AtomicFile.h"
+#include "platform/Clock.h"
 #include "platform/FileSystem.h"
 #include "platform/ShellOpen.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 using namespace Lanthorn;
@@ -150,6 +153,7 @@ std::wstring guiText()
            sliderText(L"SoundSlider", L"0 100", L"", 0) + sliderText(L"MusicSlider", L"0 100", L"", 30) +
            sliderText(L"ScaleSlider", L"0 100", L"", 60) + sliderText(L"RandomSlider", L"0 100", L"", 90) +
            sliderText(L"FullscreenSlider", L"0 1", L"O_FULLSCREEN", 120) +
+           sliderText(L"AufloesungSlider", L"0 2", L"", 270) +
            checkboxText(L"O_Fullscreen", L"O_AUS", 150) + checkboxText(L"T_HELP_CHECKBOX_1", L"SHOWTUTS_AUS", 180) +
            checkboxText(L"H_HELP_CHECKBOX_2", L"O_AUS", 210) + checkboxText(L"NP_HELP_CHECKBOX_3", L"O_AUS", 240) +
            panelText(L"LA_LEVELAUSWAHL", 0, 300, 200, 200) + panelText(L"I_END_GAME", 300, 300, 100, 50) +
@@ -921,6 +925,96 @@ TEST_F(ButtonsTest, TimedOutConfirmationShowsTheRealModeInTheOptionsAgain)
     EXPECT_EQ(box.getLabel()->getTextId(), L"O_AUS");
     EXPECT_EQ(activeMenu(), L"OPTIONENMENU");
     EXPECT_FALSE(game->displayControlMoved) << "putting the widgets back is no choice of the player's";
+}
+
+TEST_F(ButtonsTest, TheChosenModeStaysNoneUntilThePlayerMovesTheResolutionSlider)
+{
+    D3DInitParams* settings = game->d3dInterface->getInitParams();
+    std::vector<D3DDISPLAYMODE>* shipped = game->displayModes;
+    // Three modes of the device's own size, none of them the mode in use.
+    std::vector<D3DDISPLAYMODE> modes(3, settings->displayMode);
+    for (std::size_t i = 0; i < modes.size(); ++i)
+        modes[i].RefreshRate = unsigned(100 + i);
+    game->displayModes = &modes;
+    game->currentDisplayMode = game->chosenDisplayMode = -1;
+    GUISlider& slider = widget<GUISlider>(L"AufloesungSlider");
+    slider.setValue(2.0f);
+    game->showDisplayModeInUse(slider);
+    EXPECT_FLOAT_EQ(slider.getValue(), 0.0f);
+    EXPECT_EQ(slider.getLabel()->getText(), displayModeToString(settings->displayMode, L" ")) << "the mode in use";
+    EXPECT_EQ(game->chosenDisplayMode, -1) << "standing at the start is no choice";
+
+    // Opened and left untouched: nothing is asked of the device.
+    activate(L"OPTIONENMENU");
+    click(L"O_Back");
+    EXPECT_FALSE(settings->confirmationPending);
+    EXPECT_EQ(game->chosenDisplayMode, game->currentDisplayMode);
+
+    // The player's move chooses, also a move back to the start.
+    activate(L"OPTIONENMENU");
+    slider.setValue(2.0f);
+    EXPECT_EQ(game->chosenDisplayMode, 2);
+    EXPECT_EQ(slider.getLabel()->getText(), displayModeToString(modes[2], L" "));
+    slider.setValue(0.0f);
+    EXPECT_EQ(game->chosenDisplayMode, 0);
+    EXPECT_TRUE(game->displayControlMoved);
+    click(L"O_Back");
+    EXPECT_TRUE(settings->confirmationPending) << "a chosen mode is asked for";
+    click(L"US_CANCEL");
+
+    // Without modes the slider's slot has nothing to choose.
+    modes.clear();
+    slider.getLabel()->setText(L"none");
+    game->onResolutionSliderChanged(slider, 1.0f);
+    EXPECT_EQ(slider.getLabel()->getText(), L"none");
+    EXPECT_EQ(game->chosenDisplayMode, game->currentDisplayMode);
+    game->displayModes = shipped;
+    game->adoptDeviceDisplayMode();
+}
+
+TEST_F(ButtonsTest, ADisplayChangeCountsDownAndIsKeptOrLeftToGoBack)
+{
+    D3DInitParams* settings = game->d3dInterface->getInitParams();
+    const unsigned waiting = settings->confirmationTime;
+    GUICheckbox& box = widget<GUICheckbox>(L"O_Fullscreen");
+    for (const bool answer : {true, false}) {
+        SCOPED_TRACE(answer ? "kept" : "left alone");
+        settings->confirmationTime = waiting;
+        box.getButton()->setChecked(false);
+        game->currentFullscreen = game->chosenFullscreen = false;
+        activate(L"HAUPTMENU");
+        activate(L"OPTIONENMENU");
+        box.getButton()->setChecked(true);
+        game->onFullscreenToggled(*box.getButton());
+        click(L"O_Back");
+        ASSERT_EQ(activeMenu(), L"USE_SETTINGS_MENU");
+        ASSERT_TRUE(settings->confirmationPending);
+        game->d3dInterface->updateModeConfirmation();
+        EXPECT_EQ(widget<GUILabel>(L"US_LABEL").getText(), L"10 s") << "the whole waiting time at first";
+        // Later, 6.4 seconds are left.
+        settings->confirmationTime = unsigned(Platform::tickCountMs() - settings->confirmationStart) + 6400;
+        game->d3dInterface->updateModeConfirmation();
+        EXPECT_EQ(widget<GUILabel>(L"US_LABEL").getText(), L"6 s");
+        if (answer) {
+            click(L"US_OK");
+            EXPECT_EQ(activeMenu(), L"HAUPTMENU") << "back where the options were opened from";
+            EXPECT_TRUE(box.getButton()->isChecked());
+            continue;
+        }
+        settings->confirmationTime = 0;
+        for (int tries = 0; settings->confirmationPending && tries < 1000; ++tries) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            game->d3dInterface->updateModeConfirmation();
+        }
+        EXPECT_FALSE(settings->confirmationPending) << "the time ran out";
+        EXPECT_EQ(activeMenu(), L"OPTIONENMENU") << "the options show again";
+        EXPECT_FALSE(box.getButton()->isChecked()) << "the box shows the display as it is";
+        EXPECT_EQ(box.getLabel()->getTextId(), L"O_AUS");
+        EXPECT_FALSE(game->chosenFullscreen);
+        EXPECT_FALSE(game->displayControlMoved);
+    }
+    settings->confirmationTime = waiting;
+    EXPECT_TRUE(settings->presentParams.Windowed);
 }
 
 TEST_F(ButtonsTest, CardsAndLayoutFollowTheHeightOfTheTablesScreen)

@@ -515,7 +515,7 @@ TEST_F(StyleManagerTest, ShippedStylesFileLoadsAndEveryChoiceComesBack)
             EXPECT_NE(restored.getKartenset()->getFace(0, 0), nullptr);
         }
     }
-    EXPECT_EQ(listedNames, "DEFAULT/Classic DEFAULT/Contrast ");
+    EXPECT_EQ(listedNames, "Classic/STANDARD Contrast/STANDARD ") << "each card set is a set of its own";
     GOBManager::getInstance()->reset();
 }
 

@@ -1,0 +1,203 @@
+#!/usr/bin/env bash
+# End-to-end test of the options screen: the looks chosen there show on the table, and a
+# change of the display is confirmed once and left to run out once.
+#
+#   tests/e2e/options.sh [BUILD_FOLDER]     (default: build)
+#
+# Under a virtual X server (xvfb-run -a) of 1280 x 1024, whose one display mode the window
+# takes (a seeded config.cfg asks for 1024 x 768 in a window; full screen has the same size),
+# with "-SHOW_VIDEO 0 -START_VARIANT KLASSIKER/KLONDIKE/KLONDIKE_DRAW_ONE -GAME_NAME 5" and a
+# profile whose tutorials are off:
+# 1. the dealt table shows the classic cards on the felt;
+# 2. given up (Escape, G), back in the main menu, O opens the options; the card set's and the
+#    background's next arrows change their previews;
+# 3. Escape leaves; F opens the free-game screen, the same game number typed and Enter deals it
+#    again: the stock shows the other card set's back, the table the wooden background;
+# 4. given up again, in the options the full-screen box is ticked and Escape leaves: the display
+#    question shows and counts its seconds down; left alone, the old display comes back and the
+#    options show again, the box unticked as before;
+# 5. ticked again and left, the question's Keep (Enter) keeps full screen and the main menu
+#    shows; its Quit ends the program with exit code 0, and the settings file keeps full screen.
+# Screenshots go to BUILD_FOLDER/test-output/e2e/options-*.png. Every step waits for what it
+# checks (a picture standing still, a pixel, the window's size), never for a fixed time. Needs
+# xvfb-run, xdotool and ImageMagick. Prints "N passed, N failed".
+set -uo pipefail
+
+here=$(cd "$(dirname "$0")" && pwd)
+source "$here/common.sh"
+
+START_SECONDS=90
+STEP_SECONDS=60
+SCREEN=1280x1024
+SIZE=1024x768
+VARIANT_PATH=KLASSIKER/KLONDIKE/KLONDIKE_DRAW_ONE
+VARIANT_FILE=KlondikeDrawOne
+GAME=5
+
+# [SECTION] What the window shows
+
+# numbers POINTS KIND NAME: the numbers of the line "KIND NAME ..." of a window points file.
+numbers() { awk -v k="$2" -v n="$3" '$1 == k && $2 == n { $1 = ""; $2 = ""; print; exit }' "$1"; }
+
+# The stock's place and a point of bare table left of the piles (window points of the tool).
+stock_point() { numbers "$points" pile STOCK; }
+bare_point() {
+  local l t r b
+  read -r l t r b <<< "$(numbers "$points" window I_DRAW)"
+  echo "$((l + (r - l) * 6 / 100)) $(((t + b) / 2))"
+}
+
+# dominant FILE X Y: "green", "red" or "other": the channel that leads at that pixel.
+dominant() {
+  local r g b
+  IFS='(),' read -r _ r g b <<< "$(pixels_at "$1" "$2" "$3")"
+  if [ "${g:-0}" -gt $((r + 10)) ] && [ "$g" -gt "$b" ]; then echo green
+  elif [ "${r:-0}" -gt $((g + 10)) ] && [ "$r" -gt "$b" ]; then echo red
+  else echo other; fi
+}
+
+# table_dealt FILE: the stock shows a card (its pixel is not the bare table's).
+table_dealt() {
+  local sx sy bx by
+  read -r sx sy <<< "$(stock_point)"
+  read -r bx by <<< "$(bare_point)"
+  [ "$(pixels_at "$1" "$sx" "$sy")" != "$(pixels_at "$1" "$bx" "$by")" ]
+}
+
+# stock_crop: a square around the stock's place.
+stock_crop() {
+  local sx sy
+  read -r sx sy <<< "$(stock_point)"
+  echo "24x24+$((sx - 12))+$((sy - 12))"
+}
+
+# main_or_free FILE: a dialog over the table green (the main menu or the free-game screen).
+main_or_free() { main_menu_shown "$1" || options_shown "$1"; }
+
+# box_restored FILE BEFORE: the full-screen box looks as in BEFORE (unticked).
+box_crop() { option_crop $(awk -v x="${OPTION_FULLSCREEN_BOX% *}" -v y="${OPTION_FULLSCREEN_BOX#* }" \
+  'BEGIN { print x - 0.012, y - 0.016, 0.024, 0.032 }'); }
+box_restored() { options_shown "$1" && same_crop "$1" "$2" "$(box_crop)"; }
+box_changed() { options_shown "$1" && ! same_crop "$1" "$2" "$(box_crop)"; }
+
+# window_shot FILE: as common.sh's, but after a failed grab the window is looked up again (the
+# display changes may give the program a new X window).
+window_shot() {
+  import -window "$wid" "$1" 2>/dev/null && [ -s "$1" ] && return 0
+  follow_window
+  return 1
+}
+
+# [SECTION] Inside the virtual X server
+
+# give_up_game NAME: Escape opens the pause menu, G gives the game up; back at the main menu.
+give_up_game() {
+  window_shot "$shots-$1-table.png"
+  xdotool key --window "$wid" Escape
+  wait_until "$shots-$1-pause.png" "$STEP_SECONDS" differs_at "$shots-$1-table.png" $((WIDTH / 2)) $((HEIGHT / 2)) ||
+    give_up 91 "the pause menu did not open"
+  xdotool key --window "$wid" g
+  step "$1-left" main_or_free
+  xdotool key --window "$wid" Escape
+  step "$1-main" main_menu_shown
+}
+
+# open_options NAME: O in the main menu opens the options.
+open_options() {
+  xdotool key --window "$wid" o
+  step "$1" options_shown
+}
+
+if [ "${1:-}" = "--inside-x" ]; then
+  bin=$2 shots=$3 points=$4
+  start_program "$bin" -SHOW_VIDEO 0 -START_VARIANT "$VARIANT_PATH" -GAME_NAME "$GAME"
+  wait_for_screen "$shots-title.png" "$START_SECONDS" loading_screen_shown || give_up 90 "the title screen did not show"
+  eval "$(xdotool getwindowgeometry --shell "$wid")"
+  echo "window ${WIDTH}x${HEIGHT}"
+  xdotool windowfocus --sync "$wid" 2>/dev/null
+  xdotool key --window "$wid" Return
+  park_mouse
+
+  # 1. The dealt table: classic cards on the felt.
+  table_step dealt table_dealt
+  dismiss_help_banner "$shots-dealt.png" "$shots-before.png"
+  read -r bx by <<< "$(bare_point)"
+  [ "$(dominant "$shots-before.png" "$bx" "$by")" = green ] || give_up 92 "the table is not the felt at first"
+
+  # 2. The options' arrows change the previews.
+  give_up_game first
+  open_options options
+  click_option $OPTION_CARDSET_NEXT
+  click_option $OPTION_BACKGROUND_NEXT
+  wait_until "$shots-looks.png" "$STEP_SECONDS" crop_changed "$shots-options.png" "$(option_crop $OPTION_CARDSET_PREVIEW)" ||
+    give_up 92 "the card set's preview did not change"
+  wait_for_screen "$shots-looks.png" "$STEP_SECONDS" crop_changed "$shots-options.png" \
+    "$(option_crop $OPTION_BACKGROUND_PREVIEW)" || give_up 92 "the background's preview did not change"
+  echo "step looks done"
+
+  # 3. The same game again shows them.
+  xdotool key --window "$wid" Escape
+  step back main_menu_shown
+  xdotool key --window "$wid" f
+  step free main_or_free
+  xdotool type --window "$wid" --delay 120 "$GAME"
+  xdotool key --window "$wid" Return
+  park_mouse
+  # (The variant's help banner showed with its first game; it lies clear of the stock anyway.)
+  table_step after table_dealt
+  [ "$(dominant "$shots-after.png" "$bx" "$by")" = red ] || give_up 93 "the table is not the wood"
+  same_crop "$shots-after.png" "$shots-before.png" "$(stock_crop)" && give_up 93 "the stock shows the same back"
+  echo "step table shows the looks done"
+
+  # 4. Full screen, left alone: the question counts down, then the old display comes back.
+  give_up_game second
+  open_options display
+  click_option $OPTION_FULLSCREEN_BOX
+  step ticked box_changed "$shots-display.png"
+  click_option $OPTION_BACK
+  wait_until "$shots-question.png" "$STEP_SECONDS" question_shown "$shots-ticked.png" ||
+    give_up 94 "the display question did not show"
+  wait_until "$shots-countdown.png" "$STEP_SECONDS" crop_changed "$shots-question.png" "$(question_text_crop)" ||
+    give_up 94 "the question's seconds did not count down"
+  echo "step question counts down done"
+  step reverted box_restored "$shots-display.png"
+  echo "step reverted with the box unticked done"
+
+  # 5. Full screen again, kept.
+  click_option $OPTION_FULLSCREEN_BOX
+  step ticked-again box_changed "$shots-display.png"
+  click_option $OPTION_BACK
+  wait_until "$shots-question-again.png" "$STEP_SECONDS" question_shown "$shots-ticked-again.png" ||
+    give_up 95 "the display question did not show again"
+  xdotool key --window "$wid" Return
+  step kept main_menu_shown
+
+  click_quit
+  finish_program "a click on the quit button did not end the program"
+fi
+
+prepare_run "${1:-build}"
+cd "$build"
+find_solver
+seed_window_config "$SIZE"
+# Xvfb offers one display mode, its screen's size: the window takes it, and so does full screen.
+echo "" | "$solver" "$VARIANT_FILE" --points "$SCREEN" --first "$GAME" > "$work/points.txt" 2> "$work/points.err"
+check "the search tool lays game $GAME out for $SCREEN" test -s "$work/points.txt"
+
+virtual_x -s "-screen 0 ${SCREEN}x24" "$here/options.sh" --inside-x "$bin" "$work/options" "$work/points.txt" \
+  > "$work/run.log" 2>&1
+status=$?
+check "the options' looks show on the table, a display change is left to go back and one kept; Quit ends with exit code 0 (got $status)" \
+  test "$status" -eq 0
+for done_step in dealt looks "table shows the looks" "question counts down" "reverted with the box unticked" kept; do
+  check "... $done_step" grep -q "step $done_step done" "$work/run.log"
+done
+kept_in_settings() { profile_text "$folder/config.cfg" | grep -q 'FULLSCREEN="1"'; }
+check "... the kept full screen is in the settings file" kept_in_settings
+for shot in "$work"/options-*.png; do
+  [ -s "$shot" ] && case $shot in *.previous.png | *.below.png | *.below-before.png | *.end.png) ;; *) cp "$shot" "$out/" ;; esac
+done
+
+show_failure_logs "$work/points.err"
+echo "$passed passed, $failed failed"
+[ "$failed" -eq 0 ]
