@@ -9,8 +9,8 @@
 // destructor saves the profiles (only after a complete load) and the player's style choice.
 // Everything the player sees afterwards comes from the three loop operations (`update`,
 // `render`, `tick`) and from the slots connected here; the screens' handlers are methods of
-// this object spread over the files SolitaireGame2*.cpp and the stand-in files of the screens
-// that are not built yet. The members are read and written directly by those files.
+// this object spread over the files SolitaireGame2*.cpp, one a screen. The members are read
+// and written directly by those files.
 //
 // [SECTION] Construction, loading and the loop
 // [SECTION] Frame render, cursor, keys and screenshots
@@ -178,7 +178,7 @@ public:
     void onMouseDoubleClick(Lanthorn::MouseState& mouse, const Lanthorn::LanthornMouseButton& button);
 
     // [SECTION] Slots and operations of the screens
-    // Each lives in the file of its screen; a screen not built yet has a stand-in file.
+    // Each lives in the file of its screen.
 
     // Card tooltip (SolitaireGame2Tooltips.cpp).
     void onCardTooltipText(const std::wstring& text, const bool& show);
@@ -313,8 +313,7 @@ public:
     std::map<Lanthorn::GUIWindow*, int> buildingFlags;
     SolPartikel* achivementPopupPartikel = nullptr;
 
-    // [SECTION] Stand-ins the GUI initialisation connects
-    // Slots of screens still to come; each screen's file replaces its stand-in file.
+    // [SECTION] Slots the GUI initialisation connects
 
     // Tooltips and info tabs (SolitaireGame2Tooltips.cpp).
     void onCardTooltipRequested(Lanthorn::GUIWindow& window, Lanthorn::GUITooltipParam& tooltip, std::wstring& text);
@@ -395,7 +394,7 @@ public:
     // and the medal marks on them.
     void refreshChapterProgress();
 
-    // [SECTION] Button dispatcher and its stand-ins
+    // [SECTION] Button dispatcher and its helpers
 
     // Main button dispatcher (SolitaireGame2Buttons.cpp): slot on every window's `clicked`.
     // Lets the running lesson, story part and tutorial strip see the click first, exports a

@@ -24,8 +24,9 @@
 #  6. the last card won, the cards fly and the results page shows the level's medal; Enter
 #     leads to the map, where the second level's button is open now; level 1 (Golf) is won the
 #     same way, which charges the god anew;
-#  7. in level 2 the shop (the table's shop button) sells a joker for the points of the two
-#     levels won: it lies on the table's "JOKER" pile; the pause menu's Quit ends the program.
+#  7. in level 1 the shop (the table's shop button) sells a joker for the points level 0 earned
+#     (it costs 5,000, data/Styles.sty): it lies on the table's "JOKER" pile; the pause menu's
+#     Quit ends the program.
 # The second start (the same user data folder): the developer start opens the Golf lesson; a
 # click on the four of spades is refused (the lesson says why, the four stays), a click on the
 # eight of clubs plays it; the pause menu's Quit ends the program. Then profile.prf and its
@@ -312,7 +313,7 @@ if [ "${1:-}" = "--inside-x" ]; then
     page_strips "$shots-level1-strips" box_or_table || give_up 95 "level 1's strips did not page"
     table_step level1-table no_box
 
-    # 7. The shop, with the points of level 0: the joker, when they buy it.
+    # 7. The shop, with the points of level 0: they buy the joker.
     click_window "$points1" I_SHOP
     page_strips "$shots-shop-strips" box_or_table || give_up 96 "the shop's strip did not page"
     table_step shop bar_changed "$shots-level1-table.png" "$points1" S_JOKER
@@ -320,14 +321,8 @@ if [ "${1:-}" = "--inside-x" ]; then
     page_strips "$shots-joker-strips" box_or_table || give_up 96 "the joker's strip did not page"
     table_step joker true
     echo "step shop done"
-    if joker_shown "$shots-joker.png" "$shots-level1-table.png" "$points1"; then
-      echo "step joker done"
-    else
-      # Not bought (the points are below the price): back from the shop to the table.
-      echo "step joker-refused done"
-      xdotool key --window "$wid" Escape
-      table_step level1-back no_box
-    fi
+    joker_shown "$shots-joker.png" "$shots-level1-table.png" "$points1" || give_up 97 "the joker was not bought"
+    echo "step joker done"
 
     # Level 1 played up to its third club home: the god charges anew, and the charge stays.
     play_actions "$shots-level1" "$points1" 1 "$LEVEL1_ACTIONS"
@@ -378,9 +373,7 @@ for done_step in new-profile-strips main-menu map clock-still clock-counts god-f
   level0-medal level1-table shop level1-charged; do
   check "... $done_step" grep -q "step $done_step done" "$work/first.log"
 done
-# A joker costs 25,000 points (data/Styles.sty), a pinned level earns some 6,000: the shop sells
-# it once the points reach the price, and refuses it before.
-check "... the joker bought, or refused below its price" grep -q "step joker\(-refused\)\? done" "$work/first.log"
+check "... the joker bought with level 0's points" grep -q "step joker done" "$work/first.log"
 keep first-new-profile-strip-page0 first-menu first-prologue first-map first-chapter-story first-level0-strip \
   first-level0-table first-god-full first-god-armed first-popup first-god-used first-level0-results \
   first-level0-medal first-level1-table first-shop first-joker first-level1-charged

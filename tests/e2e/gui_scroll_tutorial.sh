@@ -38,8 +38,12 @@ dialog_y() { awk -v h="$HEIGHT" -v f="$1" 'BEGIN { printf "%d", 0.04 * h + f * 0
 CREDITS_BUTTON_Y=7640
 
 # The sound slider's row, its track's left end, its knob at the starting volume (80 %) and its
-# right step button, as fractions of the options dialog.
-SOUND_Y=0.2948 TRACK_LEFT_X=0.455 KNOB_X=0.738 STEP_RIGHT_X=0.907
+# right step button, as fractions of the options dialog (1.34 times as wide as high, common.sh's
+# options_point).
+SOUND_Y=0.2948 TRACK_LEFT_X=0.30 KNOB_X=0.47 STEP_RIGHT_X=0.564
+
+# options_x F: the window's x of a point of the options dialog, given as a fraction of it.
+options_x() { read -r x _ <<< "$(options_point "$1" 0.5)"; echo "$x"; }
 
 # The credits panel: its text (left, top, right, bottom), the scroll bar's column, its down
 # button and the middle of its thumb at the top.
@@ -96,15 +100,17 @@ if [ "${1:-}" = "--inside-x" ]; then
   click_at $((WIDTH / 2)) $((HEIGHT * OPTIONS_BUTTON_Y / 10000))
   dismiss_strip "$shots-options-tutorial" || give_up 92 "the options' tutorial did not show or did not end"
   settle slider-before options_shown
-  row=$(region 0.40 $(awk -v y="$SOUND_Y" 'BEGIN { print y - 0.03 }') 0.89 $(awk -v y="$SOUND_Y" 'BEGIN { print y + 0.03 }'))
-  knob_x=$(dialog_x "$KNOB_X") left_x=$(dialog_x "$TRACK_LEFT_X") sound_y=$(dialog_y "$SOUND_Y")
+  top=$(dialog_y "$(awk -v y="$SOUND_Y" 'BEGIN { print y - 0.03 }')") bottom=$(dialog_y "$(awk -v y="$SOUND_Y" 'BEGIN { print y + 0.03 }')")
+  left=$(options_x 0.28) right=$(options_x 0.58)
+  row="$((right - left))x$((bottom - top))+$left+$top"
+  knob_x=$(options_x "$KNOB_X") left_x=$(options_x "$TRACK_LEFT_X") sound_y=$(dialog_y "$SOUND_Y")
   xdotool mousemove --window "$wid" "$knob_x" "$sound_y" mousedown 1
   for x in $(seq "$knob_x" -20 "$left_x") "$left_x"; do
     xdotool mousemove --window "$wid" "$x" "$sound_y"
   done
   xdotool mouseup 1 mousemove --window "$wid" 2 2
   settle slider-drag differs_in "$shots-slider-before.png" "$row"
-  click_at "$(dialog_x "$STEP_RIGHT_X")" "$sound_y"
+  click_at "$(options_x "$STEP_RIGHT_X")" "$sound_y"
   settle slider-step differs_in "$shots-slider-drag.png" "$row"
 
   # 3. The credits text: wheel, down button, thumb.

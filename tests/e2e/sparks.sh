@@ -151,11 +151,12 @@ cd "$build"
 solver=$build/tools/tablesolver/tablesolver
 [ -x "$solver" ] || { echo "no search tool in $build/tools/tablesolver" >&2; exit 2; }
 
-# The profile file with its active profile, and the settings: a window of the screen's size and
-# the particle amount.
+# The profile file with its active profile, and the settings: a window of the screen's size, the
+# particle amount, and no tooltips (the foundation's tooltip at the cursor would light up the
+# pixels around it while the card is dropped).
 export KEEP_PROFILE=1
 settings() {
-  printf '%s\n' "<MyEngineParams><API_PARAMS><SOLITAIRE PARTIKEL_SPAWN_MULT=\"$1\"/></API_PARAMS>" \
+  printf '%s\n' "<MyEngineParams><API_PARAMS><SOLITAIRE PARTIKEL_SPAWN_MULT=\"$1\" TOOLTIP_TYPE=\"2\"/></API_PARAMS>" \
     "<ENGINE_PARAMS><D3DINITPARAMS><WINDOW SIZE_X=\"${SIZE%x*}\" SIZE_Y=\"${SIZE#*x}\"/>" \
     "<DISP_MODE RES_X=\"${SIZE%x*}\" RES_Y=\"${SIZE#*x}\"/><PRESENTER_PARAMS FULLSCREEN=\"0\"/>" \
     '</D3DINITPARAMS></ENGINE_PARAMS></MyEngineParams>' > "$folder/config.cfg"

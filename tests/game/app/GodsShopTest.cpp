@@ -28,6 +28,7 @@
 #include "game/progress/Profil.h"
 #include "game/progress/ProfilManager.h"
 #include "game/progress/SolTutorialManager.h"
+#include "game/table/GameStyle.h"
 #include "game/table/Karte.h"
 #include "game/table/Kartenmanager.h"
 #include "game/table/Kartenstapel.h"
@@ -99,6 +100,10 @@ protected:
         km()->load(root, L"gods-test.sol");
         km()->startGame(game->camera.get(), L"1", false, {}, {}, 0.0f);
         ASSERT_NE(km()->getGameStyle(), nullptr);
+        // The shop's cases are written for the style's default prices, whatever the shipped
+        // style asks.
+        km()->getGameStyle()->priceJoker = 25000;
+        km()->getGameStyle()->priceWildcard = 10000;
 
         profil = GameObjectTestSupport::addActiveProfil(*game, L"Ada");
         profil->addUnlock(L"GOD0", false);
