@@ -315,8 +315,10 @@ if [ "${1:-}" = "--inside-x" ]; then
 
     # 7. The shop, with the points of level 0: they buy the joker.
     click_window "$points1" I_SHOP
-    page_strips "$shots-shop-strips" box_or_table || give_up 96 "the shop's strip did not page"
-    table_step shop bar_changed "$shots-level1-table.png" "$points1" S_JOKER
+    page_strips "$shots-shop-strips" box_or_gone || give_up 96 "the shop's strip did not page"
+    # The shop's count of points drops while the level's clock runs: the screen never stands still.
+    wait_until "$shots-shop.png" "$STEP_SECONDS" bar_changed "$shots-level1-table.png" "$points1" S_JOKER ||
+      give_up 91 "step shop: the shop did not come"
     click_window "$points1" S_JOKER
     page_strips "$shots-joker-strips" box_or_table || give_up 96 "the joker's strip did not page"
     table_step joker true
