@@ -324,7 +324,7 @@ if [ "${1:-}" = "--inside-x" ]; then
     table_step joker true
     echo "step shop done"
     joker_shown "$shots-joker.png" "$shots-level1-table.png" "$points1" || give_up 97 "the joker was not bought"
-    echo "step joker done"
+    echo "step joker-on-pile done"
 
     # Level 1 played up to its third club home: the god charges anew, and the charge stays.
     play_actions "$shots-level1" "$points1" 1 "$LEVEL1_ACTIONS"
@@ -375,7 +375,7 @@ for done_step in new-profile-strips main-menu map clock-still clock-counts god-f
   level0-medal level1-table shop level1-charged; do
   check "... $done_step" grep -q "step $done_step done" "$work/first.log"
 done
-check "... the joker bought with level 0's points" grep -q "step joker done" "$work/first.log"
+check "... the joker bought with level 0's points" grep -q "step joker-on-pile done" "$work/first.log"
 keep first-new-profile-strip-page0 first-menu first-prologue first-map first-chapter-story first-level0-strip \
   first-level0-table first-god-full first-god-armed first-popup first-god-used first-level0-results \
   first-level0-medal first-level1-table first-shop first-joker first-level1-charged
