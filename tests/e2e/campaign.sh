@@ -395,9 +395,9 @@ keep lesson-dealt lesson-wrong-0-page0 lesson-refused lesson-played
 # has FILE PATTERN: the profile file's text holds the (extended regular) pattern.
 has() { profile_text "$1" | tr '\r\n\t' '   ' | grep -Eq "$2"; }
 
-# god0_charged FILE: the first god's saved charge is above 0.
+# god0_charged FILE: the first god's saved charge (the first of the values written "|0.375|") is above 0.
 god0_charged() {
-  profile_text "$1" | tr '\r\n\t' '   ' | grep -o '<PERCENT_GODS>[^<]*' | awk '{ exit !($2 > 0) }'
+  profile_text "$1" | tr '\r\n\t' '   ' | grep -o '<PERCENT_GODS>[^<]*' | awk '{ gsub(/[|"]/, ""); exit !($2 > 0) }'
 }
 
 for file in "$profile" "$profile.bak"; do
