@@ -9,6 +9,9 @@
 
 #include "engine/core/GOBFile.h"
 #include "engine/graphics/EffectCache.h"
+#include "game/app/SolitaireGame2.h"
+#include "game/progress/Profil.h"
+#include "game/progress/ProfilManager.h"
 
 #include <chrono>
 #include <cstdlib>
@@ -48,6 +51,15 @@ inline GameEngine& gameEngine()
 {
     static GameEngine instance;
     return instance;
+}
+
+// Gives the game a profile "Bench" and makes it the active one.
+inline Solitaire::Profil* addActiveProfil(Solitaire::SolitaireGame2& game)
+{
+    auto* profil = new Solitaire::Profil(L"Bench");
+    game.profilManager->addProfil(profil);
+    game.profilManager->setActiveProfil(profil);
+    return profil;
 }
 
 } // namespace BenchSupport

@@ -26,9 +26,7 @@ struct Game {
         if (!BenchSupport::gameEngine().ready)
             return;
         game = std::make_unique<Solitaire::SolitaireGame2>();
-        auto* profil = new Solitaire::Profil(L"Bench");
-        game->profilManager->addProfil(profil);
-        game->profilManager->setActiveProfil(profil);
+        BenchSupport::addActiveProfil(*game);
         int medal = 0;
         for (Solitaire::Achivement* achivement : game->achivementManager->getAchivements())
             achivement->value = achivement->goals[medal++ % 4] + 1.0f;

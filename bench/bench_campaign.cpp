@@ -55,9 +55,7 @@ struct Campaign {
             game->solitaireManager->load(root, L"bench");
             game->initGui();
         }
-        auto* profil = new Solitaire::Profil(L"Bench");
-        game->profilManager->addProfil(profil);
-        game->profilManager->setActiveProfil(profil);
+        Solitaire::Profil* profil = BenchSupport::addActiveProfil(*game);
         std::vector<std::vector<std::wstring>> layout;
         for (const std::vector<Lanthorn::GUIWindow*>& row : game->campaignLevelWindows) {
             layout.emplace_back();

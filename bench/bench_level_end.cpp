@@ -40,9 +40,7 @@ struct Game {
         if (!BenchSupport::gameEngine().ready)
             return;
         game = std::make_unique<Solitaire::SolitaireGame2>();
-        auto* profil = new Solitaire::Profil(L"Bench");
-        game->profilManager->addProfil(profil);
-        game->profilManager->setActiveProfil(profil);
+        BenchSupport::addActiveProfil(*game);
         ready = game->loaded;
     }
     ~Game() { game.reset(); }
