@@ -166,14 +166,23 @@ void SolitaireGame2::onTutorialCheckbox(GUICheckboxButton& button)
         if (on && !onNewProfileScreen)
             solTutorialManager->showTutorial(L"TUTORIALMENU", false, false, D3DXVECTOR2(0.0f, 0.0f));
     }
-    for (int i = 0; i < 3; ++i) {
+    checkTutorialBoxes(on, 3);
+    tutorialBoxReentry = false;
+}
+
+// Ticks the show-tutorials boxes (or clears them) without their slot hearing it, and names the
+// state in their labels.
+void SolitaireGame2::checkTutorialBoxes(bool checked, int count)
+{
+    tutorialBoxReentry = true;
+    for (int i = 0; i < count && i < 3; ++i) {
         GUICheckbox* box = tutorialBoxes[i];
         if (!box)
             continue;
-        if (GUICheckboxButton* boxButton = box->getButton())
-            boxButton->setChecked(on);
+        if (GUICheckboxButton* button = box->getButton())
+            button->setChecked(checked);
         if (GUILabel* label = box->getLabel())
-            label->setTextId(on ? TUTORIAL_BOX_KEYS[i].on : TUTORIAL_BOX_KEYS[i].off);
+            label->setTextId(checked ? TUTORIAL_BOX_KEYS[i].on : TUTORIAL_BOX_KEYS[i].off);
     }
     tutorialBoxReentry = false;
 }

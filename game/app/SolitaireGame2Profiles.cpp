@@ -52,8 +52,7 @@ const wchar_t* const PROFILE_TEMPLATE = L"P_ProfilNameVorlage";
 const wchar_t* const NAME_LABEL = L"NP_ProfilName_LABEL";
 const wchar_t* const PLACEHOLDER_KEY = L"NEUES_PROFIL";
 
-// The tutorial boxes as the game object holds them.
-constexpr int TUTORIAL_MENU_BOX = 0;
+// The new-profile screen's tutorial box, as the game object holds the boxes.
 constexpr int NEW_PROFILE_BOX = 2;
 
 // The border that keeps a focused window itself in view: left 0, top 0, right 1, bottom 1.
@@ -204,12 +203,6 @@ void SolitaireGame2::openNewProfileDialog()
     pendingNewProfil->setShowTutorials(true);
     solTutorialManager->setProfil(pendingNewProfil);
     checkTutorialBoxes(true, 3);
-    tutorialBoxReentry = true;
-    if (GUILabel* label = tutorialBoxes[TUTORIAL_MENU_BOX] ? tutorialBoxes[TUTORIAL_MENU_BOX]->getLabel() : nullptr)
-        label->setTextId(L"SHOWTUTS_AN");
-    if (GUILabel* label = tutorialBoxes[NEW_PROFILE_BOX] ? tutorialBoxes[NEW_PROFILE_BOX]->getLabel() : nullptr)
-        label->setTextId(L"O_AN");
-    tutorialBoxReentry = false;
     activate(*this, L"NEUESPROFIL");
 }
 
@@ -223,16 +216,6 @@ std::wstring SolitaireGame2::makeDefaultProfileName()
         name = text ? text->format({int(n)}) : L"PLAYER" + std::to_wstring(n);
     }
     return name;
-}
-
-// Ticks the three show-tutorials boxes (or clears them) without their slot hearing it.
-void SolitaireGame2::checkTutorialBoxes(bool checked, int count)
-{
-    tutorialBoxReentry = true;
-    for (int i = 0; i < count; ++i)
-        if (GUICheckboxButton* button = tutorialBoxes[i] ? tutorialBoxes[i]->getButton() : nullptr)
-            button->setChecked(checked);
-    tutorialBoxReentry = false;
 }
 
 // Gives the new profile its campaign (every level open with `unlockAll`) and hands it to the

@@ -643,11 +643,24 @@ TEST_F(ScreensTest, SwitchingProfilesKeepsEachGodChargeAndForgetsTheRunningLevel
 
 TEST_F(ScreensTest, TheActiveProfileSetsTheTutorialBoxes)
 {
+    // Each box's label names its state: the menus' box in words of its own, the others on/off.
+    auto expectLabels = [this](bool on) {
+        const wchar_t* keys[3] = {on ? L"SHOWTUTS_AN" : L"SHOWTUTS_AUS", on ? L"O_AN" : L"O_AUS",
+                                  on ? L"O_AN" : L"O_AUS"};
+        for (int i = 0; i < 3; ++i)
+            EXPECT_EQ(game->tutorialBoxes[i]->getLabel()->getTextId(), keys[i]) << "box " << i;
+    };
+    Profil* dan = addProfil(L"Dan");
+    dan->setShowTutorials(true);
+    game->profilManager->setActiveProfil(dan);
+    expectLabels(true);
+
     Profil* ann = addProfil(L"Ann");
     ann->setShowTutorials(false);
     game->profilManager->setActiveProfil(ann);
     for (GUICheckbox* box : game->tutorialBoxes)
         EXPECT_FALSE(box->isChecked());
+    expectLabels(false);
     EXPECT_FALSE(ann->getShowTutorials()) << "setting the boxes is not the player's toggle";
 
     // The dialog ticks them all; its own box decides the new profile's switch.
