@@ -41,30 +41,19 @@ popup_gone() {
 
 # [SECTION] Inside the virtual X server
 
-# table_dealt FILE X Y: the table stands still with a card at X Y (not the felt, which is
-# sampled at the drawing window's top left corner).
-table_dealt() { [ "$(pixels_at "$1" "$2" "$3")" != "$(pixels_at "$1" "$4" "$5")" ]; }
 
-# card_moved FILE DEALT X Y: the card dealt at X Y has gone from there.
-card_moved() { [ "$(pixels_at "$1" "$3" "$4")" != "$(pixels_at "$2" "$3" "$4")" ]; }
 
 if [ "${1:-}" = "--inside-x" ]; then
   bin=$2 shots=$3 points=$4
-  start_program "$bin" -SHOW_VIDEO 0 -START_VARIANT "$VARIANT_PATH" -GAME_NAME "$GAME"
-  wait_for_screen "$shots-title.png" "$START_SECONDS" loading_screen_shown ||
-    give_up 90 "the title screen did not show"
-  eval "$(xdotool getwindowgeometry --shell "$wid")"
-  xdotool windowfocus --sync "$wid" 2>/dev/null
-  xdotool key --window "$wid" Return
-  park_mouse
+  start_pinned_game "$bin"
 
   read -r _ _ _ x1 y1 x2 y2 _ <<< "$(awk '$1 == "gesture" && $2 == 1 { print; exit }' "$points")"
   read -r dl dt _ <<< "$(window_rect "$points" I_DRAW)"
-  wait_for_table "$shots-dealt.png" "$START_SECONDS" table_dealt "$x1" "$y1" $((dl + 6)) $((dt + 6)) ||
+  wait_for_table "$shots-dealt.png" "$START_SECONDS" card_dealt_at "$x1" "$y1" $((dl + 6)) $((dt + 6)) ||
     give_up 91 "the game was not dealt"
   echo "step dealt done"
   play_action "$points" 1
-  table_step moved card_moved "$shots-dealt.png" "$x1" "$y1"
+  table_step moved card_left "$shots-dealt.png" "$x1" "$y1"
 
   # The popup shows for a few seconds, and one screenshot after another may take longer than
   # that on a loaded machine: the window is recorded at ten pictures a second from before the

@@ -928,3 +928,23 @@ follow_window() {
   [ -n "$found" ] && wid=$found
   return 0
 }
+
+# [SECTION] A developer start of a pinned free game
+
+# start_pinned_game BIN: starts the program on the free game $VARIANT_PATH, game $GAME, waits
+# for the title ($shots-title.png) and leaves it with Enter; the mouse is parked.
+start_pinned_game() {
+  start_program "$1" -SHOW_VIDEO 0 -START_VARIANT "$VARIANT_PATH" -GAME_NAME "$GAME"
+  wait_for_screen "$shots-title.png" "$START_SECONDS" loading_screen_shown ||
+    give_up 90 "the title screen did not show"
+  eval "$(xdotool getwindowgeometry --shell "$wid")"
+  xdotool windowfocus --sync "$wid" 2>/dev/null
+  xdotool key --window "$wid" Return
+  park_mouse
+}
+
+# card_dealt_at FILE X Y FX FY: the table shows a card at X Y (not the felt, sampled at FX FY).
+card_dealt_at() { [ "$(pixels_at "$1" "$2" "$3")" != "$(pixels_at "$1" "$4" "$5")" ]; }
+
+# card_left FILE BEFORE X Y: the card BEFORE showed at X Y has left its place.
+card_left() { [ "$(pixels_at "$1" "$3" "$4")" != "$(pixels_at "$2" "$3" "$4")" ]; }

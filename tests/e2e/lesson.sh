@@ -51,13 +51,7 @@ page() {
 
 if [ "${1:-}" = "--inside-x" ]; then
   bin=$2 shots=$3 points=$4
-  start_program "$bin" -SHOW_VIDEO 0 -START_VARIANT "$VARIANT_PATH" -GAME_NAME "$GAME"
-  wait_for_screen "$shots-title.png" "$START_SECONDS" loading_screen_shown ||
-    give_up 90 "the title screen did not show"
-  eval "$(xdotool getwindowgeometry --shell "$wid")"
-  xdotool windowfocus --sync "$wid" 2>/dev/null
-  xdotool key --window "$wid" Return
-  park_mouse
+  start_pinned_game "$bin"
 
   # 1. The first page, then the dealt table without it.
   page first

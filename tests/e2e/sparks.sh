@@ -97,26 +97,15 @@ brighter() {
 
 # [SECTION] Inside the virtual X server
 
-# card_held FILE BEFORE X Y: the card pressed at X Y has left its place (it follows the mouse).
-card_held() { [ "$(pixels_at "$1" "$3" "$4")" != "$(pixels_at "$2" "$3" "$4")" ]; }
 
-# table_dealt FILE X Y: the table stands still with a card at X Y (not the felt, which is
-# sampled at the drawing window's top left corner).
-table_dealt() { [ "$(pixels_at "$1" "$2" "$3")" != "$(pixels_at "$1" "$4" "$5")" ]; }
 
 if [ "${1:-}" = "--inside-x" ]; then
   bin=$2 shots=$3 points=$4
-  start_program "$bin" -SHOW_VIDEO 0 -START_VARIANT "$VARIANT_PATH" -GAME_NAME "$GAME"
-  wait_for_screen "$shots-title.png" "$START_SECONDS" loading_screen_shown ||
-    give_up 90 "the title screen did not show"
-  eval "$(xdotool getwindowgeometry --shell "$wid")"
-  xdotool windowfocus --sync "$wid" 2>/dev/null
-  xdotool key --window "$wid" Return
-  xdotool mousemove --window "$wid" 2 $((HEIGHT - 3))
+  start_pinned_game "$bin"
 
   read -r _ _ _ x1 y1 x2 y2 _ <<< "$(awk '$1 == "gesture" && $2 == 1 { print; exit }' "$points")"
   read -r dl dt _ <<< "$(awk '$1 == "window" && $2 == "I_DRAW" { print $3, $4; exit }' "$points")"
-  wait_for_table "$shots-dealt.png" "$START_SECONDS" table_dealt "$x1" "$y1" $((dl + 6)) $((dt + 6)) ||
+  wait_for_table "$shots-dealt.png" "$START_SECONDS" card_dealt_at "$x1" "$y1" $((dl + 6)) $((dt + 6)) ||
     give_up 91 "the game was not dealt"
   dismiss_help_banner "$shots-dealt.png" "$shots-dealt-clear.png"
   cp "$shots-dealt-clear.png" "$shots-dealt.png"
@@ -127,7 +116,7 @@ if [ "${1:-}" = "--inside-x" ]; then
   xdotool mousemove --window "$wid" "$x1" "$y1" mousedown 1
   xdotool mousemove --window "$wid" $(((x1 + x2) / 2)) $(((y1 + y2) / 2))
   xdotool mousemove --window "$wid" "$x2" "$y2"
-  wait_until "$shots-held.png" "$STEP_SECONDS" card_held "$shots-dealt.png" "$x1" "$y1" ||
+  wait_until "$shots-held.png" "$STEP_SECONDS" card_left "$shots-dealt.png" "$x1" "$y1" ||
     give_up 92 "the ace did not follow the mouse"
   # A recording of the window at ten pictures a second (one screenshot after another would
   # take too long on a loaded machine), started before the card is let go.
