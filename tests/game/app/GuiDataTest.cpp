@@ -26,7 +26,16 @@
 // element of it must be read, every shipped variant file must be in it and every variant file
 // it names there, every preview it names must be a loaded texture or a picture in the archive,
 // names must not repeat among siblings, and every caption (and a story level's game name) must
-// have an English and a German text. Problems name the file and the element path
+// have an English and a German text. What the screens look up by name beyond that must be there too:
+// every text the statistics and highscore pages, the entry menu, the options, help, credits and
+// extras screens and the achievements page fill (by key, or by the text key of a label, a
+// template's caption or a tooltip) must be in both languages and take the arguments the game
+// gives it; every achievement must have its medal pictures and tooltip texts; the help topics
+// must be numbered without gaps, each with its text window and first page picture, with no
+// page past a gap, and followed by the credits; every wallpaper window must have its texture
+// and a plain file name; the options must offer a box per shipped card-set set; and every
+// texture list and animation file a GUI file names must load silently with every key taken
+// and every texture and animation made. Problems name the file and the element path
 // ("GUI/WINDOW "Name"/WINDOW_PARAMS/ANIMATION_GOAL "AN""). Tables of broken texts show that
 // each check reports what it is for.
 //
@@ -41,6 +50,10 @@
 // [SECTION] Fixture
 // [SECTION] Shipped files
 // [SECTION] The loading's other files
+// [SECTION] The texts the game fills
+// [SECTION] Achievements, help topics and wallpapers
+// [SECTION] The screens' texture lists and animation files
+// [SECTION] The screens' content
 // [SECTION] Broken texts
 
 #include "tests/engine/gui/GUISystemTestSupport.h"
@@ -74,9 +87,12 @@
 #include "engine/gui/GUISlider.h"
 #include "engine/gui/GUISystem.h"
 #include "engine/gui/GUITemplateRef.h"
+#include "engine/gui/GUITooltip.h"
+#include "engine/gui/GUITooltipParam.h"
 #include "engine/gui/GUIWindow.h"
 #include "engine/gui/tutorial/TutorialManager.h"
 #include "engine/gui/tutorial/TutorialStrip.h"
+#include "game/progress/AchivementManager.h"
 #include "game/progress/SolTutorialManager.h"
 #include "game/progress/SolCategorie.h"
 #include "game/progress/SolSolitaire.h"
@@ -86,6 +102,7 @@
 #include "game/story/StoryPart.h"
 #include "game/story/StoryPartPart.h"
 #include "game/story/StorySwitch.h"
+#include "game/table/StyleManager.h"
 #include "platform/KeyboardLayoutSource.h"
 
 #include <gtest/gtest.h>
@@ -95,6 +112,7 @@
 #include <cstdio>
 #include <cwchar>
 #include <filesystem>
+#include <functional>
 #include <initializer_list>
 #include <map>
 #include <memory>
@@ -812,9 +830,11 @@ std::vector<std::string> checkSliders(const XMLNode& root, const std::wstring& f
 // A window the game looks up by name, and what it must be.
 struct GameWindow {
     const wchar_t* name;
-    const wchar_t* kind;         // "label", "button", "slider", "scroll panel", "progress bar" or "window"
+    const wchar_t* kind;         // "label", "button", "slider", "scroll panel", "progress bar", "check box",
+                                 // "check box button", "tooltip" or "window"
     const wchar_t* inside = L""; // a window it must lie in, or empty
     std::vector<const wchar_t*> goals = {}; // the goals the game gives it
+    const wchar_t* tooltip = L"";           // a tooltip of the window the game asks for its text, or empty
 };
 
 // The windows the game looks up on the options, help and credits screens and the tutorial box.
@@ -838,7 +858,17 @@ const GameWindow GAME_WINDOWS[] = {
     {L"O_TOOLTIPTYPE", L"label", L"O_OptionenFrame"},
     {L"O_PARTIKELSPWANMULT", L"label", L"O_OptionenFrame"},
     {L"O_Cursor0", L"window", L"O_OptionenFrame"},
+    {L"O_Cursor1", L"window", L"O_OptionenFrame"},
+    {L"O_Cursor2", L"window", L"O_OptionenFrame"},
     {L"O_Cursor3", L"window", L"O_OptionenFrame"},
+    {L"O_C0", L"check box button", L"O_OptionenFrame"},
+    {L"O_C1", L"check box button", L"O_OptionenFrame"},
+    {L"O_C2", L"check box button", L"O_OptionenFrame"},
+    {L"O_C3", L"check box button", L"O_OptionenFrame"},
+    {L"O_Fullscreen", L"check box", L"O_OptionenFrame"},
+    // The two places a tooltip shows, switched by the tooltip type.
+    {L"TOOLTIP_OBEN", L"tooltip"},
+    {L"TOOLTIP_CURSOR", L"tooltip"},
     {L"US_Screen", L"window"},
     {L"US_LABEL", L"label", L"US_Screen"},
     {L"US_OK", L"button", L"US_Screen"},
@@ -855,6 +885,7 @@ const GameWindow GAME_WINDOWS[] = {
     {L"H_C_Version", L"label", L"H_Hilfemenue"},
     {L"H_PREV", L"button", L"H_Hilfemenue"},
     {L"H_NEXT", L"button", L"H_Hilfemenue"},
+    {L"H_HELP_CHECKBOX_2", L"check box", L"H_Hilfemenue"},
     {L"H_ResetTut", L"button", L"H_Hilfemenue"},
     {L"ResetStory", L"button", L"H_Hilfemenue"},
     {L"C_Creditsmenue", L"window"},
@@ -866,10 +897,10 @@ const GameWindow GAME_WINDOWS[] = {
     {L"I_DRAW", L"window", L"I_Screen"},
     {L"I_RenderWindow", L"window", L"I_Screen"},
     {L"I_RenderWindowOverlay", L"window", L"I_Screen"},
-    {L"TMPWINDOW", L"window", L"I_Screen"},
+    {L"TMPWINDOW", L"window", L"I_Screen", {}, L"KARTEN_TOOLTIP"},
     {L"I_HG", L"window", L"I_Screen", {L"FG", L"ST", L"ST_ALT"}},
     {L"I_LevelName", L"label", L"I_HG"},
-    {L"I_Points", L"label", L"I_HG"},
+    {L"I_Points", L"label", L"I_HG", {}, L"DEF"},
     {L"I_Time", L"label", L"I_HG"},
     {L"I_Multiplier", L"label", L"I_HG", {L"FG", L"ST"}},
     {L"I_Combo", L"label", L"I_HG"},
@@ -973,7 +1004,9 @@ const wchar_t* const GAME_MENUS[] = {L"STARTMENU",          L"HAUPTMENU",       
                                      L"STATISTIKENMENU", L"STATISTIKENGAMEMENU", L"HIGHSCOREEDITMENU",
                                      // The achievements page and the extras screen.
                                      L"ACHIVEMENTS_MENU", L"EXTRASMENU", L"EXTRASMENUW_SAVED",
-                                     L"WALLPAPER_FOLDER"};
+                                     L"WALLPAPER_FOLDER",
+                                     // The options' display-mode question and warning.
+                                     L"USE_SETTINGS_MENU", L"WARNINGMENU"};
 
 // Whether the window is of the kind; a slider also needs the label the game writes its value in.
 bool isOfKind(GUIWindow& window, const std::wstring& kind)
@@ -990,11 +1023,18 @@ bool isOfKind(GUIWindow& window, const std::wstring& kind)
         return dynamic_cast<GUIScrollPanel*>(&window) != nullptr;
     if (kind == L"progress bar")
         return dynamic_cast<GUIProgressBar*>(&window) != nullptr;
+    if (kind == L"check box")
+        return dynamic_cast<GUICheckbox*>(&window) != nullptr;
+    if (kind == L"check box button")
+        return dynamic_cast<GUICheckboxButton*>(&window) != nullptr;
+    if (kind == L"tooltip")
+        return dynamic_cast<GUITooltip*>(&window) != nullptr;
     return true;
 }
 
 // Each window of the table must be loaded, be of its kind, lie in its window and have the goals
-// the game gives it, with a USER_ID equal to its name (the game finds some of them by it).
+// and the tooltip the game gives it, with a USER_ID equal to its name (the game finds some of
+// them by it).
 // Problems read "name: what".
 std::vector<std::string> checkGameWindows(const std::vector<GameWindow>& expected)
 {
@@ -1019,6 +1059,8 @@ std::vector<std::string> checkGameWindows(const std::vector<GameWindow>& expecte
         for (const wchar_t* goal : entry.goals)
             if (!window->getGoalBlend().hasGoal(goal))
                 problems.push_back(name + ": no goal \"" + toNarrow(goal) + "\"");
+        if (*entry.tooltip && !window->findTooltipParam(entry.tooltip))
+            problems.push_back(name + ": no tooltip \"" + toNarrow(entry.tooltip) + "\"");
     }
     return problems;
 }
@@ -1876,6 +1918,470 @@ TEST_F(GuiDataTest, TheCatalogueLoadsSilentlyAndOffersEveryShippedVariant)
     }
 }
 
+// [SECTION] The texts the game fills
+
+// Where the game finds a text: by its key, as the text key of a window's label (or a button's
+// caption), of a template's caption, or of a window's first tooltip.
+enum class TextSource { KEY, LABEL, TEMPLATE_LABEL, TOOLTIP };
+
+// A text the game shows and the arguments it fills it with, one letter each: 'i' a whole
+// number, 'f' a decimal number, 's' a string; empty for a text shown as it stands.
+struct GameText {
+    std::wstring name; // the key, or the window or template whose text key it is
+    TextSource source;
+    std::wstring args;
+};
+
+// The texts the statistics and highscore pages, the entry menu, the options, help, credits and
+// extras screens and the achievements page fill, with the arguments in the order the game
+// gives them.
+const GameText GAME_TEXTS[] = {
+    // The statistics page (the profile's figures) and the labels both pages have.
+    {L"ST_STATISTIKEN", TextSource::LABEL, L"fiiiiiiiiiii"},
+    {L"ST_STATISTIKEN_ERFOLGSRATE", TextSource::LABEL, L"i"},
+    {L"STG_STATISTIKEN_ERFOLGSRATE", TextSource::LABEL, L"i"},
+    {L"ST_STATISTIKEN_MOVED", TextSource::LABEL, L"i"},
+    {L"STG_STATISTIKEN_MOVED", TextSource::LABEL, L"i"},
+    {L"ST_STATISTIKEN_MOUSEKM", TextSource::LABEL, L"f"},
+    {L"STG_STATISTIKEN_MOUSEKM", TextSource::LABEL, L"f"},
+    {L"ST_STATISTIKEN_LCLICKS", TextSource::LABEL, L"i"},
+    {L"STG_STATISTIKEN_LCLICKS", TextSource::LABEL, L"i"},
+    {L"ST_STATISTIKEN_DBLCLICKS", TextSource::LABEL, L"i"},
+    {L"STG_STATISTIKEN_DBLCLICKS", TextSource::LABEL, L"i"},
+    {L"ST_STATISTIKEN_UNDO", TextSource::LABEL, L"i"},
+    {L"STG_STATISTIKEN_UNDO", TextSource::LABEL, L"i"},
+    {L"ST_STATISTIKEN_WIN", TextSource::LABEL, L"i"},
+    {L"STG_STATISTIKEN_WIN", TextSource::LABEL, L"i"},
+    {L"ST_STATISTIKEN_STARTED", TextSource::LABEL, L"i"},
+    {L"STG_STATISTIKEN_STARTED", TextSource::LABEL, L"i"},
+    {L"ST_STATISTIKEN_TIME", TextSource::LABEL, L"iii"},
+    {L"STG_STATISTIKEN_TIME", TextSource::LABEL, L"iii"},
+    // The highscore page: the game and variant, their figures, one line per entry.
+    {L"STG_GAMENAME", TextSource::LABEL, L"ss"},
+    {L"STG_GAMESTATISTIKEN", TextSource::LABEL, L"iiifii"},
+    {L"STG_HighscoreVorlage", TextSource::TEMPLATE_LABEL, L"isffiiiiiii"},
+    // The highscore entry menu.
+    {L"HSE_LABEL", TextSource::LABEL, L"iiiiifiiiiif"},
+    {L"HSE_TITEL_LABEL", TextSource::LABEL, L"sf"},
+    // The options: the sliders' percentages, the on and off of the full-screen and tutorial
+    // boxes, the tooltip type, the particle amount and the display-mode question's countdown.
+    {L"O_SOUND_VOLUME_PERC", TextSource::KEY, L"i"},
+    {L"O_MUSIC_VOLUME_PERC", TextSource::KEY, L"i"},
+    {L"O_SCALE_PERC", TextSource::KEY, L"i"},
+    {L"O_RANDOM_PERC", TextSource::KEY, L"i"},
+    {L"O_AN", TextSource::KEY, L""},
+    {L"O_AUS", TextSource::KEY, L""},
+    {L"O_TT_OBEN", TextSource::KEY, L""},
+    {L"O_TT_CURSOR", TextSource::KEY, L""},
+    {L"O_TT_AUS", TextSource::KEY, L""},
+    {L"O_NORMAL", TextSource::KEY, L""},
+    {L"O_WENIGE", TextSource::KEY, L""},
+    {L"US_LABEL", TextSource::LABEL, L"f"},
+    // Help and credits, the extras screen's answer, the table's points tooltip.
+    {L"VERSION", TextSource::KEY, L"ii"},
+    {L"EWS_STATUS", TextSource::LABEL, L"s"},
+    {L"INGAME_POINTS_TIPP_STORY", TextSource::KEY, L"fff"},
+    // The achievements page's words for a locked achievement.
+    {L"ACHIVEMENTS_LOCKED", TextSource::KEY, L""},
+    {L"ACHIVEMENTS_LOCKED2", TextSource::KEY, L""},
+};
+
+// The text styles the game gives windows by name: the highscore lines of the active player
+// and of the others.
+const wchar_t* const GAME_TEXT_STYLES[] = {L"HIGHSCORE_EIGEN_FONTSTYLE", L"HIGHSCORE_FREMD_FONTSTYLE"};
+
+std::wstring argumentKindName(wchar_t kind)
+{
+    switch (kind) {
+    case L'i': return L"a whole number";
+    case L'f': return L"a decimal number";
+    case L's': return L"a string";
+    case L'c': return L"a character";
+    default: return L"an unknown conversion";
+    }
+}
+
+// Why a text of that body cannot take the arguments; empty when it can. The formatter fills a
+// conversion only from an argument of its kind (a character also from a whole number) and
+// writes "<?>" for a conversion without an argument; arguments past the last are left out.
+std::wstring argumentMismatch(const std::wstring& body, const std::wstring& args)
+{
+    const std::wstring kinds = formatArgumentKinds(body);
+    if (kinds.size() > args.size())
+        return L"has " + std::to_wstring(kinds.size()) + L" conversions, the game gives " +
+               std::to_wstring(args.size()) + L" arguments";
+    for (std::size_t i = 0; i < kinds.size(); ++i)
+        if (kinds[i] != args[i] && !(kinds[i] == L'c' && args[i] == L'i'))
+            return L"asks for " + argumentKindName(kinds[i]) + L" as argument " + std::to_wstring(i + 1) +
+                   L", the game gives " + argumentKindName(args[i]);
+    return std::wstring();
+}
+
+// The text key the game finds the text by; empty, with the problem added, when the window,
+// template, label or tooltip that names it is missing.
+std::wstring gameTextKey(const GameText& entry, std::vector<std::string>& problems)
+{
+    if (entry.source == TextSource::KEY)
+        return entry.name;
+    const bool isTemplate = entry.source == TextSource::TEMPLATE_LABEL;
+    GUIWindow* window = isTemplate ? GUISystem::getInstance()->findTemplate(entry.name)
+                                   : GUISystem::getInstance()->findWindow(entry.name);
+    const std::string name = toNarrow(entry.name);
+    if (!window) {
+        problems.push_back(name + (isTemplate ? ": no such template" : ": no such window"));
+        return std::wstring();
+    }
+    if (entry.source == TextSource::TOOLTIP) {
+        if (const GUITooltipParam* tooltip = window->getTooltipParam())
+            return tooltip->getTextId();
+        problems.push_back(name + ": the window has no tooltip");
+        return std::wstring();
+    }
+    if (const GUILabel* caption = labelOf(window))
+        return caption->getTextId();
+    problems.push_back(name + ": neither a label nor a button with a caption");
+    return std::wstring();
+}
+
+// Every text must be there in every language and take the arguments the game gives it.
+// Problems read "name: what".
+std::vector<std::string> checkGameTexts(const std::vector<GameText>& expected, const LanguageManager& texts)
+{
+    std::vector<std::string> problems;
+    for (const GameText& entry : expected) {
+        const std::wstring key = gameTextKey(entry, problems);
+        if (entry.source != TextSource::KEY && key.empty()) {
+            if (GUISystem::getInstance()->findWindow(entry.name) || GUISystem::getInstance()->findTemplate(entry.name))
+                problems.push_back(toNarrow(entry.name) + ": names no text key (TEXT_ID)");
+            continue;
+        }
+        if (key.empty())
+            continue;
+        const std::wstring what = entry.source == TextSource::KEY ? key : entry.name + L" (text \"" + key + L"\")";
+        for (const std::wstring& languageName : LANGUAGES) {
+            const Language* language = texts.getLanguage(languageName);
+            const Text* text = language ? language->getText(key) : nullptr;
+            if (!text || text->getBody().empty()) {
+                problems.push_back(toNarrow(what + L": no " + languageName + L" text"));
+                continue;
+            }
+            const std::wstring mismatch = argumentMismatch(text->getBody(), entry.args);
+            if (!mismatch.empty())
+                problems.push_back(toNarrow(what + L": the " + languageName + L" text " + mismatch));
+        }
+    }
+    return problems;
+}
+
+// [SECTION] Achievements, help topics and wallpapers
+
+// The medal words and picture prefixes of the achievements page, by medal (none, bronze,
+// silver, gold).
+const wchar_t* const MEDAL_WORDS[] = {L"NIX", L"BRONZE", L"SILBER", L"GOLD"};
+
+// What the achievements page needs of each achievement beyond its windows: a medal picture
+// (animation "<WORD>_<NAME>") per medal, and the texts it fills: the progress label's (with
+// the percentage), the medal window's tooltip's for each medal (its TEXT_ID followed by the
+// achievement's POST_TEXT_ID of that medal, with the value and the goal) and the standard words
+// before and after them. The cups' tooltips take the average. The texts are added to `texts`,
+// missing windows and pictures to `problems` ("name: what").
+void collectAchievementNeeds(const Solitaire::AchivementManager& achievements, std::vector<GameText>& texts,
+                             std::vector<std::string>& problems)
+{
+    std::set<std::wstring> words;
+    for (const Solitaire::Achivement* achievement : achievements.getAchivements()) {
+        const std::wstring name = achievement->getName();
+        texts.push_back({L"TEXT_" + name, TextSource::LABEL, L"f"});
+        for (int medal = 0; medal < 4; ++medal) {
+            const std::wstring picture = std::wstring(MEDAL_WORDS[medal]) + L"_" + name;
+            if (!TextureAnimationLibrary::getInstance()->getAnimation(picture))
+                problems.push_back(toNarrow(name + L": no medal picture (animation \"" + picture + L"\")"));
+            if (achievement->addPre)
+                words.insert(std::wstring(L"ACHIVEMENTS_PRE_") + MEDAL_WORDS[medal]);
+            if (achievement->addPost)
+                words.insert(std::wstring(L"ACHIVEMENTS_POST_") + MEDAL_WORDS[medal]);
+        }
+        GUIWindow* window = GUISystem::getInstance()->findWindow(name);
+        const GUITooltipParam* tooltip = window ? window->getTooltipParam() : nullptr;
+        if (!tooltip) {
+            problems.push_back(toNarrow(name + L": the medal window has no tooltip"));
+            continue;
+        }
+        for (const std::wstring& post : achievement->postTextIds)
+            texts.push_back({tooltip->getTextId() + post, TextSource::KEY, L"ff"});
+    }
+    for (const std::wstring& word : words)
+        texts.push_back({word, TextSource::KEY, L""});
+    std::vector<GUIWindow*> cups;
+    GUISystem::getInstance()->findWindows(cups, GUIWindowFilter(L"ACH_CUP_", std::wstring()));
+    for (GUIWindow* cup : cups)
+        if (dynamic_cast<GUIProgressBar*>(cup))
+            texts.push_back({cup->getName(), TextSource::TOOLTIP, L"f"});
+}
+
+// The help screen's topics are the buttons "H_HELP_S<t>", numbered from 0 without gaps, each
+// with its text window "H_HELP_FENSTER_S<t>" (blended by "AN" and "AUS") and its pages, the
+// pictures "H_HELP_S<t>_P<p>" numbered from 0 without gaps; after the last topic comes the
+// credits button "H_HELP_CREDITS". A window or picture past a gap is never reached. Problems
+// read "name: what".
+std::vector<std::string> checkHelpTopics(const std::vector<std::wstring>& pictures)
+{
+    std::vector<std::string> problems;
+    GUISystem* gui = GUISystem::getInstance();
+    auto topicButton = [gui](int topic) { return gui->findWindow(L"H_HELP_S" + std::to_wstring(topic)); };
+    int topics = 0;
+    while (topicButton(topics))
+        ++topics;
+    if (topics == 0)
+        problems.push_back("H_HELP_S0: no such window: the help screen has no topic");
+    const std::set<std::wstring> pictureSet(pictures.begin(), pictures.end());
+    for (int topic = 0; topic < topics; ++topic) {
+        const std::wstring number = std::to_wstring(topic);
+        if (!dynamic_cast<GUIButton*>(topicButton(topic)))
+            problems.push_back("H_HELP_S" + toNarrow(number) + ": not a button");
+        GUIWindow* text = gui->findWindow(L"H_HELP_FENSTER_S" + number);
+        if (!text)
+            problems.push_back("H_HELP_FENSTER_S" + toNarrow(number) + ": no such window");
+        for (const wchar_t* goal : {L"AN", L"AUS"})
+            if (text && !text->getGoalBlend().hasGoal(goal))
+                problems.push_back("H_HELP_FENSTER_S" + toNarrow(number) + ": no goal \"" + toNarrow(goal) + "\"");
+        if (!pictureSet.count(L"H_HELP_S" + number + L"_P0"))
+            problems.push_back("H_HELP_S" + toNarrow(number) + ": the topic has no first page (H_HELP_S" +
+                               toNarrow(number) + "_P0)");
+    }
+    if (!dynamic_cast<GUIButton*>(gui->findWindow(L"H_HELP_CREDITS")))
+        problems.push_back("H_HELP_CREDITS: no such button: the last page leads nowhere");
+    std::vector<GUIWindow*> windows;
+    gui->getAllWindows(windows);
+    for (GUIWindow* window : windows) {
+        int topic = -1;
+        wchar_t rest = 0;
+        const std::wstring name = window->getName();
+        if ((std::swscanf(name.c_str(), L"H_HELP_S%d%lc", &topic, &rest) == 1 ||
+             std::swscanf(name.c_str(), L"H_HELP_FENSTER_S%d%lc", &topic, &rest) == 1) &&
+            topic >= topics)
+            problems.push_back(toNarrow(name) + ": past the topics the help screen steps through (0 to " +
+                               std::to_string(topics - 1) + ")");
+    }
+    for (const std::wstring& picture : pictures) {
+        int topic = -1, page = -1;
+        wchar_t rest = 0;
+        if (std::swscanf(picture.c_str(), L"H_HELP_S%d_P%d%lc", &topic, &page, &rest) != 2 || topic < 0 || page < 0)
+            problems.push_back(toNarrow(picture) + ": no page picture's name (H_HELP_S<topic>_P<page>)");
+        else if (topic >= topics)
+            problems.push_back(toNarrow(picture) + ": no topic button shows it");
+        else if (page > 0 && !pictureSet.count(L"H_HELP_S" + std::to_wstring(topic) + L"_P" + std::to_wstring(page - 1)))
+            problems.push_back(toNarrow(picture) + ": the page before it is missing, so the pages never reach it");
+    }
+    return problems;
+}
+
+// Every window whose name holds "WALLPAPER" saves the texture of its own name, as the file its
+// USER_ID names, when it is clicked: the texture must be loaded and the USER_ID a plain file
+// name. Problems read "name: what".
+std::vector<std::string> checkWallpaperWindows()
+{
+    std::vector<std::string> problems;
+    std::vector<GUIWindow*> windows;
+    GUISystem::getInstance()->getAllWindows(windows);
+    for (GUIWindow* window : windows) {
+        const std::wstring name = window->getName();
+        if (name.find(L"WALLPAPER") == std::wstring::npos)
+            continue;
+        if (!D3DInterface::getInstance()->getTextureManager()->getTexture2D(name))
+            problems.push_back(toNarrow(name) + ": no texture of its name to save");
+        const std::wstring file = window->getUserId();
+        if (file.empty() || file == L"." || file == L".." || file.find_first_of(L"/\\") != std::wstring::npos)
+            problems.push_back(toNarrow(name) + ": its USER_ID \"" + toNarrow(file) + "\" is no plain file name");
+    }
+    return problems;
+}
+
+// [SECTION] The screens' texture lists and animation files
+
+// The texture lists and animation files a GUI file names, in the places the GUI system reads
+// them from.
+struct ListedFiles {
+    std::vector<std::wstring> textureLists;
+    std::vector<std::wstring> animationFiles;
+};
+
+ListedFiles listedFilesOf(const XMLNode& root)
+{
+    ListedFiles files;
+    if (const XMLNode* lists = peekChild(root, L"TEXTURE_2DFILES"))
+        for (const XMLNode* list : lists->children())
+            if (list->getNameView() == L"TEXTURE_2D_FILE")
+                files.textureLists.push_back(peekValue(*list, L"FILENAME"));
+    for (const XMLNode* element : root.children()) {
+        if (element->getNameView() == L"TEXTURES")
+            files.textureLists.push_back(peekValue(*element, L"FILE"));
+        if (element->getNameView() == L"ANIMATION")
+            files.animationFiles.push_back(peekValue(*element, L"FILE"));
+    }
+    return files;
+}
+
+// Whether the animation has frames, each with its pictures.
+bool isPictured(const Texture2DAnimation* animation)
+{
+    bool pictured = animation && animation->getFrameCount() > 0;
+    for (unsigned frame = 0; pictured && frame < animation->getFrameCount(); ++frame)
+        for (const AnimationFramePart& part : animation->getFrame(frame)->parts)
+            pictured = pictured && part.texture;
+    return pictured;
+}
+
+// A texture list read by the game's texture reader into a manager of its own: it must load
+// without a log line, every key must be taken and every texture it names must be there.
+// Problems read "file:line: element: what".
+std::vector<std::string> checkTextureList(XMLNode& root, const std::wstring& file)
+{
+    std::vector<std::string> problems;
+    TextureManager textures;
+    std::string logged;
+    {
+        LogCapture log;
+        textures.loadTextures(root, TextureSizeLimits(0, 0xFFFFFFFFu, true, true));
+        logged = log.text;
+    }
+    if (!logged.empty())
+        problems.push_back(toNarrow(file) + ": loading logged: " + logged);
+    collectUnread(root, file, root.getName(), problems);
+    for (const XMLNode* element : root.children())
+        if (element->getNameView() == L"TEXTUR2D" && !textures.getTexture2D(peekValue(*element, L"NAME")))
+            problems.push_back(problemAt(file, *element, L"the texture did not load"));
+    return problems;
+}
+
+// An animation file read by the game's animation reader into the animation library, emptied
+// first (its animations find their textures there): it must load without a log line, every key
+// must be taken and every animation must have frames with their pictures. Problems read
+// "file:line: element: what".
+std::vector<std::string> checkAnimationFile(XMLNode& root, const std::wstring& file)
+{
+    std::vector<std::string> problems;
+    TextureAnimationLibrary& library = *TextureAnimationLibrary::getInstance();
+    library.reset();
+    std::string logged;
+    {
+        LogCapture log;
+        library.load(root, file);
+        logged = log.text;
+    }
+    if (!logged.empty())
+        problems.push_back(toNarrow(file) + ": loading logged: " + logged);
+    collectUnread(root, file, root.getName(), problems);
+    for (const XMLNode* element : root.children())
+        if (element->getNameView() == L"ANIMATION_2D" && !isPictured(library.getAnimation(peekValue(*element, L"NAME"))))
+            problems.push_back(problemAt(file, *element, L"the animation is missing or has a frame without a picture"));
+    return problems;
+}
+
+// [SECTION] The screens' content
+
+TEST_F(GuiDataTest, EveryTextTheScreensFillIsThereAndTakesItsArguments)
+{
+    ShippedGui gui;
+    ASSERT_TRUE(loadShippedGui(gui));
+    std::vector<std::string> problems;
+    XMLNode root;
+    ASSERT_TRUE(readCleanly(root, L"data\\achivement.acv", problems)) << problems.front();
+    Solitaire::AchivementManager achievements;
+    std::string logged;
+    {
+        LogCapture log;
+        achievements.load(root, L"data\\achivement.acv");
+        logged = log.text;
+    }
+    EXPECT_EQ(logged, "");
+    collectUnread(root, L"data\\achivement.acv", root.getName(), problems);
+    std::vector<GameText> texts(std::begin(GAME_TEXTS), std::end(GAME_TEXTS));
+    // The tutorial box's show-tutorials box, when there is one, words its state with keys of its own.
+    if (GUISystem::getInstance()->findWindow(L"T_HELP_CHECKBOX_1"))
+        for (const wchar_t* key : {L"SHOWTUTS_AN", L"SHOWTUTS_AUS"})
+            texts.push_back({key, TextSource::KEY, L""});
+    collectAchievementNeeds(achievements, texts, problems);
+    const std::vector<std::string> found = checkGameTexts(texts, s_data->texts);
+    problems.insert(problems.end(), found.begin(), found.end());
+    for (const wchar_t* style : GAME_TEXT_STYLES)
+        if (!s_data->fonts.styles.count(style))
+            problems.push_back(toNarrow(style) + ": no text style of data\\font.fnt");
+    EXPECT_EQ(problems, std::vector<std::string>{});
+}
+
+TEST_F(GuiDataTest, TheHelpTopicsReachEveryPagePictureAndTheWallpapersTheirTextures)
+{
+    ShippedGui gui;
+    ASSERT_TRUE(loadShippedGui(gui));
+    std::vector<std::wstring> pictures;
+    for (const Texture2D* picture :
+         D3DInterface::getInstance()->getTextureManager()->getTextures2DContaining(L"H_HELP_S"))
+        pictures.push_back(picture->getName());
+    EXPECT_EQ(checkHelpTopics(pictures), std::vector<std::string>{});
+    EXPECT_EQ(checkWallpaperWindows(), std::vector<std::string>{});
+}
+
+// The texture lists and animation files the GUI files name (the help pages' pictures, the
+// achievements' medals and trophy, the wallpapers, the theme, the map) read as the game reads
+// them.
+TEST_F(GuiDataTest, TheScreensTextureListsAndAnimationFilesLoadSilentlyWithEveryKeyTaken)
+{
+    std::vector<std::string> problems;
+    XMLNode menus;
+    ASSERT_TRUE(readCleanly(menus, MENUS_FILE, problems)) << problems.front();
+    std::vector<std::wstring> guiFiles = {LOADING_SCREEN_FILE};
+    for (const XMLNode* element : menus.children())
+        if (element->getNameView() == L"GUI")
+            guiFiles.push_back(peekValue(*element, L"FILE"));
+    std::set<std::wstring> seen;
+    for (const std::wstring& guiFile : guiFiles) {
+        XMLNode guiRoot;
+        if (!readCleanly(guiRoot, guiFile, problems))
+            continue;
+        const ListedFiles files = listedFilesOf(guiRoot);
+        for (const std::wstring& file : files.textureLists) {
+            XMLNode root;
+            if (seen.insert(file).second && readCleanly(root, file, problems)) {
+                const std::vector<std::string> found = checkTextureList(root, file);
+                problems.insert(problems.end(), found.begin(), found.end());
+            }
+        }
+        for (const std::wstring& file : files.animationFiles) {
+            XMLNode root;
+            if (seen.insert(file).second && readCleanly(root, file, problems)) {
+                const std::vector<std::string> found = checkAnimationFile(root, file);
+                problems.insert(problems.end(), found.begin(), found.end());
+            }
+        }
+    }
+    EXPECT_FALSE(seen.empty());
+    EXPECT_EQ(problems, std::vector<std::string>{});
+}
+
+// The options screen offers a box per shipped card-set set ("O_CARDSETSET<n>", from 0), and
+// none for a set that is not there.
+TEST_F(GuiDataTest, TheOptionsOfferABoxForEachShippedCardSetSet)
+{
+    ShippedGui gui;
+    ASSERT_TRUE(loadShippedGui(gui));
+    XMLNode root;
+    ASSERT_TRUE(readXML(root, L"data\\Styles.sty", 0));
+    Solitaire::StyleManager styles;
+    styles.load(root, L"data\\Styles.sty");
+    const unsigned count = styles.getKartensetSetCount();
+    ASSERT_GT(count, 0u);
+    std::vector<std::wstring> names;
+    for (unsigned set = 0; set <= count; ++set)
+        names.push_back(L"O_CARDSETSET" + std::to_wstring(set));
+    std::vector<GameWindow> boxes;
+    for (unsigned set = 0; set < count; ++set)
+        boxes.push_back({names[set].c_str(), L"check box", L"O_OptionenFrame"});
+    EXPECT_EQ(checkGameWindows(boxes), std::vector<std::string>{});
+    EXPECT_EQ(GUISystem::getInstance()->findWindow(names[count]), nullptr)
+        << toNarrow(names[count]) << " offers a card-set set that is not shipped";
+}
+
 // [SECTION] Broken texts
 
 // A top-level window that passes every check: goal "AN" keeps the rectangle and restates the
@@ -2245,6 +2751,9 @@ TEST_F(GuiDataTest, TheGameWindowCheckReportsMissingWrongAndMisplacedWindows)
         {"a window outside its window", {L"Lbl", L"label", L"Btn"}, "Lbl: not inside \"Btn\""},
         {"a USER_ID of another name", {L"U", L"window"}, "U: its USER_ID is \"X\""},
         {"a goal the game gives missing", {L"W", L"window", L"", {L"AN", L"FG"}}, "W: no goal \"FG\""},
+        {"a label where the game wants a check box", {L"Lbl", L"check box"}, "Lbl: not a check box"},
+        {"a window where the game wants a tooltip window", {L"C", L"tooltip"}, "C: not a tooltip"},
+        {"a tooltip the game asks for missing", {L"Btn", L"button", L"", {}, L"DEF"}, "Btn: no tooltip \"DEF\""},
     };
     for (const auto& broken : cases) {
         SCOPED_TRACE(broken.what);
@@ -2348,6 +2857,204 @@ TEST_F(GuiDataTest, EachCatalogueCheckReportsItsFault)
         XMLNode root;
         ASSERT_TRUE(readXML(root, broken.text, 1));
         expectProblem(CatalogueFileCheck(L"data\\Level\\Level.dat", s_data->texts).run(root), broken.expected);
+    }
+}
+
+
+// The texts of the content checks' table, in both languages unless the key says otherwise.
+const std::wstring CONTENT_TEXTS =
+    L"<TEXTE DEF_LANGUAGE=\"ENGLISH\">"
+    L"<TEXT NAME=\"NUM\" LANG=\"ENGLISH\"> \"|%d points|\" </TEXT><TEXT NAME=\"NUM\" LANG=\"DEUTSCH\"> \"|%d Punkte|\" </TEXT>"
+    L"<TEXT NAME=\"STR\" LANG=\"ENGLISH\"> \"|%ls|\" </TEXT><TEXT NAME=\"STR\" LANG=\"DEUTSCH\"> \"|%ls|\" </TEXT>"
+    L"<TEXT NAME=\"PCT\" LANG=\"ENGLISH\"> \"|%.0f %%|\" </TEXT><TEXT NAME=\"PCT\" LANG=\"DEUTSCH\"> \"|%.0f %%|\" </TEXT>"
+    L"<TEXT NAME=\"TT\" LANG=\"ENGLISH\"> \"|%.0f of %.0f|\" </TEXT><TEXT NAME=\"TT\" LANG=\"DEUTSCH\"> \"|%.0f von %.0f|\" </TEXT>"
+    L"<TEXT NAME=\"PLAIN\" LANG=\"ENGLISH\"> \"|On|\" </TEXT><TEXT NAME=\"PLAIN\" LANG=\"DEUTSCH\"> \"|An|\" </TEXT>"
+    L"<TEXT NAME=\"ONLY_EN\" LANG=\"ENGLISH\"> \"|Only English|\" </TEXT>"
+    L"</TEXTE>";
+
+// A window named `name` with the goals "AN" and "AUS" and the given WINDOW_PARAMS content.
+std::wstring namedWindow(const std::wstring& name, const std::wstring& params = L"")
+{
+    std::wstring window = goodWindow(L"", L"", params);
+    window.replace(window.find(L"NAME=\"W\""), 8, L"NAME=\"" + name + L"\"");
+    return window;
+}
+
+// A label, button or progress bar named `name`; `inner` is its widget block or its
+// WINDOW_PARAMS content.
+std::wstring widget(const std::wstring& type, const std::wstring& name, const std::wstring& inner)
+{
+    return L"<WINDOW TYPE=\"" + type + L"\" NAME=\"" + name + L"\">" + inner + L"</WINDOW>";
+}
+
+// The help screen with topic 0 (button, text window), the credits button and `more`.
+std::wstring helpScreen(const std::wstring& more = L"", bool credits = true)
+{
+    return widget(L"BUTTON", L"H_HELP_S0", L"") + namedWindow(L"H_HELP_FENSTER_S0") +
+           (credits ? widget(L"BUTTON", L"H_HELP_CREDITS", L"") : L"") + more;
+}
+
+struct BrokenContent {
+    const char* what;
+    std::wstring gui;                                // the GUI file's content, loaded first
+    std::function<std::vector<std::string>()> check; // runs the check on it
+    const char* expected;                            // a part of one reported problem; empty: clean
+};
+
+// One screen, text, achievement, help page, wallpaper, texture list or animation file broken in
+// one way each; the check of the screens' content names it.
+TEST_F(GuiDataTest, EachScreenContentCheckReportsItsFault)
+{
+    XMLNode textRoot;
+    ASSERT_TRUE(readXML(textRoot, CONTENT_TEXTS, 1));
+    LanguageManager texts;
+    texts.load(textRoot, L"broken.lng");
+    const std::wstring textScreen =
+        widget(L"LABEL", L"L_NUM", L"<LABEL_PARAMS TEXT_ID=\"NUM\"/>") + widget(L"LABEL", L"L_NONE", L"") +
+        namedWindow(L"W_PLAIN") + widget(L"PROGRESSBAR", L"Cup", L"<WINDOW_PARAMS><TOOLTIP NAME=\"DEF\" TEXT_ID=\"TT\"/></WINDOW_PARAMS>") +
+        L"<VORLAGEN>" + widget(L"BUTTON", L"TplLine", L"<BUTTON_PARAMS><LABEL_PARAMS TEXT_ID=\"STR\"/></BUTTON_PARAMS>") +
+        L"</VORLAGEN>";
+    auto gameTexts = [&texts](std::vector<GameText> expected) {
+        return [&texts, expected] { return checkGameTexts(expected, texts); };
+    };
+    // The page of one achievement "KARTEN_MOVED" with a medal window whose tooltip says "TT".
+    const std::wstring medalTooltip = L"<TOOLTIP NAME=\"DEF\" TEXT_ID=\"TT\"/>";
+    auto achievementPage = [&](const std::wstring& tooltip) {
+        return namedWindow(L"KARTEN_MOVED", tooltip) + widget(L"LABEL", L"TEXT_KARTEN_MOVED", L"<LABEL_PARAMS TEXT_ID=\"PCT\"/>");
+    };
+    auto achievements = [&texts](const std::wstring& file) {
+        return [&texts, file] {
+            {
+                // The medal pictures of the shipped achievements.
+                LogCapture quiet;
+                TextureAnimationLibrary::getInstance()->loadFile(L"data\\Achievements\\achievements.ani");
+            }
+            XMLNode root;
+            std::vector<std::string> problems;
+            if (!readXML(root, L"<ACHIVEMENTS>" + file + L"</ACHIVEMENTS>", 1))
+                return std::vector<std::string>{"the achievements do not parse"};
+            Solitaire::AchivementManager manager;
+            manager.load(root, L"broken.acv");
+            std::vector<GameText> needs;
+            collectAchievementNeeds(manager, needs, problems);
+            const std::vector<std::string> found = checkGameTexts(needs, texts);
+            problems.insert(problems.end(), found.begin(), found.end());
+            return problems;
+        };
+    };
+    const std::wstring plainAchievement = L"<ACHIVEMENT NAME=\"KARTEN_MOVED\" GOALS=\"1 2 3\" ADD_PRE=\"0\" ADD_POST=\"0\"";
+    auto help = [](std::vector<std::wstring> pictures) { return [pictures] { return checkHelpTopics(pictures); }; };
+    const std::wstring wallpapers = L"<TEXTURE_2DFILES><TEXTURE_2D_FILE FILENAME=\"data\\Extras\\wallpapers.tex\"/>"
+                                    L"</TEXTURE_2DFILES>";
+    auto list = [](const std::wstring& text, bool animations) {
+        return [text, animations] {
+            XMLNode root;
+            if (!readXML(root, text, 1))
+                return std::vector<std::string>{"the list does not parse"};
+            return animations ? checkAnimationFile(root, L"broken.ani") : checkTextureList(root, L"broken.tex");
+        };
+    };
+    auto textureList = [](const std::wstring& texture) {
+        return L"<TEXTURES><TEXTUR2D NAME=\"T\"" + texture + L"</TEXTUR2D></TEXTURES>";
+    };
+    auto animationFile = [](const std::wstring& animation) {
+        return L"<ANIMATIONS><TEXTURES><TEXTUR2D NAME=\"S\"><FILE FILENAME=\"data\\menu\\arrows.png\"/></TEXTUR2D>"
+               L"</TEXTURES><ANIMATION_2D NAME=\"A\" " + animation + L"</ANIMATION_2D></ANIMATIONS>";
+    };
+    const std::wstring frames = L"<FRAME_PARAMS ANZ_FRAMES=\"1\" SPALTEN=\"1\" RECT_START=\"0 0 48 48\"/></FRAMES>";
+    const BrokenContent cases[] = {
+        // 1. The texts the game fills.
+        {"texts found every way, taking their arguments", textScreen,
+         gameTexts({{L"L_NUM", TextSource::LABEL, L"i"}, {L"NUM", TextSource::KEY, L"if"},
+                    {L"TplLine", TextSource::TEMPLATE_LABEL, L"s"}, {L"Cup", TextSource::TOOLTIP, L"ff"},
+                    {L"PLAIN", TextSource::KEY, L""}}),
+         ""},
+        {"a text in one language", textScreen, gameTexts({{L"ONLY_EN", TextSource::KEY, L""}}), "ONLY_EN: no DEUTSCH text"},
+        {"a string where the game gives a number", textScreen, gameTexts({{L"TplLine", TextSource::TEMPLATE_LABEL, L"i"}}),
+         "TplLine (text \"STR\"): the ENGLISH text asks for a string as argument 1, the game gives a whole number"},
+        {"more conversions than arguments", textScreen, gameTexts({{L"Cup", TextSource::TOOLTIP, L"f"}}),
+         "Cup (text \"TT\"): the ENGLISH text has 2 conversions, the game gives 1 arguments"},
+        {"a conversion in a text shown as it stands", textScreen, gameTexts({{L"NUM", TextSource::KEY, L""}}),
+         "NUM: the DEUTSCH text has 1 conversions, the game gives 0 arguments"},
+        {"a label that is not there", textScreen, gameTexts({{L"L_GONE", TextSource::LABEL, L"i"}}), "L_GONE: no such window"},
+        {"a window that is no label", textScreen, gameTexts({{L"W_PLAIN", TextSource::LABEL, L"i"}}),
+         "W_PLAIN: neither a label nor a button with a caption"},
+        {"a label without a text key", textScreen, gameTexts({{L"L_NONE", TextSource::LABEL, L"i"}}),
+         "L_NONE: names no text key"},
+        {"a template that is not there", textScreen, gameTexts({{L"TplGone", TextSource::TEMPLATE_LABEL, L"s"}}),
+         "TplGone: no such template"},
+        {"a window without the tooltip", textScreen, gameTexts({{L"L_NUM", TextSource::TOOLTIP, L"f"}}),
+         "L_NUM: the window has no tooltip"},
+        // 2. The achievements page.
+        {"an achievement with its windows, pictures and texts", achievementPage(medalTooltip),
+         achievements(plainAchievement + L"/>"), ""},
+        {"an achievement without medal pictures", achievementPage(medalTooltip),
+         achievements(L"<ACHIVEMENT NAME=\"NO_MEDALS\" GOALS=\"1 2 3\" ADD_PRE=\"0\" ADD_POST=\"0\"/>"),
+         "NO_MEDALS: no medal picture (animation \"NIX_NO_MEDALS\")"},
+        {"a medal window without a tooltip", achievementPage(L""), achievements(plainAchievement + L"/>"),
+         "KARTEN_MOVED: the medal window has no tooltip"},
+        {"a medal's own text that is not there", achievementPage(medalTooltip),
+         achievements(plainAchievement + L"><POST_TEXT_ID> \"|_NONE|\" \"|_B|\" \"|_S|\" \"|_G|\" </POST_TEXT_ID>"
+                                         L"</ACHIVEMENT>"),
+         "TT_B: no ENGLISH text"},
+        {"the standard words that are not there", achievementPage(medalTooltip),
+         achievements(L"<ACHIVEMENT NAME=\"KARTEN_MOVED\" GOALS=\"1 2 3\"/>"), "ACHIVEMENTS_PRE_GOLD: no ENGLISH text"},
+        {"a progress label whose text takes no decimal number",
+         namedWindow(L"KARTEN_MOVED", medalTooltip) + widget(L"LABEL", L"TEXT_KARTEN_MOVED", L"<LABEL_PARAMS TEXT_ID=\"NUM\"/>"),
+         achievements(plainAchievement + L"/>"),
+         "TEXT_KARTEN_MOVED (text \"NUM\"): the ENGLISH text asks for a whole number as argument 1"},
+        // 3. The help topics.
+        {"a topic of two pages and the credits", helpScreen(), help({L"H_HELP_S0_P0", L"H_HELP_S0_P1"}), ""},
+        {"a topic without its first page", helpScreen(), help({L"H_HELP_S0_P1"}),
+         "H_HELP_S0: the topic has no first page"},
+        {"a gap between pages", helpScreen(), help({L"H_HELP_S0_P0", L"H_HELP_S0_P2"}),
+         "H_HELP_S0_P2: the page before it is missing"},
+        {"a page no topic shows", helpScreen(), help({L"H_HELP_S0_P0", L"H_HELP_S1_P0"}),
+         "H_HELP_S1_P0: no topic button shows it"},
+        {"a topic without its text window", helpScreen(widget(L"BUTTON", L"H_HELP_S1", L"")),
+         help({L"H_HELP_S0_P0", L"H_HELP_S1_P0"}), "H_HELP_FENSTER_S1: no such window"},
+        {"a topic past a gap", helpScreen(widget(L"BUTTON", L"H_HELP_S2", L"")), help({L"H_HELP_S0_P0"}),
+         "H_HELP_S2: past the topics the help screen steps through"},
+        {"a topic window that cannot hide",
+         widget(L"BUTTON", L"H_HELP_S0", L"") + widget(L"BUTTON", L"H_HELP_CREDITS", L"") +
+             L"<WINDOW NAME=\"H_HELP_FENSTER_S0\"><WINDOW_PARAMS><ANIMATION_GOAL NAME=\"AN\" INTERPOLATE_GUIRECTS=\"0\" "
+             L"INTERPOLATE_DRAWOPTIONS=\"0\"/></WINDOW_PARAMS></WINDOW>",
+         help({L"H_HELP_S0_P0"}), "H_HELP_FENSTER_S0: no goal \"AUS\""},
+        {"no credits after the last page", helpScreen(L"", false), help({L"H_HELP_S0_P0"}),
+         "H_HELP_CREDITS: no such button"},
+        // 4. The wallpapers.
+        {"a wallpaper with its texture and file", wallpapers + L"<WINDOW NAME=\"WALLPAPER_FELT\" USER_ID=\"Felt\"/>",
+         checkWallpaperWindows, ""},
+        {"a wallpaper without a texture",
+         wallpapers + L"<WINDOW NAME=\"WALLPAPER_MOON\" USER_ID=\"Moon\"/>", checkWallpaperWindows,
+         "WALLPAPER_MOON: no texture of its name to save"},
+        {"a wallpaper whose file leaves the folder",
+         wallpapers + L"<WINDOW NAME=\"WALLPAPER_FELT\" USER_ID=\"..\\Felt\"/>", checkWallpaperWindows,
+         "WALLPAPER_FELT: its USER_ID \"..\\Felt\" is no plain file name"},
+        // 5. Texture lists and animation files.
+        {"a texture list that loads", L"", list(textureList(L"><FILE FILENAME=\"data\\menu\\arrows.png\"/>"), false), ""},
+        {"a misspelt key of a texture",
+         L"", list(textureList(L" AUTO_SUSPEND=\"1\"><FILE FILENAME=\"data\\menu\\arrows.png\"/>"), false),
+         "no loader reads the key AUTO_SUSPEND of TEXTURES/TEXTUR2D \"T\""},
+        {"a picture that is not there", L"", list(textureList(L"><FILE FILENAME=\"data\\menu\\nothing.png\"/>"), false),
+         "TEXTUR2D \"T\": the texture did not load"},
+        {"an animation file that loads", L"", list(animationFile(L"ANIMSPEED=\"8\"><FRAMES TEXTUR=\"S\">" + frames), true), ""},
+        {"an animation on a texture that is not there", L"",
+         list(animationFile(L"ANIMSPEED=\"8\"><FRAMES TEXTUR=\"Nope\">" + frames), true),
+         "ANIMATION_2D \"A\": the animation is missing or has a frame without a picture"},
+        {"a misspelt key of an animation", L"", list(animationFile(L"SPEED=\"8\"><FRAMES TEXTUR=\"S\">" + frames), true),
+         "no loader reads the key SPEED of ANIMATIONS/ANIMATION_2D \"A\""},
+    };
+    for (const BrokenContent& broken : cases) {
+        SCOPED_TRACE(broken.what);
+        GUISystem::getInstance()->reset();
+        XMLNode gui;
+        ASSERT_TRUE(readXML(gui, L"<GUI>" + broken.gui + L"</GUI>", 1));
+        {
+            LogCapture quiet;
+            GUISystem::getInstance()->load(gui, L"broken.gui");
+        }
+        expectProblem(broken.check(), broken.expected);
     }
 }
 
