@@ -1921,7 +1921,7 @@ TEST_F(GuiDataTest, TheCatalogueLoadsSilentlyAndOffersEveryShippedVariant)
 // [SECTION] The texts the game fills
 
 // Where the game finds a text: by its key, as the text key of a window's label (or a button's
-// caption), of a template's caption, or of a window's first tooltip.
+// caption), of a button template's caption, or of a window's first tooltip.
 enum class TextSource { KEY, LABEL, TEMPLATE_LABEL, TOOLTIP };
 
 // A text the game shows and the arguments it fills it with, one letter each: 'i' a whole
@@ -2018,7 +2018,7 @@ std::wstring argumentMismatch(const std::wstring& body, const std::wstring& args
 }
 
 // The text key the game finds the text by; empty, with the problem added, when the window,
-// template, label or tooltip that names it is missing.
+// template, label or tooltip that names it is missing or names none.
 std::wstring gameTextKey(const GameText& entry, std::vector<std::string>& problems)
 {
     if (entry.source == TextSource::KEY)
@@ -2031,16 +2031,22 @@ std::wstring gameTextKey(const GameText& entry, std::vector<std::string>& proble
         problems.push_back(name + (isTemplate ? ": no such template" : ": no such window"));
         return std::wstring();
     }
-    if (entry.source == TextSource::TOOLTIP) {
-        if (const GUITooltipParam* tooltip = window->getTooltipParam())
-            return tooltip->getTextId();
-        problems.push_back(name + ": the window has no tooltip");
+    // The game copies a line template as a button.
+    if (isTemplate && !dynamic_cast<GUIButton*>(window)) {
+        problems.push_back(name + ": not a button template");
         return std::wstring();
     }
-    if (const GUILabel* caption = labelOf(window))
-        return caption->getTextId();
-    problems.push_back(name + ": neither a label nor a button with a caption");
-    return std::wstring();
+    const bool byTooltip = entry.source == TextSource::TOOLTIP;
+    const GUITooltipParam* tooltip = window->getTooltipParam();
+    const GUILabel* caption = labelOf(window);
+    if (byTooltip ? !tooltip : !caption) {
+        problems.push_back(name + (byTooltip ? ": the window has no tooltip" : ": neither a label nor a button with a caption"));
+        return std::wstring();
+    }
+    const std::wstring key = byTooltip ? tooltip->getTextId() : caption->getTextId();
+    if (key.empty())
+        problems.push_back(name + ": names no text key (TEXT_ID)");
+    return key;
 }
 
 // Every text must be there in every language and take the arguments the game gives it.
@@ -2050,11 +2056,6 @@ std::vector<std::string> checkGameTexts(const std::vector<GameText>& expected, c
     std::vector<std::string> problems;
     for (const GameText& entry : expected) {
         const std::wstring key = gameTextKey(entry, problems);
-        if (entry.source != TextSource::KEY && key.empty()) {
-            if (GUISystem::getInstance()->findWindow(entry.name) || GUISystem::getInstance()->findTemplate(entry.name))
-                problems.push_back(toNarrow(entry.name) + ": names no text key (TEXT_ID)");
-            continue;
-        }
         if (key.empty())
             continue;
         const std::wstring what = entry.source == TextSource::KEY ? key : entry.name + L" (text \"" + key + L"\")";
@@ -2080,7 +2081,8 @@ std::vector<std::string> checkGameTexts(const std::vector<GameText>& expected, c
 const wchar_t* const MEDAL_WORDS[] = {L"NIX", L"BRONZE", L"SILBER", L"GOLD"};
 
 // What the achievements page needs of each achievement beyond its windows: a medal picture
-// (animation "<WORD>_<NAME>") per medal, and the texts it fills: the progress label's (with
+// (animation "<WORD>_<NAME>") per medal, a particle mask in the medal window, and the texts it
+// fills: the progress label's (with
 // the percentage), the medal window's tooltip's for each medal (its TEXT_ID followed by the
 // achievement's POST_TEXT_ID of that medal, with the value and the goal) and the standard words
 // before and after them. The cups' tooltips take the average. The texts are added to `texts`,
@@ -2102,6 +2104,9 @@ void collectAchievementNeeds(const Solitaire::AchivementManager& achievements, s
                 words.insert(std::wstring(L"ACHIVEMENTS_POST_") + MEDAL_WORDS[medal]);
         }
         GUIWindow* window = GUISystem::getInstance()->findWindow(name);
+        // The hover's sparkles fill the medal window's own mask.
+        if (window && !window->findWindow(L"PARTIKEL_MASK"))
+            problems.push_back(toNarrow(name + L": the medal window has no particle mask (PARTIKEL_MASK)"));
         const GUITooltipParam* tooltip = window ? window->getTooltipParam() : nullptr;
         if (!tooltip) {
             problems.push_back(toNarrow(name + L": the medal window has no tooltip"));
@@ -2232,6 +2237,19 @@ bool isPictured(const Texture2DAnimation* animation)
     return pictured;
 }
 
+// Runs the loader; what it logs is a problem, "file: loading logged: ...".
+void noteLogged(const std::wstring& file, const std::function<void()>& load, std::vector<std::string>& problems)
+{
+    std::string logged;
+    {
+        LogCapture log;
+        load();
+        logged = log.text;
+    }
+    if (!logged.empty())
+        problems.push_back(toNarrow(file) + ": loading logged: " + logged);
+}
+
 // A texture list read by the game's texture reader into a manager of its own: it must load
 // without a log line, every key must be taken and every texture it names must be there.
 // Problems read "file:line: element: what".
@@ -2239,14 +2257,7 @@ std::vector<std::string> checkTextureList(XMLNode& root, const std::wstring& fil
 {
     std::vector<std::string> problems;
     TextureManager textures;
-    std::string logged;
-    {
-        LogCapture log;
-        textures.loadTextures(root, TextureSizeLimits(0, 0xFFFFFFFFu, true, true));
-        logged = log.text;
-    }
-    if (!logged.empty())
-        problems.push_back(toNarrow(file) + ": loading logged: " + logged);
+    noteLogged(file, [&] { textures.loadTextures(root, TextureSizeLimits(0, 0xFFFFFFFFu, true, true)); }, problems);
     collectUnread(root, file, root.getName(), problems);
     for (const XMLNode* element : root.children())
         if (element->getNameView() == L"TEXTUR2D" && !textures.getTexture2D(peekValue(*element, L"NAME")))
@@ -2263,14 +2274,7 @@ std::vector<std::string> checkAnimationFile(XMLNode& root, const std::wstring& f
     std::vector<std::string> problems;
     TextureAnimationLibrary& library = *TextureAnimationLibrary::getInstance();
     library.reset();
-    std::string logged;
-    {
-        LogCapture log;
-        library.load(root, file);
-        logged = log.text;
-    }
-    if (!logged.empty())
-        problems.push_back(toNarrow(file) + ": loading logged: " + logged);
+    noteLogged(file, [&] { library.load(root, file); }, problems);
     collectUnread(root, file, root.getName(), problems);
     for (const XMLNode* element : root.children())
         if (element->getNameView() == L"ANIMATION_2D" && !isPictured(library.getAnimation(peekValue(*element, L"NAME"))))
@@ -2872,10 +2876,11 @@ const std::wstring CONTENT_TEXTS =
     L"<TEXT NAME=\"ONLY_EN\" LANG=\"ENGLISH\"> \"|Only English|\" </TEXT>"
     L"</TEXTE>";
 
-// A window named `name` with the goals "AN" and "AUS" and the given WINDOW_PARAMS content.
-std::wstring namedWindow(const std::wstring& name, const std::wstring& params = L"")
+// A window named `name` with the goals "AN" and "AUS", the given WINDOW_PARAMS content and
+// child windows.
+std::wstring namedWindow(const std::wstring& name, const std::wstring& params = L"", const std::wstring& children = L"")
 {
-    std::wstring window = goodWindow(L"", L"", params);
+    std::wstring window = goodWindow(L"", L"", params, children);
     window.replace(window.find(L"NAME=\"W\""), 8, L"NAME=\"" + name + L"\"");
     return window;
 }
@@ -2919,8 +2924,9 @@ TEST_F(GuiDataTest, EachScreenContentCheckReportsItsFault)
     };
     // The page of one achievement "KARTEN_MOVED" with a medal window whose tooltip says "TT".
     const std::wstring medalTooltip = L"<TOOLTIP NAME=\"DEF\" TEXT_ID=\"TT\"/>";
-    auto achievementPage = [&](const std::wstring& tooltip) {
-        return namedWindow(L"KARTEN_MOVED", tooltip) + widget(L"LABEL", L"TEXT_KARTEN_MOVED", L"<LABEL_PARAMS TEXT_ID=\"PCT\"/>");
+    auto achievementPage = [&](const std::wstring& tooltip, const std::wstring& mask = L"<WINDOW NAME=\"PARTIKEL_MASK\"/>") {
+        return namedWindow(L"KARTEN_MOVED", tooltip, mask) +
+               widget(L"LABEL", L"TEXT_KARTEN_MOVED", L"<LABEL_PARAMS TEXT_ID=\"PCT\"/>");
     };
     auto achievements = [&texts](const std::wstring& file) {
         return [&texts, file] {
@@ -2983,6 +2989,9 @@ TEST_F(GuiDataTest, EachScreenContentCheckReportsItsFault)
          "L_NONE: names no text key"},
         {"a template that is not there", textScreen, gameTexts({{L"TplGone", TextSource::TEMPLATE_LABEL, L"s"}}),
          "TplGone: no such template"},
+        {"a line template that is a label",
+         L"<VORLAGEN>" + widget(L"LABEL", L"TplLabel", L"<LABEL_PARAMS TEXT_ID=\"STR\"/>") + L"</VORLAGEN>",
+         gameTexts({{L"TplLabel", TextSource::TEMPLATE_LABEL, L"s"}}), "TplLabel: not a button template"},
         {"a window without the tooltip", textScreen, gameTexts({{L"L_NUM", TextSource::TOOLTIP, L"f"}}),
          "L_NUM: the window has no tooltip"},
         // 2. The achievements page.
@@ -2993,6 +3002,8 @@ TEST_F(GuiDataTest, EachScreenContentCheckReportsItsFault)
          "NO_MEDALS: no medal picture (animation \"NIX_NO_MEDALS\")"},
         {"a medal window without a tooltip", achievementPage(L""), achievements(plainAchievement + L"/>"),
          "KARTEN_MOVED: the medal window has no tooltip"},
+        {"a medal window without its particle mask", achievementPage(medalTooltip, L""),
+         achievements(plainAchievement + L"/>"), "KARTEN_MOVED: the medal window has no particle mask"},
         {"a medal's own text that is not there", achievementPage(medalTooltip),
          achievements(plainAchievement + L"><POST_TEXT_ID> \"|_NONE|\" \"|_B|\" \"|_S|\" \"|_G|\" </POST_TEXT_ID>"
                                          L"</ACHIVEMENT>"),
