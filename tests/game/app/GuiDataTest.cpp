@@ -2074,6 +2074,35 @@ std::vector<std::string> checkGameTexts(const std::vector<GameText>& expected, c
     return problems;
 }
 
+// The GUI files of the screens whose filled texts GAME_TEXTS lists.
+const wchar_t* const FILLED_SCREEN_FILES[] = {L"data\\GUI\\Statistiken.gui", L"data\\GUI\\AchievementsPage.gui",
+                                              L"data\\GUI\\Extras.gui",      L"data\\GUI\\Optionen.gui",
+                                              L"data\\GUI\\Hilfe.gui",       L"data\\GUI\\Credits.gui",
+                                              L"data\\GUI\\Tooltips.gui"};
+
+// A text with conversions would show them as they stand: every window of the file whose
+// label, caption or tooltip names such a text (in any language) must be one the game fills
+// (`filled`). Problems read "file:line: element: what".
+void checkUnfilledTexts(const XMLNode& node, const std::wstring& file, const std::wstring& window,
+                        const std::set<std::wstring>& filled, const LanguageManager& texts,
+                        std::vector<std::string>& problems)
+{
+    const std::wstring owner = node.getNameView() == L"WINDOW" ? peekValue(node, L"NAME") : window;
+    if (const XMLAttribute* key = peekAttribute(node, L"TEXT_ID"); key && !filled.count(owner))
+        for (const std::wstring& languageName : LANGUAGES) {
+            const Language* language = texts.getLanguage(languageName);
+            const Text* text = language ? language->getText(key->getValueCopy()) : nullptr;
+            if (text && !formatArgumentKinds(text->getBody()).empty()) {
+                problems.push_back(problemAt(file, node, L"the text \"" + key->getValueCopy() +
+                                                             L"\" has conversions, but the game does not fill the window \"" +
+                                                             owner + L"\""));
+                break;
+            }
+        }
+    for (const XMLNode* child : node.children())
+        checkUnfilledTexts(*child, file, owner, filled, texts, problems);
+}
+
 // [SECTION] Achievements, help topics and wallpapers
 
 // The medal words and picture prefixes of the achievements page, by medal (none, bronze,
@@ -2311,6 +2340,20 @@ TEST_F(GuiDataTest, EveryTextTheScreensFillIsThereAndTakesItsArguments)
     for (const wchar_t* style : GAME_TEXT_STYLES)
         if (!s_data->fonts.styles.count(style))
             problems.push_back(toNarrow(style) + ": no text style of data\\font.fnt");
+    // No other window of these screens names a text with conversions.
+    std::set<std::wstring> filled;
+    for (const GameText& text : texts)
+        filled.insert(text.name);
+    for (const Solitaire::Achivement* achievement : achievements.getAchivements())
+        filled.insert(achievement->getName());
+    for (const wchar_t* file : FILLED_SCREEN_FILES) {
+        const auto at = std::find(gui.files.begin(), gui.files.end(), file);
+        if (at == gui.files.end())
+            problems.push_back(toNarrow(file) + ": the menus file does not load it");
+        else
+            checkUnfilledTexts(*gui.roots[std::size_t(at - gui.files.begin())], file, L"", filled, s_data->texts,
+                               problems);
+    }
     EXPECT_EQ(problems, std::vector<std::string>{});
 }
 
@@ -2922,6 +2965,15 @@ TEST_F(GuiDataTest, EachScreenContentCheckReportsItsFault)
     auto gameTexts = [&texts](std::vector<GameText> expected) {
         return [&texts, expected] { return checkGameTexts(expected, texts); };
     };
+    auto unfilled = [&texts, &textScreen](std::set<std::wstring> filled) {
+        return [&texts, &textScreen, filled] {
+            XMLNode root;
+            std::vector<std::string> problems;
+            if (readXML(root, L"<GUI>" + textScreen + L"</GUI>", 1))
+                checkUnfilledTexts(root, L"broken.gui", L"", filled, texts, problems);
+            return problems;
+        };
+    };
     // The page of one achievement "KARTEN_MOVED" with a medal window whose tooltip says "TT".
     const std::wstring medalTooltip = L"<TOOLTIP NAME=\"DEF\" TEXT_ID=\"TT\"/>";
     auto achievementPage = [&](const std::wstring& tooltip, const std::wstring& mask = L"<WINDOW NAME=\"PARTIKEL_MASK\"/>") {
@@ -2994,6 +3046,9 @@ TEST_F(GuiDataTest, EachScreenContentCheckReportsItsFault)
          gameTexts({{L"TplLabel", TextSource::TEMPLATE_LABEL, L"s"}}), "TplLabel: not a button template"},
         {"a window without the tooltip", textScreen, gameTexts({{L"L_NUM", TextSource::TOOLTIP, L"f"}}),
          "L_NUM: the window has no tooltip"},
+        {"every text with conversions filled", textScreen, unfilled({L"L_NUM", L"Cup", L"TplLine"}), ""},
+        {"a label whose text has conversions the game does not fill", textScreen, unfilled({L"Cup", L"TplLine"}),
+         "broken.gui:1: LABEL_PARAMS: the text \"NUM\" has conversions, but the game does not fill the window \"L_NUM\""},
         // 2. The achievements page.
         {"an achievement with its windows, pictures and texts", achievementPage(medalTooltip),
          achievements(plainAchievement + L"/>"), ""},
