@@ -26,18 +26,19 @@
 // element of it must be read, every shipped variant file must be in it and every variant file
 // it names there, every preview it names must be a loaded texture or a picture in the archive,
 // names must not repeat among siblings, and every caption (and a story level's game name) must
-// have an English and a German text. What the screens look up by name beyond that must be there too:
-// every text the statistics and highscore pages, the entry menu, the options, help, credits and
-// extras screens and the achievements page fill (by key, or by the text key of a label, a
-// template's caption or a tooltip) must be in both languages and take the arguments the game
-// gives it; every achievement must have its medal pictures and tooltip texts; the help topics
-// must be numbered without gaps, each with its text window and first page picture, with no
-// page past a gap, and followed by the credits; every wallpaper window must have its texture
-// and a plain file name; the options must offer a box per shipped card-set set; and every
-// texture list and animation file a GUI file names must load silently with every key taken
-// and every texture and animation made. Problems name the file and the element path
-// ("GUI/WINDOW "Name"/WINDOW_PARAMS/ANIMATION_GOAL "AN""). Tables of broken texts show that
-// each check reports what it is for.
+// have an English and a German text. What the screens look up by name beyond that must be
+// there too: every text the statistics and highscore pages, the entry menu, the options, help,
+// credits and extras screens and the achievements page fill (by key, or by the text key of a
+// label, a button template's caption or a tooltip) must be in both languages and take the
+// arguments the game gives it, and no other window of those screens may name a text with
+// conversions; every achievement must have its medal pictures, its particle mask and its
+// tooltip texts; the help topics must be numbered without gaps, each with its text window and
+// first page picture, with no page past a gap, and be followed by the credits; every wallpaper
+// window must have its texture and a plain file name; the options must offer a box per shipped
+// card-set set; and every texture list and animation file a GUI file names must load silently
+// with every key taken and every texture and animation made. Problems name the file and the
+// element path ("GUI/WINDOW "Name"/WINDOW_PARAMS/ANIMATION_GOAL "AN""). Tables of broken texts
+// show that each check reports what it is for.
 //
 // [SECTION] Helpers
 // [SECTION] The check
@@ -2040,7 +2041,8 @@ std::wstring gameTextKey(const GameText& entry, std::vector<std::string>& proble
     const GUITooltipParam* tooltip = window->getTooltipParam();
     const GUILabel* caption = labelOf(window);
     if (byTooltip ? !tooltip : !caption) {
-        problems.push_back(name + (byTooltip ? ": the window has no tooltip" : ": neither a label nor a button with a caption"));
+        problems.push_back(name + (byTooltip ? ": the window has no tooltip"
+                                             : ": neither a label nor a button with a caption"));
         return std::wstring();
     }
     const std::wstring key = byTooltip ? tooltip->getTextId() : caption->getTextId();
@@ -2093,9 +2095,10 @@ void checkUnfilledTexts(const XMLNode& node, const std::wstring& file, const std
             const Language* language = texts.getLanguage(languageName);
             const Text* text = language ? language->getText(key->getValueCopy()) : nullptr;
             if (text && !formatArgumentKinds(text->getBody()).empty()) {
-                problems.push_back(problemAt(file, node, L"the text \"" + key->getValueCopy() +
-                                                             L"\" has conversions, but the game does not fill the window \"" +
-                                                             owner + L"\""));
+                problems.push_back(problemAt(file, node,
+                                             L"the text \"" + key->getValueCopy() +
+                                                 L"\" has conversions, but the game does not fill the window \"" +
+                                                 owner + L"\""));
                 break;
             }
         }
@@ -2111,11 +2114,11 @@ const wchar_t* const MEDAL_WORDS[] = {L"NIX", L"BRONZE", L"SILBER", L"GOLD"};
 
 // What the achievements page needs of each achievement beyond its windows: a medal picture
 // (animation "<WORD>_<NAME>") per medal, a particle mask in the medal window, and the texts it
-// fills: the progress label's (with
-// the percentage), the medal window's tooltip's for each medal (its TEXT_ID followed by the
-// achievement's POST_TEXT_ID of that medal, with the value and the goal) and the standard words
-// before and after them. The cups' tooltips take the average. The texts are added to `texts`,
-// missing windows and pictures to `problems` ("name: what").
+// fills: the progress label's (with the percentage), the medal window's tooltip's for each
+// medal (its TEXT_ID followed by the achievement's POST_TEXT_ID of that medal, with the value
+// and the goal) and the standard words before and after them. The cups' tooltips take the
+// average. The texts are added to `texts`, missing windows and pictures to `problems`
+// ("name: what").
 void collectAchievementNeeds(const Solitaire::AchivementManager& achievements, std::vector<GameText>& texts,
                              std::vector<std::string>& problems)
 {
