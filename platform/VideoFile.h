@@ -3,8 +3,10 @@
 // as interleaved float stereo at the rate the caller asks for.
 //
 // The intro video of the start-up (engine/core/VideoPlayer.h) reads through it. FFmpeg's
-// libraries do the work; only local files open (the "file" protocol and nothing else), so a
-// name can never reach out to the network or another program. Every container and codec
+// libraries do the work, loaded with their module when the first video opens (a start
+// without the intro never maps them; see platform/VideoDecoder.h). Only local files open
+// (the "file" protocol and nothing else), so a name can never reach out to the network or
+// another program. Every container and codec
 // FFmpeg knows plays, the Windows Media files of the original content included. A file that
 // is missing, truncated or no video at all fails to open, or ends early, with a reason in
 // words; pictures larger than `MAX_PICTURE_SIDE` are refused.
@@ -16,6 +18,8 @@
 #include <vector>
 
 namespace Platform {
+
+class VideoDecoder;
 
 class VideoFile {
 public:
@@ -38,7 +42,8 @@ public:
 
     // Opens the local file (an OS path) and its best video stream, and its best sound stream
     // converted to stereo float at `audioRate` frames per second (0: leave the sound out).
-    // False with the reason in `error` when there is no playable video stream.
+    // False with the reason in `error` when there is no playable video stream (or the
+    // decoder module cannot be loaded).
     bool open(const std::string& osPath, unsigned audioRate, std::string& error);
 
     // Size of the pictures (0 before a successful open).
@@ -63,8 +68,7 @@ public:
     const std::string& getError() const;
 
 private:
-    struct State;
-    std::unique_ptr<State> m_state;
+    std::unique_ptr<VideoDecoder> m_decoder; // none before an open, or without the module
 };
 
 } // namespace Platform

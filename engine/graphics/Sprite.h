@@ -51,8 +51,10 @@ struct SpriteRecord {
 // See the file comment.
 class Sprite : public BaseSprite {
 public:
-    // Quads the vertex buffer holds; batches are written around it as a ring.
-    static constexpr unsigned kQuadCapacity = 16384;
+    // Quads the vertex buffer holds (768 KiB); batches are written around it as a ring. A
+    // frame of the table is well below it; a larger ring costs resident memory the whole
+    // time (the driver fills the buffer when it is made and again at each wrap), not speed.
+    static constexpr unsigned kQuadCapacity = 4096;
     // Texture slots per draw call: the default, and the most an effect can ask for.
     static constexpr unsigned kDefaultTexturesPerBatch = 4;
     static constexpr unsigned kMaxTexturesPerBatch = 8;

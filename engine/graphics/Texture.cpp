@@ -307,6 +307,7 @@ void BaseTexture::suspend()
         return;
     m_suspended = true;
     suspendResource();
+    ++TextureSystemSettings::get().suspendedSinceCheck;
 }
 
 void BaseTexture::setSuspended(const bool& suspended)

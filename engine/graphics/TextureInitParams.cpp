@@ -2,6 +2,7 @@
 
 #include "engine/core/XMLNode.h"
 #include "platform/Clock.h"
+#include "platform/Memory.h"
 
 #include <algorithm>
 
@@ -25,6 +26,11 @@ void advanceTextureClock(double realSeconds)
     if (settings.checkAccumulator > 1.0) {
         settings.checkAccumulator = 0.0;
         settings.textureCheck.emit();
+        // The C library keeps the pixels of suspended textures for later allocations; at the
+        // table they are not asked for again, so they leave the process here.
+        if (settings.suspendedSinceCheck > 0)
+            Platform::releaseFreeMemory();
+        settings.suspendedSinceCheck = 0;
     }
 }
 

@@ -35,6 +35,8 @@ struct TextureSystemSettings {
 
     // Real seconds since the last texture check.
     double checkAccumulator = 0.0;
+    // Textures that gave up their pixels since the last texture check.
+    unsigned suspendedSinceCheck = 0;
     // Emitted about once a second of real time by advanceTextureClock; textures with
     // automatic suspension listen to it.
     signal0 textureCheck;
@@ -47,8 +49,9 @@ struct TextureSystemSettings {
 };
 
 // Advances the texture clock by an update's real time (milliseconds, truncated) and emits the
-// texture-check signal each time more than one second has gathered. The game calls it from
-// its update with the real seconds of that update.
+// texture-check signal each time more than one second has gathered; when textures suspended
+// since the last check, the memory they freed then goes back to the system. The game calls
+// it from its update with the real seconds of that update.
 void advanceTextureClock(double realSeconds);
 
 // The "TEXINITPARAMS" record: how textures suspend themselves to save video memory.
