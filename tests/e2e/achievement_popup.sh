@@ -90,25 +90,35 @@ if [ "${1:-}" = "--inside-x" ]; then
 
   # The popup shows for a few seconds, and one screenshot after another may take longer than
   # that on a loaded machine: the window is recorded at ten pictures a second from before the
-  # undo, and the pictures are looked at as they come.
-  start_recording "$shots" $((2 * STEP_SECONDS))
+  # undo, and the pictures are looked at as they come. The popup stands for seconds, so every
+  # third picture is enough to find it, and once it went, the newest picture shows it gone:
+  # the look keeps up with the recording however slow the machine is.
+  start_live_recording "$shots" $((2 * STEP_SECONDS)) || give_up 92 "the window could not be recorded"
   xdotool key --window "$wid" BackSpace
-  next_frame=1 shown="" gone="" end=$((SECONDS + 2 * STEP_SECONDS))
-  while [ -z "$gone" ] && [ "$SECONDS" -lt "$end" ]; do
-    frame=$(printf '%s-rec-%04d.png' "$shots" $((next_frame + 1)))
-    # A picture is complete once the one after it has been started.
-    if [ ! -s "$frame" ]; then
+  next=1 shown="" settle="" gone=""
+  while [ -z "$gone" ]; do
+    # The pictures are numbered from 1; all but the newest are complete.
+    complete=$(($(ls "$shots"-rec-*.png 2>/dev/null | wc -l) - 1))
+    if [ "$next" -gt "$complete" ]; then
       kill -0 "$recorder" 2>/dev/null || break
       sleep 0.1
       continue
     fi
-    frame=$(printf '%s-rec-%04d.png' "$shots" "$next_frame")
-    next_frame=$((next_frame + 1))
-    if [ -z "$shown" ] || [ "$next_frame" -le "$shown" ]; then
-      # The picture kept is the popup a second after it came, standing in its place.
+    frame=$(printf '%s-rec-%04d.png' "$shots" "$next")
+    if [ -z "$shown" ]; then
+      next=$((next + 3))
       popup_shown "$frame" || continue
       cp "$frame" "$shots-popup.png"
-      [ -n "$shown" ] || { shown=$((next_frame + 10)); echo "step popup done"; }
+      shown=$frame settle=$((next + 7)) next=$settle
+      echo "step popup done"
+      continue
+    fi
+    # The newest picture next, and never one twice.
+    next=$((complete > next ? complete : next + 1))
+    if [ -n "$settle" ]; then
+      # The picture kept is the popup a second after it came, standing in its place.
+      popup_shown "$frame" && cp "$frame" "$shots-popup.png"
+      settle=""
     elif popup_gone "$frame" "$shots-dealt.png"; then
       gone=$frame && cp "$frame" "$shots-gone.png" && echo "step gone done"
     fi

@@ -13,6 +13,8 @@
 #include "tests/engine/gui/GUITestSupport.h"
 #include "tests/engine/gui/GUIWindowTestSupport.h"
 
+#include "engine/core/LanthornEngine.h"
+#include "engine/graphics/LanguageManager.h"
 #include "engine/graphics/TextureAnimationLibrary.h"
 #include "engine/gui/GUIButton.h"
 #include "engine/gui/GUIGoalBlend.h"
@@ -90,10 +92,7 @@ protected:
                                           {L"TEST_UNDOS", L"Moves undone"},
                                           {L"TEST_BOX", L"Point at a medal"},
                                           {L"TEST_POPUP_TITLE", L"New medal!"},
-                                          {L"TEST_POPUP_TEXT", L"Keep playing"},
-                                          {L"ACH_POPUP_TITLE_BRONZE", L"Bronze medal!"},
-                                          {L"ACH_POPUP_TITLE_GOLD", L"Gold medal!"},
-                                          {L"ACHN_TIPP_USED", L"Hints"}});
+                                          {L"TEST_POPUP_TEXT", L"Keep playing"}});
         game->achivementPopup = gui()->findWindow(L"SOLITAIRE_ACHIVEMENT");
         game->achivementParticleWindow = gui()->findWindow(L"SOLITAIRE_ACHIVEMENT_PARTIKEL");
         game->achivementPopupQueue.clear();
@@ -240,20 +239,27 @@ TEST_F(AchievementPopupTest, MissingPicturesOrWindowsShowNothing)
 
 TEST_F(AchievementPopupTest, ThePopupNamesTheMedalAndTheAchievement)
 {
-    // TIPP_USED's goals are 1, 25 and 100; no medal keeps the heading's own text.
+    // TIPP_USED's goals are 1, 25 and 100; no medal keeps the heading's own text. The medal
+    // headings and the achievement's name are the shipped texts.
+    LanguageManager* texts = LanthornEngine::getInstance()->getLanguageManager();
+    const std::wstring name = texts->getString(L"ACHN_TIPP_USED");
+    ASSERT_FALSE(name.empty());
     const struct {
         float value;
-        const wchar_t* heading;
-    } cases[] = {{100.0f, L"Gold medal!"}, {1.0f, L"Bronze medal!"}, {0.0f, L"New medal!"}};
+        std::wstring heading;
+    } cases[] = {{100.0f, texts->getString(L"ACH_POPUP_TITLE_GOLD")},
+                 {1.0f, texts->getString(L"ACH_POPUP_TITLE_BRONZE")},
+                 {0.0f, L"New medal!"}};
     Achivement* hints = achivement(L"TIPP_USED");
-    const auto textOf = [this](const wchar_t* name) {
-        return labelOf(game->achivementPopup->findWindow(name))->getText();
+    const auto textOf = [this](const wchar_t* window) {
+        return labelOf(game->achivementPopup->findWindow(window))->getText();
     };
     for (const auto& c : cases) {
+        ASSERT_FALSE(c.heading.empty());
         hints->value = c.value;
         ASSERT_TRUE(game->showAchivementPopup(hints));
         EXPECT_EQ(textOf(L"SOLITAIRE_ACHIVEMENT_TITLE"), c.heading);
-        EXPECT_EQ(textOf(L"SOLITAIRE_ACHIVEMENT_TEXT"), L"Hints") << "the achievement as its page names it";
+        EXPECT_EQ(textOf(L"SOLITAIRE_ACHIVEMENT_TEXT"), name) << "the achievement as its page names it";
     }
 }
 
