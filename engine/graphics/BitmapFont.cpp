@@ -592,6 +592,11 @@ struct WordSpan {
     size_t end;
 };
 
+bool isBlank(wchar_t c)
+{
+    return c == L' ' || c == L'\t';
+}
+
 bool isBreakingMark(wchar_t c)
 {
     return c == L'-' || c == L'/' || c == L'\\';
@@ -608,7 +613,7 @@ void splitWords(const std::wstring& text, std::vector<std::vector<WordSpan>>& li
     };
     for (size_t i = 0; i < text.size(); ++i) {
         const wchar_t c = text[i];
-        if (c == L'\t' || c == L' ') {
+        if (isBlank(c)) {
             endWord(i);
             wordStart = i + 1;
         } else if (c == L'\n' || c == L'\r') {
@@ -701,7 +706,9 @@ void BitmapFontText::layout()
     std::vector<GlyphPlacement> word;
     for (const std::vector<WordSpan>& sourceLine : sourceLines) {
         lines.emplace_back();
-        bool afterHyphen = false;
+        // A word that ends with a hyphen takes the next one without a space, unless a blank
+        // stood between them in the text ("well-known", but "ace - the card").
+        bool gluedToNext = false;
         for (const WordSpan& span : sourceLine) {
             word.clear();
             float wordWidth = 0.0f;
@@ -718,13 +725,13 @@ void BitmapFontText::layout()
                 lines.emplace_back();
                 line = &lines.back();
             }
-            if (!line->placements.empty() && !afterHyphen) {
+            if (!line->placements.empty() && !gluedToNext) {
                 line->placements.push_back(space);
                 line->width += space.advance;
             }
             line->placements.insert(line->placements.end(), word.begin(), word.end());
             line->width += wordWidth;
-            afterHyphen = text[span.end - 1] == L'-';
+            gluedToNext = text[span.end - 1] == L'-' && span.end < text.size() && !isBlank(text[span.end]);
         }
     }
 

@@ -454,7 +454,9 @@ void D3DXFontStandIn::buildLines(const std::wstring& text, size_t length, const 
         // One source line: words until a line feed or carriage return (or the end).
         TextLayout::Line line;
         line.first = unsigned(out.pending.size());
-        bool previousEndsWord = false;  // the last word ended with "-", "/" or "\"
+        // The last word ended with "-", "/" or "\" and no blank followed it: the next word
+        // joins it without a space ("well-known", but "ace - the card").
+        bool previousEndsWord = false;
         bool lineEnded = false;
         while (i < length) {
             const wchar_t c = text[i];
@@ -464,6 +466,7 @@ void D3DXFontStandIn::buildLines(const std::wstring& text, size_t length, const 
                 break;
             }
             if (isBlank(c, singleLine)) {
+                previousEndsWord = false;
                 ++i;
                 continue;
             }

@@ -7,6 +7,7 @@
 #include "engine/gui/GUIButton.h"
 #include "engine/gui/GUILabel.h"
 #include "engine/gui/GUIWindow.h"
+#include "game/app/NumberFormat.h"
 #include "game/progress/StatistikManager.h"
 
 #include <limits>
@@ -75,6 +76,13 @@ unsigned wholeUnsigned(const float& value)
     if (value >= float(std::numeric_limits<unsigned>::max()))
         return std::numeric_limits<unsigned>::max();
     return unsigned(value);
+}
+
+std::wstring numberText(const float& value)
+{
+    std::wstring text;
+    formatNumber(text, wholeNumber(value));
+    return text;
 }
 
 StatistikFigures statistikFigures(const Statistik& statistik)

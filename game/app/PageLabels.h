@@ -35,6 +35,10 @@ int wholeNumber(const float& value);
 // A float as an unsigned whole number for a page: truncated, held within 0 and the largest
 // unsigned value, NaN as 0.
 unsigned wholeUnsigned(const float& value);
+// The number text (formatNumber) of a float as a whole number (wholeNumber): every amount of
+// points the screens show goes through here, so that the top bar and the results page show
+// the same number for the same score (6484.6 points are "6,484" on both).
+std::wstring numberText(const float& value);
 
 // The figures a statistics page shows of a record besides its plain counters: the games
 // played (won and ended, added without wrapping), the success rate in whole percent (0 while

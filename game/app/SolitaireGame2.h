@@ -231,10 +231,13 @@ public:
     void applyChapterStates();
     // The campaign map's chapter windows with the result each shows (none are defined yet).
     std::vector<std::pair<Lanthorn::GUIWindow*, int>> chapterStates;
-    // Steps of fillResultsPage: the window's label counts the score up from 0; a label shows
-    // the stars found (and offered); a window shows the card set's star picture.
+    // Steps of fillResultsPage: the window's label counts the score up from 0; the star line
+    // (its normal or its missed label) shows the stars found and offered beside the card
+    // set's star picture, or all three go when the level offers no stars; a window shows the
+    // card set's star picture.
     void startCountingUp(Lanthorn::GUIWindow* window);
-    void showStarsFound(Lanthorn::GUIWindow* window);
+    void showStarsFound(Lanthorn::GUIWindow* label, Lanthorn::GUIWindow* missedLabel, Lanthorn::GUIWindow* picture,
+                        const bool& missed);
     void showStarPicture(Lanthorn::GUIWindow* window);
 
     // [SECTION] GUI initialisation and the windows' draw hooks

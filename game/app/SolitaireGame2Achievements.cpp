@@ -1,9 +1,9 @@
 // The achievement popup and the achievements page's hover: every new medal of an achievement
 // is queued, and the frame update shows the queue one entry at a time in the popup window
-// "SOLITAIRE_ACHIVEMENT" (the medal's picture, a sound and sparkles) whenever no blocking
-// menu is open and the popup is not blending. On the achievements page, pointing at an entry
-// shows its description in the shared text box and its medal's sparkles on the entry, until
-// the pointer leaves it.
+// "SOLITAIRE_ACHIVEMENT" (the medal's picture and name, the achievement's name, a sound and
+// sparkles) whenever no blocking menu is open and the popup is not blending. On the
+// achievements page, pointing at an entry shows its description in the shared text box and
+// its medal's sparkles on the entry, until the pointer leaves it.
 //
 // The frame update serves the queue (SolitaireGame2Update.cpp) and closes the popup after its
 // time (hideAchievementPopup, SolitaireGame2Hooks.cpp).
@@ -14,6 +14,8 @@
 
 #include "game/app/SolitaireGame2.h"
 
+#include "engine/core/LanthornEngine.h"
+#include "engine/graphics/LanguageManager.h"
 #include "engine/graphics/TextureAnimationLibrary.h"
 #include "engine/gui/GUIButton.h"
 #include "engine/gui/GUIGoalBlend.h"
@@ -43,15 +45,20 @@ const wchar_t* const BLOCKING_MENUS[] = {L"ACHIVEMENTS_MENU", L"ACHIVEMENTS_MENU
 constexpr float POPUP_SECONDS = 3.0f;
 constexpr double POPUP_BLEND_IN = 3.0;
 
-// The picture prefix and sparkle template of each medal (none, bronze, silver, gold).
+// The picture prefix, sparkle template and popup heading of each medal (none, bronze,
+// silver, gold).
 struct MedalLook {
     const wchar_t* picturePrefix;
     const wchar_t* sparkles; // empty: no sparkles
+    const wchar_t* heading;  // text key; empty: the heading's own text
 };
-const MedalLook MEDAL_LOOKS[] = {{L"NIX_", L""},
-                                 {L"BRONZE_", L"SOLITAIRE_ACHIVE_PARTIKEL_BRONZE"},
-                                 {L"SILBER_", L"SOLITAIRE_ACHIVE_PARTIKEL_SILBER"},
-                                 {L"GOLD_", L"SOLITAIRE_ACHIVE_PARTIKEL_GOLD"}};
+const MedalLook MEDAL_LOOKS[] = {{L"NIX_", L"", L""},
+                                 {L"BRONZE_", L"SOLITAIRE_ACHIVE_PARTIKEL_BRONZE", L"ACH_POPUP_TITLE_BRONZE"},
+                                 {L"SILBER_", L"SOLITAIRE_ACHIVE_PARTIKEL_SILBER", L"ACH_POPUP_TITLE_SILBER"},
+                                 {L"GOLD_", L"SOLITAIRE_ACHIVE_PARTIKEL_GOLD", L"ACH_POPUP_TITLE_GOLD"}};
+
+// The key of an achievement's name, as the achievements page names it.
+const wchar_t* const NAME_KEY_PREFIX = L"ACHN_";
 
 // The look of a medal; null for a value outside 0 to 3.
 const MedalLook* medalLook(const AchivementMedal& medal)
@@ -76,6 +83,19 @@ SolPartikel* holdSparklesOn(PartikelManager& partikel, const std::wstring& templ
     sparkles->setFinishOverride(-1);
     sparkles->addRef();
     return sparkles;
+}
+
+// The label shows the text of the key in the current language; without such a text (or
+// without a key) it shows its own text again.
+void showTextOf(GUILabel* label, const std::wstring& key)
+{
+    if (!label)
+        return;
+    Lanthorn::LanguageManager* texts = Lanthorn::LanthornEngine::getInstance()->getLanguageManager();
+    if (const Lanthorn::Text* text = key.empty() ? nullptr : texts->getText(key))
+        label->setText(text->getBody());
+    else
+        label->setTextId(label->getTextId());
 }
 
 // Ends sparkles held by the caller (the particle manager deletes them in its next update) and
@@ -122,6 +142,10 @@ bool SolitaireGame2::showAchivementPopup(Achivement* achivement)
 
     GUIWindow* pictureWindow = achivementPopup->findWindow(L"SOLITAIRE_ACHIVEMENT_PIC");
     (pictureWindow ? pictureWindow : achivementPopup)->getDrawOptions().setAniBackground(picture);
+    // The heading names the medal, the text below it the achievement that earned it.
+    showTextOf(Lanthorn::labelOf(achivementPopup->findWindow(L"SOLITAIRE_ACHIVEMENT_TITLE")), look->heading);
+    showTextOf(Lanthorn::labelOf(achivementPopup->findWindow(L"SOLITAIRE_ACHIVEMENT_TEXT")),
+               NAME_KEY_PREFIX + achivement->getName());
     // The blend starts from where the popup stands now, with its new picture.
     achivementPopup->getGoalBlend().syncTargetGoal();
     achivementPopup->blendToGoal(L"AN", POPUP_BLEND_IN);

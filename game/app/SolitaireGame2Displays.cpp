@@ -33,7 +33,6 @@
 #include "engine/gui/GUISystem.h"
 #include "engine/gui/GUIWindow.h"
 #include "game/app/DisplayPositions.h"
-#include "game/app/NumberFormat.h"
 #include "game/app/PageLabels.h"
 #include "game/progress/LevelResult.h"
 #include "game/particles/PartikelManager.h"
@@ -119,16 +118,15 @@ void SolitaireGame2::refreshHud()
         variant->getUsedGoals(points, time, extraCards, restCards, combo);
     const GameStyle* gameStyle = kartenmanager->getGameStyle();
 
+    // The points as a number text, as the results page shows them.
     if (pointsLabel) {
         pointsDisplayPos = centreOf(*pointsLabel);
         const float displayed = kartenmanager->getDisplayedScorePlus() + kartenmanager->getDisplayedScoreMinus();
-        fillLabel(pointsLabel, {double(displayed)});
+        fillLabel(pointsLabel, {numberText(displayed).c_str()});
     }
     if (points2Label) {
         pointsDisplayPos = centreOf(*points2Label);
-        std::wstring number;
-        formatNumber(number, wholeNumber(kartenmanager->getDisplayedPlayerPoints()));
-        fillLabel(points2Label, {number.c_str()});
+        fillLabel(points2Label, {numberText(kartenmanager->getDisplayedPlayerPoints()).c_str()});
     }
     if (multiplierLabel) {
         multiplierDisplayPos = centreOf(*multiplierLabel);

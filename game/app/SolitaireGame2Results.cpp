@@ -24,7 +24,6 @@
 #include "engine/gui/GUILabel.h"
 #include "engine/gui/GUISystem.h"
 #include "engine/gui/GUIWindow.h"
-#include "game/app/NumberFormat.h"
 #include "game/app/PageLabels.h"
 #include "game/progress/SolVariant.h"
 #include "game/progress/SolitaireManager.h"
@@ -42,14 +41,6 @@ const wchar_t* const GOAL_ON = L"AN";
 const wchar_t* const GOAL_OFF = L"AUS";
 // The way back as a free game's page offers it.
 const wchar_t* const GOAL_ON_FREE_GAME = L"AN_C";
-
-// The number text of a float, held within the int range.
-std::wstring numberText(const float& value)
-{
-    std::wstring text;
-    formatNumber(text, wholeNumber(value));
-    return text;
-}
 
 // A window of one page and the goal of its pair: "AN" when shown, "AUS" when not.
 void showEither(Lanthorn::GUIWindow* shown, Lanthorn::GUIWindow* hidden, const bool& first)
@@ -99,10 +90,8 @@ void SolitaireGame2::fillResultsPage(const int& result, const bool& remember, co
             }
             fillLabel(window(L"A_ST_Multi"), {double(game->maxMultiplier)});
         }
-        showEither(window(L"A_ST_Rohstoff"), window(L"A_ST_Rohstoff_Lose"), !starsMissed);
-        showStarsFound(window(L"A_ST_Rohstoff"));
-        showStarsFound(window(L"A_ST_Rohstoff_Lose"));
-        showStarPicture(window(L"A_ST_Rohstoffbild"));
+        showStarsFound(window(L"A_ST_Rohstoff"), window(L"A_ST_Rohstoff_Lose"), window(L"A_ST_Rohstoffbild"),
+                       starsMissed);
     }
 
     // The medal banner, then the buttons: the way back (in a free game's own look), the next
@@ -140,13 +129,26 @@ void SolitaireGame2::startCountingUp(Lanthorn::GUIWindow* window)
 }
 
 // The stars found, followed by the stars the level offers when a variant is played.
-void SolitaireGame2::showStarsFound(Lanthorn::GUIWindow* window)
+void SolitaireGame2::showStarsFound(Lanthorn::GUIWindow* label, Lanthorn::GUIWindow* missedLabel,
+                                    Lanthorn::GUIWindow* picture, const bool& missed)
 {
+    // A level that offers no stars has nothing to count: no "0 of 0" beside a star.
+    const SolVariant* variant = solitaireManager->getActualVariant();
+    if (variant && variant->stars == 0) {
+        for (Lanthorn::GUIWindow* window : {label, missedLabel, picture})
+            takeGoal(window, GOAL_OFF);
+        return;
+    }
+    showEither(label, missedLabel, !missed);
+    takeGoal(picture, GOAL_ON);
     const unsigned found = kartenmanager->getExtraCardsFound();
-    if (const SolVariant* variant = solitaireManager->getActualVariant())
-        fillLabel(window, {found, variant->stars});
-    else
-        fillLabel(window, {found});
+    for (Lanthorn::GUIWindow* window : {label, missedLabel}) {
+        if (variant)
+            fillLabel(window, {found, variant->stars});
+        else
+            fillLabel(window, {found});
+    }
+    showStarPicture(picture);
 }
 
 // The window shows the card set's star picture, only the part of its texture in use; without

@@ -34,7 +34,6 @@
 #include "engine/gui/tutorial/TutorialManager.h"
 #include "engine/gui/tutorial/TutorialPage.h"
 #include "game/app/FrameTiming.h"
-#include "game/app/NumberFormat.h"
 #include "game/app/PageLabels.h"
 #include "game/progress/AchivementManager.h"
 #include "game/particles/PartikelManager.h"
@@ -306,8 +305,7 @@ void SolitaireGame2::countUpResultNumber(const float& realDelta)
     resultCounter.update(realDelta);
     Lanthorn::LanguageManager* texts = engine->getLanguageManager();
     if (texts->getText(countingLabel->getTextId())) {
-        std::wstring number;
-        formatNumber(number, wholeNumber(resultCounter.current));
+        const std::wstring number = numberText(resultCounter.current);
         countingLabel->setText(texts->format(countingLabel->getTextId(), {Lanthorn::FormatArg(number.c_str())}));
     }
     if (resultCounter.position >= 1.0f)

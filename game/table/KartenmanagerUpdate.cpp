@@ -59,13 +59,15 @@ std::wstring dragVerdictText(const bool& accepted, const size_t& runLength)
 }
 
 // One displayed value a step closer to its value. A long frame reaches the value and never
-// swings past it.
+// swings past it; a step too small to change the float lands on the value, so the display
+// ends on the score itself, never a hair below it (6484.9995 would show as 6484 points).
 void easeTowards(float& displayed, const float& value, const double& frameStep)
 {
     const double share = std::min(1.0, frameStep * DISPLAY_EASING_PER_SECOND);
     if (!(share > 0.0))
         return;
-    displayed = float(displayed + (double(value) - displayed) * share);
+    const float next = float(displayed + (double(value) - displayed) * share);
+    displayed = next == displayed ? value : next;
 }
 
 } // namespace

@@ -948,3 +948,14 @@ card_dealt_at() { [ "$(pixels_at "$1" "$2" "$3")" != "$(pixels_at "$1" "$4" "$5"
 
 # card_left FILE BEFORE X Y: the card BEFORE showed at X Y has left its place.
 card_left() { [ "$(pixels_at "$1" "$3" "$4")" != "$(pixels_at "$2" "$3" "$4")" ]; }
+
+# start_live_recording PREFIX SECONDS: as start_recording, but the recorder runs at the
+# program's own priority: a lowered one starves on a loaded machine and misses a popup or a
+# burst of sparks that lasts a few seconds or less. Sets `recorder`; false when no picture came.
+start_live_recording() {
+  eval "$(xdotool getwindowgeometry --shell "$wid")"
+  ffmpeg -nostdin -loglevel error -f x11grab -framerate 10 -video_size "${WIDTH}x${HEIGHT}" \
+    -i "$DISPLAY+$X,$Y" -t "$2" "$1-rec-%04d.png" &
+  recorder=$!
+  wait_for_file "$1-rec-0002.png" "$STEP_SECONDS"
+}

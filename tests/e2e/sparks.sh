@@ -10,8 +10,9 @@
 # the particle amount of the game's settings ("PARTIKEL_SPAWN_MULT" of the "SOLITAIRE" node in
 # config.cfg) at 1, once at 0. Each time, Enter leaves the title, and the ace named in MOVE is
 # dragged onto the first foundation at the search tool's window points (tools/tablesolver
-# --points); the window is recorded while the burst may last, then the table is left to stand
-# still. The area around the foundation (its card left out, and not reaching the
+# --points); the window is recorded from before the card is let go until the card has landed
+# (its column turns up the next card) and the table stands still again. The area around the
+# foundation (its card left out, and not reaching the
 # columns below, where a turned card may still be turning) is compared:
 #  1. with the amount at 1, a screenshot after the drop differs there from the still table of
 #     the run with the amount at 0 in many pixels: the sparks;
@@ -30,9 +31,10 @@ source "$here/common.sh"
 
 START_SECONDS=90
 STEP_SECONDS=60
-# How long the window is recorded around the drop: the burst is over within a second of table
-# time, and a loaded machine may take a while to draw its first frames.
-BURST_SECONDS=10
+# The most the window is recorded around the drop: the recording ends once the table stands
+# still after the drop (the burst is over within a second of table time, but a loaded machine
+# may take long to start the recording and to draw the drop).
+RECORD_SECONDS=$((2 * STEP_SECONDS))
 
 # The pinned game and the move: an ace on the left of the table, far from the first
 # foundation, so that the card turned up in its column lies outside the compared area.
@@ -95,6 +97,10 @@ brighter() {
   echo "${count:-0}"
 }
 
+# landed FILE HELD: the ace has landed: its column turned up the next card, so the ace's old
+# place shows something else than while it was held.
+landed() { differs_at "$1" "$2" "$x1" "$y1"; }
+
 # [SECTION] Inside the virtual X server
 
 
@@ -119,17 +125,14 @@ if [ "${1:-}" = "--inside-x" ]; then
   wait_until "$shots-held.png" "$STEP_SECONDS" card_left "$shots-dealt.png" "$x1" "$y1" ||
     give_up 92 "the ace did not follow the mouse"
   # A recording of the window at ten pictures a second (one screenshot after another would
-  # take too long on a loaded machine), started before the card is let go.
-  eval "$(xdotool getwindowgeometry --shell "$wid")"
-  nice -n 10 ffmpeg -nostdin -loglevel error -f x11grab -framerate 10 -video_size "${WIDTH}x${HEIGHT}" -i "$DISPLAY+$X,$Y" \
-    -t "$BURST_SECONDS" "$shots-burst-%03d.png" &
-  recorder=$!
-  for _ in $(seq 1 100); do [ -s "$shots-burst-002.png" ] && break; sleep 0.1; done
+  # take too long on a loaded machine), started before the card is let go and ended once the
+  # card has landed and the table stands still again, however long the machine takes.
+  start_live_recording "$shots-burst" "$RECORD_SECONDS" || give_up 93 "the window could not be recorded"
   xdotool mouseup 1 mousemove --window "$wid" 2 $((HEIGHT - 3))
-  wait "$recorder" || give_up 93 "the window could not be recorded"
-  echo "step burst done ($(ls "$shots"-burst-*.png | wc -l) pictures)"
-
+  wait_until "$shots-landed.png" "$STEP_SECONDS" landed "$shots-held.png" || give_up 93 "the ace did not land"
   wait_for_table "$shots-after.png" "$STEP_SECONDS" true || give_up 93 "the table did not stand still"
+  kill "$recorder" 2>/dev/null; wait "$recorder" 2>/dev/null
+  echo "step burst done ($(ls "$shots"-burst-*.png | wc -l) pictures)"
   echo "step after done"
   kill "$pid" 2>/dev/null; wait "$pid" 2>/dev/null
   exit 0

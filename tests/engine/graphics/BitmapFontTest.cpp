@@ -285,6 +285,8 @@ TEST_F(BitmapFontTest, WordsAndSpacesFollowTheBreakingMarks)
         const char* lines;
     } cases[] = {
         {L"a-b", "[30: 0 10 20]"},                 // no space after a hyphen
+        {L"a - b", "[40: 0 10 15 25 30]"},         // but the blank after a free-standing dash stays
+        {L"a -b", "[35: 0 10 15 25]"},
         {L"a/b", "[35: 0 10 20 25]"},              // a space after a slash
         {L"a  b", "[25: 0 10 15]"},                // two blanks give one space
         {L"  \ta", "[10: 0]"},                     // leading blanks give none

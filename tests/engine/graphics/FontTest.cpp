@@ -582,6 +582,9 @@ TEST_F(FontTest, WordsWrapLinesBreakAndBlanksCollapse)
     EXPECT_EQ(height(L"Hello, World", DT_WORDBREAK, 10), 40);
     EXPECT_EQ(width(L"a-b"), width(L"a-") + width(L"b")) << "no space after a hyphen";
     EXPECT_EQ(width(L"a/b"), width(L"a/") + width(L"b"));
+    EXPECT_EQ(width(L"a - b"), width(L"a") + space + width(L"-") + space + width(L"b"))
+        << "the blank after a free-standing dash stays";
+    EXPECT_EQ(width(L"a -b"), width(L"a") + space + width(L"-b"));
     EXPECT_EQ(height(L"alpha-beta", DT_WORDBREAK, width(L"alpha-") + 2), 40) << "a hyphen is a break";
 
     EXPECT_EQ(height(L"\n\nHello\r\n\r\nWorld\n\n"), 60) << "outer empty lines go, the inner one stays";

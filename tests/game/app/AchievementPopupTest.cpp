@@ -13,6 +13,8 @@
 #include "tests/engine/gui/GUITestSupport.h"
 #include "tests/engine/gui/GUIWindowTestSupport.h"
 
+#include "engine/core/LanthornEngine.h"
+#include "engine/graphics/LanguageManager.h"
 #include "engine/graphics/TextureAnimationLibrary.h"
 #include "engine/gui/GUIButton.h"
 #include "engine/gui/GUIGoalBlend.h"
@@ -65,7 +67,9 @@ std::wstring testGui()
     using GUIWindowTestSupport::windowText;
     return L"<GUI>" +
            windowText(L"SOLITAIRE_ACHIVEMENT", placed(100, -200, 300, 100) + popupGoals,
-                      windowText(L"SOLITAIRE_ACHIVEMENT_PIC", placed(10, 10, 80, 80))) +
+                      windowText(L"SOLITAIRE_ACHIVEMENT_PIC", placed(10, 10, 80, 80)) +
+                          label(L"SOLITAIRE_ACHIVEMENT_TITLE", L"TEST_POPUP_TITLE", 10) +
+                          label(L"SOLITAIRE_ACHIVEMENT_TEXT", L"TEST_POPUP_TEXT", 50)) +
            windowText(L"SOLITAIRE_ACHIVEMENT_PARTIKEL", placed(110, 20, 80, 80)) +
            windowText(L"KARTEN_MOVED", placed(0, 300, 100, 100), windowText(L"PARTIKEL_MASK", placed(20, 20, 60, 60))) +
            windowText(L"TIPP_USED", placed(100, 300, 100, 100), windowText(L"PARTIKEL_MASK", placed(20, 20, 60, 60))) +
@@ -86,7 +90,9 @@ protected:
         GameObjectTestSupport::loadTexts({{L"TEST_MOVED", L"Cards moved"},
                                           {L"TEST_HINTS", L"Hints asked for"},
                                           {L"TEST_UNDOS", L"Moves undone"},
-                                          {L"TEST_BOX", L"Point at a medal"}});
+                                          {L"TEST_BOX", L"Point at a medal"},
+                                          {L"TEST_POPUP_TITLE", L"New medal!"},
+                                          {L"TEST_POPUP_TEXT", L"Keep playing"}});
         game->achivementPopup = gui()->findWindow(L"SOLITAIRE_ACHIVEMENT");
         game->achivementParticleWindow = gui()->findWindow(L"SOLITAIRE_ACHIVEMENT_PARTIKEL");
         game->achivementPopupQueue.clear();
@@ -229,6 +235,32 @@ TEST_F(AchievementPopupTest, MissingPicturesOrWindowsShowNothing)
     EXPECT_TRUE(game->showAchivementPopup(hints));
     EXPECT_TRUE(medalSparkles().empty());
     EXPECT_EQ(game->achivementPopupPartikel, nullptr);
+}
+
+TEST_F(AchievementPopupTest, ThePopupNamesTheMedalAndTheAchievement)
+{
+    // TIPP_USED's goals are 1, 25 and 100; no medal keeps the heading's own text. The medal
+    // headings and the achievement's name are the shipped texts.
+    LanguageManager* texts = LanthornEngine::getInstance()->getLanguageManager();
+    const std::wstring name = texts->getString(L"ACHN_TIPP_USED");
+    ASSERT_FALSE(name.empty());
+    const struct {
+        float value;
+        std::wstring heading;
+    } cases[] = {{100.0f, texts->getString(L"ACH_POPUP_TITLE_GOLD")},
+                 {1.0f, texts->getString(L"ACH_POPUP_TITLE_BRONZE")},
+                 {0.0f, L"New medal!"}};
+    Achivement* hints = achivement(L"TIPP_USED");
+    const auto textOf = [this](const wchar_t* window) {
+        return labelOf(game->achivementPopup->findWindow(window))->getText();
+    };
+    for (const auto& c : cases) {
+        ASSERT_FALSE(c.heading.empty());
+        hints->value = c.value;
+        ASSERT_TRUE(game->showAchivementPopup(hints));
+        EXPECT_EQ(textOf(L"SOLITAIRE_ACHIVEMENT_TITLE"), c.heading);
+        EXPECT_EQ(textOf(L"SOLITAIRE_ACHIVEMENT_TEXT"), name) << "the achievement as its page names it";
+    }
 }
 
 // [SECTION] Popup queue

@@ -82,7 +82,7 @@ std::wstring catalogueText(const std::wstring& file)
 
 // The texts of the labels.
 const std::vector<std::pair<std::wstring, std::wstring>> TEST_TEXTS = {
-    {L"T_POINTS", L"P %.0f"},
+    {L"T_POINTS", L"P %s"},
     {L"T_POINTS2", L"S %s"},
     {L"T_TIME", L"%.1f s"},
     {L"T_COMBO", L"C %d/%d"},
@@ -326,13 +326,55 @@ TEST_F(LevelEndTest, TheResultsPageOffersTheButtonsOfItsGame)
         EXPECT_EQ(goalOf(L"A_RESTART"), c.restart) << c.why;
         EXPECT_EQ(game->levelResult, c.result) << c.why;
         if (c.story) {
-            for (const wchar_t* pair : {L"A_ST_Points", L"A_ST_Combo", L"A_ST_Rohstoff"}) {
+            for (const wchar_t* pair : {L"A_ST_Points", L"A_ST_Combo"}) {
                 EXPECT_EQ(goalOf(pair), c.missed ? L"AUS" : L"AN") << c.why;
                 EXPECT_EQ(goalOf((std::wstring(pair) + L"_Lose").c_str()), c.missed ? L"AN" : L"AUS") << c.why;
             }
-            EXPECT_EQ(textOf(L"A_ST_Rohstoff"), L"0 of 0");
         }
     }
+}
+
+TEST_F(LevelEndTest, TheStarLineShowsOnlyForALevelThatOffersStars)
+{
+    startLevel(0);
+    SolVariant* variant = game->solitaireManager->getActualVariant();
+    ASSERT_EQ(variant->stars, 0u) << "the level offers no stars";
+    game->fillResultsPage(2, true, false, false, false, false);
+    for (const wchar_t* name : {L"A_ST_Rohstoff", L"A_ST_Rohstoff_Lose", L"A_ST_Rohstoffbild"})
+        EXPECT_EQ(goalOf(name), L"AUS") << "no \"0 of 0\" beside a star";
+
+    // Offered stars show as found of offered, in the missed label when too few were found.
+    variant->stars = 3;
+    const struct {
+        bool missed;
+        const wchar_t* shown;
+        const wchar_t* hidden;
+    } cases[] = {{false, L"A_ST_Rohstoff", L"A_ST_Rohstoff_Lose"}, {true, L"A_ST_Rohstoff_Lose", L"A_ST_Rohstoff"}};
+    for (const auto& c : cases) {
+        game->fillResultsPage(2, true, false, false, false, c.missed);
+        EXPECT_EQ(goalOf(c.shown), L"AN") << c.missed;
+        EXPECT_EQ(goalOf(c.hidden), L"AUS") << c.missed;
+        EXPECT_EQ(goalOf(L"A_ST_Rohstoffbild"), L"AN") << c.missed;
+        EXPECT_EQ(textOf(c.shown), L"0 of 3") << c.missed;
+    }
+}
+
+TEST_F(LevelEndTest, TheTopBarAndTheResultsPageShowTheSamePoints)
+{
+    // A multiplier leaves fractions of points: both show the whole points, grouped alike.
+    startLevel(0);
+    Kartenmanager* km = game->kartenmanager;
+    km->addPoints(6484.6f - km->getScore());
+    for (int frame = 0; frame < 60 * 30; ++frame)
+        km->update(0.0, 1.0 / 60.0, D3DXVECTOR2(0.0f, 0.0f));
+    game->refreshHud();
+    EXPECT_EQ(textOf(L"I_Points"), L"P 6,484");
+
+    game->fillResultsPage(2, true, false, false, false, false);
+    GUIMenuManagerN::getInstance().activateMenuByName(L"AUSWERTUNGMENU", 0.0);
+    for (int i = 0; i < 200 && game->countingLabel; ++i)
+        game->countUpResultNumber(0.1f);
+    EXPECT_EQ(textOf(L"A_ST_Points"), L"6,484");
 }
 
 TEST_F(LevelEndTest, ThePointsCountUpAsNumberTextsAndHugeCostsStayInRange)

@@ -126,7 +126,7 @@ void fillTableScreen()
         c = wchar_t(std::towupper(wint_t(c)));
     if (auto* label = dynamic_cast<GUILabel*>(GUISystem::getInstance()->findWindow(L"I_LevelName")))
         label->setText(name);
-    fillLabel(L"I_Points", L"I_POINTS", {12345.0});
+    fillLabel(L"I_Points", L"I_POINTS", {L"12,345"});
     fillLabel(L"I_Time", L"I_TIME", {1234.0});
     fillLabel(L"I_Multiplier", L"I_MULTIPLIER", {12.5});
     fillLabel(L"I_Combo", L"I_COMBO", {12, 12});

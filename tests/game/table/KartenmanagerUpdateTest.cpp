@@ -310,6 +310,21 @@ TEST_F(KartenmanagerUpdateTest, DisplayedScoreClosesHalfTheGapInATenthOfASecondA
     EXPECT_FLOAT_EQ(km()->getDisplayedPlayerPoints(), 200.0f);
 }
 
+TEST_F(KartenmanagerUpdateTest, DisplayedScoreEndsOnTheScoreItselfAtTheFrameRate)
+{
+    // Eased in steps of a 60th of a second, a float stops a hair below the score, which a
+    // display that cuts the fraction shows as one point less (1999 for 2000).
+    deal(L"AUTO_CHECK_END=\"0\"");
+    for (const float target : {2000.0f, 6484.6f, 150.0f}) {
+        km()->addPoints(target - km()->getScorePlus());
+        km()->setPlayerPoints(target, false);
+        for (int frame = 0; frame < 60 * 30; ++frame)
+            km()->update(0.0, 1.0 / 60.0, D3DXVECTOR2(0.0f, 0.0f));
+        EXPECT_EQ(km()->getDisplayedScorePlus(), km()->getScorePlus()) << target;
+        EXPECT_EQ(km()->getDisplayedPlayerPoints(), target) << target;
+    }
+}
+
 // [SECTION] Hover
 
 TEST_F(KartenmanagerUpdateTest, HoveredCardShowsHowItCanMoveAndLosesTheHighlightWhenTheCursorLeaves)
