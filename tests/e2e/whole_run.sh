@@ -72,16 +72,6 @@ window_shot() { window_shot_following "$1"; }
 
 # [SECTION] Inside the virtual X server
 
-# leave_title: waits for the title, leaves it with Enter; sets WIDTH and HEIGHT.
-leave_title() {
-  wait_for_screen "$shots-title.png" "$START_SECONDS" loading_screen_shown || give_up 90 "the title screen did not show"
-  eval "$(xdotool getwindowgeometry --shell "$wid")"
-  echo "window ${WIDTH}x$HEIGHT"
-  xdotool windowfocus --sync "$wid" 2>/dev/null
-  xdotool mousemove --window "$wid" 2 2
-  xdotool key --window "$wid" Return
-}
-
 # first_start: steps 1-4.
 first_start() {
   create_profile "$NAME"
