@@ -310,23 +310,22 @@ void initCardSetSetBoxes(SolitaireGame2& game)
     }
 }
 
-// Step 14: the three show-tutorials boxes; the new-profile dialog's always starts on.
+// Step 14: the three show-tutorials boxes; the new-profile dialog's always starts on, the
+// others show the active profile's switch. Each label names its box's state from the start (a
+// box the profile leaves empty must not read "On" as its GUI file has it).
 void initTutorialBoxes(SolitaireGame2& game)
 {
     const wchar_t* const names[3] = {L"T_HELP_CHECKBOX_1", L"H_HELP_CHECKBOX_2", L"NP_HELP_CHECKBOX_3"};
-    const Profil* active = game.profilManager->getActiveProfil();
     for (int i = 0; i < 3; ++i) {
         GUICheckbox* box = findAs<GUICheckbox>(*game.guiSystem, names[i]);
         game.tutorialBoxes[i] = box;
-        GUICheckboxButton* button = box ? box->getButton() : nullptr;
-        if (!button)
-            continue;
-        if (i == 2)
-            button->setChecked(true);
-        else if (active)
-            button->setChecked(active->getShowTutorials());
-        button->toggled.connect(&game, &SolitaireGame2::onTutorialCheckbox);
+        if (GUICheckboxButton* button = box ? box->getButton() : nullptr)
+            button->toggled.connect(&game, &SolitaireGame2::onTutorialCheckbox);
     }
+    // Setting them does not reach the slot: that is the player's toggle only.
+    game.checkTutorialBoxes(true, 3);
+    if (const Profil* active = game.profilManager->getActiveProfil())
+        game.checkTutorialBoxes(active->getShowTutorials(), 2);
 }
 
 // [SECTION] Table screen

@@ -175,8 +175,8 @@ void SolitaireGame2::onActiveProfilChanged(Profil* oldProfil, Profil* newProfil)
         newProfil->activate();
     styleProfileButtons();
     focusActiveProfileButton();
-    if (tutorialBoxes[0] && tutorialBoxes[1] && tutorialBoxes[2])
-        checkTutorialBoxes(newProfil->getShowTutorials(), 3);
+    // Every box the screens have (the shipped ones need not have all three) shows its switch.
+    checkTutorialBoxes(newProfil->getShowTutorials(), 3);
     refreshCampaignMap();
 }
 

@@ -959,3 +959,274 @@ start_live_recording() {
   recorder=$!
   wait_for_file "$1-rec-0002.png" "$STEP_SECONDS"
 }
+
+# [SECTION] A new player's free game
+# A profile made on the new-profile dialog, the free-game screen (data/GUI/FreiesSpiel.gui), the
+# pinned won game of Klondike (draw one) and its results page. The functions that type or take
+# screenshots use `shots` (the screenshots' prefix) and `solver` (the search tool).
+
+# The pinned won game: Klondike (draw one) game 5 is won in 125 actions (tablesolver
+# KlondikeDrawOne --first 5 --count 1), played by mouse through the search tool's window
+# points (window_points, play_actions).
+KLONDIKE_GAME=5
+KLONDIKE_ACTIONS=(
+  "HERZ ASS > F1" "PIK 8 > T1" "PIK 5 > T6" "click HERZ 6" "click KARO 2" "click KREUZ 8" "click HERZ 5"
+  "click KREUZ 6" "click PIK 9" "click KREUZ ASS" "KREUZ ASS > F2" "click KARO 5" "click HERZ DAME"
+  "HERZ DAME > T4" "KREUZ BUBE > T4" "click KARO BUBE" "click KREUZ 2" "KREUZ 2 > F2" "KREUZ 3 > F2"
+  "PIK ASS > F3" "click PIK 3" "click PIK 7" "click PIK DAME" "PIK DAME > T3" "HERZ BUBE > T3" "PIK 2 > F3"
+  "KREUZ 9 > T5" "KARO 10 > T4" "PIK KÖNIG > T5" "HERZ 2 > F1" "click HERZ 3" "HERZ 3 > F1" "click KREUZ 4"
+  "KREUZ 4 > F2" "click KREUZ DAME" "KREUZ DAME > T2" "click KREUZ KÖNIG" "click KARO 7" "KARO 7 > T1"
+  "click KREUZ 5" "KREUZ 5 > F2" "click KREUZ 10" "KREUZ 10 > T3" "KARO 9 > T3" "HERZ 10 > T7"
+  "click KARO ASS" "KARO ASS > F4" "click KARO DAME" "click KARO 8" "KARO 8 > T5" "click STOCK"
+  "click HERZ 6" "click KARO 2" "KARO 2 > F4" "KARO 3 > F4" "click KREUZ 8" "KREUZ 8 > T3" "click HERZ 5"
+  "click KREUZ 6" "KREUZ 6 > F2" "click PIK 9" "click KARO 5" "click KARO BUBE" "KARO BUBE > T2"
+  "click PIK 3" "PIK 3 > F3" "click PIK 7" "PIK 7 > T5" "KARO 6 > T5" "KREUZ 7 > F2" "KREUZ 8 > F2"
+  "PIK 10 > T2" "HERZ 9 > T2" "PIK 7 > T6" "click KREUZ KÖNIG" "click KARO DAME" "click STOCK"
+  "click HERZ 6" "click HERZ 5" "click PIK 9" "PIK 7 > T5" "PIK 9 > T7" "HERZ 8 > T7" "HERZ 4 > F1"
+  "HERZ 5 > F1" "HERZ 6 > F1" "click KARO 5" "click KREUZ KÖNIG" "KREUZ KÖNIG > T1" "click KARO DAME"
+  "KARO DAME > T1" "PIK BUBE > T1" "KARO 4 > F4" "KARO 5 > F4" "PIK 6 > T2" "PIK 4 > F3" "PIK 5 > F3"
+  "PIK 6 > F3" "KARO 6 > F4" "KARO 7 > F4" "PIK 7 > F3" "PIK 8 > F3" "KARO 8 > F4" "KARO 9 > F4"
+  "KREUZ 9 > F2" "KREUZ 10 > F2" "KARO 10 > F4" "KREUZ BUBE > F2" "HERZ 7 > F1" "HERZ 8 > F1" "PIK 9 > F3"
+  "HERZ 9 > F1" "HERZ 10 > F1" "PIK 10 > F3" "PIK BUBE > F3" "KARO BUBE > F4" "KARO DAME > F4"
+  "KREUZ DAME > F2" "KREUZ KÖNIG > F2" "HERZ BUBE > F1" "PIK DAME > F3" "KARO KÖNIG > F4" "HERZ DAME > F1"
+  "HERZ KÖNIG > F1" "PIK KÖNIG > F3"
+)
+
+# The main menu's free-game button, in ten-thousandths of the height (data/GUI/Hauptmenu.gui).
+FREE_GAME_BUTTON_Y=1867
+# The free-game screen: a dialog 0.92 of the height high and 1.3 times that wide, centred;
+# points inside it as fractions of the dialog. The categories are a row of four, the games a
+# column; Klondike is the first category's first game and draw one its first variant.
+# "FG_Highscores" opens the chosen variant's highscore page.
+FIRST_VARIANT="0.473 0.7275"
+FG_HIGHSCORES_BUTTON="0.495 0.9325"
+
+# dialog_point "FX FY": the window pixels "X Y" of a point of the free-game dialog.
+dialog_point() {
+  set -- $1
+  awk -v w="$WIDTH" -v h="$HEIGHT" -v fx="$1" -v fy="$2" \
+    'BEGIN { printf "%d %d", w / 2 + (fx - 0.5) * 1.196 * h, 0.04 * h + fy * 0.92 * h }'
+}
+
+# free_game_shown FILE: the free-game screen's dialog, as wide as the options'.
+free_game_shown() { options_shown "$1"; }
+
+# table_shown FILE: beside the dialog's place the table's background picture covers the menus'
+# table green.
+table_shown() { probe "$1" picture $((WIDTH / 50)) $((HEIGHT / 2)); }
+
+# dialog_top FILE: the first row, down the middle below the top bar, of a dialog's golden rim.
+dialog_top() {
+  convert "$1" -crop "1x$HEIGHT+$((WIDTH / 2))+0" +repage -depth 8 txt:- 2>/dev/null |
+    awk -F'[(),: ]+' -v from=$((HEIGHT * 8 / 100)) \
+      '!found && NR > 1 && $2 > from && $4 > 150 && $5 > 120 && $6 < 130 { print $2; found = 1 } END { exit !found }'
+}
+
+# results_page_shown FILE TABLE: the results page over the darkened table, its rim 0.1 of the
+# height down.
+results_page_shown() {
+  local top
+  results_shown "$1" "$2" && top=$(dialog_top "$1") && [ "$top" -lt $((HEIGHT * 15 / 100)) ]
+}
+
+# click_dialog "FX FY": a click at that point of the free-game dialog.
+click_dialog() {
+  local x y
+  read -r x y <<< "$(dialog_point "$1")"
+  click_at "$x" "$y"
+}
+
+# window_points VARIANT GAME ACTIONS...: the search tool's window points of the game for the
+# window's size, into $shots-VARIANT.points.
+window_points() {
+  local variant=$1 game=$2
+  shift 2
+  printf '%s\n' "$@" | "$solver" "$variant" --points "${WIDTH}x$HEIGHT" --first "$game" \
+    > "$shots-$variant.points" 2> "$shots-$variant.points.err"
+  grep -q "^gesture $# " "$shots-$variant.points" || give_up 92 "the search tool did not lay out $variant game $game"
+}
+
+# start_free_game NAME GAME: types the game number on the free-game screen and starts it; waits
+# for the dealt table.
+start_free_game() {
+  cp "$shots-$1-chosen.png" "$shots-$1-before-typing.png"
+  xdotool type --window "$wid" --delay 120 "$2"
+  step "$1-typed" counts_typed "$shots-$1-before-typing.png"
+  xdotool key --window "$wid" Return
+  xdotool mousemove --window "$wid" 2 $((HEIGHT - 3))
+  table_step "$1-dealt" table_shown
+  dismiss_help_banner "$shots-$1-dealt.png" "$shots-$1-dealt-clear.png"
+  cp "$shots-$1-dealt-clear.png" "$shots-$1-dealt.png"
+}
+
+# counts_typed FILE BEFORE: the game number's field (under the picture) differs from BEFORE.
+counts_typed() {
+  local x y
+  read -r x y <<< "$(dialog_point "0.79 0.8225")"
+  free_game_shown "$1" && ! same_crop "$1" "$2" "$((HEIGHT * 30 / 100))x$((HEIGHT * 5 / 100))+$((x - HEIGHT * 15 / 100))+$((y - HEIGHT * 25 / 1000))"
+}
+
+# open_free_game: from the title to the free-game screen of a known profile.
+open_free_game() {
+  wait_for_main_menu "$shots-menu.png" || give_up 94 "the title did not lead to the main menu"
+  click_at $((WIDTH / 2)) $((HEIGHT * FREE_GAME_BUTTON_Y / 10000))
+  step free-game free_game_shown
+}
+
+# escape_and_quit: Escape back to the main menu, whose Quit button ends the program.
+escape_and_quit() {
+  xdotool key --window "$wid" Escape
+  step back-to-menu main_menu_shown
+  click_quit
+  finish_program "the Quit button did not end the program"
+}
+
+# create_profile NAME: on the new-profile dialog (the title left with Enter), the new player's
+# first strips clicked through and the tutorials switched off, so that no strip covers the
+# screens a script looks at; the name typed and taken with Enter. Steps new-profile and typed.
+create_profile() {
+  step new-profile new_profile_shown
+  turn_new_profile_tutorials_off "$shots-new-profile" || give_up 91 "the new player's strips did not show, end or switch off"
+  xdotool type --window "$wid" --delay 120 "$1"
+  wait_until "$shots-typed.png" "$STEP_SECONDS" name_field_changed "$shots-new-profile.png" ||
+    give_up 91 "the typed name did not show"
+  echo "step typed done"
+  xdotool key --window "$wid" Return
+}
+
+# [SECTION] The looks on a dealt table, a change of the display
+# The table's stock and bare felt found through a window points file (`points`), the full-screen
+# box of the options, and the pause menu's way back to the main menu.
+
+# The stock's place and a point of bare table left of the piles (window points of the tool).
+stock_point() { numbers "$points" pile STOCK; }
+bare_point() {
+  local l t r b
+  read -r l t r b <<< "$(numbers "$points" window I_DRAW)"
+  echo "$((l + (r - l) * 6 / 100)) $(((t + b) / 2))"
+}
+
+# dominant FILE X Y: "green", "red" or "other": the channel that leads at that pixel.
+dominant() {
+  local r g b
+  IFS='(),' read -r _ r g b <<< "$(pixels_at "$1" "$2" "$3")"
+  if [ "${g:-0}" -gt $((r + 10)) ] && [ "$g" -gt "$b" ]; then echo green
+  elif [ "${r:-0}" -gt $((g + 10)) ] && [ "$r" -gt "$b" ]; then echo red
+  else echo other; fi
+}
+
+# table_dealt FILE: the stock shows a card (its pixel is not the bare table's).
+table_dealt() {
+  local sx sy bx by
+  read -r sx sy <<< "$(stock_point)"
+  read -r bx by <<< "$(bare_point)"
+  [ "$(pixels_at "$1" "$sx" "$sy")" != "$(pixels_at "$1" "$bx" "$by")" ]
+}
+
+# stock_crop: a square around the stock's place.
+stock_crop() {
+  local sx sy
+  read -r sx sy <<< "$(stock_point)"
+  echo "24x24+$((sx - 12))+$((sy - 12))"
+}
+
+# main_or_free FILE: a dialog over the table green (the main menu or the free-game screen).
+main_or_free() { main_menu_shown "$1" || options_shown "$1"; }
+
+# fullscreen_box_crop: the crop of the options' full-screen box; fullscreen_box_restored FILE
+# BEFORE: it looks as in BEFORE (unticked); fullscreen_box_changed FILE BEFORE: it does not.
+fullscreen_box_crop() { option_crop $(awk -v x="${OPTION_FULLSCREEN_BOX% *}" -v y="${OPTION_FULLSCREEN_BOX#* }" \
+  'BEGIN { print x - 0.012, y - 0.016, 0.024, 0.032 }'); }
+fullscreen_box_restored() { options_shown "$1" && same_crop "$1" "$2" "$(fullscreen_box_crop)"; }
+fullscreen_box_changed() { options_shown "$1" && ! same_crop "$1" "$2" "$(fullscreen_box_crop)"; }
+
+# window_shot_following FILE: as window_shot, but after a failed grab the window is looked up
+# again (the display changes may give the program a new X window); a script that changes the
+# display sets window_shot() { window_shot_following "$1"; }.
+window_shot_following() {
+  import -window "$wid" "$1" 2>/dev/null && [ -s "$1" ] && return 0
+  follow_window
+  return 1
+}
+
+# give_up_game NAME: Escape opens the pause menu, G gives the game up; back at the main menu.
+give_up_game() {
+  window_shot "$shots-$1-table.png"
+  xdotool key --window "$wid" Escape
+  wait_until "$shots-$1-pause.png" "$STEP_SECONDS" differs_at "$shots-$1-table.png" $((WIDTH / 2)) $((HEIGHT / 2)) ||
+    give_up 91 "the pause menu did not open"
+  xdotool key --window "$wid" g
+  step "$1-left" main_or_free
+  xdotool key --window "$wid" Escape
+  step "$1-main" main_menu_shown
+}
+
+# open_options NAME: O in the main menu opens the options.
+open_options() {
+  xdotool key --window "$wid" o
+  step "$1" options_shown
+}
+
+# try_full_screen: on the options (their screenshot $shots-display.png), the full-screen box is
+# switched and the options left: the display question shows and counts its seconds down; left
+# alone, the old display comes back and the options show again, the box as before. Switched
+# again and left, the question's Keep (Enter) keeps the change: the main menu comes next. Steps ticked, question, countdown, reverted, ticked-again, question-again.
+try_full_screen() {
+  click_option $OPTION_FULLSCREEN_BOX
+  step ticked fullscreen_box_changed "$shots-display.png"
+  click_option $OPTION_BACK
+  wait_until "$shots-question.png" "$STEP_SECONDS" question_shown "$shots-ticked.png" ||
+    give_up 94 "the display question did not show"
+  wait_until "$shots-countdown.png" "$STEP_SECONDS" crop_changed "$shots-question.png" "$(question_text_crop)" ||
+    give_up 94 "the question's seconds did not count down"
+  echo "step question counts down done"
+  step reverted fullscreen_box_restored "$shots-display.png"
+  echo "step reverted with the box unticked done"
+  # Again, kept.
+  click_option $OPTION_FULLSCREEN_BOX
+  step ticked-again fullscreen_box_changed "$shots-display.png"
+  click_option $OPTION_BACK
+  wait_until "$shots-question-again.png" "$STEP_SECONDS" question_shown "$shots-ticked-again.png" ||
+    give_up 95 "the display question did not show again"
+  xdotool key --window "$wid" Return
+}
+
+# The help's pages before the credits: fourteen topics, three with more than one page.
+HELP_PAGES=17
+
+# step_help_to_credits: on the help's first page ($shots-page0.png), the right arrow key steps
+# through every page (steps page1 ... page17, screenshots $shots-page<n>.png) to the credits
+# ($shots-credits.png).
+step_help_to_credits() {
+  local page
+  for page in $(seq 1 "$HELP_PAGES"); do
+    next_help_page "$shots-page$((page - 1)).png" "$shots-page$page.png" ||
+      give_up 92 "the right arrow key did not show page $page"
+    echo "step page$page done"
+  done
+  cp "$shots-page$HELP_PAGES.png" "$shots-credits.png"
+}
+
+# change_looks BEFORE: on the options (their screenshot BEFORE), the card set's and the
+# background's next arrows change their previews; waits for both, the screenshot kept as
+# $shots-looks.png (step looks).
+change_looks() {
+  click_option $OPTION_CARDSET_NEXT
+  click_option $OPTION_BACKGROUND_NEXT
+  wait_until "$shots-looks.png" "$STEP_SECONDS" crop_changed "$1" "$(option_crop $OPTION_CARDSET_PREVIEW)" ||
+    give_up 92 "the card set's preview did not change"
+  wait_for_screen "$shots-looks.png" "$STEP_SECONDS" crop_changed "$1" \
+    "$(option_crop $OPTION_BACKGROUND_PREVIEW)" || give_up 92 "the background's preview did not change"
+  echo "step looks done"
+}
+
+# leave_title: waits for the title ($shots-title.png) and leaves it with Enter, the mouse in the
+# window's top left corner; sets WIDTH and HEIGHT and says "window WxH".
+leave_title() {
+  wait_for_screen "$shots-title.png" "$START_SECONDS" loading_screen_shown || give_up 90 "the title screen did not show"
+  eval "$(xdotool getwindowgeometry --shell "$wid")"
+  echo "window ${WIDTH}x$HEIGHT"
+  xdotool windowfocus --sync "$wid" 2>/dev/null
+  xdotool mousemove --window "$wid" 2 2
+  xdotool key --window "$wid" Return
+}

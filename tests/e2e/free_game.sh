@@ -38,32 +38,9 @@ STEP_SECONDS=60
 SIZE=1024x768
 NAME="Mia"
 
-# The pinned games: Klondike (draw one) game 5 is won in 125 actions (tablesolver
-# KlondikeDrawOne --first 5 --count 1), Golf game 1 is lost in 41 actions (the first move
-# candidate each time until none is left: tablesolver Golf --show --first 1).
-KLONDIKE_GAME=5
-KLONDIKE_ACTIONS=(
-  "HERZ ASS > F1" "PIK 8 > T1" "PIK 5 > T6" "click HERZ 6" "click KARO 2" "click KREUZ 8" "click HERZ 5"
-  "click KREUZ 6" "click PIK 9" "click KREUZ ASS" "KREUZ ASS > F2" "click KARO 5" "click HERZ DAME"
-  "HERZ DAME > T4" "KREUZ BUBE > T4" "click KARO BUBE" "click KREUZ 2" "KREUZ 2 > F2" "KREUZ 3 > F2"
-  "PIK ASS > F3" "click PIK 3" "click PIK 7" "click PIK DAME" "PIK DAME > T3" "HERZ BUBE > T3" "PIK 2 > F3"
-  "KREUZ 9 > T5" "KARO 10 > T4" "PIK KÖNIG > T5" "HERZ 2 > F1" "click HERZ 3" "HERZ 3 > F1" "click KREUZ 4"
-  "KREUZ 4 > F2" "click KREUZ DAME" "KREUZ DAME > T2" "click KREUZ KÖNIG" "click KARO 7" "KARO 7 > T1"
-  "click KREUZ 5" "KREUZ 5 > F2" "click KREUZ 10" "KREUZ 10 > T3" "KARO 9 > T3" "HERZ 10 > T7"
-  "click KARO ASS" "KARO ASS > F4" "click KARO DAME" "click KARO 8" "KARO 8 > T5" "click STOCK"
-  "click HERZ 6" "click KARO 2" "KARO 2 > F4" "KARO 3 > F4" "click KREUZ 8" "KREUZ 8 > T3" "click HERZ 5"
-  "click KREUZ 6" "KREUZ 6 > F2" "click PIK 9" "click KARO 5" "click KARO BUBE" "KARO BUBE > T2"
-  "click PIK 3" "PIK 3 > F3" "click PIK 7" "PIK 7 > T5" "KARO 6 > T5" "KREUZ 7 > F2" "KREUZ 8 > F2"
-  "PIK 10 > T2" "HERZ 9 > T2" "PIK 7 > T6" "click KREUZ KÖNIG" "click KARO DAME" "click STOCK"
-  "click HERZ 6" "click HERZ 5" "click PIK 9" "PIK 7 > T5" "PIK 9 > T7" "HERZ 8 > T7" "HERZ 4 > F1"
-  "HERZ 5 > F1" "HERZ 6 > F1" "click KARO 5" "click KREUZ KÖNIG" "KREUZ KÖNIG > T1" "click KARO DAME"
-  "KARO DAME > T1" "PIK BUBE > T1" "KARO 4 > F4" "KARO 5 > F4" "PIK 6 > T2" "PIK 4 > F3" "PIK 5 > F3"
-  "PIK 6 > F3" "KARO 6 > F4" "KARO 7 > F4" "PIK 7 > F3" "PIK 8 > F3" "KARO 8 > F4" "KARO 9 > F4"
-  "KREUZ 9 > F2" "KREUZ 10 > F2" "KARO 10 > F4" "KREUZ BUBE > F2" "HERZ 7 > F1" "HERZ 8 > F1" "PIK 9 > F3"
-  "HERZ 9 > F1" "HERZ 10 > F1" "PIK 10 > F3" "PIK BUBE > F3" "KARO BUBE > F4" "KARO DAME > F4"
-  "KREUZ DAME > F2" "KREUZ KÖNIG > F2" "HERZ BUBE > F1" "PIK DAME > F3" "KARO KÖNIG > F4" "HERZ DAME > F1"
-  "HERZ KÖNIG > F1" "PIK KÖNIG > F3"
-)
+# The pinned lost game: Golf game 1 is lost in 41 actions (the first move candidate each time
+# until none is left: tablesolver Golf --show --first 1). (The pinned won game, KLONDIKE_GAME
+# and KLONDIKE_ACTIONS, is in common.sh.)
 GOLF_GAME=1
 GOLF_ACTIONS=(
   "click KREUZ 5" "KREUZ 4 > F" "PIK 3 > F" "click KREUZ BUBE" "click PIK BUBE" "click KREUZ 6" "KARO 5 > F"
@@ -82,25 +59,13 @@ PAUSE_BEFORE=10
 
 # [SECTION] Where things are
 
-# The main menu's free-game button, in ten-thousandths of the height (data/GUI/Hauptmenu.gui).
-FREE_GAME_BUTTON_Y=1867
-# The free-game screen (data/GUI/FreiesSpiel.gui): a dialog 0.92 of the height high and 1.3
-# times that wide, centred; points inside it as fractions of the dialog. The categories are a
-# row of four, the games a column; Klondike is the first category's first game and draw one its
-# first variant, Golf the fourth category's second game.
-FIRST_VARIANT="0.473 0.7275"
+# Points of the free-game dialog (dialog_point in common.sh): Golf is the fourth category's
+# second game.
 FOURTH_CATEGORY="0.845 0.15"
 SECOND_GAME="0.19 0.3348"
 # The counts of the chosen variant ("FG_STATISTIKEN_WIN" over "FG_STATISTIKEN_STARTED").
 COUNTS_TOP_LEFT="0.05 0.785"
 COUNTS_SIZE="0.29 0.1"
-
-# dialog_point "FX FY": the window pixels "X Y" of a point of the free-game dialog.
-dialog_point() {
-  set -- $1
-  awk -v w="$WIDTH" -v h="$HEIGHT" -v fx="$1" -v fy="$2" \
-    'BEGIN { printf "%d %d", w / 2 + (fx - 0.5) * 1.196 * h, 0.04 * h + fy * 0.92 * h }'
-}
 
 # counts_crop: the ImageMagick crop geometry of the free-game screen's counts.
 counts_crop() {
@@ -117,13 +82,6 @@ counts_crop() {
 # counts_changed FILE BEFORE: the free-game screen shows, with other counts than BEFORE.
 counts_changed() { options_shown "$1" && ! same_crop "$1" "$2" "$(counts_crop)"; }
 
-# free_game_shown FILE: the free-game screen's dialog, as wide as the options'.
-free_game_shown() { options_shown "$1"; }
-
-# table_shown FILE: beside the dialog's place the table's background picture covers the menus'
-# table green.
-table_shown() { probe "$1" picture $((WIDTH / 50)) $((HEIGHT / 2)); }
-
 # clock_changed FILE BEFORE POINTS: the table screen's time label differs from BEFORE.
 clock_changed() {
   local l t r b
@@ -138,24 +96,11 @@ pause_shown() {
   differs_at "$1" "$2" $(((l + r) / 2)) $(((t + b) / 2)) && results_shown "$1" "$2"
 }
 
-# dialog_top FILE: the first row, down the middle below the top bar, of a dialog's golden rim.
-dialog_top() {
-  convert "$1" -crop "1x$HEIGHT+$((WIDTH / 2))+0" +repage -depth 8 txt:- 2>/dev/null |
-    awk -F'[(),: ]+' -v from=$((HEIGHT * 8 / 100)) \
-      '!found && NR > 1 && $2 > from && $4 > 150 && $5 > 120 && $6 < 130 { print $2; found = 1 } END { exit !found }'
-}
-
 # lost_shown FILE TABLE: the lost-game dialog over the darkened table: its rim 0.3 of the height
 # down (the results page's is 0.1 down).
 lost_shown() {
   local top
   results_shown "$1" "$2" && top=$(dialog_top "$1") && [ "$top" -gt $((HEIGHT / 4)) ] && [ "$top" -lt $((HEIGHT * 35 / 100)) ]
-}
-
-# page_shown FILE TABLE: the results page over the darkened table, its rim 0.1 of the height down.
-page_shown() {
-  local top
-  results_shown "$1" "$2" && top=$(dialog_top "$1") && [ "$top" -lt $((HEIGHT * 15 / 100)) ]
 }
 
 # cards_gone FILE: beside the results page, between the bars, no card is left: the darkened
@@ -171,84 +116,20 @@ cards_gone() {
 
 # [SECTION] Inside the virtual X server
 
-# click_dialog "FX FY": a click at that point of the free-game dialog.
-click_dialog() {
-  local x y
-  read -r x y <<< "$(dialog_point "$1")"
-  click_at "$x" "$y"
-}
-
-# window_points VARIANT GAME ACTIONS...: the search tool's window points of the game for the
-# window's size, into $shots-VARIANT.points.
-window_points() {
-  local variant=$1 game=$2
-  shift 2
-  printf '%s\n' "$@" | "$solver" "$variant" --points "${WIDTH}x$HEIGHT" --first "$game" \
-    > "$shots-$variant.points" 2> "$shots-$variant.points.err"
-  grep -q "^gesture $# " "$shots-$variant.points" || give_up 92 "the search tool did not lay out $variant game $game"
-}
-
 # play_game NAME POINTS FROM TO: plays actions FROM to TO, each once the table stands still.
 play_game() { play_actions "$shots-$1" "$2" "$3" "$4"; }
-
-# start_free_game NAME GAME: types the game number on the free-game screen and starts it; waits
-# for the dealt table.
-start_free_game() {
-  cp "$shots-$1-chosen.png" "$shots-$1-before-typing.png"
-  xdotool type --window "$wid" --delay 120 "$2"
-  step "$1-typed" counts_typed "$shots-$1-before-typing.png"
-  xdotool key --window "$wid" Return
-  xdotool mousemove --window "$wid" 2 $((HEIGHT - 3))
-  table_step "$1-dealt" table_shown
-  dismiss_help_banner "$shots-$1-dealt.png" "$shots-$1-dealt-clear.png"
-  cp "$shots-$1-dealt-clear.png" "$shots-$1-dealt.png"
-}
-
-# counts_typed FILE BEFORE: the game number's field (under the picture) differs from BEFORE.
-counts_typed() {
-  local x y
-  read -r x y <<< "$(dialog_point "0.79 0.8225")"
-  free_game_shown "$1" && ! same_crop "$1" "$2" "$((HEIGHT * 30 / 100))x$((HEIGHT * 5 / 100))+$((x - HEIGHT * 15 / 100))+$((y - HEIGHT * 25 / 1000))"
-}
-
-# open_free_game: from the title to the free-game screen of a known profile.
-open_free_game() {
-  wait_for_main_menu "$shots-menu.png" || give_up 94 "the title did not lead to the main menu"
-  click_at $((WIDTH / 2)) $((HEIGHT * FREE_GAME_BUTTON_Y / 10000))
-  step free-game free_game_shown
-}
-
-# leave: Escape back to the main menu, whose Quit button ends the program.
-leave() {
-  xdotool key --window "$wid" Escape
-  step back-to-menu main_menu_shown
-  click_quit
-  finish_program "the Quit button did not end the program"
-}
 
 if [ "${1:-}" = "--inside-x" ]; then
   bin=$2 shots=$3 how=$4 solver=$5
   start_program "$bin" -SHOW_VIDEO 0
-  wait_for_screen "$shots-title.png" "$START_SECONDS" loading_screen_shown || give_up 90 "the title screen did not show"
-  eval "$(xdotool getwindowgeometry --shell "$wid")"
-  echo "window ${WIDTH}x$HEIGHT"
-  xdotool windowfocus --sync "$wid" 2>/dev/null
-  xdotool mousemove --window "$wid" 2 2
-  xdotool key --window "$wid" Return
+  leave_title
   if [ "$how" != first ]; then
     open_free_game
-    leave
+    escape_and_quit
   fi
 
   # 1. The new profile.
-  step new-profile new_profile_shown
-  # No strip covers what this script looks at.
-  turn_new_profile_tutorials_off "$shots-new-profile" || give_up 91 "the new player's strips did not show, end or switch off"
-  xdotool type --window "$wid" --delay 120 "$NAME"
-  wait_until "$shots-typed.png" "$STEP_SECONDS" name_field_changed "$shots-new-profile.png" ||
-    give_up 91 "the typed name did not show"
-  echo "step typed done"
-  xdotool key --window "$wid" Return
+  create_profile "$NAME"
   open_free_game
 
   # 2. Klondike (draw one), the pinned game.
@@ -282,7 +163,7 @@ if [ "${1:-}" = "--inside-x" ]; then
 
   # 4. The cards fly, the results page, back to the free-game screen. The last cards may still
   # be on their way when the page comes; they leave the screen, none stays beside the page.
-  wait_until "$shots-klondike-results.png" "$FLIGHT_SECONDS" page_shown "$shots-klondike-dealt.png" ||
+  wait_until "$shots-klondike-results.png" "$FLIGHT_SECONDS" results_page_shown "$shots-klondike-dealt.png" ||
     give_up 91 "step klondike-results: the results page did not come"
   echo "step klondike-results done"
   wait_until "$shots-klondike-flown.png" "$FLIGHT_SECONDS" cards_gone ||
@@ -303,10 +184,10 @@ if [ "${1:-}" = "--inside-x" ]; then
   echo "step golf-played done"
   table_step golf-lost lost_shown "$shots-golf-dealt.png"
   xdotool key --window "$wid" Return
-  table_step golf-results page_shown "$shots-golf-dealt.png"
+  table_step golf-results results_page_shown "$shots-golf-dealt.png"
   xdotool key --window "$wid" Return
   step golf-back free_game_shown
-  leave
+  escape_and_quit
 fi
 
 # [SECTION] Outside the X server

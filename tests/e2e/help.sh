@@ -25,8 +25,6 @@ source "$here/common.sh"
 START_SECONDS=90
 STEP_SECONDS=60
 
-# The help's pages before the credits: fourteen topics, three with more than one page.
-HELP_PAGES=17
 # The "Golf" topic's button (the tenth), as fractions of the help dialog.
 GOLF_X=0.1375 GOLF_Y=0.5908
 # The first column's top card of the dealt game, as fractions of the window.
@@ -39,12 +37,7 @@ if [ "${1:-}" = "--inside-x" ]; then
   else
     start_program "$bin" -SHOW_VIDEO 0
   fi
-  wait_for_screen "$shots-title.png" "$START_SECONDS" loading_screen_shown || give_up 90 "the title screen did not show"
-  eval "$(xdotool getwindowgeometry --shell "$wid")"
-  echo "window ${WIDTH}x$HEIGHT"
-  xdotool windowfocus --sync "$wid" 2>/dev/null
-  xdotool mousemove --window "$wid" 2 2
-  xdotool key --window "$wid" Return
+  leave_title
 
   if [ "$how" = table ]; then
     wait_for_table "$shots-dealt.png" "$START_SECONDS" true || give_up 91 "the table did not show"
@@ -67,12 +60,7 @@ if [ "${1:-}" = "--inside-x" ]; then
   click_at $((WIDTH / 2)) $((HEIGHT * HELP_BUTTON_Y / 10000))
   step page0 help_shown
   # 2. Every page, then the credits; a step more stays there.
-  for page in $(seq 1 "$HELP_PAGES"); do
-    next_help_page "$shots-page$((page - 1)).png" "$shots-page$page.png" ||
-      give_up 92 "the right arrow key did not show page $page"
-    echo "step page$page done"
-  done
-  cp "$shots-page$HELP_PAGES.png" "$shots-credits.png"
+  step_help_to_credits
   next_help_page "$shots-credits.png" "$shots-after-credits.png" && give_up 93 "the help went on past the credits"
   echo "step end done"
   # 3. A topic button, and the page before it.

@@ -34,79 +34,8 @@ VARIANT_PATH=KLASSIKER/KLONDIKE/KLONDIKE_DRAW_ONE
 VARIANT_FILE=KlondikeDrawOne
 GAME=5
 
-# [SECTION] What the window shows
-
-# numbers POINTS KIND NAME: the numbers of the line "KIND NAME ..." of a window points file.
-numbers() { awk -v k="$2" -v n="$3" '$1 == k && $2 == n { $1 = ""; $2 = ""; print; exit }' "$1"; }
-
-# The stock's place and a point of bare table left of the piles (window points of the tool).
-stock_point() { numbers "$points" pile STOCK; }
-bare_point() {
-  local l t r b
-  read -r l t r b <<< "$(numbers "$points" window I_DRAW)"
-  echo "$((l + (r - l) * 6 / 100)) $(((t + b) / 2))"
-}
-
-# dominant FILE X Y: "green", "red" or "other": the channel that leads at that pixel.
-dominant() {
-  local r g b
-  IFS='(),' read -r _ r g b <<< "$(pixels_at "$1" "$2" "$3")"
-  if [ "${g:-0}" -gt $((r + 10)) ] && [ "$g" -gt "$b" ]; then echo green
-  elif [ "${r:-0}" -gt $((g + 10)) ] && [ "$r" -gt "$b" ]; then echo red
-  else echo other; fi
-}
-
-# table_dealt FILE: the stock shows a card (its pixel is not the bare table's).
-table_dealt() {
-  local sx sy bx by
-  read -r sx sy <<< "$(stock_point)"
-  read -r bx by <<< "$(bare_point)"
-  [ "$(pixels_at "$1" "$sx" "$sy")" != "$(pixels_at "$1" "$bx" "$by")" ]
-}
-
-# stock_crop: a square around the stock's place.
-stock_crop() {
-  local sx sy
-  read -r sx sy <<< "$(stock_point)"
-  echo "24x24+$((sx - 12))+$((sy - 12))"
-}
-
-# main_or_free FILE: a dialog over the table green (the main menu or the free-game screen).
-main_or_free() { main_menu_shown "$1" || options_shown "$1"; }
-
-# box_restored FILE BEFORE: the full-screen box looks as in BEFORE (unticked).
-box_crop() { option_crop $(awk -v x="${OPTION_FULLSCREEN_BOX% *}" -v y="${OPTION_FULLSCREEN_BOX#* }" \
-  'BEGIN { print x - 0.012, y - 0.016, 0.024, 0.032 }'); }
-box_restored() { options_shown "$1" && same_crop "$1" "$2" "$(box_crop)"; }
-box_changed() { options_shown "$1" && ! same_crop "$1" "$2" "$(box_crop)"; }
-
-# window_shot FILE: as common.sh's, but after a failed grab the window is looked up again (the
-# display changes may give the program a new X window).
-window_shot() {
-  import -window "$wid" "$1" 2>/dev/null && [ -s "$1" ] && return 0
-  follow_window
-  return 1
-}
-
-# [SECTION] Inside the virtual X server
-
-# give_up_game NAME: Escape opens the pause menu, G gives the game up; back at the main menu.
-give_up_game() {
-  window_shot "$shots-$1-table.png"
-  xdotool key --window "$wid" Escape
-  wait_until "$shots-$1-pause.png" "$STEP_SECONDS" differs_at "$shots-$1-table.png" $((WIDTH / 2)) $((HEIGHT / 2)) ||
-    give_up 91 "the pause menu did not open"
-  xdotool key --window "$wid" g
-  step "$1-left" main_or_free
-  xdotool key --window "$wid" Escape
-  step "$1-main" main_menu_shown
-}
-
-# open_options NAME: O in the main menu opens the options.
-open_options() {
-  xdotool key --window "$wid" o
-  step "$1" options_shown
-}
+# window_shot FILE: the display changes may give the program a new X window.
+window_shot() { window_shot_following "$1"; }
 
 if [ "${1:-}" = "--inside-x" ]; then
   bin=$2 shots=$3 points=$4
@@ -127,13 +56,7 @@ if [ "${1:-}" = "--inside-x" ]; then
   # 2. The options' arrows change the previews.
   give_up_game first
   open_options options
-  click_option $OPTION_CARDSET_NEXT
-  click_option $OPTION_BACKGROUND_NEXT
-  wait_until "$shots-looks.png" "$STEP_SECONDS" crop_changed "$shots-options.png" "$(option_crop $OPTION_CARDSET_PREVIEW)" ||
-    give_up 92 "the card set's preview did not change"
-  wait_for_screen "$shots-looks.png" "$STEP_SECONDS" crop_changed "$shots-options.png" \
-    "$(option_crop $OPTION_BACKGROUND_PREVIEW)" || give_up 92 "the background's preview did not change"
-  echo "step looks done"
+  change_looks "$shots-options.png"
 
   # 3. The same game again shows them.
   xdotool key --window "$wid" Escape
@@ -149,27 +72,11 @@ if [ "${1:-}" = "--inside-x" ]; then
   same_crop "$shots-after.png" "$shots-before.png" "$(stock_crop)" && give_up 93 "the stock shows the same back"
   echo "step table shows the looks done"
 
-  # 4. Full screen, left alone: the question counts down, then the old display comes back.
+  # 4-5. Full screen, left alone: the question counts down, then the old display comes back;
+  # full screen again, kept.
   give_up_game second
   open_options display
-  click_option $OPTION_FULLSCREEN_BOX
-  step ticked box_changed "$shots-display.png"
-  click_option $OPTION_BACK
-  wait_until "$shots-question.png" "$STEP_SECONDS" question_shown "$shots-ticked.png" ||
-    give_up 94 "the display question did not show"
-  wait_until "$shots-countdown.png" "$STEP_SECONDS" crop_changed "$shots-question.png" "$(question_text_crop)" ||
-    give_up 94 "the question's seconds did not count down"
-  echo "step question counts down done"
-  step reverted box_restored "$shots-display.png"
-  echo "step reverted with the box unticked done"
-
-  # 5. Full screen again, kept.
-  click_option $OPTION_FULLSCREEN_BOX
-  step ticked-again box_changed "$shots-display.png"
-  click_option $OPTION_BACK
-  wait_until "$shots-question-again.png" "$STEP_SECONDS" question_shown "$shots-ticked-again.png" ||
-    give_up 95 "the display question did not show again"
-  xdotool key --window "$wid" Return
+  try_full_screen
   step kept main_menu_shown
 
   click_quit

@@ -386,6 +386,36 @@ TEST_F(GuiInitTest, OptionWidgetsStartFromTheSettings)
     EXPECT_TRUE(find<GUICheckbox>(L"NP_HELP_CHECKBOX_3")->getButton()->isChecked()) << "a new profile shows tutorials";
 }
 
+TEST_F(GuiInitTest, TutorialBoxesNameTheActiveProfilesSwitchFromTheStart)
+{
+    // The GUI file's labels read "On"; a profile without tutorials clears the boxes it owns.
+    Profil* before = game->profilManager->getActiveProfil();
+    auto* dana = new Profil(L"Dana");
+    dana->setShowTutorials(false);
+    game->profilManager->addProfil(dana);
+    game->profilManager->setActiveProfil(dana);
+    const std::wstring box = L"<CHECKBOX_PARAMS><LABEL_PARAMS TEXT_ID=\"O_AN\"/></CHECKBOX_PARAMS>";
+    init(widget(L"CHECKBOX", L"T_HELP_CHECKBOX_1", 0, 0, 10, 10, L"", box) +
+         widget(L"CHECKBOX", L"H_HELP_CHECKBOX_2", 0, 0, 10, 10, L"", box) +
+         widget(L"CHECKBOX", L"NP_HELP_CHECKBOX_3", 0, 0, 10, 10, L"", box));
+    const struct {
+        const wchar_t* name;
+        bool checked;
+        const wchar_t* label;
+    } expected[] = {{L"T_HELP_CHECKBOX_1", false, L"SHOWTUTS_AUS"},
+                    {L"H_HELP_CHECKBOX_2", false, L"O_AUS"},
+                    {L"NP_HELP_CHECKBOX_3", true, L"O_AN"}};
+    for (const auto& want : expected) {
+        auto* checkbox = find<GUICheckbox>(want.name);
+        ASSERT_NE(checkbox, nullptr);
+        EXPECT_EQ(checkbox->getButton()->isChecked(), want.checked) << checkbox->getName().c_str();
+        EXPECT_EQ(checkbox->getLabel()->getTextId(), want.label);
+    }
+    EXPECT_FALSE(dana->getShowTutorials()) << "setting the boxes is not the player's toggle";
+    game->profilManager->setActiveProfil(before);
+    game->profilManager->removeProfil(dana);
+}
+
 // [SECTION] Draw hooks
 
 TEST_F(GuiInitTest, PreviewShadowIsThirtyTwoFaintCopiesAtAThirtiethOfTheAlpha)

@@ -672,6 +672,17 @@ TEST_F(ScreensTest, TheActiveProfileSetsTheTutorialBoxes)
     click(L"NP_OKButton");
     EXPECT_FALSE(game->profilManager->findProfil(L"Cleo")->getShowTutorials());
     EXPECT_FALSE(game->tutorialBoxes[0]->isChecked());
+
+    // Screens without one of the boxes (the shipped ones have no menu box) still set the others.
+    GUICheckbox* menuBox = game->tutorialBoxes[0];
+    game->tutorialBoxes[0] = nullptr;
+    game->profilManager->setActiveProfil(dan);
+    EXPECT_TRUE(game->tutorialBoxes[1]->isChecked());
+    EXPECT_EQ(game->tutorialBoxes[1]->getLabel()->getTextId(), L"O_AN");
+    game->profilManager->setActiveProfil(ann);
+    EXPECT_FALSE(game->tutorialBoxes[1]->isChecked());
+    EXPECT_EQ(game->tutorialBoxes[1]->getLabel()->getTextId(), L"O_AUS");
+    game->tutorialBoxes[0] = menuBox;
 }
 
 // [SECTION] Campaign map: buildings, locked objects, chapters, fireworks, information line
