@@ -250,7 +250,7 @@ TEST_F(StatisticsPagesTest, TheHighscorePageShowsOneLinePerEntryInRankAndStyleOf
     played->time = 61.5f;
     played->maxCombo = 4;
     played->undos = 2;
-    addEntry(L"Bert", 900.0f, played);
+    addEntry(L"Bert", 900.8f, played); // shown cut to whole points, as the results page shows it
     addEntry(L"Ada", 800.0f, played);
     addEntry(L"Cleo", 700.0f); // loaded without statistics
     addEntry(L"Ada", 600.0f);
