@@ -35,13 +35,18 @@ options_y() { awk -v h="$HEIGHT" -v f="$1" 'BEGIN { printf "%d", 0.04 * h + f * 
 
 # The boxes of the two card sets (left part of each check box) and a square inside each.
 box_size() { awk -v h="$HEIGHT" 'BEGIN { printf "%d", 0.92 * h * 0.04 }'; }
-box_crop() { # box_crop FILE Y_FRACTION OUT: the square inside the card set box at that height
+box_geometry() { # box_geometry Y_FRACTION: the crop of the square inside the card set box at that height
   local s x y
-  s=$(box_size) x=$(options_x 0.6587) y=$(options_y "$2")
-  convert "$1" -crop "${s}x${s}+$((x - s / 2))+$((y - s / 2))" +repage "$3"
+  s=$(box_size) x=$(options_x 0.6587) y=$(options_y "$1")
+  echo "${s}x${s}+$((x - s / 2))+$((y - s / 2))"
 }
+box_crop() { convert "$1" -crop "$(box_geometry "$2")" +repage "$3"; } # box_crop FILE Y_FRACTION OUT
 
 # [SECTION] What the window shows
+
+# box_changed FILE BEFORE Y_FRACTION: the options show, with the card set box at that height
+# other than in BEFORE (a click on a box is taken, however late the loaded machine draws it).
+box_changed() { options_shown "$1" && ! same_crop "$1" "$2" "$(box_geometry "$3")"; }
 
 # title_shown FILE: the title picture fills the screen as the loading screen did.
 title_shown() { loading_screen_shown "$1"; }
@@ -55,10 +60,11 @@ tooltip_shown() {
 
 # [SECTION] Inside the virtual X server
 
-# step NAME TEST: waits for the window to stand still showing what TEST checks; the screenshot
-# is kept as gui-menus-NAME-<size>.png. Gives up with 91 when it does not come.
+# step NAME TEST [ARGS]: waits for the window to stand still showing what TEST checks (called with
+# the screenshot and ARGS); the screenshot is kept as gui-menus-NAME-<size>.png. Gives up with 91
+# when it does not come.
 step() {
-  wait_for_screen "$shots-$1.png" "$STEP_SECONDS" "$2" || give_up 91 "step $1: the screen did not come"
+  wait_for_screen "$shots-$1.png" "$STEP_SECONDS" "${@:2}" || give_up 91 "step $1: the screen did not come"
   echo "step $1 done"
 }
 
@@ -92,7 +98,7 @@ if [ "${1:-}" = "--inside-x" ]; then
   click_at "$(options_x 0.6587)" "$(options_y 0.4)"
   step cardset-first options_shown
   click_at "$(options_x 0.6587)" "$(options_y 0.46)"
-  step cardset-second options_shown
+  step cardset-second box_changed "$shots-cardset-first.png" 0.46
   for which in first second; do
     box_crop "$shots-cardset-$which.png" 0.4 "$shots-$which-box0.png"
     box_crop "$shots-cardset-$which.png" 0.46 "$shots-$which-box1.png"
@@ -102,7 +108,7 @@ if [ "${1:-}" = "--inside-x" ]; then
   same_picture "$shots-first-box1.png" "$shots-second-box1.png" &&
     give_up 95 "the second card set's box did not change when clicked"
   click_at "$(options_x 0.6587)" "$(options_y 0.4)"
-  step cardset-again options_shown
+  step cardset-again box_changed "$shots-cardset-second.png" 0.4
   box_crop "$shots-cardset-again.png" 0.4 "$shots-again-box0.png"
   box_crop "$shots-cardset-again.png" 0.46 "$shots-again-box1.png"
   same_picture "$shots-first-box0.png" "$shots-again-box0.png" &&
