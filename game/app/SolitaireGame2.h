@@ -527,6 +527,9 @@ public:
     void styleProfileButtons();
     void focusActiveProfileButton();
     void checkTutorialBoxes(bool checked, int count);
+    // Show-tutorials box i as remembered, while the GUI still holds it under its name (null
+    // once the screens were loaded anew without it).
+    Lanthorn::GUICheckbox* tutorialBox(int i) const;
     void addNewProfil(Profil* profil, bool unlockAll);
     void dropPendingProfil();
 
@@ -747,8 +750,9 @@ public:
     Lanthorn::GUIWindow* achivementPopup = nullptr;           // "SOLITAIRE_ACHIVEMENT"
 
     // The other windows the GUI initialisation remembers (null when missing or of another class).
-    Lanthorn::GUICheckbox* tutorialBoxes[3] = {nullptr, nullptr, nullptr}; // "T_HELP_CHECKBOX_1",
-                                          // "H_HELP_CHECKBOX_2", "NP_HELP_CHECKBOX_3"
+    static constexpr const wchar_t* TUTORIAL_BOX_NAMES[3] = {L"T_HELP_CHECKBOX_1", L"H_HELP_CHECKBOX_2",
+                                                             L"NP_HELP_CHECKBOX_3"};
+    Lanthorn::GUICheckbox* tutorialBoxes[3] = {nullptr, nullptr, nullptr}; // of TUTORIAL_BOX_NAMES
     Lanthorn::GUIWindow* pointsLabel = nullptr;      // "I_Points"
     Lanthorn::GUIWindow* points2Label = nullptr;     // "I_Points2"
     Lanthorn::GUIWindow* timeLabel = nullptr;        // "I_Time"

@@ -315,9 +315,8 @@ void initCardSetSetBoxes(SolitaireGame2& game)
 // box the profile leaves empty must not read "On" as its GUI file has it).
 void initTutorialBoxes(SolitaireGame2& game)
 {
-    const wchar_t* const names[3] = {L"T_HELP_CHECKBOX_1", L"H_HELP_CHECKBOX_2", L"NP_HELP_CHECKBOX_3"};
     for (int i = 0; i < 3; ++i) {
-        GUICheckbox* box = findAs<GUICheckbox>(*game.guiSystem, names[i]);
+        GUICheckbox* box = findAs<GUICheckbox>(*game.guiSystem, SolitaireGame2::TUTORIAL_BOX_NAMES[i]);
         game.tutorialBoxes[i] = box;
         if (GUICheckboxButton* button = box ? box->getButton() : nullptr)
             button->toggled.connect(&game, &SolitaireGame2::onTutorialCheckbox);

@@ -161,7 +161,7 @@ void SolitaireGame2::onTutorialCheckbox(GUICheckboxButton& button)
     const bool on = button.isChecked();
     if (Profil* profil = solTutorialManager->getProfil()) {
         profil->setShowTutorials(on);
-        GUICheckbox* newProfileBox = tutorialBoxes[NEW_PROFILE_TUTORIAL_BOX];
+        GUICheckbox* newProfileBox = tutorialBox(NEW_PROFILE_TUTORIAL_BOX);
         const bool onNewProfileScreen = newProfileBox && newProfileBox->getButton() == &button;
         if (on && !onNewProfileScreen)
             solTutorialManager->showTutorial(L"TUTORIALMENU", false, false, D3DXVECTOR2(0.0f, 0.0f));
@@ -176,7 +176,7 @@ void SolitaireGame2::checkTutorialBoxes(bool checked, int count)
 {
     tutorialBoxReentry = true;
     for (int i = 0; i < count && i < 3; ++i) {
-        GUICheckbox* box = tutorialBoxes[i];
+        GUICheckbox* box = tutorialBox(i);
         if (!box)
             continue;
         if (GUICheckboxButton* button = box->getButton())
@@ -185,6 +185,15 @@ void SolitaireGame2::checkTutorialBoxes(bool checked, int count)
             label->setTextId(checked ? TUTORIAL_BOX_KEYS[i].on : TUTORIAL_BOX_KEYS[i].off);
     }
     tutorialBoxReentry = false;
+}
+
+GUICheckbox* SolitaireGame2::tutorialBox(int i) const
+{
+    GUICheckbox* box = tutorialBoxes[i];
+    // Compared, not followed: a box of screens loaded anew is gone, and its pointer with it.
+    if (!box || !guiSystem || dynamic_cast<GUICheckbox*>(guiSystem->findWindow(TUTORIAL_BOX_NAMES[i])) != box)
+        return nullptr;
+    return box;
 }
 
 void SolitaireGame2::showPartikelAmount(float amount)

@@ -243,7 +243,7 @@ void SolitaireGame2::createDialogProfil()
     pendingNewProfil = nullptr;
     profil->setName(useDefault ? makeDefaultProfileName() : typed);
     // The dialog's box, as the player left it (activating the profile sets the boxes).
-    GUICheckbox* box = tutorialBoxes[NEW_PROFILE_BOX];
+    GUICheckbox* box = tutorialBox(NEW_PROFILE_BOX);
     GUICheckboxButton* boxButton = box ? box->getButton() : nullptr;
     const bool showTutorials = boxButton ? boxButton->isChecked() : profil->getShowTutorials();
     // The name that opens the whole campaign at once.

@@ -146,9 +146,6 @@ inline void loadScreens(Solitaire::SolitaireGame2& game, const std::wstring& gui
         window = nullptr;
     for (Lanthorn::GUIWindow*& star : game.medalStars)
         star = nullptr;
-    // So did the show-tutorials boxes, which a new active profile sets.
-    for (Lanthorn::GUICheckbox*& box : game.tutorialBoxes)
-        box = nullptr;
     Lanthorn::GUISystem* system = Lanthorn::GUISystem::getInstance();
     system->reset();
     Lanthorn::XMLNode guiRoot = GUITestSupport::parseNode(gui);
