@@ -43,13 +43,7 @@ ACTIONS=(
 
 if [ "${1:-}" = "--inside-x" ]; then
   bin=$2 shots=$3 points=$4 count=$5
-  start_program "$bin" -SHOW_VIDEO 0 -START_VARIANT "$VARIANT_PATH" -GAME_NAME "$GAME"
-  wait_for_screen "$shots-title.png" "$START_SECONDS" loading_screen_shown ||
-    give_up 90 "the title screen did not show"
-  eval "$(xdotool getwindowgeometry --shell "$wid")"
-  xdotool windowfocus --sync "$wid" 2>/dev/null
-  xdotool key --window "$wid" Return
-  park_mouse
+  start_pinned_game "$bin"
 
   # The dealt table: its first card shows where the tool says.
   read -r x y <<< "$(awk '$1 == "gesture" && $2 == 1 { print $4, $5; exit }' "$points")"
