@@ -37,11 +37,15 @@ PROLOGUE_UNLOCKS="STORY_PROLOG BUILDING_0 GOD0"
 
 # [SECTION] Where things are on the story screen (data/GUI/Story.gui)
 
-# page_settled FILE: the lower half of the story picture (the page's text, below the twinkling
-# stars) is the same as in the screenshot before: the page has faded in.
+# page_settled FILE: the parchment (the picture's (0.06 to 0.94, 0.745 to 0.975), well below
+# the twinkling stars, whose glow reaches halfway down the picture) is the same as in the
+# screenshot before: the page has faded in.
 page_settled() {
   story_geometry "$1" || return 1
-  local crop="${pw}x$((ph / 2))+${px}+$((py + ph / 2))" same=1
+  local x y x2 y2 crop same=1
+  read -r x y <<< "$(at 0.06 0.745)"
+  read -r x2 y2 <<< "$(at 0.94 0.975)"
+  crop="$((x2 - x))x$((y2 - y))+$x+$y"
   [ -s "$1.prev.png" ] && same_crop "$1" "$1.prev.png" "$crop" && same=0
   cp "$1" "$1.prev.png"
   return "$same"
