@@ -544,22 +544,52 @@ results_shown() {
   [ -n "${wb:-}" ] && [ $((4 * (nr + ng + nb))) -le $((3 * (wr + wg + wb))) ]
 }
 
-# table_settles FILE SECONDS: waits until the table between the bars is the same in two
-# screenshots in a row, each grabbed as raw pixels of that part alone into FILE (the quick
-# wait between the actions of a game); false when the program ended or SECONDS passed first.
+# table_grab FILE: the table between the bars, grabbed as raw pixels of that part alone into
+# FILE; false when no grab came.
+table_grab() {
+  local top=$((HEIGHT * 6 / 100 + 1))
+  import -window "$wid" -crop "${WIDTH}x$((HEIGHT * 90 / 100 - top))+0+$top" rgb:"$1" 2>/dev/null && [ -s "$1" ]
+}
+
+# How long the table must show the same picture before an action counts as over: a loaded
+# machine may draw a flying card's frames half a second apart, and two grabs within one frame
+# would see it stand still.
+TABLE_STILL_MS=700
+
+# table_settles FILE SECONDS [BEFORE]: waits until the table between the bars has shown the
+# same picture for TABLE_STILL_MS (grabs by table_grab into FILE), the quick wait between the
+# actions of a game. With BEFORE, a grab from before an action, the table must also differ
+# from it: a loaded machine may show the action only some frames after the gesture, and a
+# table still as it was does not mean the action is over. False when the program ended or
+# SECONDS passed first.
 table_settles() {
-  local end=$((SECONDS + $2)) top=$((HEIGHT * 6 / 100 + 1))
-  local crop="${WIDTH}x$((HEIGHT * 90 / 100 - top))+0+$top"
+  local end=$((SECONDS + $2)) before=${3:-} since=0
   rm -f "$1" "$1.before"
   while [ "$SECONDS" -lt "$end" ]; do
     kill -0 "$pid" 2>/dev/null || return 1
-    if import -window "$wid" -crop "$crop" rgb:"$1" 2>/dev/null && [ -s "$1" ]; then
-      [ -s "$1.before" ] && cmp -s "$1" "$1.before" && { rm -f "$1" "$1.before"; return 0; }
-      mv "$1" "$1.before"
+    if table_grab "$1"; then
+      if [ -s "$1.before" ] && cmp -s "$1" "$1.before" && { [ -z "$before" ] || ! cmp -s "$1" "$before"; }; then
+        if [ $((${EPOCHREALTIME/./} - since)) -ge $((TABLE_STILL_MS * 1000)) ]; then
+          rm -f "$1" "$1.before"
+          return 0
+        fi
+      else
+        mv "$1" "$1.before"
+        since=${EPOCHREALTIME/./}
+      fi
     fi
     sleep 0.1
   done
   return 1
+}
+
+# play_action_settled POINTS N FILE: action N (play_action), then waits until the table has
+# changed and stands still again (table_settles, grabs in FILE); false when it does not in
+# STEP_SECONDS.
+play_action_settled() {
+  table_grab "$3.start" || return 1
+  play_action "$1" "$2"
+  table_settles "$3" "$STEP_SECONDS" "$3.start"
 }
 
 # [SECTION] The statistics and highscore pages
@@ -801,12 +831,11 @@ same_at() {
 no_box() { ! tutorial_box "$1" >/dev/null; }
 
 # play_actions SHOTS POINTS FROM TO: plays actions FROM to TO of a window points file, each once
-# the table stands still.
+# the one before has changed the table and it stands still.
 play_actions() {
   local n
   for n in $(seq "$3" "$4"); do
-    play_action "$2" "$n"
-    table_settles "$1-action.rgb" "$STEP_SECONDS" || give_up 93 "action $n: the table did not settle"
+    play_action_settled "$2" "$n" "$1-action.rgb" || give_up 93 "action $n: the table did not change and settle"
   done
 }
 

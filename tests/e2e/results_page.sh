@@ -10,7 +10,8 @@
 # is dealt. Where to press and let go for each of the game's 38 actions (found by the search
 # tool: tablesolver TriPeaks --first 1 --count 1) comes from the search tool's window points
 # (tools/tablesolver --points). Then:
-#  1. every action is played by mouse, each once the table stands still;
+#  1. every action is played by mouse, each once the one before has changed the table and the
+#     table stands still;
 #  2. the won game's cards fly and the results page comes: a dialog in the middle of the
 #     darkened table;
 #  3. closing the window ends the program with exit code 0, and the profile file holds the
@@ -54,8 +55,7 @@ if [ "${1:-}" = "--inside-x" ]; then
 
   # 1. Every action, once the table stands still.
   for n in $(seq 1 "$count"); do
-    play_action "$points" "$n"
-    table_settles "$shots-action.rgb" "$STEP_SECONDS" || give_up 92 "action $n: the table did not settle"
+    play_action_settled "$points" "$n" "$shots-action.rgb" || give_up 92 "action $n: the table did not change and settle"
   done
   echo "step played done"
 
