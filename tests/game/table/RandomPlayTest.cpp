@@ -24,8 +24,18 @@ using namespace Solitaire;
 
 namespace {
 
-// The steps played on each variant.
+// The steps played on each variant. Under the address sanitizer a step costs about ten times
+// as much; a third of the steps there still plays every kind of action hundreds of times.
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define RANDOM_PLAY_SANITIZED 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__) || defined(RANDOM_PLAY_SANITIZED)
+constexpr int STEPS = 1000;
+#else
 constexpr int STEPS = 3000;
+#endif
 // Of every 1000 steps, about this many first quick-save the running game, and about this many
 // first restore the last save into a fresh deal of its game.
 constexpr unsigned SAVES_PER_1000 = 15;
