@@ -37,15 +37,22 @@ PROLOGUE_UNLOCKS="STORY_PROLOG BUILDING_0 GOD0"
 
 # [SECTION] Where things are on the story screen (data/GUI/Story.gui)
 
+# picture_crop FX FY FX2 FY2: the crop geometry (WxH+X+Y) of the story picture's part from
+# (FX, FY) to (FX2, FY2), in fractions of the picture.
+picture_crop() {
+  local x y x2 y2
+  read -r x y <<< "$(at "$1" "$2")"
+  read -r x2 y2 <<< "$(at "$3" "$4")"
+  echo "$((x2 - x))x$((y2 - y))+$x+$y"
+}
+
 # page_settled FILE: the parchment (the picture's (0.06 to 0.94, 0.745 to 0.975), well below
 # the twinkling stars, whose glow reaches halfway down the picture) is the same as in the
 # screenshot before: the page has faded in.
 page_settled() {
   story_geometry "$1" || return 1
-  local x y x2 y2 crop same=1
-  read -r x y <<< "$(at 0.06 0.745)"
-  read -r x2 y2 <<< "$(at 0.94 0.975)"
-  crop="$((x2 - x))x$((y2 - y))+$x+$y"
+  local crop same=1
+  crop=$(picture_crop 0.06 0.745 0.94 0.975)
   [ -s "$1.prev.png" ] && same_crop "$1" "$1.prev.png" "$crop" && same=0
   cp "$1" "$1.prev.png"
   return "$same"
@@ -54,10 +61,7 @@ page_settled() {
 # page_has_text FILE: the middle of the parchment (the picture's (0.25 to 0.75, 0.8 to 0.92)),
 # paper everywhere else, holds the page's dark letters.
 page_has_text() {
-  local x y x2 y2
-  read -r x y <<< "$(at 0.25 0.8)"
-  read -r x2 y2 <<< "$(at 0.75 0.92)"
-  convert "$1" -crop "$((x2 - x))x$((y2 - y))+$x+$y" -colorspace Gray -format '%[fx:minima]' info: 2>/dev/null |
+  convert "$1" -crop "$(picture_crop 0.25 0.8 0.75 0.92)" -colorspace Gray -format '%[fx:minima]' info: 2>/dev/null |
     awk '{ exit !($1 < 0.3) }'
 }
 
