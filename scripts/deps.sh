@@ -11,7 +11,7 @@ PACKAGES=(
   libstb-dev
   libsdl2-dev libepoxy-dev libgl-dev libegl-dev libgl1-mesa-dri
   xvfb xauth xdotool imagemagick
-  libcairo2-dev libfreetype-dev fonts-dejavu-core
+  libcairo2-dev libfreetype-dev fonts-dejavu-core zlib1g-dev
   libxkbcommon-dev libxkbcommon-x11-dev libxcb1-dev libx11-dev xkb-data
   libavformat-dev libavcodec-dev libavutil-dev libswscale-dev libswresample-dev ffmpeg
 )

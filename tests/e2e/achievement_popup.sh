@@ -35,7 +35,7 @@ SIZE=1024x768
 # [SECTION] Where the popup is (popup_crop and popup_shown: common.sh)
 
 # popup_gone FILE DEALT: where the popup was, the table is the dealt table again (colours
-# within 3 %, a few pixels aside).
+# within 3 %, a few pixels aside; ImageMagick: a comparison within a fuzz).
 popup_gone() {
   local count
   count=$(compare -metric AE -fuzz 3% "$1[$(popup_crop panel)]" "$2[$(popup_crop panel)]" null: 2>&1) || true

@@ -74,8 +74,8 @@ GOLD='r > 0.75 && g > 0.55 && b < 0.45 && r - b > 0.35'
 # trophy.
 page_shown() {
   options_shown "$1" &&
-    [ "$(count_matching "$1" "$(page_crop medal)" "$BRONZE")" -ge 300 ] &&
-    [ "$(count_matching "$1" "$(page_crop cup)" "$GOLD")" -ge 200 ]
+    [ "$(count_pixels "$1" "$(page_crop medal)" "$BRONZE")" -ge 300 ] &&
+    [ "$(count_pixels "$1" "$(page_crop cup)" "$GOLD")" -ge 200 ]
 }
 
 # box_changed FILE BEFORE: the text box shows something else than in BEFORE.

@@ -2,26 +2,28 @@
 # data folder, test cases, pixels of screenshots, waiting for what the window shows (the
 # loading screen and the title screen, the table green, the menus' dialogs), and starting and
 # ending the program inside the virtual X server (the main menu's Quit button ends it).
+# Screenshots are taken and read by the build's screenshot tool (tools/wingrab), a few
+# milliseconds each; ImageMagick stays only where a picture is analysed further (fuzzy
+# comparisons, colour counts, the tutorial box's search), each such place says so.
 
 # How long one step may take, unless the script sets its own.
 : "${STEP_SECONDS:=60}"
 
+# wingrab ARGS...: the build's screenshot tool (find_wingrab sets WINGRAB): grabs the window
+# into a PNG, reads a screenshot's size, pixels and crops, tells two screenshots apart.
+wingrab() { "$WINGRAB" "$@"; }
+
+# picture_size FILE: "W H" of a screenshot; nothing when it cannot be read.
+picture_size() { wingrab size "$1" 2>/dev/null; }
+
 # The colour of one pixel of a screenshot (x, y as fractions of its size), as srgb(r,g,b).
-pixel_colour() {
-  local size
-  size=$(identify -format '%w %h' "$1" 2>/dev/null) || return 1
-  set -- "$1" $size "$2" "$3"
-  local x y
-  x=$(awk -v w="$2" -v f="$4" 'BEGIN { printf "%d", w * f }')
-  y=$(awk -v h="$3" -v f="$5" 'BEGIN { printf "%d", h * f }')
-  convert "$1" -crop "1x1+$x+$y" -depth 8 txt:- 2>/dev/null | grep -o 'srgb([0-9,]*)' | head -n 1
-}
+pixel_colour() { wingrab pixels "$1" "w*$2" "h*$3" 2>/dev/null; }
 
 # The table green the program clears every frame to.
 TABLE_GREEN="srgb(30,100,50)"
 
 # Takes a screenshot of the program's window (`wid`) into the file; false when it failed.
-window_shot() { import -window "$wid" "$1" 2>/dev/null && [ -s "$1" ]; }
+window_shot() { wingrab grab "$wid" "$1" 2>/dev/null; }
 
 # wait_until FILE SECONDS TEST [ARGS...]: takes screenshots of the window into FILE until
 # `TEST FILE ARGS...` holds; false when the program ended or SECONDS passed first.
@@ -46,7 +48,7 @@ wait_for_screen() {
   while [ "$SECONDS" -lt "$end" ]; do
     kill -0 "$pid" 2>/dev/null || return 1
     if window_shot "$file"; then
-      if [ -s "$previous" ] && [ "$(compare -metric AE "$file" "$previous" null: 2>&1)" = "0" ] &&
+      if [ -s "$previous" ] && same_picture "$file" "$previous" &&
         "$1" "$file" "${@:2}"; then
         rm -f "$previous"
         return 0
@@ -60,19 +62,9 @@ wait_for_screen() {
 }
 
 # pixels_at FILE X Y [X Y ...]: the colours of the screenshot's pixels at those whole-pixel
-# positions (numbers, or ImageMagick expressions of the size such as 'w/2'), one
-# "srgb(r,g,b)" a line, read in one pass over the file.
-pixels_at() {
-  local file=$1 format="" channel
-  shift
-  while [ $# -ge 2 ]; do
-    format+="srgb("
-    for channel in r g b; do format+="%[fx:int(255*p{$1,$2}.$channel+0.5)],"; done
-    format="${format%,})\n"
-    shift 2
-  done
-  convert "$file" -format "$format" info: 2>/dev/null
-}
+# positions (numbers, or 'w/N', 'h/N' of the size, rounded down; a point past an edge takes the
+# edge's pixel), one "srgb(r,g,b)" a line, read in one pass over the file.
+pixels_at() { wingrab pixels "$@" 2>/dev/null; }
 
 # probe FILE KIND X Y [KIND X Y ...]: every pixel is of its kind: "green" the table green,
 # "picture" a picture (neither the table green nor black), "title" the middle of the title
@@ -103,7 +95,7 @@ probe() {
 # there is room) are green.
 loading_screen_shown() {
   local file=$1 w h
-  read -r w h <<< "$(identify -format '%w %h' "$file" 2>/dev/null)"
+  read -r w h <<< "$(picture_size "$file")"
   [ -n "$h" ] || return 1
   [ -n "${2:-}" ] && { [ "$w" = "$2" ] && [ "$h" = "$3" ] || return 1; }
   local pw ph
@@ -123,7 +115,7 @@ loading_screen_shown() {
 # the height) over the middle is table green.
 dialog_shown() {
   local w h
-  read -r w h <<< "$(identify -format '%w %h' "$1" 2>/dev/null)"
+  read -r w h <<< "$(picture_size "$1")"
   [ -n "$h" ] || return 1
   local left above
   left=$(awk -v w="$w" -v h="$h" 'BEGIN { printf "%d", w / 2 - 0.35 * h }')
@@ -138,11 +130,10 @@ options_shown() { dialog_shown "$1" picture 0.02; }
 differs_at() { [ "$(pixels_at "$1" "$3" "$4")" != "$(pixels_at "$2" "$3" "$4")" ]; }
 
 # same_picture A B: the two screenshots are the same picture.
-same_picture() { [ "$(compare -metric AE "$1" "$2" null: 2>&1)" = "0" ]; }
+same_picture() { wingrab same "$1" "$2"; }
 
-# same_crop A B CROP: the two screenshots show the same picture inside CROP (WxH+X+Y). (The
-# crop is read by ImageMagick itself: its security policy refuses pictures from pipes.)
-same_crop() { same_picture "$1[$3]" "$2[$3]"; }
+# same_crop A B CROP: the two screenshots show the same picture inside CROP (WxH+X+Y).
+same_crop() { wingrab same "$1" "$2" "$3"; }
 
 # dismiss_help_banner DEALT NEW: every game opens with the help banner, the rules of its variant,
 # over the middle of the table; a key sends it away (F8 does nothing else). Waits until the
@@ -150,7 +141,7 @@ same_crop() { same_picture "$1[$3]" "$2[$3]"; }
 # screenshot kept as NEW; gives up with 94 when it does not go.
 dismiss_help_banner() {
   local dealt=$1 new=$2 w h
-  read -r w h <<< "$(identify -format '%w %h' "$dealt" 2>/dev/null)"
+  read -r w h <<< "$(picture_size "$dealt")"
   xdotool key --window "$wid" F8
   wait_for_table "$new" "${STEP_SECONDS:-30}" differs_at "$dealt" $((w / 2)) $((h * 30 / 100)) ||
     give_up 94 "the help banner did not go"
@@ -169,7 +160,7 @@ new_profile_shown() { dialog_shown "$1" picture 0.2; }
 # upper half) looks different from the screenshot BEFORE.
 name_field_changed() {
   local w h crop
-  read -r w h <<< "$(identify -format '%w %h' "$1" 2>/dev/null)"
+  read -r w h <<< "$(picture_size "$1")"
   [ -n "$h" ] || return 1
   crop="$((h * 3 / 10))x$((h * 6 / 100))+$((w / 2 - h * 14 / 100))+$((h * 37 / 100))"
   ! same_crop "$1" "$2" "$crop"
@@ -230,7 +221,7 @@ QUIT_BUTTON_Y=8361
 TUTORIAL_BOX_FILL="srgb(246,238,212)"
 
 # tutorial_box FILE: the tutorial page box in the screenshot as "X Y W H" (its fill, a few pixels
-# in from its rim); false when no page shows.
+# in from its rim); false when no page shows. (ImageMagick: the fill within a fuzz, eroded.)
 tutorial_box() {
   local box
   box=$(convert "$1" -fuzz 1% -fill black +opaque "$TUTORIAL_BOX_FILL" -fill white -opaque "$TUTORIAL_BOX_FILL" \
@@ -320,7 +311,7 @@ page_or_end() {
     box_settled "$1"
     return
   fi
-  [ -s "$1.end.png" ] && [ "$(compare -metric AE "$1" "$1.end.png" null: 2>&1)" = "0" ] && { rm -f "$1.end.png"; return 0; }
+  [ -s "$1.end.png" ] && same_picture "$1" "$1.end.png" && { rm -f "$1.end.png"; return 0; }
   cp "$1" "$1.end.png"
   return 1
 }
@@ -391,10 +382,10 @@ finish_program() {
   exit $?
 }
 
-# Outside the X server: sets `build`, `bin` (the program), `work` (a temporary folder, removed
-# at exit, holding the user data folder), `folder` (the game's folder in it), `profile` and
-# `log` (the profile file and the log there) and `out` (the screenshots' folder, made), and
-# counts the cases of `check`.
+# Outside the X server: sets `build`, `bin` (the program), WINGRAB (find_wingrab), `work` (a
+# temporary folder, removed at exit, holding the user data folder), `folder` (the game's folder
+# in it), `profile` and `log` (the profile file and the log there) and `out` (the screenshots'
+# folder, made), and counts the cases of `check`.
 prepare_run() {
   build=$(cd "${1:-build}" && pwd) || { echo "no build folder ${1:-build}" >&2; exit 2; }
   bin=""
@@ -402,6 +393,7 @@ prepare_run() {
     [ -x "$candidate" ] && bin=$candidate && break
   done
   [ -n "$bin" ] || { echo "no quindle program in $build" >&2; exit 2; }
+  find_wingrab
   work=$(mktemp -d)
   trap 'rm -rf "$work"' EXIT
   export XDG_DATA_HOME="$work/share"
@@ -433,21 +425,21 @@ virtual_x() { xvfb-run -a -n "${QUINDLE_X_FROM:-99}" "$@"; }
 
 # still_below_bar FILE TEST [ARGS...]: `TEST FILE ARGS...` holds and the table between the bars
 # (6 % and 10 % of the window's height) is the same picture as in the screenshot before (kept
-# beside FILE). STILL_LEFT (percent of the width, default 0) leaves a strip at the left out:
-# the campaign's god bars there sparkle while full.
+# beside FILE as FILE.below-before.png). STILL_LEFT (percent of the width, default 0) leaves a
+# strip at the left out: the campaign's god bars there sparkle while full.
 still_below_bar() {
   local file=$1 w h top left
   shift
-  read -r w h <<< "$(identify -format '%w %h' "$file" 2>/dev/null)"
+  read -r w h <<< "$(picture_size "$file")"
   [ -n "$h" ] || return 1
   top=$((h * 6 / 100 + 1)) left=$((w * ${STILL_LEFT:-0} / 100))
-  convert "$file" -crop "$((w - left))x$((h * 90 / 100 - top))+$left+$top" +repage "$file.below.png" 2>/dev/null || return 1
-  if [ -s "$file.below-before.png" ] && same_picture "$file.below.png" "$file.below-before.png" &&
+  if [ -s "$file.below-before.png" ] &&
+    same_crop "$file" "$file.below-before.png" "$((w - left))x$((h * 90 / 100 - top))+$left+$top" &&
     "$1" "$file" "${@:2}"; then
-    rm -f "$file.below-before.png" "$file.below.png"
+    rm -f "$file.below-before.png"
     return 0
   fi
-  mv "$file.below.png" "$file.below-before.png"
+  cp "$file" "$file.below-before.png"
   return 1
 }
 
@@ -481,6 +473,13 @@ table_step() {
 # [SECTION] Playing a pinned game through the search tool's window points
 # (tools/tablesolver --points prints where a player presses and lets go for each action, the
 # piles' points and the rectangles of the table screen's windows.)
+
+# find_wingrab: sets and exports WINGRAB, the build's screenshot tool, for this script and the
+# parts of it run inside the virtual X server; without one the script ends with 2.
+find_wingrab() {
+  export WINGRAB=$build/tools/wingrab/wingrab
+  [ -x "$WINGRAB" ] || { echo "no screenshot tool in $build/tools/wingrab (build the wingrab target)" >&2; exit 2; }
+}
 
 # find_solver: sets `solver` to the build's search tool; without one the script ends with 2.
 find_solver() {
@@ -545,10 +544,10 @@ results_shown() {
 }
 
 # table_grab FILE: the table between the bars, grabbed as raw pixels of that part alone into
-# FILE; false when no grab came.
+# FILE (a name ending in .rgb); false when no grab came.
 table_grab() {
   local top=$((HEIGHT * 6 / 100 + 1))
-  import -window "$wid" -crop "${WIDTH}x$((HEIGHT * 90 / 100 - top))+0+$top" rgb:"$1" 2>/dev/null && [ -s "$1" ]
+  wingrab grab "$wid" "$1" "${WIDTH}x$((HEIGHT * 90 / 100 - top))+0+$top" 2>/dev/null
 }
 
 # How long the table must show the same picture before an action counts as over: a loaded
@@ -584,12 +583,13 @@ table_settles() {
 }
 
 # play_action_settled POINTS N FILE: action N (play_action), then waits until the table has
-# changed and stands still again (table_settles, grabs in FILE); false when it does not in
-# STEP_SECONDS.
+# changed and stands still again (table_settles, grabs in FILE, a name ending in .rgb); false
+# when it does not in STEP_SECONDS.
 play_action_settled() {
-  table_grab "$3.start" || return 1
+  local start="${3%.rgb}-start.rgb"
+  table_grab "$start" || return 1
   play_action "$1" "$2"
-  table_settles "$3" "$STEP_SECONDS" "$3.start"
+  table_settles "$3" "$STEP_SECONDS" "$start"
 }
 
 # [SECTION] The statistics and highscore pages
@@ -611,7 +611,7 @@ statistics_shown() { dialog_shown "$1" picture 0.04; }
 # the statistics page shows table green), with the table green still over it.
 highscores_shown() {
   local w h
-  read -r w h <<< "$(identify -format '%w %h' "$1" 2>/dev/null)"
+  read -r w h <<< "$(picture_size "$1")"
   [ -n "$h" ] || return 1
   probe "$1" picture $((w / 2)) $((h * 55 / 1000)) green $((w / 2)) $((h * 2 / 100)) picture $((w / 2)) $((h / 2))
 }
@@ -620,7 +620,7 @@ highscores_shown() {
 # page.
 highscore_entry_shown() {
   local w h
-  read -r w h <<< "$(identify -format '%w %h' "$1" 2>/dev/null)"
+  read -r w h <<< "$(picture_size "$1")"
   [ -n "$h" ] || return 1
   probe "$1" picture $((w / 2)) $((h * 2 / 100)) picture $((w / 2)) $((h / 2))
 }
@@ -681,11 +681,6 @@ wait_for_file() {
   return 1
 }
 
-# count_matching FILE CROP FX: the pixels of the crop (WxH+X+Y) for which the ImageMagick
-# expression FX holds.
-count_matching() {
-  convert "$1" -crop "$2" +repage -fx "$3" -format '%[fx:int(mean*w*h+0.5)]' info: 2>/dev/null || echo 0
-}
 # [SECTION] The story screen and the campaign map
 # (data/GUI/Story.gui, data/GUI/Levelauswahl.gui)
 
@@ -694,7 +689,7 @@ count_matching() {
 # that wide, centred; the picture lies in it from (0.0665, 0.05), 0.867 of its width and 0.78
 # of its height.
 story_geometry() {
-  read -r w h <<< "$(identify -format '%w %h' "$1" 2>/dev/null)"
+  read -r w h <<< "$(picture_size "$1")"
   [ -n "${h:-}" ] || return 1
   eval "$(awk -v w="$w" -v h="$h" 'BEGIN {
     dh = 0.78 * h; dw = 1.6 * dh; dx = (w - dw) / 2; dy = (h - dh) / 2
@@ -726,7 +721,7 @@ story_shown() {
 # border bands around it cover the table green.)
 map_shown() {
   local w h
-  read -r w h <<< "$(identify -format '%w %h' "$1" 2>/dev/null)"
+  read -r w h <<< "$(picture_size "$1")"
   [ -n "$h" ] || return 1
   probe "$1" picture $((w / 2)) $((h / 2)) picture $((w / 2)) $((h * 8 / 100)) \
     picture $((w / 2 - h * 35 / 100)) $((h / 2))
@@ -759,7 +754,8 @@ popup_crop() {
     printf "%dx%d+%d+%d", cw, ch, x, y }'
 }
 
-# count_pixels FILE CROP FX: the pixels of the crop for which the ImageMagick expression FX holds.
+# count_pixels FILE CROP FX: the pixels of the crop (WxH+X+Y) for which the ImageMagick
+# expression FX holds (ImageMagick: a colour test on every pixel).
 count_pixels() {
   convert "$1" -crop "$2" +repage -fx "$3" -format '%[fx:int(mean*w*h+0.5)]' info: 2>/dev/null || echo 0
 }
@@ -1046,9 +1042,10 @@ table_shown() { probe "$1" picture $((WIDTH / 50)) $((HEIGHT / 2)); }
 
 # dialog_top FILE: the first row, down the middle below the top bar, of a dialog's golden rim.
 dialog_top() {
-  convert "$1" -crop "1x$HEIGHT+$((WIDTH / 2))+0" +repage -depth 8 txt:- 2>/dev/null |
-    awk -F'[(),: ]+' -v from=$((HEIGHT * 8 / 100)) \
-      '!found && NR > 1 && $2 > from && $4 > 150 && $5 > 120 && $6 < 130 { print $2; found = 1 } END { exit !found }'
+  local x=$((WIDTH / 2)) y points=()
+  for ((y = 0; y < HEIGHT; y++)); do points+=("$x" "$y"); done
+  pixels_at "$1" "${points[@]}" | awk -F'[(),]' -v from=$((HEIGHT * 8 / 100)) \
+    '!found && NR - 1 > from && $2 > 150 && $3 > 120 && $4 < 130 { print NR - 1; found = 1 } END { exit !found }'
 }
 
 # results_page_shown FILE TABLE: the results page over the darkened table, its rim 0.1 of the
@@ -1173,7 +1170,7 @@ fullscreen_box_changed() { options_shown "$1" && ! same_crop "$1" "$2" "$(fullsc
 # again (the display changes may give the program a new X window); a script that changes the
 # display sets window_shot() { window_shot_following "$1"; }.
 window_shot_following() {
-  import -window "$wid" "$1" 2>/dev/null && [ -s "$1" ] && return 0
+  wingrab grab "$wid" "$1" 2>/dev/null && return 0
   follow_window
   return 1
 }

@@ -40,7 +40,7 @@ box_geometry() { # box_geometry Y_FRACTION: the crop of the square inside the ca
   s=$(box_size) x=$(options_x 0.6587) y=$(options_y "$1")
   echo "${s}x${s}+$((x - s / 2))+$((y - s / 2))"
 }
-box_crop() { convert "$1" -crop "$(box_geometry "$2")" +repage "$3"; } # box_crop FILE Y_FRACTION OUT
+box_crop() { wingrab crop "$1" "$(box_geometry "$2")" "$3"; } # box_crop FILE Y_FRACTION OUT
 
 # [SECTION] What the window shows
 

@@ -50,9 +50,6 @@ options_x() { read -r x _ <<< "$(options_point "$1" 0.5)"; echo "$x"; }
 TEXT_LEFT=0.05 TEXT_TOP=0.14 TEXT_RIGHT=0.82 TEXT_BOTTOM=0.77
 BAR_X=0.9246 DOWN_Y=0.814 THUMB_Y=0.374
 
-# crop FILE GEOMETRY OUT: a part of a screenshot as a picture of its own.
-crop() { convert "$1" -crop "$2" +repage "$3"; }
-
 # region L T R B: the geometry of the dialog's part between those fractions.
 region() {
   local l t r b
@@ -66,10 +63,7 @@ brightness() { pixels_at "$1" "$2" "$3" | awk -F'[(),]' '{ print $2 + $3 + $4 }'
 # [SECTION] What the window shows
 
 # differs_in FILE BEFORE GEOMETRY: that part of the screenshot differs from BEFORE.
-differs_in() {
-  crop "$1" "$3" "$1.a.png" && crop "$2" "$3" "$1.b.png" || return 1
-  ! same_picture "$1.a.png" "$1.b.png"
-}
+differs_in() { ! same_crop "$1" "$2" "$3"; }
 
 # [SECTION] Inside the virtual X server
 
@@ -145,7 +139,7 @@ cd "$build"
 # [SECTION] Checks on the screenshots, outside the X server
 
 # The size of a screenshot, into WIDTH and HEIGHT.
-size_of() { read -r WIDTH HEIGHT <<< "$(identify -format '%w %h' "$1")"; }
+size_of() { read -r WIDTH HEIGHT <<< "$(picture_size "$1")"; }
 
 # veiled PAGE PLAIN: the main menu's Campaign button is darker under the page's veil than
 # without it, and the Options button the page explains is as bright as without it.

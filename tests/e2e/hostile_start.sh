@@ -48,7 +48,7 @@ if [ "${1:-}" = "--inside-x-lose" ]; then
   for _ in $(seq 1 60); do
     kill -0 "$pid" 2>/dev/null || break
     xdotool key --window "$wid" space 2>/dev/null # the splash picture, then the title screen
-    import -window "$wid" "$shot" 2>/dev/null
+    wingrab grab "$wid" "$shot" 2>/dev/null
     { main_menu_shown "$shot" || tutorial_box "$shot" >/dev/null; } && break
     sleep 0.5
   done

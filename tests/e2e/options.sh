@@ -20,7 +20,7 @@
 #    shows; its Quit ends the program with exit code 0, and the settings file keeps full screen.
 # Screenshots go to BUILD_FOLDER/test-output/e2e/options-*.png. Every step waits for what it
 # checks (a picture standing still, a pixel, the window's size), never for a fixed time. Needs
-# xvfb-run, xdotool and ImageMagick. Prints "N passed, N failed".
+# xvfb-run and xdotool. Prints "N passed, N failed".
 set -uo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
@@ -33,6 +33,10 @@ SIZE=1024x768
 VARIANT_PATH=KLASSIKER/KLONDIKE/KLONDIKE_DRAW_ONE
 VARIANT_FILE=KlondikeDrawOne
 GAME=5
+
+# dealt_again FILE: the game is dealt again from the free-game screen: its dialog has gone (the
+# table's background covers the menus' green beside it) and the stock shows a card.
+dealt_again() { table_shown "$1" && table_dealt "$1"; }
 
 # window_shot FILE: the display changes may give the program a new X window.
 window_shot() { window_shot_following "$1"; }
@@ -67,7 +71,7 @@ if [ "${1:-}" = "--inside-x" ]; then
   xdotool key --window "$wid" Return
   park_mouse
   # (The variant's help banner showed with its first game; it lies clear of the stock anyway.)
-  table_step after table_dealt
+  table_step after dealt_again
   [ "$(dominant "$shots-after.png" "$bx" "$by")" = red ] || give_up 93 "the table is not the wood"
   same_crop "$shots-after.png" "$shots-before.png" "$(stock_crop)" && give_up 93 "the stock shows the same back"
   echo "step table shows the looks done"

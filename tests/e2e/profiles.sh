@@ -37,7 +37,7 @@ title_shown() { loading_screen_shown "$1"; }
 # the height left of the middle is on it, the top of the screen is table green.
 profiles_shown() {
   local w h
-  read -r w h <<< "$(identify -format '%w %h' "$1" 2>/dev/null)"
+  read -r w h <<< "$(picture_size "$1")"
   [ -n "$h" ] || return 1
   probe "$1" picture $((w / 2)) $((h / 2)) picture $((w / 2 - h * 3 / 10)) $((h / 2)) green $((w / 2)) $((h / 25))
 }
@@ -46,7 +46,7 @@ profiles_shown() {
 # darkening the screen's top.
 question_shown() {
   local w h
-  read -r w h <<< "$(identify -format '%w %h' "$1" 2>/dev/null)"
+  read -r w h <<< "$(picture_size "$1")"
   [ -n "$h" ] || return 1
   probe "$1" picture $((w / 2)) $((h / 2)) picture $((w / 2)) $((h / 25))
 }

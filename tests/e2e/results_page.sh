@@ -17,8 +17,8 @@
 #  3. closing the window ends the program with exit code 0, and the profile file holds the
 #     game's highscore and its win.
 # The screenshot of the results page goes to BUILD_FOLDER/test-output/e2e/results-page.png.
-# Every step waits for what it checks, never for a fixed time. Needs xvfb-run, xdotool and
-# ImageMagick. Prints "N passed, N failed".
+# Every step waits for what it checks, never for a fixed time. Needs xvfb-run and xdotool.
+# Prints "N passed, N failed".
 set -uo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)

@@ -74,7 +74,8 @@ area_of() {
     print right - x, bottom - y, x, y, cl, ct, cr, cb }'
 }
 
-# masked SHOT AREA OUT: the area cut out of the screenshot with the foundation's card blacked out.
+# masked SHOT AREA OUT: the area cut out of the screenshot with the foundation's card blacked out
+# (ImageMagick, as the two below: drawing, a comparison within a fuzz, a difference of pictures).
 masked() {
   local w h x y cl ct cr cb
   read -r w h x y cl ct cr cb <<< "$2"

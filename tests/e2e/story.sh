@@ -59,7 +59,7 @@ page_settled() {
 }
 
 # page_has_text FILE: the middle of the parchment (the picture's (0.25 to 0.75, 0.8 to 0.92)),
-# paper everywhere else, holds the page's dark letters.
+# paper everywhere else, holds the page's dark letters (ImageMagick: the darkest grey of a part).
 page_has_text() {
   convert "$1" -crop "$(picture_crop 0.25 0.8 0.75 0.92)" -colorspace Gray -format '%[fx:minima]' info: 2>/dev/null |
     awk '{ exit !($1 < 0.3) }'

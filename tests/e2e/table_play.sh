@@ -13,8 +13,8 @@
 #  1. the dealt table shows a card at every pile;
 #  2. the seven of clubs, dragged from T3 onto the eight of hearts on T5, lands there;
 #  3. the undo button takes the move back (the table is as dealt);
-#  4. the hint key (H) shows a hint once the hint button's bar is full (ten seconds of play),
-#     and the bar empties;
+#  4. the hint key (H) shows a hint once the hint button's bar is full (ten seconds of play)
+#     and the undo's achievement popup has gone, and the bar empties;
 #  5. quick save answers with its dialog; after the same move again, quick load (with its
 #     dialog) brings the dealt table back;
 #  6. Escape opens the pause menu (its dialog over a darkened screen) and Escape closes it;
@@ -62,11 +62,12 @@ gesture() { awk -v n="$2" '$1 == "gesture" && $2 == n { print $4, $5, $6, $7; ex
 crop_draw() {
   local l t r b
   read -r l t r b <<< "$(numbers "$2" window I_DRAW)"
-  convert "$1" -crop "$((r - l))x$((b - t))+$l+$t" +repage "$3" 2>/dev/null
+  wingrab crop "$1" "$((r - l))x$((b - t))+$l+$t" "$3" 2>/dev/null
 }
 
 # near_picture A B: the two pictures differ in at most a few hundred pixels (card shadows and
-# sparkles may still fade), with colour differences of a few per cent forgiven.
+# sparkles may still fade), with colour differences of a few per cent forgiven (ImageMagick:
+# a comparison within a fuzz).
 near_picture() {
   local differing
   differing=$(compare -metric AE -fuzz 6% "$1" "$2" null: 2>&1) || true
@@ -154,6 +155,11 @@ hint_ready() {
 }
 hint_recharging() { ! hint_ready "$@"; }
 
+# hint_ready_on_table FILE POINTS PICTURE: the hint button is full and the drawing window looks
+# like PICTURE: the popup of the achievement the undo brings has gone, so that the next change
+# of the table is the hint's.
+hint_ready_on_table() { hint_ready "$1" "$2" && table_as "$1" "$2" "$3"; }
+
 # [SECTION] Inside the virtual X server
 
 # step NAME SECONDS TEST [ARGS...]: waits until the window below the top bar (whose clock counts
@@ -211,7 +217,7 @@ if [ "${1:-}" = "--inside-x" ]; then
   step undone "$STEP_SECONDS" table_as "$points" "$shots-dealt-table.png"
 
   # 4. The hint key, once the bar is full.
-  step hint-ready "$STEP_SECONDS" hint_ready "$points"
+  step hint-ready "$STEP_SECONDS" hint_ready_on_table "$points" "$shots-dealt-table.png"
   xdotool key --window "$wid" h
   wait_until "$shots-hinted.png" "$STEP_SECONDS" table_changed "$points" "$shots-dealt-table.png" ||
     give_up 93 "the hint key showed no hint"
