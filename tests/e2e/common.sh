@@ -415,8 +415,10 @@ check() { # check NAME COMMAND...: one test case
 
 # virtual_x ARGS...: runs the command under a virtual X server of its own (xvfb-run -a). The
 # search for a free server number starts at QUINDLE_X_FROM (default 99), so that scripts run
-# side by side with different starts never take the same number.
-virtual_x() { xvfb-run -a -n "${QUINDLE_X_FROM:-99}" "$@"; }
+# side by side with different starts never take the same number. The screen is the smallest the
+# game is made for, 1024 x 768 (llvmpipe's cost grows with the pixels), unless ARGS give their
+# own with -s (xvfb-run takes the last).
+virtual_x() { xvfb-run -a -n "${QUINDLE_X_FROM:-99}" -s "-screen 0 1024x768x24" "$@"; }
 
 # [SECTION] The table screen standing still
 # The table screen's top bar counts the game's time up and its bottom bar's hint button sparkles

@@ -3,8 +3,8 @@
 #
 #   tests/e2e/console.sh [BUILD_FOLDER]     (default: build)
 #
-# Under a virtual X server (xvfb-run -a) the program starts with "-ENABLE_INGAME_CONSOLE 1";
-# after the intro and the splash picture the title screen shows, and a key (space) leaves it
+# Under a virtual X server (xvfb-run -a) of 1024 x 768 the program starts with
+# "-ENABLE_INGAME_CONSOLE 1"; after the intro and the splash picture the title screen shows, and a key (space) leaves it
 # for the main menu. Every step waits for what the window shows. The key left of 1 (grave)
 # opens the console: the overlay darkens the top of the table. Letters typed into it are not for
 # the menus: "qb" (the first letters of Quit in English and German) and two BackSpaces leave
