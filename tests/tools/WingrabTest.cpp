@@ -151,11 +151,16 @@ protected:
 TEST_F(WingrabPictureTest, APngReadsBackWithItsSizeAndPixels)
 {
     const Picture original = pattern();
+    const std::string file = saved(original, "pattern.png");
     Picture read;
     std::string reason;
-    ASSERT_TRUE(read.load(saved(original, "pattern.png"), reason)) << reason;
+    ASSERT_TRUE(read.load(file, reason)) << reason;
     EXPECT_EQ(read.width, 7);
     EXPECT_EQ(read.height, 5);
+    int width = 0, height = 0;
+    ASSERT_TRUE(Picture::readSize(file, width, height, reason)) << reason;
+    EXPECT_EQ(width, 7);
+    EXPECT_EQ(height, 5);
     EXPECT_TRUE(read.samePixels(original));
     EXPECT_EQ(read.colourAt(3, 2), "srgb(90,85,245)");
 
@@ -209,16 +214,17 @@ TEST_F(WingrabPictureTest, FilesThatAreNoWholePngAreRefusedWithTheirName)
     struct Case {
         std::string file;
         const char* reasonPart;
+        bool sizeRead; // the header is whole: its size reads without the pixels
     };
     const Case cases[] = {
-        {path("missing.png"), "cannot be read"},
-        {written("empty.png", ""), "empty file"},
-        {written("text.png", "not a picture at all\n"), "not a PNG file"},
-        {written("signature.png", png.substr(0, 8)), "truncated"},
-        {written("half.png", png.substr(0, png.size() / 2)), "truncated"},
-        {written("no-end.png", png.substr(0, png.size() - 12)), "truncated"},
+        {path("missing.png"), "cannot be read", false},
+        {written("empty.png", ""), "empty file", false},
+        {written("text.png", "not a picture at all\n"), "not a PNG file", false},
+        {written("signature.png", png.substr(0, 8)), "truncated", false},
+        {written("half.png", png.substr(0, png.size() / 2)), "truncated", false},
+        {written("no-end.png", png.substr(0, png.size() - 12)), "truncated", false},
         {written("garbled.png", png.substr(0, 40) + std::string(png.size() - 52, '\x55') + png.substr(png.size() - 12)),
-         "broken PNG"},
+         "broken PNG", true},
     };
     for (const Case& c : cases) {
         Picture picture;
@@ -227,6 +233,8 @@ TEST_F(WingrabPictureTest, FilesThatAreNoWholePngAreRefusedWithTheirName)
         EXPECT_NE(reason.find(c.reasonPart), std::string::npos) << c.file << ": " << reason;
         EXPECT_NE(reason.find(c.file), std::string::npos) << "the reason names the file: " << reason;
         EXPECT_EQ(reason.find('\n'), std::string::npos) << "one line: " << reason;
+        int width = 0, height = 0;
+        EXPECT_EQ(Picture::readSize(c.file, width, height, reason), c.sizeRead) << c.file;
     }
 }
 

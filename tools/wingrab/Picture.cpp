@@ -85,6 +85,29 @@ bool endsWith(const std::string& text, const std::string& end)
     return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
 }
 
+// Reads a PNG file's bytes; false with the reason for a missing file, one that is no PNG, and
+// one cut off before its end.
+bool readPngFile(const std::string& fileName, std::string& bytes, std::string& reason)
+{
+    std::ifstream in(fileName, std::ios::binary);
+    if (!in) {
+        reason = fileName + ": cannot be read";
+        return false;
+    }
+    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    if (bytes.compare(0, 8, "\x89PNG\r\n\x1a\n") != 0) {
+        reason = fileName + (bytes.empty() ? ": empty file" : ": not a PNG file");
+        return false;
+    }
+    // A PNG ends with its IEND chunk (its name, then four bytes of checksum); without it the
+    // file was cut off, which stb_image does not notice when the cut lies after the pixels.
+    if (bytes.size() < 8 + 12 || bytes.compare(bytes.size() - 8, 4, "IEND") != 0) {
+        reason = fileName + ": truncated PNG file";
+        return false;
+    }
+    return true;
+}
+
 // Writes the bytes into the file; false with the reason when it could not.
 bool writeFile(const std::string& fileName, const std::string& bytes, std::string& reason)
 {
@@ -195,22 +218,9 @@ bool Picture::samePixels(const Picture& other) const
 
 bool Picture::load(const std::string& fileName, std::string& reason)
 {
-    std::ifstream in(fileName, std::ios::binary);
-    if (!in) {
-        reason = fileName + ": cannot be read";
+    std::string bytes;
+    if (!readPngFile(fileName, bytes, reason))
         return false;
-    }
-    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (bytes.compare(0, 8, "\x89PNG\r\n\x1a\n") != 0) {
-        reason = fileName + (bytes.empty() ? ": empty file" : ": not a PNG file");
-        return false;
-    }
-    // A PNG ends with its IEND chunk (its name, then four bytes of checksum); without it the
-    // file was cut off, which stb_image does not notice when the cut lies after the pixels.
-    if (bytes.size() < 8 + 12 || bytes.compare(bytes.size() - 8, 4, "IEND") != 0) {
-        reason = fileName + ": truncated PNG file";
-        return false;
-    }
     int channels = 0;
     stbi_uc* pixels = stbi_load_from_memory(reinterpret_cast<const stbi_uc*>(bytes.data()), int(bytes.size()),
                                             &width, &height, &channels, 3);
@@ -220,6 +230,20 @@ bool Picture::load(const std::string& fileName, std::string& reason)
     }
     rgb.assign(pixels, pixels + std::size_t(width) * height * 3);
     stbi_image_free(pixels);
+    return true;
+}
+
+bool Picture::readSize(const std::string& fileName, int& width, int& height, std::string& reason)
+{
+    std::string bytes;
+    if (!readPngFile(fileName, bytes, reason))
+        return false;
+    int channels = 0;
+    if (!stbi_info_from_memory(reinterpret_cast<const stbi_uc*>(bytes.data()), int(bytes.size()), &width, &height,
+                               &channels)) {
+        reason = fileName + ": broken PNG file (" + stbi_failure_reason() + ")";
+        return false;
+    }
     return true;
 }
 

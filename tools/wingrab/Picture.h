@@ -67,6 +67,10 @@ public:
     // for a missing file, a truncated one or one that is no PNG.
     bool load(const std::string& fileName, std::string& reason);
 
+    // Reads the size of a PNG file from its header, without decoding its pixels. False, with a
+    // one-line reason, as for load (a file whose pixels are damaged still gives its size).
+    static bool readSize(const std::string& fileName, int& width, int& height, std::string& reason);
+
     // Writes the picture: PNG for a name ending in ".png", raw RGB rows for ".rgb". False,
     // with a one-line reason, when it could not be written.
     bool save(const std::string& fileName, std::string& reason) const;

@@ -212,13 +212,13 @@ int grab(int argc, char** argv)
 
 int size(int argc, char** argv)
 {
-    Picture picture;
-    std::string reason;
     if (argc != 3)
         return usage();
-    if (!picture.load(argv[2], reason))
+    int width = 0, height = 0;
+    std::string reason;
+    if (!Picture::readSize(argv[2], width, height, reason))
         return fail(reason);
-    std::printf("%d %d\n", picture.width, picture.height);
+    std::printf("%d %d\n", width, height);
     return 0;
 }
 
