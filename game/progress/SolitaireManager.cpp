@@ -20,7 +20,7 @@ std::unique_ptr<SolitaireManager>& instanceHolder()
     return instance;
 }
 
-void releaseAll(std::vector<Lanthorn::GUIWindow*>& buttons)
+void releaseButtons(std::vector<Lanthorn::GUIWindow*>& buttons)
 {
     for (Lanthorn::GUIWindow* button : buttons)
         button->release();
@@ -60,9 +60,9 @@ SolitaireManager::~SolitaireManager()
 
 void SolitaireManager::clear()
 {
-    releaseAll(categorieButtons);
-    releaseAll(solitaireButtons);
-    releaseAll(variantButtons);
+    releaseButtons(categorieButtons);
+    releaseButtons(solitaireButtons);
+    releaseButtons(variantButtons);
     actualCategorie = selectedCategorie = nullptr;
     actualSolitaire = selectedSolitaire = nullptr;
     actualVariant = selectedVariant = nullptr;

@@ -12,6 +12,7 @@
 
 #include "engine/core/XMLFile.h"
 #include "engine/core/XMLNode.h"
+#include "tests/game/table/CardNames.h"
 
 #include <gtest/gtest.h>
 
@@ -22,9 +23,6 @@ using namespace Solitaire;
 using Anordnung = Kartenstapel::Anordnung;
 
 namespace {
-
-constexpr Wert SIEBEN = 6; // the code of the value 7
-constexpr Wert ACHT = 7;
 
 // [SECTION] Fixture
 
