@@ -246,6 +246,7 @@ TEST_F(WingrabPictureTest, TheProgramAnswersSameDifferentOrFailed)
     other.rgb[0] ^= 1;
     const std::string a = saved(pattern(), "a.png"), b = saved(other, "b.png");
     const std::string truncated = written("cut.png", ToolTest::readBytes(a).substr(0, 30));
+    const std::string copy = written("copy.png", ToolTest::readBytes(a));
     struct Case {
         std::vector<std::string> args;
         int status;
@@ -253,6 +254,8 @@ TEST_F(WingrabPictureTest, TheProgramAnswersSameDifferentOrFailed)
     };
     const Case cases[] = {
         {{"same", a, a}, 0, "a picture is itself"},
+        {{"same", a, copy}, 0, "the same bytes in another file"},
+        {{"same", a, copy, "9x9+20+20"}, 2, "the same bytes, but a crop outside the pictures"},
         {{"same", a, b}, 1, "one channel of one pixel differs"},
         {{"same", a, b, "6x4+1+1"}, 0, "the differing pixel lies outside the crop"},
         {{"same", a, truncated}, 2, "a cut-off file is no answer"},

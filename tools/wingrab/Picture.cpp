@@ -85,29 +85,6 @@ bool endsWith(const std::string& text, const std::string& end)
     return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
 }
 
-// Reads a PNG file's bytes; false with the reason for a missing file, one that is no PNG, and
-// one cut off before its end.
-bool readPngFile(const std::string& fileName, std::string& bytes, std::string& reason)
-{
-    std::ifstream in(fileName, std::ios::binary);
-    if (!in) {
-        reason = fileName + ": cannot be read";
-        return false;
-    }
-    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    if (bytes.compare(0, 8, "\x89PNG\r\n\x1a\n") != 0) {
-        reason = fileName + (bytes.empty() ? ": empty file" : ": not a PNG file");
-        return false;
-    }
-    // A PNG ends with its IEND chunk (its name, then four bytes of checksum); without it the
-    // file was cut off, which stb_image does not notice when the cut lies after the pixels.
-    if (bytes.size() < 8 + 12 || bytes.compare(bytes.size() - 8, 4, "IEND") != 0) {
-        reason = fileName + ": truncated PNG file";
-        return false;
-    }
-    return true;
-}
-
 // Writes the bytes into the file; false with the reason when it could not.
 bool writeFile(const std::string& fileName, const std::string& bytes, std::string& reason)
 {
@@ -172,6 +149,27 @@ bool parseCoordinate(const std::string& text, int width, int height, int& value)
     return true;
 }
 
+bool readPngFile(const std::string& fileName, std::string& bytes, std::string& reason)
+{
+    std::ifstream in(fileName, std::ios::binary);
+    if (!in) {
+        reason = fileName + ": cannot be read";
+        return false;
+    }
+    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    if (bytes.compare(0, 8, "\x89PNG\r\n\x1a\n") != 0) {
+        reason = fileName + (bytes.empty() ? ": empty file" : ": not a PNG file");
+        return false;
+    }
+    // A PNG ends with its IEND chunk (its name, then four bytes of checksum); without it the
+    // file was cut off, which stb_image does not notice when the cut lies after the pixels.
+    if (bytes.size() < 8 + 12 || bytes.compare(bytes.size() - 8, 4, "IEND") != 0) {
+        reason = fileName + ": truncated PNG file";
+        return false;
+    }
+    return true;
+}
+
 // [SECTION] The picture
 
 Picture Picture::blank(int width, int height)
@@ -219,8 +217,11 @@ bool Picture::samePixels(const Picture& other) const
 bool Picture::load(const std::string& fileName, std::string& reason)
 {
     std::string bytes;
-    if (!readPngFile(fileName, bytes, reason))
-        return false;
+    return readPngFile(fileName, bytes, reason) && decode(bytes, fileName, reason);
+}
+
+bool Picture::decode(const std::string& bytes, const std::string& fileName, std::string& reason)
+{
     int channels = 0;
     stbi_uc* pixels = stbi_load_from_memory(reinterpret_cast<const stbi_uc*>(bytes.data()), int(bytes.size()),
                                             &width, &height, &channels, 3);

@@ -34,6 +34,10 @@ bool clipCrop(Crop& crop, int width, int height);
 // rounded down. False for anything else.
 bool parseCoordinate(const std::string& text, int width, int height, int& value);
 
+// Reads a PNG file's bytes: false, with a one-line reason, for a missing file, one that is no
+// PNG and one cut off before its end.
+bool readPngFile(const std::string& fileName, std::string& bytes, std::string& reason);
+
 // [SECTION] The picture
 
 // Rows of 8-bit RGB pixels, top row first, with the file formats wingrab reads and writes: PNG
@@ -66,6 +70,10 @@ public:
     // Reads a PNG file (any colour type; alpha is dropped). False, with a one-line reason,
     // for a missing file, a truncated one or one that is no PNG.
     bool load(const std::string& fileName, std::string& reason);
+
+    // Decodes the bytes of a PNG file (readPngFile) named `fileName`; false, with a one-line
+    // reason naming the file, for damaged pixel data.
+    bool decode(const std::string& bytes, const std::string& fileName, std::string& reason);
 
     // Reads the size of a PNG file from its header, without decoding its pixels. False, with a
     // one-line reason, as for load (a file whose pixels are damaged still gives its size).

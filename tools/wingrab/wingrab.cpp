@@ -246,9 +246,17 @@ int same(int argc, char** argv)
     Crop crop;
     if (argc == 5 && !readCrop(argv[4], crop))
         return 2;
+    std::string bytesA, bytesB, reason;
+    if (!readPngFile(argv[2], bytesA, reason) || !readPngFile(argv[3], bytesB, reason))
+        return fail(reason);
+    // One encoder writes the same pixels as the same bytes: a screen standing still is told
+    // without decoding it (the crop of the same pixels is the same too, where it lies inside).
+    int width = 0, height = 0;
+    if (bytesA == bytesB && (argc == 4 || (Picture::readSize(argv[2], width, height, reason) &&
+                                           clipCrop(crop, width, height))))
+        return 0;
     Picture a, b;
-    std::string reason;
-    if (!a.load(argv[2], reason) || !b.load(argv[3], reason))
+    if (!a.decode(bytesA, argv[2], reason) || !b.decode(bytesB, argv[3], reason))
         return fail(reason);
     if (argc == 4)
         return a.samePixels(b) ? 0 : 1;
