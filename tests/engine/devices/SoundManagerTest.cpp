@@ -428,7 +428,10 @@ TEST_F(SoundManagerTest, APlayedSoundReachesTheOutputAtTheLawsVolume)
     const fs::path output = m_folder / "output.raw";
     ScopedEnv driver("SDL_AUDIODRIVER", "disk");
     ScopedEnv file("SDL_DISKAUDIOFILE", output.string());
-    ScopedEnv delay("SDL_DISKAUDIODELAY", "0");
+    // A buffer of 1024 frames every 20 ms, about real time, so that the file stays small.
+    // Without a delay the driver writes as fast as it mixes, megabytes a second for as long as
+    // the device is open, and all of it is read back: on a loaded machine that took minutes.
+    ScopedEnv delay("SDL_DISKAUDIODELAY", "20");
     params.soundVolume = 0.5;
     ASSERT_TRUE(manager->init(&params));
     ASSERT_EQ(Platform::AudioDevice::getInstance().getDriverName(), "disk");
