@@ -3,8 +3,8 @@
 # loading screen and the title screen, the table green, the menus' dialogs), and starting and
 # ending the program inside the virtual X server (the main menu's Quit button ends it).
 # Screenshots are taken and read by the build's screenshot tool (tools/wingrab), a few
-# milliseconds each, and so is the tutorial box's search; ImageMagick stays only where a picture
-# is analysed further (fuzzy comparisons, colour counts), each such place says so.
+# milliseconds each; ImageMagick stays only where a picture is analysed further (fuzzy
+# comparisons, colour counts, the tutorial box's search), each such place says so.
 
 # How long one step may take, unless the script sets its own.
 : "${STEP_SECONDS:=60}"
@@ -221,10 +221,12 @@ QUIT_BUTTON_Y=8361
 TUTORIAL_BOX_FILL="srgb(246,238,212)"
 
 # tutorial_box FILE: the tutorial page box in the screenshot as "X Y W H" (its fill, a few pixels
-# in from its rim: the fill within a fuzz, eroded by a 7 x 7 square); false when no page shows.
+# in from its rim); false when no page shows. (ImageMagick: the fill within a fuzz, eroded.)
 tutorial_box() {
-  local box w h x y
-  box=$(wingrab box "$1" "$TUTORIAL_BOX_FILL" 2>/dev/null) || return 1
+  local box
+  box=$(convert "$1" -fuzz 1% -fill black +opaque "$TUTORIAL_BOX_FILL" -fill white -opaque "$TUTORIAL_BOX_FILL" \
+    -morphology Erode Square:3 -format '%@' info: 2>/dev/null)
+  case $box in "" | 0x0*) return 1 ;; esac
   IFS='x+' read -r w h x y <<< "$box"
   echo "$x $y $w $h"
 }

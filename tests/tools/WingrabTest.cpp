@@ -1,9 +1,7 @@
 // Tests of the end-to-end scripts' screenshot tool (tools/wingrab) apart from the X server: the
-// crops and point expressions the scripts pass, the box of a colour's patches (ImageMagick's fuzz
-// and erosion, as the scripts found the tutorial page box with), a picture written as PNG and
-// read back with the same size, pixels and likeness, files that are missing, cut off or no PNG
-// refused with a reason, and the exit codes the scripts branch on (same 0, different 1, failure
-// 2).
+// crops and point expressions the scripts pass, a picture written as PNG and read back with the
+// same size, pixels and likeness, files that are missing, cut off or no PNG refused with a
+// reason, and the exit codes the scripts branch on (same 0, different 1, failure 2).
 
 #include "tools/wingrab/Picture.h"
 
@@ -102,107 +100,6 @@ TEST(WingrabPointTest, ReadsPixelsAndExpressionsOfTheSize)
             EXPECT_EQ(value, c.value) << c.text << ": " << c.why;
         }
     }
-}
-
-// [SECTION] The box of a colour
-
-// The tutorial page box's fill, as the scripts look for it.
-const Colour kFill{246, 238, 212};
-
-// Paints the rectangle of the picture in the colour.
-void paint(Picture& picture, const Crop& part, const Colour& colour)
-{
-    for (int y = part.y; y < part.y + part.height; ++y)
-        for (int x = part.x; x < part.x + part.width; ++x) {
-            std::uint8_t* p = &picture.rgb[(std::size_t(y) * picture.width + x) * 3];
-            p[0] = colour.red;
-            p[1] = colour.green;
-            p[2] = colour.blue;
-        }
-}
-
-// The box as the scripts read it ("WxH+X+Y"), or "none".
-std::string boxOf(const Picture& picture)
-{
-    Crop box;
-    if (!picture.erodedFillBox(kFill, box))
-        return "none";
-    return std::to_string(box.width) + "x" + std::to_string(box.height) + "+" + std::to_string(box.x) + "+" +
-           std::to_string(box.y);
-}
-
-TEST(WingrabBoxTest, ReadsColoursAsNumbersOrAsImageMagickPrintsThem)
-{
-    struct Case {
-        const char* text;
-        bool valid;
-    };
-    const Case cases[] = {
-        {"246,238,212", true},   {"srgb(246,238,212)", true}, {"0,0,255", true},    {"256,0,0", false},
-        {"1,2", false},          {"1,2,3,4", false},          {"1,,3", false},      {"srgb(1,2,3", false},
-        {"rgb(1,2,3)", false},   {"-1,2,3", false},           {"1, 2, 3", false},   {"", false},
-    };
-    for (const Case& c : cases) {
-        Colour colour;
-        EXPECT_EQ(parseColour(c.text, colour), c.valid) << c.text;
-    }
-    Colour colour;
-    ASSERT_TRUE(parseColour("srgb(246,238,212)", colour));
-    EXPECT_EQ(colour.red, 246);
-    EXPECT_EQ(colour.green, 238);
-    EXPECT_EQ(colour.blue, 212);
-}
-
-TEST(WingrabBoxTest, MatchesTheColourWithinImageMagicksFuzz)
-{
-    // A 9 x 9 patch of the fill moved by these steps of red, green and blue: its middle 3 x 3
-    // survives the erosion when the patch still counts as the fill. The fuzz allows summed
-    // squares of the steps up to 19.5 (checked against convert -fuzz 1%).
-    struct Case {
-        int red, green, blue;
-        bool matches;
-    };
-    const Case cases[] = {
-        {0, 0, 0, true},   {1, 1, 1, true},   {-2, -2, -2, true}, {-4, 1, -1, true}, {3, 3, 1, true},
-        {1, -3, 3, true},  {4, 2, 0, false},  {3, 3, 2, false},   {0, 4, 2, false},  {5, 0, 0, false},
-        {-2, 3, -3, false},
-    };
-    for (const Case& c : cases) {
-        Picture picture = Picture::blank(20, 16);
-        const Colour near{std::uint8_t(kFill.red + c.red), std::uint8_t(kFill.green + c.green),
-                          std::uint8_t(kFill.blue + c.blue)};
-        paint(picture, {9, 9, 5, 4}, near);
-        EXPECT_EQ(boxOf(picture), c.matches ? "3x3+8+7" : "none") << c.red << "," << c.green << "," << c.blue;
-    }
-}
-
-TEST(WingrabBoxTest, KeepsOnlyPixelsWhose7x7SquareIsTheFill)
-{
-    // ImageMagick's Square:3 is 7 x 7; past the picture's edges the square is cut off.
-    struct Case {
-        std::vector<Crop> patches;
-        const char* box;
-        const char* why;
-    };
-    const Case cases[] = {
-        {{{7, 7, 5, 4}}, "1x1+8+7", "a 7 x 7 block leaves its middle pixel"},
-        {{{6, 14, 5, 1}}, "none", "a strip 6 pixels wide vanishes"},
-        {{{9, 9, 0, 3}}, "6x3+0+6", "a block at the left edge keeps its pixels up to the edge"},
-        {{{8, 6, 12, 10}}, "5x3+15+13", "a block in the bottom right corner"},
-        {{{9, 9, 1, 1}, {7, 7, 12, 8}}, "12x8+4+4", "the box of two patches spans both"},
-        {{}, "none", "no fill at all"},
-    };
-    for (const Case& c : cases) {
-        Picture picture = Picture::blank(20, 16);
-        for (const Crop& patch : c.patches)
-            paint(picture, patch, kFill);
-        EXPECT_EQ(boxOf(picture), c.box) << c.why;
-    }
-
-    Picture speck = Picture::blank(20, 16);
-    paint(speck, {11, 11, 2, 2}, kFill);
-    paint(speck, {1, 1, 7, 7}, {0, 0, 0});
-    EXPECT_EQ(boxOf(speck), "none") << "one pixel of another colour in its middle takes the whole block";
 }
 
 // [SECTION] Pictures on disk
@@ -350,9 +247,6 @@ TEST_F(WingrabPictureTest, TheProgramAnswersSameDifferentOrFailed)
     const std::string a = saved(pattern(), "a.png"), b = saved(other, "b.png");
     const std::string truncated = written("cut.png", ToolTest::readBytes(a).substr(0, 30));
     const std::string copy = written("copy.png", ToolTest::readBytes(a));
-    Picture patch = Picture::blank(12, 12);
-    paint(patch, {7, 7, 2, 3}, kFill);
-    const std::string fill = saved(patch, "fill.png");
     struct Case {
         std::vector<std::string> args;
         int status;
@@ -371,9 +265,6 @@ TEST_F(WingrabPictureTest, TheProgramAnswersSameDifferentOrFailed)
         {{"pixels", a, "w/2", "h/2", "0", "0"}, 0, "two points"},
         {{"pixels", a, "w/2"}, 2, "half a point"},
         {{"crop", a, "2x2+1+1", path("part.png")}, 0, "a crop into a picture of its own"},
-        {{"box", fill, "246,238,212"}, 0, "a patch of the colour"},
-        {{"box", a, "srgb(246,238,212)"}, 1, "no patch of the colour"},
-        {{"box", a, "beige"}, 2, "a colour it does not read"},
         {{"grab", "not-a-window", path("shot.png")}, 2, "a window id it does not read"},
         {{"frobnicate"}, 2, "an unknown command"},
     };

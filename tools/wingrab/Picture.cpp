@@ -149,25 +149,6 @@ bool parseCoordinate(const std::string& text, int width, int height, int& value)
     return true;
 }
 
-bool parseColour(const std::string& text, Colour& colour)
-{
-    std::string body = text;
-    if (body.compare(0, 5, "srgb(") == 0 && endsWith(body, ")"))
-        body = body.substr(5, body.size() - 6);
-    std::size_t at = 0;
-    long channels[3] = {};
-    for (int i = 0; i < 3; ++i) {
-        if (i > 0 && (at >= body.size() || body[at++] != ','))
-            return false;
-        if (!readNumber(body, at, channels[i]) || channels[i] < 0 || channels[i] > 255)
-            return false;
-    }
-    if (at != body.size())
-        return false;
-    colour = {std::uint8_t(channels[0]), std::uint8_t(channels[1]), std::uint8_t(channels[2])};
-    return true;
-}
-
 bool readPngFile(const std::string& fileName, std::string& bytes, std::string& reason)
 {
     std::ifstream in(fileName, std::ios::binary);
@@ -225,62 +206,6 @@ bool Picture::cropped(Crop crop, Picture& part) const
         const std::uint8_t* from = &rgb[(std::size_t(crop.y + row) * width + crop.x) * 3];
         std::copy(from, from + rowBytes, &part.rgb[row * rowBytes]);
     }
-    return true;
-}
-
-namespace {
-
-// ImageMagick's "-fuzz 1%" in steps of 255: 1 % of the channel's range, which it allows each of
-// the three channels, so the colours' distance may be sqrt(3) times that.
-constexpr double kFuzzSteps = 0.01 * 255;
-
-// The 7 x 7 square of "-morphology Erode Square:3": 3 pixels each side of the middle one.
-constexpr int kErosionRadius = 3;
-
-// The pixel is the colour within the fuzz.
-bool withinFuzz(const std::uint8_t* pixel, const Colour& colour)
-{
-    const int red = pixel[0] - colour.red, green = pixel[1] - colour.green, blue = pixel[2] - colour.blue;
-    return double(red * red + green * green + blue * blue) <= 3 * kFuzzSteps * kFuzzSteps;
-}
-
-// Keeps the set flags of a line of the mask (`count` flags, `stride` apart from `first`) whose
-// neighbours within the erosion radius along the line, cut at its ends, are all set.
-void erodeLine(std::vector<std::uint8_t>& mask, std::size_t first, int count, std::size_t stride)
-{
-    std::vector<int> setBefore(std::size_t(count) + 1, 0); // set flags before each index
-    for (int i = 0; i < count; ++i)
-        setBefore[i + 1] = setBefore[i] + mask[first + i * stride];
-    for (int i = 0; i < count; ++i) {
-        const int low = std::max(i - kErosionRadius, 0), high = std::min(i + kErosionRadius, count - 1);
-        mask[first + i * stride] = setBefore[high + 1] - setBefore[low] == high - low + 1;
-    }
-}
-
-} // namespace
-
-bool Picture::erodedFillBox(const Colour& colour, Crop& box) const
-{
-    std::vector<std::uint8_t> mask(std::size_t(width) * height);
-    for (std::size_t i = 0; i < mask.size(); ++i)
-        mask[i] = withinFuzz(&rgb[i * 3], colour);
-    // The square's erosion is the rows' erosion followed by the columns'.
-    for (int y = 0; y < height; ++y)
-        erodeLine(mask, std::size_t(y) * width, width, 1);
-    for (int x = 0; x < width; ++x)
-        erodeLine(mask, std::size_t(x), height, std::size_t(width));
-    int left = width, top = height, right = -1, bottom = -1;
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x)
-            if (mask[std::size_t(y) * width + x]) {
-                left = std::min(left, x);
-                right = std::max(right, x);
-                top = std::min(top, y);
-                bottom = std::max(bottom, y);
-            }
-    if (right < 0)
-        return false;
-    box = {right - left + 1, bottom - top + 1, left, top};
     return true;
 }
 

@@ -34,17 +34,6 @@ bool clipCrop(Crop& crop, int width, int height);
 // rounded down. False for anything else.
 bool parseCoordinate(const std::string& text, int width, int height, int& value);
 
-// An 8-bit RGB colour.
-struct Colour {
-    std::uint8_t red = 0;
-    std::uint8_t green = 0;
-    std::uint8_t blue = 0;
-};
-
-// Reads a colour as "r,g,b" or as ImageMagick prints one, "srgb(r,g,b)" (each 0 to 255);
-// false for anything else.
-bool parseColour(const std::string& text, Colour& colour);
-
 // Reads a PNG file's bytes: false, with a one-line reason, for a missing file, one that is no
 // PNG and one cut off before its end.
 bool readPngFile(const std::string& fileName, std::string& bytes, std::string& reason);
@@ -74,14 +63,6 @@ public:
     // The part of the picture inside the crop (clipped to the picture); false when the crop
     // lies wholly outside it.
     bool cropped(Crop crop, Picture& part) const;
-
-    // The box ("WxH+X+Y") of the pixels painted in `colour` over the whole 7 x 7 square
-    // around them, as "convert -fuzz 1% -fill black +opaque C -fill white -opaque C
-    // -morphology Erode Square:3 -format %@ info:" finds it: a pixel is painted in the colour
-    // within ImageMagick's 1 % fuzz (the summed squares of the channels' differences at most
-    // 3 x (2.55)^2, in steps of 255), and the square is cut at the picture's edges. False when
-    // no pixel is left (thin lines and specks of the colour are).
-    bool erodedFillBox(const Colour& colour, Crop& box) const;
 
     // The same size and the same pixels.
     bool samePixels(const Picture& other) const;

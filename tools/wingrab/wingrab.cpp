@@ -10,10 +10,6 @@
 //   wingrab same A.png B.png [WxH+X+Y]   exit 0 when both pictures (or that crop of both) hold
 //                                        the same pixels, 1 when they differ
 //   wingrab crop FILE.png WxH+X+Y OUT    that part of the picture into OUT (.png or .rgb)
-//   wingrab box FILE.png COLOUR          prints "WxH+X+Y", the box of the pixels whose whole
-//                                        7 x 7 square is COLOUR ("r,g,b" or "srgb(r,g,b)")
-//                                        within ImageMagick's 1 % fuzz (the tutorial page
-//                                        box's fill); exit 1, printing nothing, when none is
 //
 // WINDOW is the X window's id (decimal, or hexadecimal with 0x), on $DISPLAY. Windows of 24-
 // and 32-bit TrueColor and DirectColor visuals (8 bits a channel) are grabbed; others are
@@ -179,7 +175,7 @@ int fail(const std::string& reason)
 int usage()
 {
     return fail("usage: wingrab grab WINDOW FILE [WxH+X+Y] | size FILE | pixels FILE X Y [X Y ...] | "
-                "same A B [WxH+X+Y] | crop FILE WxH+X+Y OUT | box FILE COLOUR");
+                "same A B [WxH+X+Y] | crop FILE WxH+X+Y OUT");
 }
 
 // Reads a crop argument into `crop`; false (after the message) when it is no crop.
@@ -286,24 +282,6 @@ int crop(int argc, char** argv)
     return part.save(argv[4], reason) ? 0 : fail(reason);
 }
 
-int box(int argc, char** argv)
-{
-    if (argc != 4)
-        return usage();
-    Colour colour;
-    if (!parseColour(argv[3], colour))
-        return fail(std::string("not a colour (r,g,b or srgb(r,g,b)): ") + argv[3]);
-    Picture picture;
-    std::string reason;
-    if (!picture.load(argv[2], reason))
-        return fail(reason);
-    Crop found;
-    if (!picture.erodedFillBox(colour, found))
-        return 1;
-    std::printf("%dx%d+%d+%d\n", found.width, found.height, found.x, found.y);
-    return 0;
-}
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -319,7 +297,5 @@ int main(int argc, char** argv)
         return same(argc, argv);
     if (command == "crop")
         return crop(argc, argv);
-    if (command == "box")
-        return box(argc, argv);
     return usage();
 }
