@@ -46,10 +46,15 @@ endforeach()
 # never matches.
 set(allSkipped "\\[  PASSED  \\] 0 tests\\.\n\\[  SKIPPED \\] [0-9]+ tests?, listed below:\n(\\[  SKIPPED \\] [^\n]*\n)*$")
 
+# A suite may take TIMEOUT seconds (-D TIMEOUT=..., QUINDLE_TEST_TIMEOUT in tests/CMakeLists.txt).
+if(NOT TIMEOUT)
+  set(TIMEOUT 300)
+endif()
+
 # The graphics tests draw through llvmpipe with one thread: ctest already runs programs side by
 # side, and more threads than cores only cost their start.
 string(CONCAT properties "WORKING_DIRECTORY [==[${WORKING_DIRECTORY}]==]\n"
-       "  ENVIRONMENT [==[QUINDLE_NO_DIALOGS=1;LP_NUM_THREADS=1]==] TIMEOUT 300\n"
+       "  ENVIRONMENT [==[QUINDLE_NO_DIALOGS=1;LP_NUM_THREADS=1]==] TIMEOUT ${TIMEOUT}\n"
        "  SKIP_REGULAR_EXPRESSION [==[${allSkipped}]==]")
 
 # Adds one ctest test, FILE.TEST (FILE the file of the current suite), that runs the program's
