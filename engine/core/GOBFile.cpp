@@ -33,7 +33,7 @@ void lowerBytes(std::string& text)
 }
 
 // The size of the stream's file, or -1 when it cannot be measured.
-std::int64_t measureArchiveSize(std::FILE* handle)
+std::int64_t measureSize(std::FILE* handle)
 {
     if (::fseeko(handle, 0, SEEK_END) != 0)
         return -1;
@@ -91,7 +91,7 @@ bool GOBFile::openHandle(std::FILE* handle, const std::wstring& label)
         return false;
     m_handle = handle;
     m_label = label;
-    std::int64_t fileSize = measureArchiveSize(handle);
+    std::int64_t fileSize = measureSize(handle);
     if (fileSize < 0 || !readDirectory(std::uint64_t(fileSize))) {
         close();
         return fileSize < 0 ? refuse(L"cannot measure the archive; not mounted") : false;

@@ -12,9 +12,9 @@ namespace {
 // The file the node comes from, for log lines.
 const wchar_t* const SETTINGS_FILE = L"config.cfg";
 
-const D3DFORMAT SETTINGS_SEARCH_FORMATS[] = {D3DFMT_A2R10G10B10, D3DFMT_X8R8G8B8, D3DFMT_R5G6B5,
+const D3DFORMAT DEFAULT_SEARCH_FORMATS[] = {D3DFMT_A2R10G10B10, D3DFMT_X8R8G8B8, D3DFMT_R5G6B5,
                                             D3DFMT_A8R8G8B8,    D3DFMT_X1R5G5B5, D3DFMT_A1R5G5B5};
-const D3DFORMAT SETTINGS_SKIP_AFTER_FORMATS[] = {D3DFMT_X8R8G8B8, D3DFMT_R5G6B5};
+const D3DFORMAT DEFAULT_SKIP_AFTER_FORMATS[] = {D3DFMT_X8R8G8B8, D3DFMT_R5G6B5};
 
 // [SECTION] Reading helpers
 
@@ -24,13 +24,13 @@ void readInt(const XMLNode& node, const wchar_t* key, int& field)
         field = attribute->getInt();
 }
 
-void readUnsignedSetting(const XMLNode& node, const wchar_t* key, unsigned& field)
+void readUnsigned(const XMLNode& node, const wchar_t* key, unsigned& field)
 {
     if (XMLAttribute* attribute = node.getAttribute(key))
         field = static_cast<unsigned>(attribute->getInt());
 }
 
-void readBoolSetting(const XMLNode& node, const wchar_t* key, bool& field)
+void readBool(const XMLNode& node, const wchar_t* key, bool& field)
 {
     if (XMLAttribute* attribute = node.getAttribute(key))
         field = attribute->getBool();
@@ -61,8 +61,8 @@ void readResolutionList(const XMLNode& node, const wchar_t* childName, std::vect
     for (unsigned i = 0; i < count; ++i) {
         XMLNode* child = node.getChild(childName, int(i));
         ResolutionEntry entry;
-        readUnsignedSetting(*child, L"WIDTH", entry.width);
-        readUnsignedSetting(*child, L"HEIGHT", entry.height);
+        readUnsigned(*child, L"WIDTH", entry.width);
+        readUnsigned(*child, L"HEIGHT", entry.height);
         list.push_back(entry);
     }
 }
@@ -89,23 +89,23 @@ void readPresentParams(const XMLNode& node, D3DPRESENT_PARAMETERS& params)
 {
     if (XMLNode* depth = node.getChild(L"AUTO_DEPTH_STENCIL")) {
         bool enable = params.EnableAutoDepthStencil != 0;
-        readBoolSetting(*depth, L"ENABLE", enable);
+        readBool(*depth, L"ENABLE", enable);
         params.EnableAutoDepthStencil = enable ? TRUE : FALSE;
         readFormat(*depth, L"FORMAT", params.AutoDepthStencilFormat);
     }
     if (XMLAttribute* fullscreen = node.getAttribute(L"FULLSCREEN"))
         params.Windowed = fullscreen->getBool() ? FALSE : TRUE;
-    readUnsignedSetting(node, L"BACKBUFFER_COUNT", params.BackBufferCount);
-    readUnsignedSetting(node, L"PRESENTATION_INTERVAL", params.PresentationInterval);
+    readUnsigned(node, L"BACKBUFFER_COUNT", params.BackBufferCount);
+    readUnsigned(node, L"PRESENTATION_INTERVAL", params.PresentationInterval);
     unsigned swapEffect = params.SwapEffect;
-    readUnsignedSetting(node, L"SWAP_EFFECT", swapEffect);
+    readUnsigned(node, L"SWAP_EFFECT", swapEffect);
     params.SwapEffect = static_cast<D3DSWAPEFFECT>(swapEffect);
     if (XMLNode* multisample = node.getChild(L"MULTISAMPLE")) {
         unsigned type = params.MultiSampleType;
-        readUnsignedSetting(*multisample, L"TYPE", type);
+        readUnsigned(*multisample, L"TYPE", type);
         params.MultiSampleType = static_cast<D3DMULTISAMPLE_TYPE>(type);
         unsigned quality = params.MultiSampleQuality;
-        readUnsignedSetting(*multisample, L"QUALITY", quality);
+        readUnsigned(*multisample, L"QUALITY", quality);
         params.MultiSampleQuality = quality;
     }
 }
@@ -216,8 +216,8 @@ D3DInitParams::D3DInitParams(AppWindow* window)
     : displayMode{0, 0, 0, D3DFMT_UNKNOWN}
     , presentParams(defaultPresentParameters())
     , window(window)
-    , searchFormats(std::begin(SETTINGS_SEARCH_FORMATS), std::end(SETTINGS_SEARCH_FORMATS))
-    , skipAfterFormats(std::begin(SETTINGS_SKIP_AFTER_FORMATS), std::end(SETTINGS_SKIP_AFTER_FORMATS))
+    , searchFormats(std::begin(DEFAULT_SEARCH_FORMATS), std::end(DEFAULT_SEARCH_FORMATS))
+    , skipAfterFormats(std::begin(DEFAULT_SKIP_AFTER_FORMATS), std::end(DEFAULT_SKIP_AFTER_FORMATS))
     , previousDisplayMode{0, 0, 0, D3DFMT_UNKNOWN}
     , previousPresentParams(defaultPresentParameters())
 {
@@ -231,19 +231,19 @@ bool D3DInitParams::read(XMLNode& node)
     }
     if (XMLNode* mode = node.getChild(L"DISP_MODE")) {
         displayMode = D3DDISPLAYMODE{0, 0, 0, D3DFMT_UNKNOWN};
-        readUnsignedSetting(*mode, L"RES_X", displayMode.Width);
-        readUnsignedSetting(*mode, L"RES_Y", displayMode.Height);
+        readUnsigned(*mode, L"RES_X", displayMode.Width);
+        readUnsigned(*mode, L"RES_Y", displayMode.Height);
         readFormat(*mode, L"FORMAT", displayMode.Format);
-        readUnsignedSetting(*mode, L"REFRESH_RATE", displayMode.RefreshRate);
+        readUnsigned(*mode, L"REFRESH_RATE", displayMode.RefreshRate);
     }
     if (XMLNode* formats = node.getChild(L"BACKBUFFER_FORMATS")) {
         readFormatList(*formats, L"SEARCH_FOR", searchFormats);
         readFormatList(*formats, L"SKIP_AFTER", skipAfterFormats);
     }
     if (XMLNode* sizes = node.getChild(L"BACKBUFFER_SIZES")) {
-        readBoolSetting(*sizes, L"USE_LARGER_RES", useLargerResolutions);
-        readBoolSetting(*sizes, L"USE_INCLUDE_RES_LIST", useIncludeList);
-        readBoolSetting(*sizes, L"USE_EXCLUDE_RES_LIST", useExcludeList);
+        readBool(*sizes, L"USE_LARGER_RES", useLargerResolutions);
+        readBool(*sizes, L"USE_INCLUDE_RES_LIST", useIncludeList);
+        readBool(*sizes, L"USE_EXCLUDE_RES_LIST", useExcludeList);
         readResolutionList(*sizes, L"INCLUDE_RES", includeList);
         readResolutionList(*sizes, L"EXCLUDE_RES", excludeList);
     }

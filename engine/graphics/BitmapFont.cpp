@@ -592,7 +592,7 @@ struct WordSpan {
     size_t end;
 };
 
-bool isSpaceOrTab(wchar_t c)
+bool isBlank(wchar_t c)
 {
     return c == L' ' || c == L'\t';
 }
@@ -613,7 +613,7 @@ void splitWords(const std::wstring& text, std::vector<std::vector<WordSpan>>& li
     };
     for (size_t i = 0; i < text.size(); ++i) {
         const wchar_t c = text[i];
-        if (isSpaceOrTab(c)) {
+        if (isBlank(c)) {
             endWord(i);
             wordStart = i + 1;
         } else if (c == L'\n' || c == L'\r') {
@@ -731,7 +731,7 @@ void BitmapFontText::layout()
             }
             line->placements.insert(line->placements.end(), word.begin(), word.end());
             line->width += wordWidth;
-            gluedToNext = text[span.end - 1] == L'-' && span.end < text.size() && !isSpaceOrTab(text[span.end]);
+            gluedToNext = text[span.end - 1] == L'-' && span.end < text.size() && !isBlank(text[span.end]);
         }
     }
 

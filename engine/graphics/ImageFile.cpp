@@ -25,7 +25,7 @@ void refuse(const std::wstring& fileName, const std::wstring& why)
                  L"image refused: " + why);
 }
 
-std::uint32_t readLittleU32(const std::uint8_t* p)
+std::uint32_t readU32(const std::uint8_t* p)
 {
     return std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 | std::uint32_t(p[2]) << 16 |
            std::uint32_t(p[3]) << 24;
@@ -84,20 +84,20 @@ bool readDdsHeader(const std::uint8_t* data, std::size_t size, DdsHeader& h, con
         return false;
     }
     const std::uint8_t* p = data + 4;
-    if (readLittleU32(p) != 124 || readLittleU32(p + 72) != DDSD_PIXELFORMAT_SIZE) {
+    if (readU32(p) != 124 || readU32(p + 72) != DDSD_PIXELFORMAT_SIZE) {
         refuse(fileName, L"DDS header of the wrong size");
         return false;
     }
-    h.height = readLittleU32(p + 8);
-    h.width = readLittleU32(p + 12);
-    h.depth = readLittleU32(p + 20);
-    h.mipCount = readLittleU32(p + 24);
-    h.pfFlags = readLittleU32(p + 76);
-    h.fourCC = readLittleU32(p + 80);
-    h.bitCount = readLittleU32(p + 84);
+    h.height = readU32(p + 8);
+    h.width = readU32(p + 12);
+    h.depth = readU32(p + 20);
+    h.mipCount = readU32(p + 24);
+    h.pfFlags = readU32(p + 76);
+    h.fourCC = readU32(p + 80);
+    h.bitCount = readU32(p + 84);
     for (int i = 0; i < 4; ++i)
-        h.masks[i] = readLittleU32(p + 88 + 4 * i);
-    h.caps2 = readLittleU32(p + 108);
+        h.masks[i] = readU32(p + 88 + 4 * i);
+    h.caps2 = readU32(p + 108);
     return true;
 }
 
@@ -465,7 +465,7 @@ std::size_t imageDecodeBudget(unsigned width, unsigned height, std::size_t fileS
 
 std::uint32_t DecodedImage::at(unsigned x, unsigned y) const
 {
-    return readLittleU32(&pixels[(std::size_t(y) * width + x) * 4]);
+    return readU32(&pixels[(std::size_t(y) * width + x) * 4]);
 }
 
 ImageFileFormat detectImageFileFormat(const std::uint8_t* data, std::size_t size)
@@ -508,12 +508,12 @@ bool decodeImageFromMemory(const std::uint8_t* data, std::size_t size, DecodedIm
 
 std::uint32_t DecodedVolume::at(unsigned x, unsigned y, unsigned z) const
 {
-    return readLittleU32(&pixels[((std::size_t(z) * height + y) * width + x) * 4]);
+    return readU32(&pixels[((std::size_t(z) * height + y) * width + x) * 4]);
 }
 
 std::uint32_t DecodedCube::at(unsigned face, unsigned x, unsigned y) const
 {
-    return readLittleU32(&faces[face][(std::size_t(y) * size + x) * 4]);
+    return readU32(&faces[face][(std::size_t(y) * size + x) * 4]);
 }
 
 bool decodeVolumeFromMemory(const std::uint8_t* data, std::size_t size, DecodedVolume& volume, ImageInfo* info,
@@ -527,7 +527,7 @@ bool decodeVolumeFromMemory(const std::uint8_t* data, std::size_t size, DecodedV
     ImageInfo found;
     DdsHeader h;
     const bool isDds = detectImageFileFormat(data, size) == IMAGE_FILE_DDS;
-    if (!isDds || (size >= DDS_HEADER_SIZE && !(readLittleU32(data + 4 + 108) & (DDSCAPS2_VOLUME | DDSCAPS2_CUBEMAP)))) {
+    if (!isDds || (size >= DDS_HEADER_SIZE && !(readU32(data + 4 + 108) & (DDSCAPS2_VOLUME | DDSCAPS2_CUBEMAP)))) {
         // A 2D picture is a volume of one slice.
         DecodedImage picture;
         if (!decodeImageFromMemory(data, size, picture, &found, fileName))

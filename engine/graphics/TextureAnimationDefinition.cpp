@@ -106,7 +106,7 @@ int readInt(const XMLNode& node, const std::wstring& key, int fallback)
     return attribute ? attribute->getInt() : fallback;
 }
 
-bool readBoolOr(const XMLNode& node, const std::wstring& key, bool fallback)
+bool readBool(const XMLNode& node, const std::wstring& key, bool fallback)
 {
     const XMLAttribute* attribute = node.getAttribute(key);
     return attribute ? attribute->getBool() : fallback;
@@ -288,7 +288,7 @@ std::vector<AnimationFrame> cutFrameGrid(Texture2D& texture, const XMLNode& fram
     std::vector<AnimationFrame> frames;
     int count = readInt(frameParams, L"ANZ_FRAMES", 1);
     int columns = readInt(frameParams, L"SPALTEN", 1);
-    const bool reverse = readBoolOr(frameParams, L"REVERSE", false);
+    const bool reverse = readBool(frameParams, L"REVERSE", false);
     checkGridSize(count, columns, frameParams.getLine());
     if (count == 0)
         return frames;
@@ -367,7 +367,7 @@ void cutIntegerGrid(Texture2D& texture, const XMLNode* frameParams, const RECT& 
     }
     int count = readInt(*frameParams, L"ANZ_FRAMES", 1);
     int columns = readInt(*frameParams, L"SPALTEN", 1);
-    const bool reverse = readBoolOr(*frameParams, L"REVERSE", false);
+    const bool reverse = readBool(*frameParams, L"REVERSE", false);
     checkGridSize(count, columns, frameParams->getLine());
     const std::vector<int> start = readIntList(*frameParams, L"RECT_START");
     if (start.empty() && wholeWithoutStart) {
@@ -490,7 +490,7 @@ void Texture2DAnimation::load(XMLNode& definition)
         m_speed = randomFloat(speed[0], speed[1]);
     if (const XMLAttribute* term = definition.getAttribute(L"ANIMSPEED_TERM"))
         m_speedTerm = parseSpeedTerm(term->getValue());
-    m_reloadOnClone = readBoolOr(definition, L"RELOAD_ON_CLONE", m_reloadOnClone);
+    m_reloadOnClone = readBool(definition, L"RELOAD_ON_CLONE", m_reloadOnClone);
     if (m_reloadOnClone)
         m_definition = definition;
 
@@ -548,8 +548,8 @@ void Texture2DAnimation::loadFrames(XMLNode& definition)
     }
     readPair(definition, L"DESIRED_SIZE", m_desiredSize.x, m_desiredSize.y, false);
     if (definition.getAttribute(L"REVERSE"))
-        setReversed(readBoolOr(definition, L"REVERSE", false));
-    if (readBoolOr(definition, L"PLAY", false))
+        setReversed(readBool(definition, L"REVERSE", false));
+    if (readBool(definition, L"PLAY", false))
         play();
 
     const std::vector<float> start = readFloatList(definition, L"START_FRAME");

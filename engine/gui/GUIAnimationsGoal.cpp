@@ -89,7 +89,7 @@ void GUIAnimationsGoal::readKeys(XMLNode& node)
 
 namespace {
 
-double lerp(double from, double to, double t)
+double mix(double from, double to, double t)
 {
     return from + (to - from) * t;
 }
@@ -97,7 +97,7 @@ double lerp(double from, double to, double t)
 // A switch blended between two goals: on above 0.5.
 bool mixSwitch(bool from, bool to, double t)
 {
-    return lerp(from ? 1.0 : 0.0, to ? 1.0 : 0.0, t) > 0.5;
+    return mix(from ? 1.0 : 0.0, to ? 1.0 : 0.0, t) > 0.5;
 }
 
 } // namespace
@@ -141,7 +141,7 @@ void GUIAnimationsGoal::interpolate(GUIAnimationsGoal& out, const GUIAnimationsG
     else
         result.options = fallback.options;
 
-    result.speed = lerp(from.speed, to.speed, t);
+    result.speed = mix(from.speed, to.speed, t);
     result.interpolateRects = mixSwitch(from.interpolateRects, to.interpolateRects, t);
     result.interpolateDrawOptions = mixSwitch(from.interpolateDrawOptions, to.interpolateDrawOptions, t);
     result.interpolateOptions = mixSwitch(from.interpolateOptions, to.interpolateOptions, t);

@@ -57,7 +57,7 @@ GUIRectParams relativeBlock(float x, float y)
 }
 
 // The rectangle truncated to whole pixels.
-RectF toWholePixels(const RectF& rect)
+RectF truncated(const RectF& rect)
 {
     return RectF(std::trunc(rect.left), std::trunc(rect.top), std::trunc(rect.right), std::trunc(rect.bottom));
 }
@@ -239,7 +239,7 @@ void GUIProgressBar::drawContent()
 void GUIProgressBar::drawCutProgress()
 {
     const RectF destination = getDrawOptions().useFloatRect ? m_progressWindow->getAbsoluteRect()
-                                                            : toWholePixels(m_progressWindow->getAbsoluteRect());
+                                                            : truncated(m_progressWindow->getAbsoluteRect());
     D3DXCOLOR colour;
     getDrawer()->getColor(colour);
     colour.a = float(colour.a * m_progressWindow->getEffectiveAlpha());

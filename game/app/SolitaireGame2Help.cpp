@@ -15,7 +15,6 @@
 // [SECTION] Fitting the help texts
 
 #include "game/app/SolitaireGame2.h"
-#include "game/app/SolitaireGame2Names.h"
 
 #include "engine/core/ApplicationInfo.h"
 #include "engine/core/LanthornEngine.h"
@@ -44,10 +43,15 @@ namespace {
 constexpr int CREDITS_TOPIC = -1;
 constexpr int MOST_NUMBERS = 256;
 
-// The time the topic windows take to blend.
+// Goals of the topic windows and the time they take to blend.
+const wchar_t* const GOAL_SHOWN = L"AN";
+const wchar_t* const GOAL_HIDDEN = L"AUS";
 constexpr double TOPIC_BLEND = 1.0;
 
 const wchar_t* const CREDITS_BUTTON = L"H_HELP_CREDITS";
+
+// The scroll position that brings a panel's content as far as it goes; the panel clamps it.
+const D3DXVECTOR2 SCROLL_TO_END(100000.0f, 100000.0f);
 
 // Re-entry guards: changing a label's size emits its rectChanged again, which must do nothing.
 bool g_fittingHelpText = false;

@@ -18,7 +18,6 @@
 // [SECTION] Tip recharge and achievement popup
 
 #include "game/app/SolitaireGame2.h"
-#include "game/app/SolitaireGame2Names.h"
 
 #include "engine/core/LanthornEngine.h"
 #include "engine/core/Random.h"
@@ -73,7 +72,9 @@ constexpr int FRAME_OVERLAP = 1;
 // The blink of the highlighted campaign level: fully visible at 0, invisible at half of it.
 constexpr double BLINK_PERIOD = 0.8;
 
-// The blend time of the campaign goal window, and of the achievement popup.
+// The goals and the blend time of the campaign goal window, and of the achievement popup.
+const wchar_t* const GOAL_SHOWN = L"AN";
+const wchar_t* const GOAL_HIDDEN = L"AUS";
 constexpr double GOAL_WINDOW_BLEND = 1.0;
 constexpr double POPUP_BLEND = 3.0;
 

@@ -10,7 +10,6 @@
 // [SECTION] Slots
 
 #include "game/app/SolitaireGame2.h"
-#include "game/app/SolitaireGame2Names.h"
 
 #include "engine/gui/GUIMenuManagerN.h"
 #include "engine/gui/GUIMenuN.h"
@@ -24,7 +23,9 @@ namespace Solitaire {
 
 namespace {
 
+const wchar_t* const MENU_INGAME = L"INGAMEMENU";
 const wchar_t* const CARD_TOOLTIP_WINDOW = L"TMPWINDOW";
+const wchar_t* const GOAL_HIDDEN = L"AUS";
 constexpr double BANNER_BLEND_SECONDS = 1.0;
 // A banner counts as shown while its target is above this level.
 constexpr float BANNER_SHOWN = 0.5f;

@@ -14,7 +14,6 @@
 // [SECTION] Campaign bookkeeping
 
 #include "game/app/SolitaireGame2.h"
-#include "game/app/SolitaireGame2Names.h"
 
 #include "engine/gui/GUIMenuManagerN.h"
 #include "engine/gui/GUIWindow.h"
@@ -37,6 +36,9 @@ namespace Solitaire {
 
 namespace {
 
+const wchar_t* const MENU_GAME_LOST = L"GAME_LOST_MENU";
+constexpr double MENU_OWN_SPEED = -1.0;
+
 // The achievement of that name gains `amount` (nothing when there is none).
 void addToAchivement(const std::wstring& name, const float& amount)
 {
@@ -45,7 +47,7 @@ void addToAchivement(const std::wstring& name, const float& amount)
 }
 
 // The achievement of that name becomes at least `value` (nothing when there is none).
-void raiseAchivementTo(const std::wstring& name, const float& value)
+void raiseAchivement(const std::wstring& name, const float& value)
 {
     if (Achivement* achivement = AchivementManager::getInstance()->findAchivement(name))
         achivement->setValue(std::max(achivement->value, value));
@@ -170,7 +172,7 @@ void SolitaireGame2::recordCampaignLevel(Profil& profil, const int& result, cons
         ResultProgress progress;
         progress.target = 4;
         chapterGame->getResultProgress(*kapitel, progress, true);
-        raiseAchivementTo(L"EXTRACARDS_CPT_" + chapterNumber, float(progress.starsFound));
+        raiseAchivement(L"EXTRACARDS_CPT_" + chapterNumber, float(progress.starsFound));
     }
     addToAchivement(L"EXTRACARDS", float(stars));
 }

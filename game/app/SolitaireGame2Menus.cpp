@@ -17,7 +17,6 @@
 // [SECTION] Scroll panels, warning, revealed buildings
 
 #include "game/app/SolitaireGame2.h"
-#include "game/app/SolitaireGame2Names.h"
 
 #include "engine/core/ApplicationInfo.h"
 #include "engine/core/LanthornEngine.h"
@@ -59,6 +58,9 @@ constexpr unsigned char PAUSE_MENU_SLOT = 1;
 constexpr int MUSIC_MENUS = 0;
 constexpr int MUSIC_MAP = 1;
 constexpr int MUSIC_GAME = 2;
+
+// The scroll position that brings a panel's content as far as it goes; the panel clamps it.
+const D3DXVECTOR2 SCROLL_TO_END(100000.0f, 100000.0f);
 
 // The pulse a revealed building plays: timer, period, amplitude, speed.
 constexpr float REVEAL_PULSE_TIMER = 6.0f;

@@ -61,12 +61,12 @@ RectF wholeWindowBorder()
     return RectF(0.0f, 0.0f, 1.0f, 1.0f);
 }
 
-void activateMenu(SolitaireGame2& game, const wchar_t* menu)
+void activate(SolitaireGame2& game, const wchar_t* menu)
 {
     game.menuManager->activateMenuByName(menu, -1.0);
 }
 
-bool isNameBlank(wchar_t c)
+bool isBlank(wchar_t c)
 {
     return c == L' ' || c == L'\t' || c == L'\u00a0' || c == L'\u3000';
 }
@@ -81,9 +81,9 @@ bool isControl(wchar_t c)
 std::wstring SolitaireGame2::trimmedProfileName(const std::wstring& typed)
 {
     std::size_t first = 0, end = typed.size();
-    while (first < end && isNameBlank(typed[first]))
+    while (first < end && isBlank(typed[first]))
         ++first;
-    while (end > first && isNameBlank(typed[end - 1]))
+    while (end > first && isBlank(typed[end - 1]))
         --end;
     return typed.substr(first, end - first);
 }
@@ -203,7 +203,7 @@ void SolitaireGame2::openNewProfileDialog()
     pendingNewProfil->setShowTutorials(true);
     solTutorialManager->setProfil(pendingNewProfil);
     checkTutorialBoxes(true, 3);
-    activateMenu(*this, L"NEUESPROFIL");
+    activate(*this, L"NEUESPROFIL");
 }
 
 std::wstring SolitaireGame2::makeDefaultProfileName()
@@ -236,7 +236,7 @@ void SolitaireGame2::createDialogProfil()
     const std::wstring placeholder = engine->getLanguageManager()->getString(PLACEHOLDER_KEY);
     const bool useDefault = typed.empty() || typed == placeholder;
     if (!pendingNewProfil || !label || (!useDefault && (!isAcceptableProfileName(typed) || profilManager->findProfil(typed)))) {
-        activateMenu(*this, L"NEUES_PROFILE_ERROR_MENU");
+        activate(*this, L"NEUES_PROFILE_ERROR_MENU");
         return;
     }
     Profil* profil = pendingNewProfil;
@@ -256,7 +256,7 @@ void SolitaireGame2::createDialogProfil()
     profilManager->save();
     const bool first = firstProfileMode;
     firstProfileMode = false;
-    activateMenu(*this, first ? L"HAUPTMENU" : L"PROFILMENU");
+    activate(*this, first ? L"HAUPTMENU" : L"PROFILMENU");
 }
 
 void SolitaireGame2::cancelNewProfileDialog()
@@ -264,7 +264,7 @@ void SolitaireGame2::cancelNewProfileDialog()
     if (firstProfileMode)
         return;
     dropPendingProfil();
-    activateMenu(*this, L"PROFILMENU");
+    activate(*this, L"PROFILMENU");
 }
 
 // [SECTION] Profile buttons
@@ -281,11 +281,11 @@ void SolitaireGame2::deleteActiveProfil()
 void SolitaireGame2::leaveProfileScreen()
 {
     if (profilManager->getActiveProfil()) {
-        activateMenu(*this, L"HAUPTMENU");
+        activate(*this, L"HAUPTMENU");
         return;
     }
     if (profilManager->getProfilCount() > 0) {
-        activateMenu(*this, L"PROFILE_ERROR_CHOOSE_FIRST_MENU");
+        activate(*this, L"PROFILE_ERROR_CHOOSE_FIRST_MENU");
         return;
     }
     // No profile at all: one is made with the default name, and the player goes on with it.
@@ -295,7 +295,7 @@ void SolitaireGame2::leaveProfileScreen()
     checkTutorialBoxes(true, 3);
     addNewProfil(profil, false);
     profilManager->save();
-    activateMenu(*this, L"HAUPTMENU");
+    activate(*this, L"HAUPTMENU");
     firstProfileMode = false;
 }
 

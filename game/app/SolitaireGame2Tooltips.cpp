@@ -14,7 +14,6 @@
 // [SECTION] Points tooltip and info tabs
 
 #include "game/app/SolitaireGame2.h"
-#include "game/app/SolitaireGame2Names.h"
 
 #include "engine/core/LanthornEngine.h"
 #include "engine/core/Text.h"
@@ -40,7 +39,8 @@ namespace {
 const wchar_t* const CARD_TOOLTIP_CARRIER = L"TMPWINDOW";
 constexpr float CARRIER_PARKED = -1000.0f;
 
-// The time a tab window takes to blend in or out.
+const wchar_t* const GOAL_SHOWN = L"AN";
+const wchar_t* const GOAL_HIDDEN = L"AUS";
 constexpr double TAB_BLEND = 1.0;
 
 // What a tooltip type shows: the options label's text key, whether the top and the cursor

@@ -17,7 +17,6 @@
 // [SECTION] Screens and animations
 
 #include "game/app/SolitaireGame2.h"
-#include "game/app/SolitaireGame2Names.h"
 
 #include <algorithm>
 
@@ -53,8 +52,10 @@ namespace Solitaire {
 namespace {
 
 // The menus the update looks at.
+const wchar_t* const MENU_INGAME = L"INGAMEMENU";
 const wchar_t* const MENU_PAUSE = L"PAUSEMENU";
 const wchar_t* const MENU_TUTORIAL = L"TUTORIALMENU";
+const wchar_t* const MENU_GAME_LOST = L"GAME_LOST_MENU";
 const wchar_t* const MENU_RESULTS = L"AUSWERTUNGMENU";
 const wchar_t* const MENU_OPTIONS = L"OPTIONENMENU";
 const wchar_t* const MENU_NEW_PROFILE = L"NEUESPROFIL";
@@ -73,12 +74,14 @@ const wchar_t* const TIP_REMINDER_EFFECT = L"TIPP_READY_EMITTER_ERINNERN";
 constexpr float REMINDER_AMPLITUDE = 0.25f;
 constexpr unsigned REMINDER_HALF_WAVES = 2;
 
-// The medal windows' goal when gone and their blend time, and the sounds of the medals by
-// level result (index 0 stands for every result without a medal).
+// The medal windows' goals and blend time, and the sounds of the medals by level result
+// (index 0 stands for every result without a medal).
+const wchar_t* const GOAL_SHOWN = L"AN";
 const wchar_t* const GOAL_GONE = L"WEG";
 constexpr double MEDAL_BLEND_SECONDS = 1.0;
 const wchar_t* const MEDAL_SOUNDS[5] = {L"LOSE", L"BRONZE", L"SILBER", L"GOLD", L"PERFEKT"};
 const wchar_t* const COUNT_POINTS_SOUND = L"COUNT_POINTS";
+constexpr double MENU_OWN_SPEED = -1.0;
 
 // The card tooltip window sits this far up and left of the cursor, at this size.
 constexpr float TOOLTIP_CURSOR_OFFSET = 20.0f;
@@ -118,7 +121,7 @@ D3DXVECTOR2 parentCorner(const Lanthorn::GUIWindow& window)
 }
 
 // The centre of a window on the screen.
-D3DXVECTOR2 screenCentreOf(const Lanthorn::GUIWindow& window)
+D3DXVECTOR2 windowCentre(const Lanthorn::GUIWindow& window)
 {
     const Lanthorn::RectF& rect = window.getAbsoluteRect();
     return D3DXVECTOR2((rect.left + rect.right) * 0.5f, (rect.top + rect.bottom) * 0.5f);
@@ -129,7 +132,7 @@ void remindOfBar(const Lanthorn::GUIProgressBar* bar, float& timer, const float&
 {
     if (!bar || bar->getProgress() < 1.0f || !countDownReminder(timer, realDelta))
         return;
-    const D3DXVECTOR2 centre = screenCentreOf(*bar);
+    const D3DXVECTOR2 centre = windowCentre(*bar);
     PartikelManager::getInstance()->spawnFromTo(effect, centre, centre, REMINDER_AMPLITUDE, REMINDER_HALF_WAVES);
 }
 

@@ -27,7 +27,7 @@ void fillGoals(const std::vector<T>& values, T (&slots)[3])
             slots[slot] = values[i];
 }
 
-bool isAsciiDigit(wchar_t c)
+bool isDigit(wchar_t c)
 {
     return c >= L'0' && c <= L'9';
 }
@@ -41,9 +41,9 @@ bool startsWithNumber(std::wstring_view text)
         ++i;
     if (i < text.size() && (text[i] == L'+' || text[i] == L'-'))
         ++i;
-    if (i < text.size() && isAsciiDigit(text[i]))
+    if (i < text.size() && isDigit(text[i]))
         return true;
-    return i + 1 < text.size() && text[i] == L'.' && isAsciiDigit(text[i + 1]);
+    return i + 1 < text.size() && text[i] == L'.' && isDigit(text[i + 1]);
 }
 
 // [SECTION] Keys

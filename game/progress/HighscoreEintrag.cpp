@@ -1,7 +1,6 @@
 // A highscore entry: made at a game's end, read from and written to the profile file.
 
 #include "game/progress/HighscoreEintrag.h"
-#include "game/progress/ProfileKeys.h"
 
 #include "engine/core/Numbers.h"
 #include "engine/core/Text.h"
@@ -19,8 +18,10 @@ namespace Solitaire {
 
 namespace {
 
+const wchar_t* const KEY_GAME_NAME = L"GAME_NAME";
 const wchar_t* const KEY_SCORE = L"SCORE";
 const wchar_t* const KEY_DATE = L"DATE";
+const wchar_t* const KEY_STATISTIK = L"STATISTIK";
 
 // The score by which entries are ordered: one that is no number ranks lowest, so the order
 // stays a strict one.

@@ -11,7 +11,6 @@
 // [SECTION] Activation
 
 #include "game/progress/Profil.h"
-#include "game/progress/ProfileKeys.h"
 
 #include "engine/core/Numbers.h"
 #include "game/progress/AchivementManager.h"
@@ -34,8 +33,10 @@ const wchar_t* const KEY_TUTORIAL = L"TUTORIAL";
 const wchar_t* const KEY_SHOW = L"SHOW";
 const wchar_t* const KEY_SOLITAIRE_TUTORIALS = L"SOLITAIRE_TUTORIALS";
 const wchar_t* const KEY_STORY = L"STORY";
+const wchar_t* const KEY_KAMPAGNE = L"KAMPAGNE";
 const wchar_t* const KEY_UNLOCKS = L"UNLOCKS";
 const wchar_t* const KEY_PROFILE_DATA = L"PROFILE_DATA";
+const wchar_t* const KEY_STATISTIK = L"STATISTIK";
 const wchar_t* const KEY_ACHIVEMENT_DATA = L"ACHIVEMENT_DATA";
 const wchar_t* const KEY_WILDCARD = L"WILDCARD";
 const wchar_t* const KEY_JOKER = L"JOKER";

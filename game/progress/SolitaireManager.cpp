@@ -20,7 +20,7 @@ std::unique_ptr<SolitaireManager>& instanceHolder()
     return instance;
 }
 
-void releaseButtons(std::vector<Lanthorn::GUIWindow*>& buttons)
+void releaseAll(std::vector<Lanthorn::GUIWindow*>& buttons)
 {
     for (Lanthorn::GUIWindow* button : buttons)
         button->release();
@@ -60,9 +60,9 @@ SolitaireManager::~SolitaireManager()
 
 void SolitaireManager::clear()
 {
-    releaseButtons(categorieButtons);
-    releaseButtons(solitaireButtons);
-    releaseButtons(variantButtons);
+    releaseAll(categorieButtons);
+    releaseAll(solitaireButtons);
+    releaseAll(variantButtons);
     actualCategorie = selectedCategorie = nullptr;
     actualSolitaire = selectedSolitaire = nullptr;
     actualVariant = selectedVariant = nullptr;

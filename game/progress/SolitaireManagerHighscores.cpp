@@ -15,7 +15,6 @@
 // [SECTION] Writing
 
 #include "game/progress/SolitaireManager.h"
-#include "game/progress/ProfileKeys.h"
 
 #include "engine/core/Logger.h"
 #include "engine/core/Numbers.h"
@@ -41,6 +40,9 @@ namespace {
 
 const wchar_t* const KEY_VARIANT_HIGHSCORES = L"VARIANT_HIGHSCORES";
 const wchar_t* const KEY_HIGHSCORE = L"HIGHSCORE";
+const wchar_t* const KEY_CAT_NAME = L"CAT_NAME";
+const wchar_t* const KEY_GAME_NAME = L"GAME_NAME";
+const wchar_t* const KEY_VAR_NAME = L"VAR_NAME";
 const wchar_t* const KEY_SAVED_BG = L"SAVED_BG";
 const wchar_t* const KEY_SAVED_KS = L"SAVED_KS";
 const wchar_t* const KEY_SAVED_GS = L"SAVED_GS";

@@ -158,7 +158,7 @@ bool contains(const std::vector<const Kartenstapel::Anordnung*>& list, const Kar
     return std::find(list.begin(), list.end(), node) != list.end();
 }
 
-bool isFinitePoint(const D3DXVECTOR2& v)
+bool isFinite(const D3DXVECTOR2& v)
 {
     return std::isfinite(v.x) && std::isfinite(v.y);
 }
@@ -738,7 +738,7 @@ void Kartenstapel::Anordnung::placeKarten(const float& speed, const Run& exclude
         const D3DXVECTOR2 target(anchor.x + size.x * (unit.x * m_position.x + offset.x + scatter * random.x),
                                  anchor.y + size.y * (unit.y * m_position.y + offset.y + scatter * random.y));
         // A value that is no finite number never reaches a card: it keeps its place.
-        if (isFinitePoint(target))
+        if (isFinite(target))
             karte->moveTo(target, speed, 0.0f);
         const float rotation = m_rotation + offset.z + randomRotation * rotationAmplitude;
         if (std::isfinite(rotation))

@@ -12,7 +12,7 @@ namespace Solitaire {
 
 namespace {
 
-bool runHolds(const std::vector<Karte::KarteDistance>& run, const Karte* karte)
+bool inRun(const std::vector<Karte::KarteDistance>& run, const Karte* karte)
 {
     return std::any_of(run.begin(), run.end(),
                        [karte](const Karte::KarteDistance& entry) { return entry.first == karte; });
@@ -24,7 +24,7 @@ void followLinks(const D3DXVECTOR2& from, const std::vector<Karte*>& linked, con
 {
     const size_t count = std::min(linked.size(), offsets.size());
     for (size_t i = 0; i < count; ++i)
-        if (runHolds(run, linked[i]))
+        if (inRun(run, linked[i]))
             linked[i]->moveTo(from + offsets[i], speed, 0.0f);
 }
 

@@ -54,14 +54,14 @@ constexpr std::uint64_t DOUBLE_CLICK_MS = 20;
 // as the second click.
 constexpr std::uint64_t DOUBLE_CLICK_AHEAD_MS = 1000;
 
-Style* activeStyle()
+Style* currentStyle()
 {
     return StyleManager::getInstance()->getStyle();
 }
 
 float arrangeSpeed()
 {
-    Style* style = activeStyle();
+    Style* style = currentStyle();
     return style ? style->anordnenSpeed : 0.0f;
 }
 
@@ -322,7 +322,7 @@ void Kartenmanager::onMouseMove(Lanthorn::MouseState& mouse, const Lanthorn::Lan
     // since the press is taken off, so the card stays under a still cursor.
     const D3DXVECTOR2 camera = m_camera ? m_camera->getPosition() : D3DXVECTOR2(0.0f, 0.0f);
     const D3DXVECTOR2 target = m_heldStartPosition + (cursor - m_pressCursor) - (camera - m_pressCameraPosition);
-    Style* style = activeStyle();
+    Style* style = currentStyle();
     const float speed = style ? style->anordnenSpeedMove : 0.0f;
     m_heldKarte->moveTo(target, speed, 0.0f);
     m_heldKarte->dragRun(speed, m_heldRun);
@@ -419,7 +419,7 @@ bool Kartenmanager::showCoveredKarte(Karte* karte, Kartenstapel* stapel)
 {
     if (!stapel || stapel->getStapelTyp() != m_showStapelTyp || !karte || karte->isVisible())
         return false;
-    Style* style = activeStyle();
+    Style* style = currentStyle();
     karte->setVisible(true, style ? style->makeVisibleSpeed : 0.0f, 0.0f);
     setClickMode(CLICKMODE_NONE);
     refreshStates();

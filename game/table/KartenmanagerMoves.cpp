@@ -43,7 +43,7 @@ namespace Solitaire {
 
 namespace {
 
-Style* styleInUse()
+Style* currentStyle()
 {
     return StyleManager::getInstance()->getStyle();
 }
@@ -58,7 +58,7 @@ bool isJokerKind(const StapelTyp& typ)
     return typ == STAPELTYP_JOKER || typ == STAPELTYP_WILDCARD_JOKER;
 }
 
-bool isWildcardOrJokerKind(const StapelTyp& typ)
+bool isSpecialKind(const StapelTyp& typ)
 {
     return isWildcardKind(typ) || isJokerKind(typ);
 }
@@ -70,7 +70,7 @@ bool hasNonZero(const D3DXVECTOR4& v)
 
 // Raises the achievement of that name (or alias) by `amount`; a name no achievement carries
 // is skipped.
-void raiseAchivementBy(const std::wstring& name, const float& amount)
+void raiseAchivement(const std::wstring& name, const float& amount)
 {
     if (Achivement* achivement = AchivementManager::getInstance()->findAchivement(name))
         achivement->setValue(achivement->value + amount);
@@ -83,7 +83,7 @@ bool waitsForSpecialStapel(Karte* karte, Kartenstapel* stapel)
 {
     if (!karte->isWildcard() && !karte->isJoker())
         return false;
-    if (isWildcardOrJokerKind(stapel->getStapelTyp()) || !karte->getKartenAbove().empty())
+    if (isSpecialKind(stapel->getStapelTyp()) || !karte->getKartenAbove().empty())
         return false;
     return stapel->canPickUp(karte);
 }
@@ -215,7 +215,7 @@ bool Kartenmanager::autoMoveRun(Karte* karte, Kartenstapel* source, const std::v
         return false;
     if (source && !source->canPickUp(karte))
         return false;
-    Style* style = styleInUse();
+    Style* style = currentStyle();
     const float autoSpeed = style ? style->anordnenSpeedAuto : 0.0f;
 
     // A copy: a pair may send cards to a pile that the list walk must not see change.
@@ -258,7 +258,7 @@ bool Kartenmanager::autoMoveToZiel(Kartenstapel* only)
         sources.push_back(only);
     } else {
         for (Kartenstapel* stapel : m_stapel)
-            if (!isWildcardOrJokerKind(stapel->getStapelTyp()))
+            if (!isSpecialKind(stapel->getStapelTyp()))
                 sources.push_back(stapel);
     }
 
@@ -303,7 +303,7 @@ bool Kartenmanager::dropRun(Kartenstapel* source, Kartenstapel* target, const st
 {
     if (!target || run.empty())
         return false;
-    Style* style = styleInUse();
+    Style* style = currentStyle();
     const float speed = style ? style->anordnenSpeed : 0.0f;
 
     if (target->isAccordion()) {
@@ -337,7 +337,7 @@ bool Kartenmanager::dropRun(Kartenstapel* source, Kartenstapel* target, const st
     }
     target->arrange(speed);
     saveUndoStep();
-    raiseAchivementBy(L"KARTEN_MOVED", 1.0f);
+    raiseAchivement(L"KARTEN_MOVED", 1.0f);
     playGameSound(SOUND_MOVE);
     return true;
 }
@@ -371,7 +371,7 @@ void Kartenmanager::refreshStates()
         if (m_evaluationCountdown < 1.0f)
             m_evaluationCountdown = 2.0f;
     } else if (!extraFound) {
-        Style* style = styleInUse();
+        Style* style = currentStyle();
         if (style && style->useAutoCheckAutoFinish && m_autoFinishCount != -1)
             m_evaluationCountdown = float(unsigned(m_autoFinishCount)) * style->aufdeckenWaitTimer;
         else
@@ -419,7 +419,7 @@ bool Kartenmanager::collectExposedExtraCards()
 
 bool Kartenmanager::spendKeysAndLowerLocks()
 {
-    Style* style = styleInUse();
+    Style* style = currentStyle();
     const float fadeSpeed = style ? style->fadeoutSpeed : 0.0f;
     const D3DXVECTOR4 zero(0.0f, 0.0f, 0.0f, 0.0f);
 
@@ -513,7 +513,7 @@ bool Kartenmanager::sendToSpecialStapel(Karte* karte, Kartenstapel* from, Karten
         return false;
     }
     karte->updateLinkOffsets();
-    Style* style = styleInUse();
+    Style* style = currentStyle();
     to->arrange(style ? style->anordnenSpeedAufdecken : 0.0f);
     return true;
 }
@@ -529,7 +529,7 @@ void Kartenmanager::countGoalArrivals(const bool& countGoal)
         const unsigned old = karte->getLastGoalKind();
         const unsigned kind = stapel->getIsZielStapel();
         karte->setLastGoalKind(kind);
-        if (old != 1 && kind == 1 && countGoal && !isWildcardOrJokerKind(stapel->getStapelTyp())) {
+        if (old != 1 && kind == 1 && countGoal && !isSpecialKind(stapel->getStapelTyp())) {
             spawnFollowing(&Kartenset::toZielEmitter, karte);
             D3DXVECTOR2 tablePos(0.0f, 0.0f);
             karte->getPosition(tablePos, true);
@@ -560,7 +560,7 @@ void Kartenmanager::countGoalArrivals(const bool& countGoal)
                 addPoints(points);
             }
             cardsMovedToZiel.emit(arrived);
-            raiseAchivementBy(L"KARTEN_MOVE_TO_ZIEL", float(arrived));
+            raiseAchivement(L"KARTEN_MOVE_TO_ZIEL", float(arrived));
         } else {
             if (m_gameStyle->autoMultiplier)
                 m_gameStyle->endCombo();
@@ -578,7 +578,7 @@ void Kartenmanager::addPoints(const float& points)
 {
     m_scorePlus = std::max(0.0f, m_scorePlus + points);
     m_playerPoints = std::max(0.0f, m_playerPoints + points);
-    raiseAchivementBy(L"SCORE_CHANGED", points);
+    raiseAchivement(L"SCORE_CHANGED", points);
 }
 
 void Kartenmanager::chargePoints(const float& cost)
@@ -616,7 +616,7 @@ void Kartenmanager::collectExtraCard(Kartenstapel* stapel, Karte* karte)
     karte->setTooltipOutdated();
     karte->setDelay(1.0f, DELAY_ALL);
     spawnFollowing(&Kartenset::extraCardExposedEmitter, karte);
-    if (Style* style = styleInUse()) {
+    if (Style* style = currentStyle()) {
         karte->moveTo(extraCardTargetPos, style->fadeoutSpeed, 0.0f);
         karte->setAlpha(0.0f, style->makeAlpha0Speed, 0.0f);
         karte->rotateTo(style->fadeoutRotation, style->fadeoutSpeed, 0.0f, false);
@@ -655,7 +655,7 @@ Karte* Kartenmanager::addOwnedKarte(Kartenstapel* stapel, const Farbe& farbe, co
         karte = new Karte(wert, farbe, 0, unsigned(m_karten.size()));
         if (stapel->addKarte(karte, nullptr, true, false)) {
             m_karten.push_back(karte);
-            Style* style = styleInUse();
+            Style* style = currentStyle();
             stapel->arrange(style ? style->anordnenSpeed : 0.0f);
             stapel->relink();
             karte->setVisible(true, 0.0f, 0.0f);

@@ -30,7 +30,7 @@ namespace {
 
 using Run = std::vector<std::pair<Karte*, int>>;
 
-bool isInRun(const Run& run, const Karte* karte)
+bool inRun(const Run& run, const Karte* karte)
 {
     return std::any_of(run.begin(), run.end(), [karte](const std::pair<Karte*, int>& e) { return e.first == karte; });
 }
@@ -98,7 +98,7 @@ int Kartenmanager::pickAt(const PickArea& area, Karte*& karte, Kartenstapel*& st
     const std::vector<RenderListEntry>& kartenEntries = karten.getEntries();
     for (auto it = kartenEntries.rbegin(); it != kartenEntries.rend(); ++it) {
         auto* k = static_cast<Karte*>(it->getObjekt());
-        if (!isInRun(excluded, k) && k->hitTest(area) != 0.0f)
+        if (!inRun(excluded, k) && k->hitTest(area) != 0.0f)
             return foundKarte(k, karte, stapel);
     }
 
@@ -146,7 +146,7 @@ int Kartenmanager::pickForDrop(const PickArea& area, Karte*& karte, Kartenstapel
     for (auto it = entries.rbegin(); it != entries.rend(); ++it) {
         RenderObjekt* objekt = it->getObjekt();
         if (auto* k = dynamic_cast<Karte*>(objekt)) {
-            if (isInRun(held, k))
+            if (inRun(held, k))
                 continue;
             for (const PickArea& heldArea : heldAreas) {
                 const float v = k->hitTest(heldArea);

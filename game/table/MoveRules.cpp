@@ -88,7 +88,7 @@ int depthOf(Karte* karte)
     return depth;
 }
 
-bool hasName(const std::vector<std::wstring>& names, const std::wstring& name)
+bool contains(const std::vector<std::wstring>& names, const std::wstring& name)
 {
     return std::find(names.begin(), names.end(), name) != names.end();
 }
@@ -233,7 +233,7 @@ bool Kartenstapel::acceptsRun(const Run& run, Karte* target) const
         checkNames = m_canEigeneKartenAufSichSelbstLegen;
     }
     if (checkNames) {
-        if (!hasName(m_quellStapel, source->getName()) || !hasName(source->getZielStapel(), getName()))
+        if (!contains(m_quellStapel, source->getName()) || !contains(source->getZielStapel(), getName()))
             return false;
         if (isWildcardOrJokerTyp(source->getStapelTyp()))
             return true;

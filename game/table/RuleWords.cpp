@@ -391,7 +391,7 @@ int resolveWertRuleInPairs(const Wert& rule, const Wert& v, const WrapRange& ran
 
 // The phase of the up-then-down rules: how many times the chain under the reference has run
 // through the whole range. False when the range is empty (its high end below its low end).
-bool upDownPhaseBelow(const WrapRange& range, int below, long long& phase)
+bool upDownPhase(const WrapRange& range, int below, long long& phase)
 {
     const long long length = static_cast<long long>(range.high) - range.low + 1;
     if (length <= 0)
@@ -436,7 +436,7 @@ int resolveWertRule(const Wert& rule, const Wert& reference, const WrapRange& ra
     case WERT_PLUS_THEN_MINUS:
     case WERT_MINUS_THEN_PLUS: {
         long long phase = 0;
-        if (!upDownPhaseBelow(range, below, phase))
+        if (!upDownPhase(range, below, phase))
             return writeValues(out, {WERT_NICHTS});
         const bool firstLeg = phase % 2 == 0;
         // The first leg runs up for PLUS_THEN_MINUS and down for MINUS_THEN_PLUS.

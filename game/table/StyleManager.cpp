@@ -34,7 +34,7 @@ float layoutScreenFactor = 1.0f;
 
 namespace {
 
-std::unique_ptr<StyleManager>& styleManagerHolder()
+std::unique_ptr<StyleManager>& instanceHolder()
 {
     static std::unique_ptr<StyleManager> instance;
     return instance;
@@ -89,7 +89,7 @@ void KartensetSet::add(Kartenset* kartenset, const std::wstring& listedName)
 
 StyleManager* StyleManager::getInstance()
 {
-    std::unique_ptr<StyleManager>& instance = styleManagerHolder();
+    std::unique_ptr<StyleManager>& instance = instanceHolder();
     if (!instance)
         instance = std::make_unique<StyleManager>();
     return instance.get();
@@ -97,7 +97,7 @@ StyleManager* StyleManager::getInstance()
 
 void StyleManager::destroyInstance()
 {
-    styleManagerHolder().reset();
+    instanceHolder().reset();
 }
 
 StyleManager::StyleManager() = default;

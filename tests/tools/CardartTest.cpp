@@ -86,7 +86,7 @@ int runCardart(const std::vector<std::string>& args)
     return ToolTest::runTool(QUINDLE_CARDART, args);
 }
 
-using ToolTest::GENERATED;
+const fs::path GENERATED = fs::path(QUINDLE_BINARY_DIR) / "generated-data";
 
 std::wstring wide(const std::string& text)
 {
@@ -101,7 +101,10 @@ const wchar_t* const SUIT_WORDS[] = {L"KREUZ", L"KARO", L"PIK", L"HERZ"};
 const wchar_t* const VALUE_WORDS[] = {L"ASS", L"2", L"3", L"4", L"5", L"6", L"7",
                                       L"8", L"9", L"10", L"BUBE", L"DAME", L"KOENIG"};
 
-using ToolTest::channel;
+int channel(std::uint32_t colour, int shift)
+{
+    return int((colour >> shift) & 0xFF);
+}
 
 // How far apart two colours are: the sum of the red, green and blue differences.
 int colourDistance(std::uint32_t a, std::uint32_t b)

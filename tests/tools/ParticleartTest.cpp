@@ -38,7 +38,10 @@ const char* const SHAPES[] = {"FUNKE", "STERN", "SCHEIN"};
 constexpr unsigned FRAME = 64;
 constexpr unsigned FRAMES = 6;
 
-using ToolTest::channel;
+int channel(std::uint32_t colour, int shift)
+{
+    return int((colour >> shift) & 0xFF);
+}
 
 int red(std::uint32_t c) { return channel(c, 16); }
 int green(std::uint32_t c) { return channel(c, 8); }

@@ -49,7 +49,7 @@ fs::path diskPath(const std::wstring& name)
     return fs::path(QUINDLE_SOURCE_DIR) / path;
 }
 
-std::string narrowAscii(const std::wstring& text) { return std::string(text.begin(), text.end()); }
+std::string narrow(const std::wstring& text) { return std::string(text.begin(), text.end()); }
 
 // What a WAVE file holds, as far as the checks need it; `error` is empty when it is sound.
 struct WaveFacts {
@@ -124,7 +124,7 @@ std::vector<ListEntry> readSoundList()
     for (const XMLNode* child : root.children()) {
         XMLAttribute* name = child->getAttribute(L"NAME");
         XMLAttribute* file = child->getAttribute(L"FILENAME");
-        EXPECT_TRUE(name && file) << "element " << narrowAscii(child->getName()) << " lacks NAME or FILENAME";
+        EXPECT_TRUE(name && file) << "element " << narrow(child->getName()) << " lacks NAME or FILENAME";
         if (name && file)
             entries.push_back({child->getName(), name->getValue(), file->getValue()});
     }
@@ -153,7 +153,7 @@ TEST(SoundgenTest, SoundListNamesEverySoundTheGamePlays)
             played.push_back(stem + std::to_wstring(kind));
 
     for (const std::wstring& name : played)
-        EXPECT_TRUE(listed.count(name)) << narrowAscii(name) << " is not in sounds.snd";
+        EXPECT_TRUE(listed.count(name)) << narrow(name) << " is not in sounds.snd";
 }
 
 TEST(SoundgenTest, EveryListedSoundIsAShortCleanPcmWave)
@@ -162,7 +162,7 @@ TEST(SoundgenTest, EveryListedSoundIsAShortCleanPcmWave)
     for (const ListEntry& entry : readSoundList()) {
         if (entry.element != L"SOUND")
             continue;
-        SCOPED_TRACE(narrowAscii(entry.name) + " -> " + narrowAscii(entry.file));
+        SCOPED_TRACE(narrow(entry.name) + " -> " + narrow(entry.file));
         ASSERT_EQ(entry.file.rfind(L"data\\Sounds\\", 0), 0u);
         fs::path path = diskPath(entry.file);
         listedFiles.insert(path.lexically_normal());
@@ -193,7 +193,7 @@ TEST(SoundgenTest, MusicTracksAreOggFilesOfBoundedSize)
     for (const ListEntry& entry : readSoundList()) {
         if (entry.element != L"MUSIC")
             continue;
-        SCOPED_TRACE(narrowAscii(entry.name) + " -> " + narrowAscii(entry.file));
+        SCOPED_TRACE(narrow(entry.name) + " -> " + narrow(entry.file));
         ++tracks[entry.name];
         fs::path path = diskPath(entry.file);
         ASSERT_TRUE(fs::is_regular_file(path));

@@ -11,7 +11,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -22,15 +21,6 @@
 #include <vector>
 
 namespace ToolTest {
-
-// The folder the build draws the generated pictures into (build/generated-data).
-inline const std::filesystem::path GENERATED = std::filesystem::path(QUINDLE_BINARY_DIR) / "generated-data";
-
-// One 8-bit channel of a packed 32-bit pixel: the byte `shift` bits up.
-inline int channel(std::uint32_t colour, int shift)
-{
-    return int((colour >> shift) & 0xFF);
-}
 
 // Runs the program with the arguments (each quoted), its output discarded; returns its exit
 // status, -1 when it did not exit normally.

@@ -17,7 +17,7 @@ namespace Lanthorn {
 
 namespace {
 
-const wchar_t* const TUTORIAL_ROOT_ELEMENTS[] = {L"ANIMATIONEN", L"VORLAGEN", L"STRIP"};
+const wchar_t* const ROOT_ELEMENTS[] = {L"ANIMATIONEN", L"VORLAGEN", L"STRIP"};
 const wchar_t* const TEMPLATE_ELEMENTS[] = {L"STRIP_VORLAGE", L"PAGE_VORLAGE", L"PTS_VORLAGE"};
 
 template <std::size_t N>
@@ -31,7 +31,7 @@ bool isListed(const wchar_t* const (&names)[N], const std::wstring& name)
 
 // Releases every object of the list and empties it.
 template <class T>
-void releaseEach(std::vector<T*>& list)
+void releaseAll(std::vector<T*>& list)
 {
     std::vector<T*> objects;
     objects.swap(list);
@@ -57,10 +57,10 @@ TutorialManager::~TutorialManager()
 void TutorialManager::reset()
 {
     m_currentStrip = nullptr;
-    releaseEach(m_strips);
-    releaseEach(m_pageTemplates);
-    releaseEach(m_stripTemplates);
-    releaseEach(m_pointTemplates);
+    releaseAll(m_strips);
+    releaseAll(m_pageTemplates);
+    releaseAll(m_stripTemplates);
+    releaseAll(m_pointTemplates);
 }
 
 // [SECTION] Loading
@@ -83,7 +83,7 @@ void TutorialManager::load(XMLNode& root, const std::wstring& file)
 {
     GUIReadScope scope(file);
     for (XMLNode* child : root.children())
-        if (!isListed(TUTORIAL_ROOT_ELEMENTS, child->getName()))
+        if (!isListed(ROOT_ELEMENTS, child->getName()))
             logGUIValueError(*child, L"is no element of a tutorial file; ignored");
     loadAnimations(root);
     loadTemplates(root);

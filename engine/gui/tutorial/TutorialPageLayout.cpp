@@ -52,7 +52,7 @@ private:
     unsigned m_occupied = 0;
 };
 
-RectF screenArea()
+RectF screen()
 {
     RectF rect;
     GUISystem::getInstance()->getScreenRect(rect);
@@ -102,7 +102,7 @@ void TutorialPage::layout(GUIWindow& window, const bool& force)
 unsigned TutorialPage::occupiedCells(GUIWindow& window) const
 {
     GUIWindow* parent = window.getParent();
-    PlacementCells cells(parent ? parent->getAbsoluteRect() : screenArea());
+    PlacementCells cells(parent ? parent->getAbsoluteRect() : screen());
     const float screenWidth = float(D3DInterface::getInstance()->getWidth());
     Texture2D* image = nullptr;
     RECT source{};
@@ -142,7 +142,7 @@ bool TutorialPage::resizeToText(GUIWindow& window, const std::wstring& chosen, b
     GUIAnimationsGoal* chosenGoal = goalNamed(window, chosen);
     if (!target || !chosenGoal)
         return false;
-    const RectF screenRect = screenArea();
+    const RectF screenRect = screen();
     RectF goalRect;
     chosenGoal->rect.computeRect(goalRect, screenRect);
     const float gw = goalRect.right - goalRect.left;

@@ -18,8 +18,8 @@ using FloatMulti = MultiInterpolation<float, float>;
 
 namespace {
 
-const float FLOAT_NAN = std::numeric_limits<float>::quiet_NaN();
-const float FLOAT_INF = std::numeric_limits<float>::infinity();
+const float NaN = std::numeric_limits<float>::quiet_NaN();
+const float INF = std::numeric_limits<float>::infinity();
 
 // Writes down every signal it hears, in order: "start", "end", "changed", "endOvershoot -4".
 struct Recorder : has_slots {
@@ -207,11 +207,11 @@ TEST(InterpolationTest, BadNumbersNeitherSpreadNorMoveThePosition)
         int result;
     };
     const Case cases[] = {
-        {"NaN delta moves nothing", 1.0f, FLOAT_NAN, 0.5f, 15.0f, 0},
-        {"+inf delta runs to the end", 1.0f, FLOAT_INF, 1.0f, 20.0f, 3},
-        {"-inf delta runs to the start", 1.0f, -FLOAT_INF, 0.0f, 10.0f, 3},
+        {"NaN delta moves nothing", 1.0f, NaN, 0.5f, 15.0f, 0},
+        {"+inf delta runs to the end", 1.0f, INF, 1.0f, 20.0f, 3},
+        {"-inf delta runs to the start", 1.0f, -INF, 0.0f, 10.0f, 3},
         {"tiny delta still moves", 1.0f, 1e-7f, 0.5f + 1e-7f, 15.000001f, 1},
-        {"NaN exponent eases linearly", FLOAT_NAN, 0.25f, 0.75f, 17.5f, 1},
+        {"NaN exponent eases linearly", NaN, 0.25f, 0.75f, 17.5f, 1},
         {"exponent 0 jumps to the end", 0.0f, 0.25f, 0.75f, 20.0f, 1},
         {"huge exponent stays at the start", 1e30f, 0.25f, 0.75f, 10.0f, 1},
         {"negative exponent is clamped to the end", -2.0f, 0.25f, 0.75f, 20.0f, 1},
@@ -225,20 +225,20 @@ TEST(InterpolationTest, BadNumbersNeitherSpreadNorMoveThePosition)
     }
 
     FloatInterpolation i = tenToTwenty(0.5f);
-    i.setPosition(FLOAT_NAN);
+    i.setPosition(NaN);
     EXPECT_EQ(i.position, 0.5f);
-    i.setRange(0.0f, 4.0f, FLOAT_NAN);
+    i.setRange(0.0f, 4.0f, NaN);
     EXPECT_EQ(i.position, 0.5f);
     EXPECT_EQ(i.current, 2.0f);
 
     // Infinite speed times a zero frame is NaN: nothing moves.
     i.running = true;
-    i.speed = FLOAT_INF;
+    i.speed = INF;
     EXPECT_EQ(i.update(0.0f), 0);
     EXPECT_EQ(i.position, 0.5f);
 
     // A position an owner wrote as NaN heals on the next move.
-    i.position = FLOAT_NAN;
+    i.position = NaN;
     i.advance(0.25f);
     EXPECT_EQ(i.position, 0.0f);
     EXPECT_FALSE(std::isnan(i.current));
@@ -331,7 +331,7 @@ TEST(MultiInterpolationTest, SegmentLookupAtBoundaries)
     };
     const Case cases[] = {
         {0.0f, 0, 0.0f}, {1.0f, 0, 0.5f}, {2.0f, 2, 0.0f}, {5.0f, 2, 0.75f},
-        {6.0f, 2, 1.0f}, {99.0f, 2, 1.0f}, {-1.0f, 2, 1.0f}, {FLOAT_NAN, 2, 1.0f},
+        {6.0f, 2, 1.0f}, {99.0f, 2, 1.0f}, {-1.0f, 2, 1.0f}, {NaN, 2, 1.0f},
     };
     for (const Case& c : cases) {
         float fraction = -7.0f;
@@ -377,7 +377,7 @@ TEST(MultiInterpolationTest, SetTimeAtSegmentMovesOnlyTheTime)
         float time;
     };
     const Case cases[] = {
-        {1, 0.5f, 4.0f}, {0, 0.25f, 0.5f}, {-1, 0.5f, 0.0f}, {2, 0.5f, 6.0f}, {1, 2.0f, 10.0f}, {1, FLOAT_NAN, 2.0f},
+        {1, 0.5f, 4.0f}, {0, 0.25f, 0.5f}, {-1, 0.5f, 0.0f}, {2, 0.5f, 6.0f}, {1, 2.0f, 10.0f}, {1, NaN, 2.0f},
     };
     for (const Case& c : cases) {
         m.setTimeAtSegment(c.segment, c.fraction);
@@ -462,27 +462,27 @@ TEST(MultiInterpolationTest, CopyHasOwnSignalsButKeepsTheSegmentsConnections)
 TEST(MultiInterpolationTest, BadTimesAndDurationsEndWithoutNaN)
 {
     FloatMulti m(0.0f, 10.0f, 2.0f);
-    EXPECT_EQ(m.advance(FLOAT_NAN), 3) << "a NaN step evaluates the dirty object where it stands";
+    EXPECT_EQ(m.advance(NaN), 3) << "a NaN step evaluates the dirty object where it stands";
     EXPECT_EQ(m.time, 0.0f);
     m.advance(1.0f);
-    EXPECT_EQ(m.advance(FLOAT_NAN), 0);
+    EXPECT_EQ(m.advance(NaN), 0);
     EXPECT_EQ(m.time, 1.0f);
-    m.setTime(FLOAT_NAN);
+    m.setTime(NaN);
     EXPECT_EQ(m.time, 1.0f);
-    EXPECT_EQ(m.advance(FLOAT_INF), 3);
+    EXPECT_EQ(m.advance(INF), 3);
     EXPECT_EQ(m.time, 2.0f);
-    EXPECT_EQ(m.advance(-FLOAT_INF), 3);
+    EXPECT_EQ(m.advance(-INF), 3);
     EXPECT_EQ(m.time, 0.0f);
 
     // Negative and NaN durations count as 0; an infinite one holds its key for ever.
     FloatMulti odd(0.0f, 10.0f, -3.0f);
-    odd.addKey(20.0f, FLOAT_NAN, true);
-    odd.addKey(30.0f, FLOAT_INF, true);
+    odd.addKey(20.0f, NaN, true);
+    odd.addKey(30.0f, INF, true);
     odd.addKey(40.0f, 1.0f, true);
-    EXPECT_EQ(odd.totalDuration, FLOAT_INF);
+    EXPECT_EQ(odd.totalDuration, INF);
     odd.setTime(1e30f);
     EXPECT_EQ(odd.segment.current, 20.0f) << "held at 20 on its endless way to 30";
-    EXPECT_EQ(odd.advance(FLOAT_INF), 3);
+    EXPECT_EQ(odd.advance(INF), 3);
     EXPECT_EQ(odd.segment.current, 40.0f);
     EXPECT_FALSE(std::isnan(odd.time));
 

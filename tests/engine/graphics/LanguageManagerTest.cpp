@@ -6,7 +6,7 @@
 #include "engine/core/Text.h"
 #include "engine/core/XMLFile.h"
 #include "engine/core/XMLNode.h"
-#include "tests/engine/core/LogCapture.h"
+#include "tests/engine/devices/SoundTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -17,6 +17,7 @@
 #include <vector>
 
 using namespace Lanthorn;
+using SoundTestSupport::LogCapture;
 
 namespace {
 
@@ -212,7 +213,7 @@ TEST(LanguageManagerTest, BrokenTextsAreLoggedWithTheFileAndKeptOrSkipped)
              L"data\\broken.lng");
     for (const char* part : {"data\\broken.lng", "TEXT without NAME", "\"DUP\" of language \"EN\"", "\"BAD\"",
                              "DEF_LANGUAGE \"NOPE\""})
-        EXPECT_NE(log.text.find(part), std::string::npos) << part << "\nlog: " << log.text;
+        EXPECT_NE(log.text().find(part), std::string::npos) << part << "\nlog: " << log.text();
     EXPECT_EQ(manager.getString(L"DUP"), L"one");
     EXPECT_EQ(manager.format(L"BAD", {1}), L"<?> and <?>");
     EXPECT_EQ(manager.getLanguage(L"EN")->getTexts().size(), 3u); // the nameless text is kept under its id
@@ -223,7 +224,7 @@ TEST(LanguageManagerTest, AMissingFileLoadsNothingAndSaysSo)
     LanguageManager manager;
     LogCapture log;
     EXPECT_FALSE(manager.loadFile(L"data\\no_such_file.lng"));
-    EXPECT_NE(log.text.find("no_such_file.lng"), std::string::npos);
+    EXPECT_NE(log.text().find("no_such_file.lng"), std::string::npos);
     EXPECT_EQ(manager.getCurrentLanguage(), nullptr);
 }
 

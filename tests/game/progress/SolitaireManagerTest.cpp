@@ -518,7 +518,7 @@ std::wstring pyramidFile()
 }
 
 // A variant element of that name playing Pyramid, with further keys.
-std::wstring pyramidVariant(const std::wstring& name, const std::wstring& keys = L"")
+std::wstring pyramid(const std::wstring& name, const std::wstring& keys = L"")
 {
     return L"<VARIANTE NAME=\"" + name + L"\" FILE=\"" + pyramidFile() + L"\" PREVIEW_FILE=\"\" " + keys + L"/>";
 }
@@ -570,9 +570,9 @@ protected:
     {
         load(L"<C><KATEGORIE NAME=\"OVR\" OVERRIDE_KARTENSET=\"CAT\" ALTERNATIV_HG=\"1\">"
              L"<GAME NAME=\"G\" OVERRIDE_USE_RIGHT_MOUSE=\"0\">" +
-             pyramidVariant(L"VAR_CARDS", L"OVERRIDE_KARTENSET=\"VAR\" ALTERNATIV_HG=\"-1\"") + pyramidVariant(L"INHERITS") +
-             L"</GAME></KATEGORIE><KATEGORIE NAME=\"FREE\"><GAME NAME=\"G\">" + pyramidVariant(L"PLAIN") +
-             pyramidVariant(L"ALL", L"OVERRIDE_STYLEPARAM=\"0.75\" OVERRIDE_SCALE=\"0.6\" OVERRIDE_GAMESTYLE=\"OTHER\" "
+             pyramid(L"VAR_CARDS", L"OVERRIDE_KARTENSET=\"VAR\" ALTERNATIV_HG=\"-1\"") + pyramid(L"INHERITS") +
+             L"</GAME></KATEGORIE><KATEGORIE NAME=\"FREE\"><GAME NAME=\"G\">" + pyramid(L"PLAIN") +
+             pyramid(L"ALL", L"OVERRIDE_STYLEPARAM=\"0.75\" OVERRIDE_SCALE=\"0.6\" OVERRIDE_GAMESTYLE=\"OTHER\" "
                              L"OVERRIDE_BACKGROUND=\"ALT\" OVERRIDE_USE_RIGHT_MOUSE=\"1\"") +
              L"</GAME></KATEGORIE></C>");
     }
@@ -682,7 +682,7 @@ TEST_F(VariantStartTest, AGameFileThatCannotBeReadIsLoggedByNameAndChangesNothin
     const std::wstring garbageFile = Lanthorn::fromOsPath(garbage.string());
     const std::wstring missingFile = garbageFile + L".missing";
     load(L"<C><KATEGORIE NAME=\"FREE\" OVERRIDE_KARTENSET=\"CAT\" ALTERNATIV_HG=\"1\"><GAME NAME=\"G\">" +
-         pyramidVariant(L"PLAIN") + L"<VARIANTE NAME=\"GARBAGE\" FILE=\"" + garbageFile + L"\" PREVIEW_FILE=\"\"/>" +
+         pyramid(L"PLAIN") + L"<VARIANTE NAME=\"GARBAGE\" FILE=\"" + garbageFile + L"\" PREVIEW_FILE=\"\"/>" +
          L"<VARIANTE NAME=\"MISSING\" FILE=\"" + missingFile + L"\" PREVIEW_FILE=\"\"/></GAME></KATEGORIE></C>");
     ASSERT_TRUE(start(L"FREE", L"PLAIN"));
     catalogue.endStatistik(false);

@@ -209,7 +209,7 @@ protected:
 };
 
 // A pile with one open layout and the given extra attributes.
-std::wstring openPile(const std::wstring& name, const std::wstring& attributes, const std::wstring& layout = L"",
+std::wstring pile(const std::wstring& name, const std::wstring& attributes, const std::wstring& layout = L"",
                   const std::wstring& wishes = L"")
 {
     return L"<STAPEL NAME=\"" + name + L"\" " + attributes + L"><ANORDNUNG NAME=\"A\" MAX_CARDS=\"-1\" " +
@@ -282,7 +282,7 @@ TEST_F(DealTest, DeckThatAllowsNoCardStops)
 {
     LogCapture log;
     loadVariant(L"ANZAHL_KARTEN=\"52\" KARTEN_WERT=\"ASS KÖNIG\" ANZAHL_STERNE=\"1\"",
-                openPile(L"T1", L"INIT_KARTEN_SICHTBAR=\"3\""));
+                pile(L"T1", L"INIT_KARTEN_SICHTBAR=\"3\""));
     km()->startGame(nullptr, L"1", true, {}, {}, 0.0f);
     EXPECT_EQ(creationOrder(), L"[EXTRA 0 v]") << "only the star card exists";
     EXPECT_TRUE(kartenOf(L"T1").empty()) << "the deal never hands out a star card by the pile rule";
@@ -294,7 +294,7 @@ TEST_F(DealTest, HugeCountsStayBounded)
 {
     LogCapture log;
     startVariant(L"ANZAHL_KARTEN=\"-1\" ANZAHL_STERNE=\"-1\"",
-                 openPile(L"T1", L"INIT_KARTEN_VERDECKT=\"-1\" INIT_KARTEN_SICHTBAR=\"-1\""));
+                 pile(L"T1", L"INIT_KARTEN_VERDECKT=\"-1\" INIT_KARTEN_SICHTBAR=\"-1\""));
     const size_t regular = std::count_if(km()->getKarten().begin(), km()->getKarten().end(),
                                          [](Karte* karte) { return karte->getFarbe() != FARBE_EXTRA; });
     EXPECT_EQ(regular, size_t(Kartenmanager::MAX_ANZAHL_KARTEN));
@@ -307,8 +307,8 @@ TEST_F(DealTest, HugeCountsStayBounded)
 TEST_F(DealTest, FixedGameNumberGivesThePinnedDeal)
 {
     const std::wstring variant = L"ANZAHL_KARTEN=\"8\" ALTERNATE_CARD_CREATION=\"1\"";
-    const std::wstring piles = openPile(L"T1", L"INIT_KARTEN_VERDECKT=\"3\" INIT_KARTEN_SICHTBAR=\"1\"") +
-                               openPile(L"T2", L"INIT_KARTEN_SICHTBAR=\"2\"") + openPile(L"F1", L"IS_ZIELSTAPEL=\"1\"");
+    const std::wstring piles = pile(L"T1", L"INIT_KARTEN_VERDECKT=\"3\" INIT_KARTEN_SICHTBAR=\"1\"") +
+                               pile(L"T2", L"INIT_KARTEN_SICHTBAR=\"2\"") + pile(L"F1", L"IS_ZIELSTAPEL=\"1\"");
     startVariant(variant, piles, L"12345");
     // Worked out from seed 12345: the shuffle of eight, then one draw per card dealt.
     EXPECT_EQ(dumpTable(*km()), L"T1: [HERZ 2 v][KREUZ ASS v][PIK ASS v][KARO ASS ^]\n"
@@ -328,9 +328,9 @@ TEST_F(DealTest, FixedGameNumberGivesThePinnedDeal)
 
 TEST_F(DealTest, SameNumberOrNameRedealsTheSameTable)
 {
-    const std::wstring piles = openPile(L"T1", L"INIT_KARTEN_VERDECKT=\"5\" INIT_KARTEN_SICHTBAR=\"1\"") +
-                               openPile(L"T2", L"INIT_KARTEN_SICHTBAR=\"20\"") +
-                               openPile(L"T3", L"INIT_KARTEN_VERDECKT=\"30\"");
+    const std::wstring piles = pile(L"T1", L"INIT_KARTEN_VERDECKT=\"5\" INIT_KARTEN_SICHTBAR=\"1\"") +
+                               pile(L"T2", L"INIT_KARTEN_SICHTBAR=\"20\"") +
+                               pile(L"T3", L"INIT_KARTEN_VERDECKT=\"30\"");
     for (const std::wstring name : {L"777", L"Gl\u00FCck"}) {
         startVariant(L"", piles, name);
         const std::wstring first = dumpTable(*km());
@@ -352,7 +352,7 @@ TEST_F(DealTest, EveryCardEndsOnExactlyOnePileOrNone)
     // T1 holds only two cards although it asks for five: the rest goes on to T2, none is lost.
     startVariant(L"", L"<STAPEL NAME=\"T1\" INIT_KARTEN_VERDECKT=\"5\">"
                       L"<ANORDNUNG NAME=\"A\" MAX_CARDS=\"2\"/></STAPEL>" +
-                          openPile(L"T2", L"INIT_KARTEN_SICHTBAR=\"60\""));
+                          pile(L"T2", L"INIT_KARTEN_SICHTBAR=\"60\""));
     EXPECT_EQ(kartenOf(L"T1").size(), 2u);
     EXPECT_EQ(kartenOf(L"T2").size(), 50u);
     std::set<Karte*> seen;
@@ -369,8 +369,8 @@ TEST_F(DealTest, EveryCardEndsOnExactlyOnePileOrNone)
 
 TEST_F(DealTest, PileRuleAndFaceOrder)
 {
-    startVariant(L"", openPile(L"T1", L"INIT_KARTEN_VERDECKT=\"3\" INIT_KARTEN_SICHTBAR=\"1\" INIT_KARTEN_FARBE=\"HERZ\"") +
-                          openPile(L"T2", L"INIT_KARTEN_SICHTBAR=\"6\" INIT_KARTEN_WERT=\"ASS\""));
+    startVariant(L"", pile(L"T1", L"INIT_KARTEN_VERDECKT=\"3\" INIT_KARTEN_SICHTBAR=\"1\" INIT_KARTEN_FARBE=\"HERZ\"") +
+                          pile(L"T2", L"INIT_KARTEN_SICHTBAR=\"6\" INIT_KARTEN_WERT=\"ASS\""));
     const std::vector<Karte*> t1 = kartenOf(L"T1");
     ASSERT_EQ(t1.size(), 4u);
     for (size_t i = 0; i < t1.size(); ++i) {
@@ -389,8 +389,8 @@ TEST_F(DealTest, WishesPlaceTheirCardsWithNameLockAndKey)
         L"<WUNSCH WERT=\"VORHERIGE_PLUS\" VISIBLE=\"1\"/></WUENSCHE>";
     const std::wstring keyWish =
         L"<WUENSCHE><WUNSCH POSITION=\"1\" FARBE=\"PIK\" WERT=\"KÖNIG\" KEY=\"0 1\"/></WUENSCHE>";
-    startVariant(L"", openPile(L"T1", L"INIT_KARTEN_VERDECKT=\"4\"", L"", wishes) +
-                          openPile(L"T2", L"INIT_KARTEN_VERDECKT=\"3\"", L"", keyWish));
+    startVariant(L"", pile(L"T1", L"INIT_KARTEN_VERDECKT=\"4\"", L"", wishes) +
+                          pile(L"T2", L"INIT_KARTEN_VERDECKT=\"3\"", L"", keyWish));
     const std::vector<Karte*> t1 = kartenOf(L"T1");
     ASSERT_EQ(t1.size(), 4u);
     EXPECT_EQ(dumpKarte(*t1[0]), L"[HERZ ASS v L first]") << "locked, and the key below keeps it locked";
@@ -423,8 +423,8 @@ TEST_F(DealTest, WishVisibleTurnsTheCardEitherWay)
     for (const Case& c : cases) {
         const std::wstring wishes =
             L"<WUENSCHE><WUNSCH WERT=\"ASS\" VISIBLE=\"" + std::wstring(c.visible) + L"\"/></WUENSCHE>";
-        startVariant(L"", openPile(L"T1", L"INIT_KARTEN_VERDECKT=\"1\"", L"", wishes) +
-                              openPile(L"T2", L"INIT_KARTEN_SICHTBAR=\"1\"", L"", wishes));
+        startVariant(L"", pile(L"T1", L"INIT_KARTEN_VERDECKT=\"1\"", L"", wishes) +
+                              pile(L"T2", L"INIT_KARTEN_SICHTBAR=\"1\"", L"", wishes));
         ASSERT_EQ(kartenOf(L"T1").size(), 1u) << c.why;
         ASSERT_EQ(kartenOf(L"T2").size(), 1u) << c.why;
         EXPECT_EQ(kartenOf(L"T1")[0]->getWert(), WERT_ASS) << c.why << ": the wish chose the card";
@@ -436,7 +436,7 @@ TEST_F(DealTest, WishVisibleTurnsTheCardEitherWay)
 TEST_F(DealTest, LockWithoutAKeyInPlayOpensAtTheStart)
 {
     const std::wstring wishes = L"<WUENSCHE><WUNSCH WERT=\"7\" LOCK=\"1 0 1\"/></WUENSCHE>";
-    startVariant(L"", openPile(L"T1", L"INIT_KARTEN_SICHTBAR=\"2\"", L"", wishes));
+    startVariant(L"", pile(L"T1", L"INIT_KARTEN_SICHTBAR=\"2\"", L"", wishes));
     const std::vector<Karte*> t1 = kartenOf(L"T1");
     ASSERT_FALSE(t1.empty());
     EXPECT_EQ(t1[0]->getWert(), 6);
@@ -464,8 +464,8 @@ TEST_F(DealTest, LastCardOfAPileIsNeverMadeAWildcardByChance)
 {
     const std::wstring wish = L"<WUENSCHE><WUNSCH POSITION=\"3\" IS_WILDCARD_PROP=\"1\"/></WUENSCHE>";
     startVariant(L"GLOBAL_MAKE_WILDCARD_VERH=\"2\"",
-                 openPile(L"T1", L"INIT_KARTEN_SICHTBAR=\"4\" WILDCARD_PROP=\"1\"") +
-                     openPile(L"T2", L"INIT_KARTEN_SICHTBAR=\"4\" WILDCARD_PROP=\"1\"", L"", wish));
+                 pile(L"T1", L"INIT_KARTEN_SICHTBAR=\"4\" WILDCARD_PROP=\"1\"") +
+                     pile(L"T2", L"INIT_KARTEN_SICHTBAR=\"4\" WILDCARD_PROP=\"1\"", L"", wish));
     const std::vector<Karte*> t1 = kartenOf(L"T1");
     const std::vector<Karte*> t2 = kartenOf(L"T2");
     ASSERT_EQ(t1.size(), 4u);
@@ -478,8 +478,8 @@ TEST_F(DealTest, LastCardOfAPileIsNeverMadeAWildcardByChance)
 
 TEST_F(DealTest, PostDealTurnsByDepth)
 {
-    startVariant(L"", openPile(L"T1", L"INIT_KARTEN_VERDECKT=\"4\" POST_INIT_KARTEN_AUFDECKEN=\"0 2\"") +
-                          openPile(L"T2", L"INIT_KARTEN_SICHTBAR=\"3\" POST_INIT_KARTEN_VERDECKEN=\"1\""));
+    startVariant(L"", pile(L"T1", L"INIT_KARTEN_VERDECKT=\"4\" POST_INIT_KARTEN_AUFDECKEN=\"0 2\"") +
+                          pile(L"T2", L"INIT_KARTEN_SICHTBAR=\"3\" POST_INIT_KARTEN_VERDECKEN=\"1\""));
     std::wstring faces;
     for (Karte* karte : kartenOf(L"T1"))
         faces += karte->isVisible() ? L"^" : L"v";
@@ -492,8 +492,8 @@ TEST_F(DealTest, PostDealTurnsByDepth)
 
 TEST_F(DealTest, SoundsAndDelaysOnlyWithoutInstant)
 {
-    const std::wstring piles = openPile(L"T1", L"INIT_KARTEN_VERDECKT=\"4\"") + openPile(L"T2", L"INIT_KARTEN_VERDECKT=\"3\"") +
-                               openPile(L"T3", L"INIT_KARTEN_VERDECKT=\"5\"");
+    const std::wstring piles = pile(L"T1", L"INIT_KARTEN_VERDECKT=\"4\"") + pile(L"T2", L"INIT_KARTEN_VERDECKT=\"3\"") +
+                               pile(L"T3", L"INIT_KARTEN_VERDECKT=\"5\"");
     startVariant(L"", piles);
     EXPECT_TRUE(km()->getScheduledSounds().empty());
     for (Karte* karte : kartenOf(L"T3"))
@@ -515,7 +515,7 @@ TEST_F(DealTest, SoundsAndDelaysOnlyWithoutInstant)
 // plus 1000 above its top edge, centred) and fly in one after another.
 TEST_F(DealTest, DealtCardsWaitAboveTheTable)
 {
-    loadVariant(L"", openPile(L"T1", L"INIT_KARTEN_SICHTBAR=\"2\""));
+    loadVariant(L"", pile(L"T1", L"INIT_KARTEN_SICHTBAR=\"2\""));
     ASSERT_TRUE(km()->getGameStyle()->startPositions.empty());
     // The table is the empty pile's rectangle of one card, 88 x 128 around (0, 0).
     const Lanthorn::RectF bounds = km()->getTableBounds();
@@ -537,7 +537,7 @@ TEST_F(DealTest, DealtCardsWaitAboveTheTable)
 TEST_F(DealTest, OwnedWildcardsAndJokersJoinTheirPiles)
 {
     loadVariant(L"ANZAHL_KARTEN=\"4\"",
-                openPile(L"T1", L"INIT_KARTEN_SICHTBAR=\"4\"") + openPile(L"W", L"STAPELTYP=\"WILDCARD\""));
+                pile(L"T1", L"INIT_KARTEN_SICHTBAR=\"4\"") + pile(L"W", L"STAPELTYP=\"WILDCARD\""));
     km()->startGame(nullptr, L"5", true, {{FARBE_HERZ, 4}, {FARBE_KREUZ, 1}}, {{FARBE_PIK, 9}}, 250.0f);
     EXPECT_EQ(dumpTable(*km()).substr(dumpTable(*km()).find(L"W:")), L"W: [KREUZ 2 ^ W][HERZ 5 ^ W]")
         << "sorted by value";
@@ -553,9 +553,9 @@ TEST_F(DealTest, OwnedWildcardsAndJokersJoinTheirPiles)
 TEST_F(DealTest, SecondStartOnAPlayedTableDealsTheSameTable)
 {
     const std::wstring piles =
-        openPile(L"T1", L"INIT_KARTEN_VERDECKT=\"3\" INIT_KARTEN_SICHTBAR=\"1\"") +
-        openPile(L"S", L"INIT_KARTEN_VERDECKT=\"40\" REST_COUNT_HOLEN=\"2\"") + openPile(L"F1", L"IS_ZIELSTAPEL=\"1\"") +
-        openPile(L"W", L"STAPELTYP=\"WILDCARD\"");
+        pile(L"T1", L"INIT_KARTEN_VERDECKT=\"3\" INIT_KARTEN_SICHTBAR=\"1\"") +
+        pile(L"S", L"INIT_KARTEN_VERDECKT=\"40\" REST_COUNT_HOLEN=\"2\"") + pile(L"F1", L"IS_ZIELSTAPEL=\"1\"") +
+        pile(L"W", L"STAPELTYP=\"WILDCARD\"");
     const std::vector<FarbeWert> wildcards = {{FARBE_HERZ, 4}};
     SolitaireCamera camera;
     loadVariant(L"SCORE_START=\"300\" AUTO_CHECK_END=\"0\"", piles);
@@ -595,7 +595,7 @@ TEST_F(DealTest, SecondStartOnAPlayedTableDealsTheSameTable)
 TEST_F(DealTest, CameraGetsLimitsAndFitsTheTable)
 {
     SolitaireCamera camera;
-    loadVariant(L"EXTRA_SPACE=\"0.1 0.2\"", openPile(L"T1", L"INIT_KARTEN_SICHTBAR=\"3\""));
+    loadVariant(L"EXTRA_SPACE=\"0.1 0.2\"", pile(L"T1", L"INIT_KARTEN_SICHTBAR=\"3\""));
     km()->startGame(&camera, L"9", true, {}, {}, 0.0f);
     const Lanthorn::RectF bounds = km()->getTableBounds();
     const float w = bounds.right - bounds.left;
@@ -612,7 +612,7 @@ TEST_F(DealTest, CameraGetsLimitsAndFitsTheTable)
 // [SECTION] The evaluation that ends the start
 
 // Records the manager's signals about special cards.
-struct SpecialCardSignals : public Lanthorn::has_slots {
+struct SignalLog : public Lanthorn::has_slots {
     std::vector<unsigned long> extraCounts;
     int wildcards = 0;
     void onExtraCard(Karte&, unsigned long found, unsigned long) { extraCounts.push_back(found); }
@@ -626,7 +626,7 @@ TEST_F(DealTest, DealtAceMovesToTheGoalPileWithoutScoring)
                       L"<ZIELSTAPEL>\"|F1|\"</ZIELSTAPEL></STAPEL>"
                       L"<STAPEL NAME=\"F1\" IS_ZIELSTAPEL=\"1\" ACCEPT_KARTEN_WERT_LEER=\"ASS\">"
                       L"<ANORDNUNG NAME=\"A\" MAX_CARDS=\"13\"/><QUELLSTAPEL>\"|T1|\"</QUELLSTAPEL></STAPEL>" +
-                          openPile(L"T2", L"INIT_KARTEN_SICHTBAR=\"1\""));
+                          pile(L"T2", L"INIT_KARTEN_SICHTBAR=\"1\""));
     EXPECT_TRUE(kartenOf(L"T1").empty());
     ASSERT_EQ(kartenOf(L"F1").size(), 1u);
     EXPECT_EQ(kartenOf(L"F1")[0]->getWert(), WERT_ASS);
@@ -638,10 +638,10 @@ TEST_F(DealTest, DealtAceMovesToTheGoalPileWithoutScoring)
 
 TEST_F(DealTest, ExposedStarCardIsCollectedAtTheStart)
 {
-    SpecialCardSignals signals;
-    km()->extraCardFound.connect(&signals, &SpecialCardSignals::onExtraCard);
+    SignalLog signals;
+    km()->extraCardFound.connect(&signals, &SignalLog::onExtraCard);
     const std::wstring wish = L"<WUENSCHE><WUNSCH FARBE=\"EXTRA\"/></WUENSCHE>";
-    startVariant(L"ANZAHL_STERNE=\"1\"", openPile(L"T1", L"INIT_KARTEN_SICHTBAR=\"1\"", L"", wish));
+    startVariant(L"ANZAHL_STERNE=\"1\"", pile(L"T1", L"INIT_KARTEN_SICHTBAR=\"1\"", L"", wish));
     EXPECT_TRUE(kartenOf(L"T1").empty());
     EXPECT_EQ(km()->getExtraCardsFound(), 1u);
     EXPECT_EQ(signals.extraCounts, std::vector<unsigned long>{1});
@@ -652,10 +652,10 @@ TEST_F(DealTest, ExposedStarCardIsCollectedAtTheStart)
 
 TEST_F(DealTest, FreeWildcardGoesToTheWildcardPile)
 {
-    SpecialCardSignals signals;
-    km()->wildcardFound.connect(&signals, &SpecialCardSignals::onWildcard);
+    SignalLog signals;
+    km()->wildcardFound.connect(&signals, &SignalLog::onWildcard);
     const std::wstring wish = L"<WUENSCHE><WUNSCH IS_WILDCARD_PROP=\"1\"/></WUENSCHE>";
-    startVariant(L"", openPile(L"T1", L"INIT_KARTEN_SICHTBAR=\"1\"", L"", wish) + openPile(L"W", L"STAPELTYP=\"WILDCARD\""));
+    startVariant(L"", pile(L"T1", L"INIT_KARTEN_SICHTBAR=\"1\"", L"", wish) + pile(L"W", L"STAPELTYP=\"WILDCARD\""));
     EXPECT_TRUE(kartenOf(L"T1").empty());
     ASSERT_EQ(kartenOf(L"W").size(), 1u);
     EXPECT_TRUE(kartenOf(L"W")[0]->isWildcard());
@@ -667,7 +667,7 @@ TEST_F(DealTest, FreeWildcardGoesToTheWildcardPile)
 TEST_F(DealTest, OwnedPairOutsideTheFacesMakesNoCard)
 {
     LogCapture log;
-    loadVariant(L"ANZAHL_KARTEN=\"4\"", openPile(L"J", L"STAPELTYP=\"JOKER\""));
+    loadVariant(L"ANZAHL_KARTEN=\"4\"", pile(L"J", L"STAPELTYP=\"JOKER\""));
     km()->startGame(nullptr, L"5", true, {}, {{7, 20}, {FARBE_KARO, 0}}, 0.0f);
     EXPECT_EQ(dumpTable(*km()).substr(0, dumpTable(*km()).find(L"\n")), L"J: [KARO ASS ^ J]");
     EXPECT_EQ(km()->getJokers().size(), 2u) << "both pairs stay recorded";
@@ -677,7 +677,7 @@ TEST_F(DealTest, OwnedPairOutsideTheFacesMakesNoCard)
 // The manager's part of a table snapshot brings back the points and the counts.
 TEST_F(DealTest, UndoSnapshotRestoresPointsAndCounts)
 {
-    startVariant(L"", openPile(L"T1", L"INIT_KARTEN_SICHTBAR=\"2\""));
+    startVariant(L"", pile(L"T1", L"INIT_KARTEN_SICHTBAR=\"2\""));
     ASSERT_EQ(km()->getUndoPosition(), 0);
     const size_t cards = km()->getKarten().size();
     km()->addPoints(100.0f);

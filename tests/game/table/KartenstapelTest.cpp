@@ -114,7 +114,7 @@ std::vector<std::wstring> layoutNames(const Kartenstapel* stapel)
     return names;
 }
 
-std::wstring namesElement(const std::wstring& key, const std::vector<std::wstring>& list)
+std::wstring names(const std::wstring& key, const std::vector<std::wstring>& list)
 {
     std::wstring text = L"<" + key + L">";
     for (const std::wstring& name : list)
@@ -175,7 +175,7 @@ TEST_F(KartenstapelTest, NodeKeysReachTheirSettings)
                     s.getPairGoal() == std::vector<std::wstring>{L"G"} && s.getZielStapel().empty();
          },
          "AUTO_FILL is both an attribute and a name list; VERKNÜPFT is spelt with the umlaut",
-         namesElement(L"AUTO_FILL", {L"A", L"B"}) + namesElement(L"VERKNÜPFT", {L"C"}) + namesElement(L"PAIR_GOAL", {L"G"})},
+         names(L"AUTO_FILL", {L"A", L"B"}) + names(L"VERKNÜPFT", {L"C"}) + names(L"PAIR_GOAL", {L"G"})},
         {L"POST_INIT_KARTEN_AUFDECKEN=\"0 2 5\" POST_INIT_KARTEN_VERDECKEN=\"1\"",
          [](auto& s) {
              return s.getPostInitKartenAufdecken() == std::vector<int>{0, 2, 5} &&
@@ -239,8 +239,8 @@ TEST_F(KartenstapelTest, TemplateNameListsComeFirstThenThePilesOwn)
 {
     loadVariant(L"<STAPEL_VORLAGE NAME=\"V\" ACCEPT_KARTEN_WERT=\"VORHERIGE_MINUS\" SCALE=\"0.5\" "
                 L"USERNAME=\"tv\">" +
-                namesElement(L"QUELLSTAPEL", {L"A"}) + L"<ANORDNUNG NAME=\"L\"/></STAPEL_VORLAGE>" +
-                L"<STAPEL NAME=\"P\" VORLAGE=\"V\" SCALE=\"0.75\">" + namesElement(L"QUELLSTAPEL", {L"B"}) +
+                names(L"QUELLSTAPEL", {L"A"}) + L"<ANORDNUNG NAME=\"L\"/></STAPEL_VORLAGE>" +
+                L"<STAPEL NAME=\"P\" VORLAGE=\"V\" SCALE=\"0.75\">" + names(L"QUELLSTAPEL", {L"B"}) +
                 L"</STAPEL>");
     Kartenstapel* p = km()->findStapel(L"P");
     ASSERT_NE(p, nullptr);

@@ -26,7 +26,7 @@ using namespace Solitaire;
 namespace {
 
 // A pile with one layout without limit and the given attributes.
-std::wstring plainPile(const std::wstring& name, const std::wstring& attributes)
+std::wstring pile(const std::wstring& name, const std::wstring& attributes)
 {
     return L"<STAPEL NAME=\"" + name + L"\" " + attributes + L"><ANORDNUNG NAME=\"A\" MAX_CARDS=\"-1\"/></STAPEL>";
 }
@@ -155,7 +155,7 @@ TEST_F(ShuffleTest, ModeSelectsByFaceMobilityAndOrder)
         {L"NONE", {}, "nothing"},
     };
     for (const SelectionCase& c : cases) {
-        startTable(plainPile(L"P", L"MISCHEN_MODE=\"" + c.mode +
+        startTable(pile(L"P", L"MISCHEN_MODE=\"" + c.mode +
                                   L"\" ACCEPT_KARTEN_FARBE=\"ALLE_WECHSEL\" ACCEPT_KARTEN_WERT=\"VORHERIGE_MINUS\" "
                                   L"MOVE_STAPEL_FARBE=\"ALLE_WECHSEL\" MOVE_STAPEL_WERT=\"VORHERIGE_MINUS\""));
         const std::vector<Karte*> karten =
@@ -171,7 +171,7 @@ TEST_F(ShuffleTest, ModeSelectsByFaceMobilityAndOrder)
 
 TEST_F(ShuffleTest, LoneTopCardIsNotInOrder)
 {
-    startTable(plainPile(L"P", L"MISCHEN_MODE=\"SICHTBAR ACCEPTED\""));
+    startTable(pile(L"P", L"MISCHEN_MODE=\"SICHTBAR ACCEPTED\""));
     const std::vector<Karte*> karten = lay(L"P", {{FARBE_HERZ, 4, true}});
     EXPECT_FALSE(stapel(L"P")->liesInOrder(karten[0])) << "a card that lies on nothing";
     std::vector<Karte*> offered;
@@ -182,7 +182,7 @@ TEST_F(ShuffleTest, LoneTopCardIsNotInOrder)
 
 TEST_F(ShuffleTest, TradeSwapsPlacesAndKeepsThePlaceState)
 {
-    startTable(plainPile(L"P", L"") + plainPile(L"Q", L""));
+    startTable(pile(L"P", L"") + pile(L"Q", L""));
     const std::vector<Karte*> onP = lay(L"P", {{FARBE_HERZ, 0, false}, {FARBE_HERZ, 1, true}, {FARBE_HERZ, 2, false}});
     const std::vector<Karte*> onQ = lay(L"Q", {{FARBE_PIK, 0, true}});
     onP[0]->setLock(D3DXVECTOR4(1.0f, 0.0f, 0.0f, 0.0f), 0.0f, 0.0f);
@@ -229,8 +229,8 @@ TEST_F(ShuffleTest, TradeSwapsPlacesAndKeepsThePlaceState)
 TEST_F(ShuffleTest, FewerThanTwoCardsChangeNothing)
 {
     const std::wstring tables[] = {
-        plainPile(L"P", L"MISCHEN_MODE=\"NONE\""),                         // no card offered
-        plainPile(L"P", L"") + plainPile(L"Q", L"MISCHEN_MODE=\"SICHTBAR\""), // P's one face-down card only
+        pile(L"P", L"MISCHEN_MODE=\"NONE\""),                         // no card offered
+        pile(L"P", L"") + pile(L"Q", L"MISCHEN_MODE=\"SICHTBAR\""), // P's one face-down card only
     };
     for (const std::wstring& piles : tables) {
         startTable(piles);
@@ -252,8 +252,8 @@ TEST_F(ShuffleTest, ShuffleKeepsEveryCardAndEveryPlaceState)
 {
     bool anyCardMoved = false;
     for (const wchar_t* gameName : {L"1", L"2", L"3", L"77", L"4711"}) {
-        startTable(plainPile(L"A", L"MISCHEN_MODE=\"VERDECKT SICHTBAR\"") + plainPile(L"B", L"MISCHEN_MODE=\"SICHTBAR\"") +
-                       plainPile(L"C", L"") + plainPile(L"G", L"IS_ZIELSTAPEL=\"1\""),
+        startTable(pile(L"A", L"MISCHEN_MODE=\"VERDECKT SICHTBAR\"") + pile(L"B", L"MISCHEN_MODE=\"SICHTBAR\"") +
+                       pile(L"C", L"") + pile(L"G", L"IS_ZIELSTAPEL=\"1\""),
                    gameName);
         laySuit(L"A", FARBE_KREUZ, 5, false);
         lay(L"A", {{FARBE_KREUZ, 5, true}, {FARBE_KREUZ, 6, true}});
@@ -284,7 +284,7 @@ TEST_F(ShuffleTest, ShuffleKeepsEveryCardAndEveryPlaceState)
 TEST_F(ShuffleTest, SpecialCardsNeverChangePlace)
 {
     for (const wchar_t* gameName : {L"1", L"2", L"3", L"4", L"5", L"6"}) {
-        startTable(plainPile(L"A", L"MISCHEN_MODE=\"VERDECKT SICHTBAR\"") + plainPile(L"B", L"MISCHEN_MODE=\"VERDECKT SICHTBAR\""),
+        startTable(pile(L"A", L"MISCHEN_MODE=\"VERDECKT SICHTBAR\"") + pile(L"B", L"MISCHEN_MODE=\"VERDECKT SICHTBAR\""),
                    gameName);
         laySuit(L"A", FARBE_KREUZ, 5, false);
         lay(L"A", {{FARBE_EXTRA, 0, false}});
@@ -317,7 +317,7 @@ TEST_F(ShuffleTest, ShuffleIsChargedCountedAndOneUndoStep)
         {-500.0f, false, 500.0f, true, 3, "without AUTO_MULTIPLIER the combo goes on"},
     };
     for (const PriceCase& c : cases) {
-        startTable(plainPile(L"A", L"MISCHEN_MODE=\"VERDECKT SICHTBAR\""));
+        startTable(pile(L"A", L"MISCHEN_MODE=\"VERDECKT SICHTBAR\""));
         laySuit(L"A", FARBE_KREUZ, 6, false);
         GameStyle* gameStyle = km()->getGameStyle();
         ASSERT_NE(gameStyle, nullptr);

@@ -31,12 +31,16 @@
 #include <vector>
 
 using namespace Solitaire;
-using Lanthorn::toUtf8;
 using Lanthorn::XMLNode;
 
 namespace {
 
-const std::filesystem::path SOURCE_TREE = QUINDLE_SOURCE_DIR;
+const std::filesystem::path SOURCE_DIR = QUINDLE_SOURCE_DIR;
+
+std::string narrow(const std::wstring& text)
+{
+    return Lanthorn::toUtf8(text);
+}
 
 // [SECTION] Fixture
 
@@ -51,7 +55,7 @@ protected:
                         L"<KARTENSET NAME=\"TEST\" DEFAULT_SIZE=\"88 128\"/>");
 
         XMLNode texts;
-        ASSERT_TRUE(Lanthorn::readXML(texts, Lanthorn::fromOsPath((SOURCE_TREE / "data" / "texte.lng").string()), 0));
+        ASSERT_TRUE(Lanthorn::readXML(texts, Lanthorn::fromOsPath((SOURCE_DIR / "data" / "texte.lng").string()), 0));
         m_languages.load(texts, L"data\\texte.lng");
         ASSERT_EQ(m_languages.getCurrentLanguageName(), L"ENGLISH");
         useLanguageForTooltips(&m_languages);
@@ -77,7 +81,7 @@ protected:
     static void loadVariant(const std::string& name)
     {
         XMLNode root;
-        const std::filesystem::path file = SOURCE_TREE / "data" / "Level" / (name + ".sol");
+        const std::filesystem::path file = SOURCE_DIR / "data" / "Level" / (name + ".sol");
         ASSERT_TRUE(Lanthorn::readXML(root, Lanthorn::fromOsPath(file.string()), 0)) << name;
         km()->reset();
         km()->load(root, L"data\\Level\\" + Lanthorn::fromUtf8(name) + L".sol");
@@ -94,7 +98,7 @@ protected:
     static Kartenstapel* stapel(const std::wstring& name)
     {
         Kartenstapel* found = km()->findStapel(name);
-        EXPECT_NE(found, nullptr) << toUtf8(name);
+        EXPECT_NE(found, nullptr) << narrow(name);
         return found;
     }
 
@@ -118,14 +122,14 @@ protected:
                 const size_t wert = VALUES.find(token[0]);
                 const size_t farbe = token.size() > 1 ? SUITS.find(token[1]) : std::wstring::npos;
                 if (wert == std::wstring::npos || farbe == std::wstring::npos) {
-                    ADD_FAILURE() << "bad card " << toUtf8(token);
+                    ADD_FAILURE() << "bad card " << narrow(token);
                     break;
                 }
                 karte = new Karte(Wert(wert), Farbe(farbe), 0, unsigned(m_karten.size()));
                 karte->setVisible(token.size() == 2, 0.0f, 0.0f);
             }
             m_karten.push_back(karte);
-            EXPECT_TRUE(target->addKarte(karte, nullptr, true, true)) << toUtf8(stapelName) << " takes " << toUtf8(token);
+            EXPECT_TRUE(target->addKarte(karte, nullptr, true, true)) << narrow(stapelName) << " takes " << narrow(token);
             laid.push_back(karte);
         }
         return laid;
@@ -185,11 +189,11 @@ TEST_F(TooltipTest, PileTellsKindSizeRoomAndWhatItTakesWhenEmpty)
         {"Golf", L"F", L"5H", true, L"Foundation | 1 card | Takes: any card", true},
     };
     for (const PileCase& c : cases) {
-        SCOPED_TRACE(std::string(c.variant) + " " + toUtf8(c.pile) + " [" + toUtf8(c.cards) + "]");
+        SCOPED_TRACE(std::string(c.variant) + " " + narrow(c.pile) + " [" + narrow(c.cards) + "]");
         loadVariant(c.variant);
         lay(c.pile, c.cards);
         bool acceptsMore = !c.acceptsMore;
-        EXPECT_EQ(toUtf8(pileText(c.pile, c.withRules, &acceptsMore)), toUtf8(c.expected));
+        EXPECT_EQ(narrow(pileText(c.pile, c.withRules, &acceptsMore)), narrow(c.expected));
         EXPECT_EQ(acceptsMore, c.acceptsMore);
     }
 }
@@ -202,16 +206,16 @@ TEST_F(TooltipTest, RoomLineOnlyBelowFourteen)
                L"<STAPEL NAME=\"B\" STAPELTYP=\"RESERVE\"><ANORDNUNG NAME=\"L\" MAX_CARDS=\"13\"/></STAPEL>"
                L"<STAPEL NAME=\"C\" STAPELTYP=\"RESERVE\"><ANORDNUNG NAME=\"L\" MAX_CARDS=\"-1\"/></STAPEL>"
                L"<STAPEL NAME=\"D\" STAPELTYP=\"ABLAGE\"/>");
-    EXPECT_EQ(toUtf8(pileText(L"A", false)), "Reserve | 0 cards");
-    EXPECT_EQ(toUtf8(pileText(L"B", false)), "Reserve | 0 cards | Room for 13 more cards");
+    EXPECT_EQ(narrow(pileText(L"A", false)), "Reserve | 0 cards");
+    EXPECT_EQ(narrow(pileText(L"B", false)), "Reserve | 0 cards | Room for 13 more cards");
     lay(L"A", L"2C");
-    EXPECT_EQ(toUtf8(pileText(L"A", false)), "Reserve | 1 card | Room for 13 more cards");
-    EXPECT_EQ(toUtf8(pileText(L"C", false)), "Reserve | 0 cards");
+    EXPECT_EQ(narrow(pileText(L"A", false)), "Reserve | 1 card | Room for 13 more cards");
+    EXPECT_EQ(narrow(pileText(L"C", false)), "Reserve | 0 cards");
     bool acceptsMore = false;
-    EXPECT_EQ(toUtf8(pileText(L"C", true, &acceptsMore)), "Reserve | 0 cards | Takes: any card");
+    EXPECT_EQ(narrow(pileText(L"C", true, &acceptsMore)), "Reserve | 0 cards | Takes: any card");
     EXPECT_TRUE(acceptsMore);
     ASSERT_EQ(stapel(L"D")->getRootAnordnung(), nullptr);
-    EXPECT_EQ(toUtf8(pileText(L"D", true, &acceptsMore)), "Discard pile | 0 cards | Room for 0 more cards | Takes: nothing");
+    EXPECT_EQ(narrow(pileText(L"D", true, &acceptsMore)), "Discard pile | 0 cards | Room for 0 more cards | Takes: nothing");
     EXPECT_FALSE(acceptsMore);
 }
 
@@ -232,10 +236,10 @@ TEST_F(TooltipTest, EmptyPileRulesInEachShape)
         {L"ACCEPT_KARTEN_FARBE_LEER=\"ROT\" ACCEPT_KARTEN_WERT_LEER=\"NICHTS\"", "Reserve | 0 cards"},
     };
     for (const RuleCase& c : cases) {
-        SCOPED_TRACE(toUtf8(c.rules));
+        SCOPED_TRACE(narrow(c.rules));
         loadInline(L"<STAPEL NAME=\"P\" STAPELTYP=\"RESERVE\" " + std::wstring(c.rules) +
                    L"><ANORDNUNG NAME=\"L\" MAX_CARDS=\"-1\"/></STAPEL>");
-        EXPECT_EQ(toUtf8(pileText(L"P", true)), c.expected);
+        EXPECT_EQ(narrow(pileText(L"P", true)), c.expected);
     }
 }
 
@@ -281,12 +285,12 @@ TEST_F(TooltipTest, CardTellsItselfItsMoveAndWhatGoesOnIt)
         {"Golf", L"F", L"KH", 0, false, true, true, L"heart king | Cannot be moved"},
     };
     for (const CardCase& c : cases) {
-        SCOPED_TRACE(std::string(c.variant) + " " + toUtf8(c.pile) + " [" + toUtf8(c.cards) + "] #" +
+        SCOPED_TRACE(std::string(c.variant) + " " + narrow(c.pile) + " [" + narrow(c.cards) + "] #" +
                      std::to_string(c.asked));
         loadVariant(c.variant);
         const std::vector<Karte*> laid = lay(c.pile, c.cards);
         ASSERT_LT(size_t(c.asked), laid.size());
-        EXPECT_EQ(toUtf8(cardText(laid[size_t(c.asked)], c.withPile, c.withRules, c.acceptsMore)), toUtf8(c.expected));
+        EXPECT_EQ(narrow(cardText(laid[size_t(c.asked)], c.withPile, c.withRules, c.acceptsMore)), narrow(c.expected));
     }
 }
 
@@ -308,9 +312,9 @@ TEST_F(TooltipTest, StarCardAndLooseCard)
 {
     loadVariant("KlondikeDrawOne");
     Karte* star = lay(L"T2", L"*")[0];
-    EXPECT_EQ(toUtf8(cardText(star, true, true)), "Tableau | 1 card");
-    EXPECT_EQ(toUtf8(cardText(star, false, true)), "");
-    EXPECT_EQ(toUtf8(cardText(looseKarte(WERT_DAME, FARBE_PIK), true, true)), "spade queen");
+    EXPECT_EQ(narrow(cardText(star, true, true)), "Tableau | 1 card");
+    EXPECT_EQ(narrow(cardText(star, false, true)), "");
+    EXPECT_EQ(narrow(cardText(looseKarte(WERT_DAME, FARBE_PIK), true, true)), "spade queen");
 }
 
 // A pile that pairs neighbours the accordion way explains the pairing on a line of its own.
@@ -321,12 +325,12 @@ TEST_F(TooltipTest, AccordionPairingLine)
                L"<ANORDNUNG NAME=\"L\" DELTA_VISIBLE=\"1 0\" MAX_CARDS=\"-1\"/></STAPEL>");
     const std::vector<Karte*> laid = lay(L"ROW", L"9H 4C");
     ASSERT_EQ(laid.size(), 2u);
-    const std::string text = toUtf8(cardText(laid[0], false, true));
+    const std::string text = narrow(cardText(laid[0], false, true));
     const std::string pairing = "Takes:  heart or 9 ( side by side or three places apart )";
     EXPECT_EQ(text.substr(text.size() - pairing.size()), pairing) << text;
     EXPECT_NE(text.find(" | \n" + pairing), std::string::npos) << text;
     // The pairing line comes in place of the accept line, also for the top card.
-    const std::string top = toUtf8(cardText(laid[1], false, true));
+    const std::string top = narrow(cardText(laid[1], false, true));
     EXPECT_NE(top.find("club or 4 ( side by side"), std::string::npos) << top;
 }
 
@@ -336,7 +340,7 @@ TEST_F(TooltipTest, LimitRuleShowsItsOwnText)
     loadInline(L"<STAPEL NAME=\"P\" STAPELTYP=\"RESERVE\" ACCEPT_KARTEN_FARBE=\"ALLES\" ACCEPT_KARTEN_WERT=\"k7\">"
                L"<ANORDNUNG NAME=\"L\" MAX_CARDS=\"-1\"/></STAPEL>");
     Karte* karte = lay(L"P", L"QS")[0];
-    const std::string text = toUtf8(cardText(karte, false, true));
+    const std::string text = narrow(cardText(karte, false, true));
     EXPECT_EQ(text.substr(text.find("Takes:")), "Takes: up to 7") << text;
 }
 
@@ -353,12 +357,12 @@ TEST_F(TooltipTest, SeparatorFollowsThePlacement)
     loadVariant("KlondikeDrawOne");
     Karte* karte = lay(L"T1", L"8D 7C")[1];
     tooltipSeparator = tooltipSeparatorFor(TOOLTIP_AT_CURSOR);
-    EXPECT_EQ(toUtf8(cardText(karte, true, true)), "Tableau\n2 cards\nclub 7\nCan be moved\nTakes: red 6");
+    EXPECT_EQ(narrow(cardText(karte, true, true)), "Tableau\n2 cards\nclub 7\nCan be moved\nTakes: red 6");
     tooltipSeparator = tooltipSeparatorFor(TOOLTIP_NONE);
-    EXPECT_EQ(toUtf8(cardText(karte, true, true)), "Tableau 2 cards club 7 Can be moved Takes: red 6");
+    EXPECT_EQ(narrow(cardText(karte, true, true)), "Tableau 2 cards club 7 Can be moved Takes: red 6");
     // Nothing after the last line: the trailing separators go, however many.
     tooltipSeparator = L" | ";
-    EXPECT_EQ(toUtf8(pileText(L"T1", false)), "Tableau | 2 cards");
+    EXPECT_EQ(narrow(pileText(L"T1", false)), "Tableau | 2 cards");
 }
 
 // [SECTION] Translated texts
@@ -380,7 +384,7 @@ TEST_F(TooltipTest, HostileCountTextsAreFilledSafely)
 
     loadInline(L"<STAPEL NAME=\"T\" STAPELTYP=\"TABLEAU\"><ANORDNUNG NAME=\"L\" MAX_CARDS=\"5\"/></STAPEL>"
                L"<STAPEL NAME=\"U\" STAPELTYP=\"TABLEAU\"><ANORDNUNG NAME=\"L\" MAX_CARDS=\"2\"/></STAPEL>");
-    const std::string empty = toUtf8(pileText(L"T", false));
+    const std::string empty = narrow(pileText(L"T", false));
     EXPECT_EQ(empty.rfind("Col | <?> cards <?> <?> | room ", 0), 0u) << empty;
     EXPECT_LE(empty.size(), size_t(100 + Lanthorn::FORMAT_MAX_FIELD)) << "the field width is capped";
     EXPECT_EQ(empty.substr(empty.size() - 1), "5");
@@ -388,16 +392,16 @@ TEST_F(TooltipTest, HostileCountTextsAreFilledSafely)
     // One card: the first %d gets the count, the rest show the placeholder; the one-place room
     // text is missing, so its line is left out.
     lay(L"U", L"3C");
-    EXPECT_EQ(toUtf8(pileText(L"U", false)), "Col | 1 of <?>, <?>");
+    EXPECT_EQ(narrow(pileText(L"U", false)), "Col | 1 of <?>, <?>");
 
     // An empty separator cannot make the trimming spin.
     tooltipSeparator = L"";
-    EXPECT_EQ(toUtf8(pileText(L"U", false)), "Col1 of <?>, <?>");
+    EXPECT_EQ(narrow(pileText(L"U", false)), "Col1 of <?>, <?>");
 
     // Without a language every text is empty but the lines still join.
     tooltipSeparator = L" | ";
     useLanguageForTooltips(nullptr);
-    EXPECT_EQ(toUtf8(pileText(L"U", true)), "");
+    EXPECT_EQ(narrow(pileText(L"U", true)), "");
 }
 
 // Every key the tooltips look up exists in both shipped languages, and the count texts ask
@@ -418,15 +422,15 @@ TEST_F(TooltipTest, ShippedLanguagesHoldEveryTooltipText)
             keys.push_back(wertTextKey(wert));
     for (const std::wstring& languageName : {std::wstring(L"ENGLISH"), std::wstring(L"DEUTSCH")}) {
         const Lanthorn::Language* language = m_languages.getLanguage(languageName);
-        ASSERT_NE(language, nullptr) << toUtf8(languageName);
+        ASSERT_NE(language, nullptr) << narrow(languageName);
         for (const std::wstring& key : keys) {
             const Lanthorn::Text* text = language->getText(key);
-            EXPECT_TRUE(text && !text->getBody().empty()) << toUtf8(key) << " in " << toUtf8(languageName);
+            EXPECT_TRUE(text && !text->getBody().empty()) << narrow(key) << " in " << narrow(languageName);
         }
         for (const std::wstring& key : countKeys) {
             const Lanthorn::Text* text = language->getText(key);
-            ASSERT_NE(text, nullptr) << toUtf8(key) << " in " << toUtf8(languageName);
-            EXPECT_EQ(Lanthorn::formatArgumentKinds(text->getBody()), L"i") << toUtf8(key) << " in " << toUtf8(languageName);
+            ASSERT_NE(text, nullptr) << narrow(key) << " in " << narrow(languageName);
+            EXPECT_EQ(Lanthorn::formatArgumentKinds(text->getBody()), L"i") << narrow(key) << " in " << narrow(languageName);
         }
     }
 }

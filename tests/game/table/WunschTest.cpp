@@ -12,7 +12,6 @@
 
 #include "engine/core/XMLFile.h"
 #include "engine/core/XMLNode.h"
-#include "tests/game/table/CardNames.h"
 
 #include <gtest/gtest.h>
 
@@ -23,6 +22,9 @@ using namespace Solitaire;
 using Anordnung = Kartenstapel::Anordnung;
 
 namespace {
+
+constexpr Wert SIEBEN = 6; // the code of the value 7
+constexpr Wert ACHT = 7;
 
 // [SECTION] Fixture
 
