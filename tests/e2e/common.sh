@@ -25,35 +25,87 @@ TABLE_GREEN="srgb(30,100,50)"
 # Takes a screenshot of the program's window (`wid`) into the file; false when it failed.
 window_shot() { wingrab grab "$wid" "$1" 2>/dev/null; }
 
+# [SECTION] Waiting for the window
+# A picture that did not change between two screenshots proves little on a loaded machine: the
+# program may simply not have run in between, a dialog caught half way through its blend. So
+# a picture counts as standing still only once the program had its chance to change it: since
+# the earlier screenshot, SETTLE_MS passed and the program's main loop went round SETTLE_RUNS
+# times (its main thread was put on a processor that often), or its threads never waited to
+# run more than SETTLE_WAIT_MS in all (whatever they wanted to do, they did). The figures are
+# the kernel's scheduler figures of the program's threads (/proc/PID/task/*/schedstat), the
+# sound threads left out: they mix on whatever the window shows.
+SETTLE_MS=1000
+SETTLE_RUNS=100
+SETTLE_WAIT_MS=10
+
+# The fewest screenshots a wait looks at before it gives up, however long they took: on a
+# loaded machine a few screenshots may take up a step's whole time.
+MIN_LOOKS=10
+
+# waiting END LOOKS: a wait that ends at END (of SECONDS) and has looked LOOKS times goes on.
+waiting() { [ "$SECONDS" -lt "$1" ] || [ "$2" -lt "$MIN_LOOKS" ]; }
+
+# run_stamp: "TIME WAIT RUNS": the time now in milliseconds, the milliseconds the program's
+# threads (`pid`, sound threads left out) have waited to run so far, and how often its main
+# thread was put on a processor.
+run_stamp() {
+  local task comm cpu wait runs all_wait=0 main_runs=0
+  for task in /proc/"$pid"/task/*; do
+    read -r comm < "$task/comm" 2>/dev/null || continue
+    case $comm in SDLAudio* | *:disk*) continue ;; esac
+    read -r cpu wait runs < "$task/schedstat" 2>/dev/null || continue
+    all_wait=$((all_wait + wait))
+    [ "${task##*/}" = "$pid" ] && main_runs=$runs
+  done
+  echo "$((${EPOCHREALTIME/./} / 1000)) $((all_wait / 1000000)) $main_runs"
+}
+
+# had_its_chance STAMP: since run_stamp gave STAMP, SETTLE_MS passed and the program's main loop
+# went round SETTLE_RUNS times, or its threads never waited to run longer than SETTLE_WAIT_MS.
+had_its_chance() {
+  local time0 wait0 runs0 time wait runs
+  read -r time0 wait0 runs0 <<< "$1"
+  read -r time wait runs <<< "$(run_stamp)"
+  { [ $((time - time0)) -ge "$SETTLE_MS" ] && [ $((runs - runs0)) -ge "$SETTLE_RUNS" ]; } ||
+    [ $((wait - wait0)) -le "$SETTLE_WAIT_MS" ]
+}
+
 # wait_until FILE SECONDS TEST [ARGS...]: takes screenshots of the window into FILE until
-# `TEST FILE ARGS...` holds; false when the program ended or SECONDS passed first.
+# `TEST FILE ARGS...` holds; false when the program ended or SECONDS passed first (and
+# MIN_LOOKS screenshots were looked at).
 wait_until() {
-  local file=$1 end=$((SECONDS + $2))
+  local file=$1 end=$((SECONDS + $2)) looks=0
   shift 2
-  while [ "$SECONDS" -lt "$end" ]; do
+  while waiting "$end" "$looks"; do
     kill -0 "$pid" 2>/dev/null || return 1
     window_shot "$file" && "$1" "$file" "${@:2}" && return 0
+    looks=$((looks + 1))
     sleep 0.2
   done
   return 1
 }
 
 # wait_for_screen FILE SECONDS TEST [ARGS...]: takes screenshots of the window into FILE until
-# two in a row are the same picture (nothing blends any more) and `TEST FILE ARGS...` holds;
-# false when the program ended or SECONDS passed first.
+# the picture stands still (the same as an earlier screenshot, and the program had its chance
+# to change it since) and `TEST FILE ARGS...` holds; false when the program ended or SECONDS
+# passed first.
 wait_for_screen() {
-  local file=$1 end=$((SECONDS + $2)) previous="$1.previous.png"
+  local file=$1 end=$((SECONDS + $2)) previous="$1.previous.png" stamp="" looks=0
   shift 2
   rm -f "$previous"
-  while [ "$SECONDS" -lt "$end" ]; do
+  while waiting "$end" "$looks"; do
     kill -0 "$pid" 2>/dev/null || return 1
+    looks=$((looks + 1))
     if window_shot "$file"; then
-      if [ -s "$previous" ] && same_picture "$file" "$previous" &&
-        "$1" "$file" "${@:2}"; then
-        rm -f "$previous"
-        return 0
+      if [ -s "$previous" ] && same_picture "$file" "$previous"; then
+        if had_its_chance "$stamp" && "$1" "$file" "${@:2}"; then
+          rm -f "$previous"
+          return 0
+        fi
+      else
+        cp "$file" "$previous"
+        stamp=$(run_stamp)
       fi
-      cp "$file" "$previous"
     fi
     sleep 0.2
   done
@@ -366,10 +418,11 @@ give_up() {
   exit "$1"
 }
 
-# Waits up to ten seconds for the program to end and exits with its exit code; exits with 93
-# (saying MESSAGE) when it does not end.
+# Waits up to STEP_SECONDS for the program to end (saving and closing take a while on a loaded
+# machine) and exits with its exit code; exits with 93 (saying MESSAGE) when it does not end.
 finish_program() {
-  for _ in $(seq 1 100); do
+  local end=$((SECONDS + STEP_SECONDS))
+  while [ "$SECONDS" -lt "$end" ]; do
     kill -0 "$pid" 2>/dev/null || break
     sleep 0.1
   done
@@ -425,10 +478,18 @@ virtual_x() { xvfb-run -a -n "${QUINDLE_X_FROM:-99}" -s "-screen 0 1024x768x24" 
 # now and then, so during a game the window as a whole never stands still: these wait for the
 # table between the bars instead.
 
+# The full hint bar's reminder sparkles over the lowest REMINDER_BOTTOM percent of the window's
+# height above the bottom bar, however still the cards lie; the sparkles age by at most a tenth
+# of a second a frame, so on a loaded machine that draws a frame every few seconds they last
+# from one reminder to the next. The table counts as still without that row.
+REMINDER_BOTTOM=6
+
 # still_below_bar FILE TEST [ARGS...]: `TEST FILE ARGS...` holds and the table between the bars
-# (6 % and 10 % of the window's height) is the same picture as in the screenshot before (kept
-# beside FILE as FILE.below-before.png). STILL_LEFT (percent of the width, default 0) leaves a
-# strip at the left out: the campaign's god bars there sparkle while full.
+# (6 % and 10 % of the window's height, the reminder row left out) is the same picture as in an
+# earlier screenshot (kept beside FILE as FILE.below-before.png, its run_stamp as
+# FILE.below-before.stamp), the program having had its chance to change it since. STILL_LEFT
+# (percent of the width, default 0) leaves a strip at the left out: the campaign's god bars
+# there sparkle while full.
 still_below_bar() {
   local file=$1 w h top left
   shift
@@ -436,12 +497,15 @@ still_below_bar() {
   [ -n "$h" ] || return 1
   top=$((h * 6 / 100 + 1)) left=$((w * ${STILL_LEFT:-0} / 100))
   if [ -s "$file.below-before.png" ] &&
-    same_crop "$file" "$file.below-before.png" "$((w - left))x$((h * 90 / 100 - top))+$left+$top" &&
-    "$1" "$file" "${@:2}"; then
-    rm -f "$file.below-before.png"
-    return 0
+    same_crop "$file" "$file.below-before.png" "$((w - left))x$((h * (90 - REMINDER_BOTTOM) / 100 - top))+$left+$top"; then
+    if had_its_chance "$(cat "$file.below-before.stamp")" && "$1" "$file" "${@:2}"; then
+      rm -f "$file.below-before.png" "$file.below-before.stamp"
+      return 0
+    fi
+    return 1
   fi
   cp "$file" "$file.below-before.png"
+  run_stamp > "$file.below-before.stamp"
   return 1
 }
 
@@ -450,7 +514,7 @@ still_below_bar() {
 wait_for_table() {
   local file=$1 seconds=$2
   shift 2
-  rm -f "$file.below-before.png"
+  rm -f "$file.below-before.png" "$file.below-before.stamp"
   wait_until "$file" "$seconds" still_below_bar "$@"
 }
 
@@ -545,38 +609,41 @@ results_shown() {
   [ -n "${wb:-}" ] && [ $((4 * (nr + ng + nb))) -le $((3 * (wr + wg + wb))) ]
 }
 
-# table_grab FILE: the table between the bars, grabbed as raw pixels of that part alone into
-# FILE (a name ending in .rgb); false when no grab came.
+# table_grab FILE: the table between the bars, the hint bar's reminder row left out
+# (still_below_bar), grabbed as raw pixels of that part alone into FILE (a name ending in
+# .rgb); false when no grab came.
 table_grab() {
   local top=$((HEIGHT * 6 / 100 + 1))
-  wingrab grab "$wid" "$1" "${WIDTH}x$((HEIGHT * 90 / 100 - top))+0+$top" 2>/dev/null
+  wingrab grab "$wid" "$1" "${WIDTH}x$((HEIGHT * (90 - REMINDER_BOTTOM) / 100 - top))+0+$top" 2>/dev/null
 }
 
-# How long the table must show the same picture before an action counts as over: a loaded
-# machine may draw a flying card's frames half a second apart, and two grabs within one frame
-# would see it stand still.
+# How long the table must show the same picture before an action counts as over, besides the
+# program having had its chance to change it (had_its_chance): a card waits a moment before it
+# flies to its foundation on its own, and a program that never waited to run may show that
+# moment as a still table.
 TABLE_STILL_MS=700
 
 # table_settles FILE SECONDS [BEFORE]: waits until the table between the bars has shown the
-# same picture for TABLE_STILL_MS (grabs by table_grab into FILE), the quick wait between the
-# actions of a game. With BEFORE, a grab from before an action, the table must also differ
-# from it: a loaded machine may show the action only some frames after the gesture, and a
-# table still as it was does not mean the action is over. False when the program ended or
-# SECONDS passed first.
+# same picture for TABLE_STILL_MS and the program had its chance to change it (grabs by
+# table_grab into FILE), the quick wait between the actions of a game. With BEFORE, a grab
+# from before an action, the table must also differ from it: a loaded machine may show the
+# action only some frames after the gesture, and a table still as it was does not mean the
+# action is over. False when the program ended or SECONDS passed first.
 table_settles() {
-  local end=$((SECONDS + $2)) before=${3:-} since=0
+  local end=$((SECONDS + $2)) before=${3:-} since=0 stamp="" looks=0
   rm -f "$1" "$1.before"
-  while [ "$SECONDS" -lt "$end" ]; do
+  while waiting "$end" "$looks"; do
     kill -0 "$pid" 2>/dev/null || return 1
+    looks=$((looks + 1))
     if table_grab "$1"; then
       if [ -s "$1.before" ] && cmp -s "$1" "$1.before" && { [ -z "$before" ] || ! cmp -s "$1" "$before"; }; then
-        if [ $((${EPOCHREALTIME/./} - since)) -ge $((TABLE_STILL_MS * 1000)) ]; then
+        if [ $((${EPOCHREALTIME/./} - since)) -ge $((TABLE_STILL_MS * 1000)) ] && had_its_chance "$stamp"; then
           rm -f "$1" "$1.before"
           return 0
         fi
       else
         mv "$1" "$1.before"
-        since=${EPOCHREALTIME/./}
+        since=${EPOCHREALTIME/./} stamp=$(run_stamp)
       fi
     fi
     sleep 0.1

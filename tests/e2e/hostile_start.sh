@@ -20,9 +20,14 @@ set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/common.sh"
 
-# Waits up to twenty seconds for a line matching the pattern in the file.
+# How long the start may take before the main menu shows, and one step after it.
+START_SECONDS=90
+STEP_SECONDS=60
+
+# Waits up to STEP_SECONDS for a line matching the pattern in the file.
 wait_for_line() {
-  for _ in $(seq 1 200); do
+  local end=$((SECONDS + STEP_SECONDS))
+  while [ "$SECONDS" -lt "$end" ]; do
     grep -q -- "$2" "$1" 2>/dev/null && return 0
     kill -0 "$pid" 2>/dev/null || break
     sleep 0.1
@@ -45,7 +50,8 @@ if [ "${1:-}" = "--inside-x-lose" ]; then
   start_program "$bin"
   xdotool windowfocus --sync "$wid" 2>/dev/null
   xdotool key --window "$wid" Escape # the intro
-  for _ in $(seq 1 60); do
+  end=$((SECONDS + START_SECONDS))
+  while [ "$SECONDS" -lt "$end" ]; do
     kill -0 "$pid" 2>/dev/null || break
     xdotool key --window "$wid" space 2>/dev/null # the splash picture, then the title screen
     wingrab grab "$wid" "$shot" 2>/dev/null
