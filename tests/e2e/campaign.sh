@@ -24,9 +24,10 @@
 #  6. the last card won, the cards fly and the results page shows the level's medal; Enter
 #     leads to the map, where the second level's button is open now; level 1 (Golf) is won the
 #     same way, which charges the god anew;
-#  7. in level 1 the shop (the table's shop button) sells a joker for the points level 0 earned
-#     (it costs 5,000, data/Styles.sty): it lies on the table's "JOKER" pile; the pause menu's
-#     Quit ends the program.
+#  7. in level 1 the shop (the table's shop button) sells the dearest card that the points level 0
+#     left still pay for when the shop opens (the level's clock takes a point a second): the
+#     joker, else the wildcard (data/Styles.sty); it lies on the table's "JOKER" pile; the pause
+#     menu's Quit ends the program.
 # The second start (the same user data folder): the developer start opens the Golf lesson; a
 # click on the four of spades is refused (the lesson says why, the four stays), a click on the
 # eight of clubs plays it; the pause menu's Quit ends the program. Then profile.prf and its
@@ -156,6 +157,10 @@ bar_like() {
 # results_page FILE TABLE: the results page over the darkened table, with the level's medal.
 results_page() { results_shown "$1" "$2"; }
 
+# next_level_shown FILE TABLE: the top bar names another level than in TABLE (its title, in the
+# bar's left part).
+next_level_shown() { ! same_crop "$1" "$2" "$((WIDTH * 38 / 100))x$((HEIGHT * 5 / 100))+0+0"; }
+
 # level_open FILE BEFORE: the second level's button on the map differs from BEFORE (locked then).
 level_open() {
   local x y
@@ -173,6 +178,33 @@ joker_shown() {
   read -r sx _ <<< "$(numbers "$3" pile STOCK)"
   x=$((fx + (fx - sx) * 112 / 100))
   differs_at "$1" "$2" "$x" "$fy"
+}
+
+# [SECTION] The shop
+
+# price NAME: a price of the campaign's game style ("SCORING" in data/Styles.sty).
+price() {
+  tr -d '\0' < "$here/../../data/Styles.sty" | grep -o '<GAMESTYLE NAME="SCORING"[^>]*' |
+    grep -o " $1=\"[0-9]*\"" | tr -dc '0-9'
+}
+
+# card_to_buy SECONDS: the shop's button of the dearest card ("S_JOKER", else "S_WILDCARD") that
+# the player's points still pay for, SECONDS after level 1 began: the profile holds the points
+# level 0 left, and the level's clock takes one a second from them (the clock runs at most as
+# long as the wall's). False when they pay for neither. A purchase needs more than the price.
+card_to_buy() {
+  local points
+  points=$(profile_text "$XDG_DATA_HOME/quindle/profile.prf" | grep -o "<PROFIL NAME=\"$NAME\"[^>]*" |
+    grep -o ' POINTS="[0-9.]*"' | tr -dc '0-9.')
+  points=$(awk -v p="${points:-0}" -v s="$1" 'BEGIN { printf "%d", p - s - 1 }')
+  echo "level 0 left points for at least $points now" >&2
+  if [ "$points" -gt "$(price PRICE_JOKER)" ]; then
+    echo S_JOKER
+  elif [ "$points" -gt "$(price PRICE_WILDCARD)" ]; then
+    echo S_WILDCARD
+  else
+    return 1
+  fi
 }
 
 # [SECTION] Inside the virtual X server
@@ -201,7 +233,7 @@ open_map() {
 
 # win_level NAME POINTS FROM: plays actions FROM to the last; waits for the results page with
 # the level's medal (after the cards' flight), pages its strip and presses Enter, which starts
-# the next level.
+# the next level; waits for the top bar to name it.
 win_level() {
   play_actions "$shots-$1" "$2" "$3" "$(action_count "$2")"
   wait_until "$shots-$1-results.png" "$FLIGHT_SECONDS" results_page "$shots-$1-table.png" ||
@@ -209,6 +241,8 @@ win_level() {
   page_strips "$shots-$1-results-strips" box_or_table || give_up 95 "$1: the results page's strip did not page"
   table_step "$1-medal" results_page "$shots-$1-table.png"
   xdotool key --window "$wid" Return
+  wait_until "$shots-$1-left.png" "$STEP_SECONDS" next_level_shown "$shots-$1-table.png" ||
+    give_up 95 "$1: Enter did not start the next level"
 }
 
 if [ "${1:-}" = "--inside-x" ]; then
@@ -310,20 +344,23 @@ if [ "${1:-}" = "--inside-x" ]; then
     # 6. The rest of level 0: the cards fly, the results page shows the level's medal, and
     # its first button (Enter) starts the next level, with its strips.
     win_level level0 "$points0" $((GOD_FULL_AFTER + 2))
+    level1_started=$SECONDS
     page_strips "$shots-level1-strips" box_or_table || give_up 95 "level 1's strips did not page"
     table_step level1-table no_box
 
-    # 7. The shop, with the points of level 0: they buy the joker.
+    # 7. The shop, with the points of level 0: they buy the dearest card they still pay for.
     click_window "$points1" I_SHOP
     page_strips "$shots-shop-strips" box_or_gone || give_up 96 "the shop's strip did not page"
     # The shop's count of points drops while the level's clock runs: the screen never stands still.
     wait_until "$shots-shop.png" "$STEP_SECONDS" bar_changed "$shots-level1-table.png" "$points1" S_JOKER ||
       give_up 91 "step shop: the shop did not come"
-    click_window "$points1" S_JOKER
-    page_strips "$shots-joker-strips" box_or_table || give_up 96 "the joker's strip did not page"
+    card=$(card_to_buy $((SECONDS - level1_started))) || give_up 97 "level 0's points no longer pay for a card"
+    echo "buying $card"
+    click_window "$points1" "$card"
+    page_strips "$shots-joker-strips" box_or_table || give_up 96 "the bought card's strip did not page"
     table_step joker true
     echo "step shop done"
-    joker_shown "$shots-joker.png" "$shots-level1-table.png" "$points1" || give_up 97 "the joker was not bought"
+    joker_shown "$shots-joker.png" "$shots-level1-table.png" "$points1" || give_up 97 "no card was bought"
     echo "step joker-on-pile done"
 
     # Level 1 played up to its third club home: the god charges anew, and the charge stays.
@@ -375,7 +412,7 @@ for done_step in new-profile-strips main-menu map clock-still clock-counts god-f
   level0-medal level1-table shop level1-charged; do
   check "... $done_step" grep -q "step $done_step done" "$work/first.log"
 done
-check "... the joker bought with level 0's points" grep -q "step joker-on-pile done" "$work/first.log"
+check "... a joker or wildcard bought with level 0's points" grep -q "step joker-on-pile done" "$work/first.log"
 keep first-new-profile-strip-page0 first-menu first-prologue first-map first-chapter-story first-level0-strip \
   first-level0-table first-god-full first-god-armed first-popup first-god-used first-level0-results \
   first-level0-medal first-level1-table first-shop first-joker first-level1-charged
