@@ -51,8 +51,8 @@ GOLF_ACTIONS=(
   "KARO 7 > F" "KARO 6 > F" "PIK 7 > F" "HERZ 6 > F" "PIK 5 > F" "HERZ 4 > F" "click KARO KÖNIG"
   "click KREUZ KÖNIG"
 )
-# How long the won game's cards may fly before the results page shows, and until the last has
-# left the screen.
+# How long the cards may fly at a game's end: the won game's before the results page shows
+# and until the last has left the screen, the lost game's while its dialog shows.
 FLIGHT_SECONDS=240
 # The action of the Klondike game before which the game clock and the pause menu are tried.
 PAUSE_BEFORE=10
@@ -182,7 +182,10 @@ if [ "${1:-}" = "--inside-x" ]; then
   start_free_game golf "$GOLF_GAME"
   play_game golf "$points" 1 "${#GOLF_ACTIONS[@]}"
   echo "step golf-played done"
-  table_step golf-lost lost_shown "$shots-golf-dealt.png"
+  # The cards fly off while the lost-game dialog shows: on a loaded machine for minutes.
+  wait_for_table "$shots-golf-lost.png" "$FLIGHT_SECONDS" lost_shown "$shots-golf-dealt.png" ||
+    give_up 91 "step golf-lost: the lost-game dialog did not come, or the cards did not stop"
+  echo "step golf-lost done"
   xdotool key --window "$wid" Return
   table_step golf-results results_page_shown "$shots-golf-dealt.png"
   xdotool key --window "$wid" Return
