@@ -23,8 +23,6 @@ set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/common.sh"
 
-START_SECONDS=90
-STEP_SECONDS=60
 
 VARIANT_PATH=KLASSIKER/KLONDIKE/KLONDIKE_DRAW_ONE
 VARIANT_FILE=KlondikeDrawOne

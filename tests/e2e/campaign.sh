@@ -42,10 +42,8 @@ set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/common.sh"
 
-START_SECONDS=90
-STEP_SECONDS=60
 # How long the won game's cards may fly before the results page shows.
-FLIGHT_SECONDS=240
+FLIGHT_SECONDS=600
 SIZE=1024x768
 NAME="Kai"
 # The god bars on the table's left sparkle while full: the table counts as still without them.

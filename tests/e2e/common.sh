@@ -6,8 +6,12 @@
 # milliseconds each; ImageMagick stays only where a picture is analysed further (fuzzy
 # comparisons, colour counts, the tutorial box's search), each such place says so.
 
-# How long one step may take, unless the script sets its own.
-: "${STEP_SECONDS:=60}"
+# How long the start may take until the title or the main menu shows, and how long one step
+# may take. A wait ends as soon as what it waits for shows: these limits are reached only when
+# something went wrong, so they are generous; two busy processes beside four scripts on two
+# cores ran the program over four times slower than an idle machine.
+START_SECONDS=240
+STEP_SECONDS=180
 
 # wingrab ARGS...: the build's screenshot tool (find_wingrab sets WINGRAB): grabs the window
 # into a PNG, reads a screenshot's size, pixels and crops, tells two screenshots apart.
@@ -30,10 +34,11 @@ window_shot() { wingrab grab "$wid" "$1" 2>/dev/null; }
 # program may simply not have run in between, a dialog caught half way through its blend. So
 # a picture counts as standing still only once the program had its chance to change it: since
 # the earlier screenshot, SETTLE_MS passed and the program's main loop went round SETTLE_RUNS
-# times (its main thread was put on a processor that often), or its threads never waited to
-# run more than SETTLE_WAIT_MS in all (whatever they wanted to do, they did). The figures are
-# the kernel's scheduler figures of the program's threads (/proc/PID/task/*/schedstat), the
-# sound threads left out: they mix on whatever the window shows.
+# times (its main thread gave up the processor by itself that often: once a pass, waiting for
+# the next tick, and while a frame is drawn), or its threads never waited to run more than
+# SETTLE_WAIT_MS in all (whatever they wanted to do, they did). The figures are the kernel's
+# (/proc/PID/task/*/schedstat and status), the sound threads left out: they mix on whatever
+# the window shows.
 SETTLE_MS=1000
 SETTLE_RUNS=100
 SETTLE_WAIT_MS=10
@@ -47,16 +52,18 @@ waiting() { [ "$SECONDS" -lt "$1" ] || [ "$2" -lt "$MIN_LOOKS" ]; }
 
 # run_stamp: "TIME WAIT RUNS": the time now in milliseconds, the milliseconds the program's
 # threads (`pid`, sound threads left out) have waited to run so far, and how often its main
-# thread was put on a processor.
+# thread gave up the processor by itself.
 run_stamp() {
-  local task comm cpu wait runs all_wait=0 main_runs=0
+  local task comm cpu wait rest key value all_wait=0 main_runs=0
   for task in /proc/"$pid"/task/*; do
     read -r comm < "$task/comm" 2>/dev/null || continue
     case $comm in SDLAudio* | *:disk*) continue ;; esac
-    read -r cpu wait runs < "$task/schedstat" 2>/dev/null || continue
+    read -r cpu wait rest < "$task/schedstat" 2>/dev/null || continue
     all_wait=$((all_wait + wait))
-    [ "${task##*/}" = "$pid" ] && main_runs=$runs
   done
+  while read -r key value; do
+    [ "$key" = "voluntary_ctxt_switches:" ] && main_runs=$value
+  done < /proc/"$pid"/status 2>/dev/null
   echo "$((${EPOCHREALTIME/./} / 1000)) $((all_wait / 1000000)) $main_runs"
 }
 
@@ -352,9 +359,7 @@ menu_or_strip() {
     return
   fi
   main_menu_shown "$1" || return 1
-  [ -s "$1.end.png" ] && same_picture "$1" "$1.end.png" && { rm -f "$1.end.png"; return 0; }
-  cp "$1" "$1.end.png"
-  return 1
+  stands_still "$1"
 }
 
 # page_or_end FILE: a page box has settled, or no box shows and the screen stands still.
@@ -363,8 +368,20 @@ page_or_end() {
     box_settled "$1"
     return
   fi
-  [ -s "$1.end.png" ] && same_picture "$1" "$1.end.png" && { rm -f "$1.end.png"; return 0; }
+  stands_still "$1"
+}
+
+# stands_still FILE: the screenshot is the same picture as the one kept beside it (FILE.end.png,
+# its run_stamp in FILE.end.stamp) and the program had its chance to change it since; otherwise
+# it is kept for the next look.
+stands_still() {
+  if [ -s "$1.end.png" ] && same_picture "$1" "$1.end.png"; then
+    had_its_chance "$(cat "$1.end.stamp")" || return 1
+    rm -f "$1.end.png" "$1.end.stamp"
+    return 0
+  fi
   cp "$1" "$1.end.png"
+  run_stamp > "$1.end.stamp"
   return 1
 }
 
@@ -403,7 +420,7 @@ start_program() {
   [ -n "${KEEP_PROFILE:-}" ] || seed_profile
   SDL_VIDEODRIVER=x11 "$@" &
   pid=$!
-  wid=$(timeout 60 xdotool search --sync --onlyvisible --name "Quindle Solitaire" 2>/dev/null | head -n 1)
+  wid=$(timeout "$START_SECONDS" xdotool search --sync --onlyvisible --name "Quindle Solitaire" 2>/dev/null | head -n 1)
   if [ -z "$wid" ]; then
     echo "no window appeared" >&2
     kill "$pid" 2>/dev/null; wait "$pid" 2>/dev/null

@@ -26,7 +26,7 @@ if [ "${1:-}" = "--inside-x" ]; then
   bin=$2 shots=$3
   start_program "$bin" -ENABLE_INGAME_CONSOLE 1
   # After the intro and the splash picture the title screen shows; a key leaves it.
-  wait_for_screen "$shots.loading.png" 90 loading_screen_shown || give_up 91 "the title screen did not show"
+  wait_for_screen "$shots.loading.png" "$START_SECONDS" loading_screen_shown || give_up 91 "the title screen did not show"
   xdotool windowfocus --sync "$wid" 2>/dev/null
   xdotool key --window "$wid" space
   wait_for_main_menu "$shots.table.png" 30 || give_up 91 "the main menu did not show"

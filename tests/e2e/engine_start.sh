@@ -25,10 +25,6 @@ set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/common.sh"
 
-# How long a step may take on a loaded machine; the first waits through the intro and splash.
-START_SECONDS=90
-STEP_SECONDS=30
-
 # The intro lasts a few seconds and the splash picture five: their checks read the screenshot
 # once, with no second program, so that the keys reach them in time on a loaded machine.
 

@@ -33,8 +33,6 @@ set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/common.sh"
 
-START_SECONDS=90
-STEP_SECONDS=60
 SIZE=1024x768
 NAME="Mia"
 
@@ -53,7 +51,7 @@ GOLF_ACTIONS=(
 )
 # How long the cards may fly at a game's end: the won game's before the results page shows
 # and until the last has left the screen, the lost game's while its dialog shows.
-FLIGHT_SECONDS=240
+FLIGHT_SECONDS=600
 # The action of the Klondike game before which the game clock and the pause menu are tried.
 PAUSE_BEFORE=10
 

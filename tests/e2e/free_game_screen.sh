@@ -22,8 +22,6 @@ set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/common.sh"
 
-START_SECONDS=90
-STEP_SECONDS=60
 SIZE=1024x768
 
 # [SECTION] Where things are (data/GUI/FreiesSpiel.gui)

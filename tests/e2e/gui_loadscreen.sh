@@ -23,10 +23,6 @@ set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/common.sh"
 
-# How long a step may take on a loaded machine (the intro and splash picture come first).
-START_SECONDS=90
-STEP_SECONDS=60
-
 # The size of the resized window.
 RESIZED_WIDTH=960
 RESIZED_HEIGHT=400

@@ -23,10 +23,6 @@ source "$here/common.sh"
 # A profile that has not seen the main menu's and the options' strips.
 DEV_PROFILE=$MENU_TUTORIAL_PROFILE
 
-# How long a step may take on a loaded machine (the intro and splash picture come first).
-START_SECONDS=90
-STEP_SECONDS=60
-
 # [SECTION] Where things are, as fractions of the window (see data/GUI/*.gui)
 
 # The options dialog: 0.92 of the height high, 1.34 times that wide, centred.
@@ -135,7 +131,7 @@ fi
 prepare_run "${1:-build}"
 cd "$build"
 
-steps="title main options back shortcut cardset-second tooltip"
+steps="title main options back shortcut cardset-first cardset-second cardset-again tooltip"
 
 # run SIZE: one start on a virtual screen of that size; the screenshots go to the build folder.
 run() {

@@ -24,9 +24,6 @@ source "$here/common.sh"
 # A profile that has not seen the main menu's and the options' strips.
 DEV_PROFILE=$MENU_TUTORIAL_PROFILE
 
-START_SECONDS=90
-STEP_SECONDS=60
-
 # [SECTION] Where things are (see data/GUI/*.gui)
 
 # The options and credits dialogs: 0.92 of the height high, 1.196 times that wide, centred. A point

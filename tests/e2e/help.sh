@@ -22,9 +22,6 @@ set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/common.sh"
 
-START_SECONDS=90
-STEP_SECONDS=60
-
 # The "Golf" topic's button (the tenth), as fractions of the help dialog.
 GOLF_X=0.1375 GOLF_Y=0.5908
 # The first column's top card of the dealt game, as fractions of the window.
@@ -61,7 +58,10 @@ if [ "${1:-}" = "--inside-x" ]; then
   step page0 help_shown
   # 2. Every page, then the credits; a step more stays there.
   step_help_to_credits
-  next_help_page "$shots-credits.png" "$shots-after-credits.png" && give_up 93 "the help went on past the credits"
+  # One step more: once the program had its chance to answer the key, the credits still show.
+  xdotool key --window "$wid" Right
+  wait_for_screen "$shots-after-credits.png" "$STEP_SECONDS" help_shown || give_up 93 "the help did not stand still"
+  help_page_changed "$shots-after-credits.png" "$shots-credits.png" && give_up 93 "the help went on past the credits"
   echo "step end done"
   # 3. A topic button, and the page before it.
   click_at "$(help_x "$GOLF_X")" "$(help_y "$GOLF_Y")"

@@ -20,10 +20,6 @@ set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/common.sh"
 
-# How long the start may take before the main menu shows, and one step after it.
-START_SECONDS=90
-STEP_SECONDS=60
-
 # Waits up to STEP_SECONDS for a line matching the pattern in the file.
 wait_for_line() {
   local end=$((SECONDS + STEP_SECONDS))

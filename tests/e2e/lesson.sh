@@ -23,9 +23,6 @@ source "$here/common.sh"
 # way (the table's, the pause menu's) count as seen, so that only the lesson's pages show.
 DEV_PROFILE='<PROFILE ACTIVE_PROFIL="Dev"><PROFIL NAME="Dev"><TUTORIAL SHOW="1"> "|TUTORIALMENU|" "|HILFEMENU|" "|HAUPTMENU|" "|INGAMEMENU_FG|" "|PAUSEMENU|" </TUTORIAL></PROFIL></PROFILE>'
 
-START_SECONDS=90
-STEP_SECONDS=60
-
 VARIANT_PATH=SCHNELL/GOLF/GOLF_LESSON
 VARIANT_FILE=GolfLesson
 GAME=1

@@ -26,8 +26,6 @@ set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/common.sh"
 
-START_SECONDS=90
-STEP_SECONDS=60
 SCREEN=1280x1024
 SIZE=1024x768
 VARIANT_PATH=KLASSIKER/KLONDIKE/KLONDIKE_DRAW_ONE

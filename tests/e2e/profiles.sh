@@ -22,9 +22,6 @@ set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/common.sh"
 
-START_SECONDS=90
-STEP_SECONDS=60
-
 # The name the player types.
 NAME="Mia"
 

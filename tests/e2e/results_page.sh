@@ -24,8 +24,6 @@ set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/common.sh"
 
-START_SECONDS=90
-STEP_SECONDS=60
 SIZE=1024x768
 VARIANT_PATH=SCHNELL/TRIPEAKS/TRIPEAKS
 VARIANT_FILE=TriPeaks

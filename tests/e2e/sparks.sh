@@ -29,8 +29,6 @@ set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/common.sh"
 
-START_SECONDS=90
-STEP_SECONDS=60
 # The most the window is recorded around the drop: the recording ends once the table stands
 # still after the drop (the burst is over within a second of table time, but a loaded machine
 # may take long to start the recording and to draw the drop).

@@ -21,7 +21,6 @@ set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/common.sh"
 
-START_SECONDS=90
 SIZE=1024x768
 
 # same_at FILE BEFORE X Y: the pixel at X Y is what it was in BEFORE.

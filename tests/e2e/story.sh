@@ -23,9 +23,6 @@ set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/common.sh"
 
-START_SECONDS=90
-STEP_SECONDS=60
-
 NAME="Ada"
 
 # The main menu's "Campaign" button (data/GUI/Hauptmenu.gui), in ten-thousandths of the height.

@@ -30,9 +30,6 @@ set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/common.sh"
 
-START_SECONDS=90
-STEP_SECONDS=60
-
 # The pinned game, its first move and the window sizes.
 VARIANT_PATH=KLASSIKER/KLONDIKE/KLONDIKE_DRAW_ONE
 VARIANT_FILE=KlondikeDrawOne
@@ -258,7 +255,7 @@ if [ "${1:-}" = "--inside-x" ]; then
   # 8. Another X client takes the focus: the pause overlay; the focus back: the table.
   xmessage -geometry 200x60+10+10 "another window" &
   other_pid=$!
-  other=$(timeout 30 xdotool search --sync --onlyvisible --class Xmessage 2>/dev/null | head -n 1)
+  other=$(timeout "$STEP_SECONDS" xdotool search --sync --onlyvisible --class Xmessage 2>/dev/null | head -n 1)
   [ -n "$other" ] || { kill "$other_pid" 2>/dev/null; give_up 94 "the second window did not appear"; }
   xdotool windowfocus --sync "$other" 2>/dev/null
   read -r cx cy <<< "$(centre "$resized_points" I_DRAW)"

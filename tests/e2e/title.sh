@@ -23,9 +23,6 @@ set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/common.sh"
 
-START_SECONDS=90
-STEP_SECONDS=60
-
 # How often case 3 starts the program again when loading had already ended before the close
 # arrived (the close then ends the game normally, which says nothing about loading).
 CLOSE_TRIES=3

@@ -38,12 +38,10 @@ set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/common.sh"
 
-START_SECONDS=90
-STEP_SECONDS=60
 SIZE=1024x768
 NAME="Mia"
 # How long the won game's cards may fly before the results page shows.
-FLIGHT_SECONDS=240
+FLIGHT_SECONDS=600
 
 # [SECTION] What the window shows
 
