@@ -483,12 +483,20 @@ check() { # check NAME COMMAND...: one test case
   fi
 }
 
-# virtual_x ARGS...: runs the command under a virtual X server of its own (xvfb-run -a). The
-# search for a free server number starts at QUINDLE_X_FROM (default 99), so that scripts run
-# side by side with different starts never take the same number. The screen is the smallest the
-# game is made for, 1024 x 768 (llvmpipe's cost grows with the pixels), unless ARGS give their
-# own with -s (xvfb-run takes the last).
-virtual_x() { xvfb-run -a -n "${QUINDLE_X_FROM:-99}" -s "-screen 0 1024x768x24" "$@"; }
+# virtual_x [-s SERVER_ARGS] COMMAND...: runs the command under a virtual X server of its own
+# (xvfb-run -a). The search for a free server number starts at QUINDLE_X_FROM (default 99), so
+# that scripts run side by side with different starts never take the same number. The screen is
+# the smallest the game is made for, 1024 x 768 (llvmpipe's cost grows with the pixels), unless
+# -s gives another. The server repeats no held key: on a loaded machine a typed key's release
+# may come after the repeat delay, and "E_Exit" arrived as "E_Exitt".
+virtual_x() {
+  local server="-screen 0 1024x768x24"
+  if [ "${1:-}" = "-s" ]; then
+    server=$2
+    shift 2
+  fi
+  xvfb-run -a -n "${QUINDLE_X_FROM:-99}" -s "$server -ardelay 30000 -arinterval 30000" "$@"
+}
 
 # [SECTION] The table screen standing still
 # The table screen's top bar counts the game's time up and its bottom bar's hint button sparkles
