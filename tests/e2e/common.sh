@@ -42,6 +42,9 @@ window_shot() { wingrab grab "$wid" "$1" 2>/dev/null; }
 SETTLE_MS=1000
 SETTLE_RUNS=100
 SETTLE_WAIT_MS=10
+# A main loop that never waits (it draws one frame after another) gives up the processor by
+# itself hardly ever: for it, its main thread having run SETTLE_CPU_MS counts as its chance.
+SETTLE_CPU_MS=300
 
 # The fewest screenshots a wait looks at before it gives up, however long they took: on a
 # loaded machine a few screenshots may take up a step's whole time.
@@ -50,30 +53,33 @@ MIN_LOOKS=10
 # waiting END LOOKS: a wait that ends at END (of SECONDS) and has looked LOOKS times goes on.
 waiting() { [ "$SECONDS" -lt "$1" ] || [ "$2" -lt "$MIN_LOOKS" ]; }
 
-# run_stamp: "TIME WAIT RUNS": the time now in milliseconds, the milliseconds the program's
-# threads (`pid`, sound threads left out) have waited to run so far, and how often its main
-# thread gave up the processor by itself.
+# run_stamp: "TIME WAIT RUNS CPU": the time now in milliseconds, the milliseconds the program's
+# threads (`pid`, sound threads left out) have waited to run so far, how often its main thread
+# gave up the processor by itself, and the milliseconds it ran.
 run_stamp() {
-  local task comm cpu wait rest key value all_wait=0 main_runs=0
+  local task comm cpu wait rest key value all_wait=0 main_runs=0 main_cpu=0
   for task in /proc/"$pid"/task/*; do
     read -r comm < "$task/comm" 2>/dev/null || continue
     case $comm in SDLAudio* | *:disk*) continue ;; esac
     read -r cpu wait rest < "$task/schedstat" 2>/dev/null || continue
     all_wait=$((all_wait + wait))
+    [ "${task##*/}" = "$pid" ] && main_cpu=$cpu
   done
   while read -r key value; do
     [ "$key" = "voluntary_ctxt_switches:" ] && main_runs=$value
   done < /proc/"$pid"/status 2>/dev/null
-  echo "$((${EPOCHREALTIME/./} / 1000)) $((all_wait / 1000000)) $main_runs"
+  echo "$((${EPOCHREALTIME/./} / 1000)) $((all_wait / 1000000)) $main_runs $((main_cpu / 1000000))"
 }
 
 # had_its_chance STAMP: since run_stamp gave STAMP, SETTLE_MS passed and the program's main loop
-# went round SETTLE_RUNS times, or its threads never waited to run longer than SETTLE_WAIT_MS.
+# went round SETTLE_RUNS times (or its main thread ran SETTLE_CPU_MS), or its threads never
+# waited to run longer than SETTLE_WAIT_MS.
 had_its_chance() {
-  local time0 wait0 runs0 time wait runs
-  read -r time0 wait0 runs0 <<< "$1"
-  read -r time wait runs <<< "$(run_stamp)"
-  { [ $((time - time0)) -ge "$SETTLE_MS" ] && [ $((runs - runs0)) -ge "$SETTLE_RUNS" ]; } ||
+  local time0 wait0 runs0 cpu0 time wait runs cpu
+  read -r time0 wait0 runs0 cpu0 <<< "$1"
+  read -r time wait runs cpu <<< "$(run_stamp)"
+  { [ $((time - time0)) -ge "$SETTLE_MS" ] &&
+    { [ $((runs - runs0)) -ge "$SETTLE_RUNS" ] || [ $((cpu - ${cpu0:-0})) -ge "$SETTLE_CPU_MS" ]; }; } ||
     [ $((wait - wait0)) -le "$SETTLE_WAIT_MS" ]
 }
 

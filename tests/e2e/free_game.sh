@@ -94,11 +94,13 @@ pause_shown() {
   differs_at "$1" "$2" $(((l + r) / 2)) $(((t + b) / 2)) && results_shown "$1" "$2"
 }
 
-# lost_shown FILE TABLE: the lost-game dialog over the darkened table: its rim 0.3 of the height
-# down (the results page's is 0.1 down).
+# lost_shown FILE TABLE: the lost-game dialog over the table: the middle differs from TABLE and
+# the dialog's rim (or its golden title) is 0.25 to 0.4 of the height down (the results page's is
+# 0.1 down). The table behind it is darkened only while the cards fly off.
 lost_shown() {
   local top
-  results_shown "$1" "$2" && top=$(dialog_top "$1") && [ "$top" -gt $((HEIGHT / 4)) ] && [ "$top" -lt $((HEIGHT * 35 / 100)) ]
+  differs_at "$1" "$2" $((WIDTH / 2)) $((HEIGHT / 2)) && top=$(dialog_top "$1") &&
+    [ "$top" -gt $((HEIGHT / 4)) ] && [ "$top" -lt $((HEIGHT * 40 / 100)) ]
 }
 
 # cards_gone FILE: beside the results page, between the bars, no card is left: the darkened
