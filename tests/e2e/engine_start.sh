@@ -40,10 +40,19 @@ splash_shown() {
     [ -n "$middle" ] && [ "$middle" != "$TABLE_GREEN" ] && [ "$middle" != "srgb(0,0,0)" ]
 }
 
+# publisher_shown FILE: the publisher's picture that follows the splash for three seconds
+# (white corners); its cards and lettering can pass for a tutorial box.
+publisher_shown() {
+  awk -F'[(),]' '{ exit !($2 > 240 && $3 > 240 && $4 > 240) }' <<< "$(pixels_at "$1" 'w/100' 'h/100')"
+}
+
 # past_splash FILE: the title screen shows, or the main menu (at first under its tutorial) when
 # the key that skipped the splash came only after the splash had ended by itself (on a loaded
 # machine) and left the title.
-past_splash() { loading_screen_shown "$1" || main_menu_shown "$1" || tutorial_box "$1" >/dev/null; }
+past_splash() {
+  ! publisher_shown "$1" &&
+    { loading_screen_shown "$1" || main_menu_shown "$1" || tutorial_box "$1" >/dev/null; }
+}
 
 # leave_title_and_quit FILE: from the title screen (when it shows in FILE) Enter goes to the
 # main menu, whose Quit button ends the program.

@@ -38,6 +38,18 @@ box_geometry() { # box_geometry Y_FRACTION: the crop of the square inside the ca
 }
 box_crop() { wingrab crop "$1" "$(box_geometry "$2")" "$3"; } # box_crop FILE Y_FRACTION OUT
 
+# click_box Y_FRACTION: clicks the card set box at that height and moves the mouse away once the
+# program had its chance to take the click: a loaded machine may hand the click and the move
+# over together, and the box then stays lit as if the pointer were still on it.
+click_box() {
+  local stamp
+  xdotool mousemove --window "$wid" "$(options_x 0.6587)" "$(options_y "$1")" click 1
+  stamp=$(run_stamp)
+  sleep 0.1
+  until had_its_chance "$stamp"; do sleep 0.1; done
+  xdotool mousemove --window "$wid" 2 2
+}
+
 # [SECTION] What the window shows
 
 # box_changed FILE BEFORE Y_FRACTION: the options show, with the card set box at that height
@@ -91,9 +103,9 @@ if [ "${1:-}" = "--inside-x" ]; then
   step shortcut options_shown
 
   # 4. The card sets: one radio group.
-  click_at "$(options_x 0.6587)" "$(options_y 0.4)"
+  click_box 0.4
   step cardset-first options_shown
-  click_at "$(options_x 0.6587)" "$(options_y 0.46)"
+  click_box 0.46
   step cardset-second box_changed "$shots-cardset-first.png" 0.46
   for which in first second; do
     box_crop "$shots-cardset-$which.png" 0.4 "$shots-$which-box0.png"
@@ -103,7 +115,7 @@ if [ "${1:-}" = "--inside-x" ]; then
     give_up 95 "the first card set stayed as it was when the second was chosen"
   same_picture "$shots-first-box1.png" "$shots-second-box1.png" &&
     give_up 95 "the second card set's box did not change when clicked"
-  click_at "$(options_x 0.6587)" "$(options_y 0.4)"
+  click_box 0.4
   step cardset-again box_changed "$shots-cardset-second.png" 0.4
   box_crop "$shots-cardset-again.png" 0.4 "$shots-again-box0.png"
   box_crop "$shots-cardset-again.png" 0.46 "$shots-again-box1.png"
