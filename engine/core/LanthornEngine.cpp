@@ -42,6 +42,11 @@ constexpr double DEVICE_UNUSABLE_WAIT = 0.02;
 // The longest wait of one pass, in seconds.
 constexpr double MAX_WAIT = 0.1;
 
+// Updates in a row that left the picture as it was before the loop rests, and how many
+// updates a second it runs while resting.
+constexpr int REST_AFTER_QUIET_UPDATES = 30;
+constexpr double REST_UPDATE_RATE = 4.0;
+
 // The display refresh assumed when the display does not say.
 constexpr unsigned DEFAULT_REFRESH_RATE = 60;
 
@@ -104,12 +109,12 @@ LanthornEngine::LanthornEngine()
     m_active = true;
     InputStates* input = DirectInputInterface::getInputStates();
     input->keyboard.rawKeyTyped.connect(this, &LanthornEngine::handleConsoleKey);
-    // A key or button the input devices hand over is drawn in the same pass.
+    // What a key or button the input devices hand over changed is drawn in the same pass.
     input->keyboard.rawKeyTyped.connect(this, [this](KeyState&, const unsigned char&) {
         LatencyLog::noteKeyHandled();
-        m_frameWanted = true;
+        m_inputHandedOver = true;
     });
-    auto buttonDrawn = [this](MouseState&, const LanthornMouseButton&) { m_frameWanted = true; };
+    auto buttonDrawn = [this](MouseState&, const LanthornMouseButton&) { m_inputHandedOver = true; };
     input->mouse.buttonDown.connect(this, buttonDrawn);
     input->mouse.buttonUp.connect(this, buttonDrawn);
     input->mouse.doubleClicked.connect(this, buttonDrawn);
@@ -231,6 +236,9 @@ int LanthornEngine::run()
     m_messageArrived = false;
     m_frameWanted = true;
     m_pictureMayHaveChanged = true;
+    m_quietUpdates = 0;
+    m_wokenFromRest = false;
+    m_inputHandedOver = false;
     readFrameInterval();
     MeasureTime frameClock(L"FrameTime");
     bool create = true;
@@ -264,7 +272,18 @@ void LanthornEngine::runOnePass(MeasureTime& frameClock, Measures* updateMeasure
     m_updateAccumulator += elapsed;
     m_renderAccumulator += elapsed;
     m_sinceLastFrame += elapsed;
+    if (m_wokenFromRest) {
+        // What the loop slept is no backlog: one tick and one update are due at once.
+        m_wokenFromRest = false;
+        m_tickAccumulator = std::min(m_tickAccumulator, m_tickInterval);
+        m_updateAccumulator = std::min(m_updateAccumulator, m_updateInterval);
+        m_renderAccumulator = std::min(m_renderAccumulator, m_renderInterval);
+    }
 
+    if (isResting()) {
+        runRestingPass(updateMeasure, renderMeasure);
+        return;
+    }
     // While the game tracks its redraws, the pass after window messages ticks at once, so
     // that input is handled without waiting for the tick's turn, and a frame that input asked
     // for is drawn in the pass that handled it.
@@ -275,7 +294,7 @@ void LanthornEngine::runOnePass(MeasureTime& frameClock, Measures* updateMeasure
         onTick.emit();
         if (m_updateAccumulator >= m_updateInterval)
             runUpdate(updateMeasure);
-        if (m_renderAccumulator >= m_renderInterval || (tracking && m_frameWanted))
+        if (m_renderAccumulator >= m_renderInterval || (tracking && (m_frameWanted || m_inputHandedOver)))
             runRender(renderMeasure);
         m_measureManager->closeFrame();
     }
@@ -284,6 +303,44 @@ void LanthornEngine::runOnePass(MeasureTime& frameClock, Measures* updateMeasure
     const double wait = std::ceil(std::min(m_tickInterval - m_tickAccumulator, MAX_WAIT) * 1e6) / 1e6;
     if (wait > 0.0)
         waitSeconds(wait);
+}
+
+bool LanthornEngine::isResting() const
+{
+    if (onNeedsRedraw.connectionCount() == 0 || m_quietUpdates < REST_AFTER_QUIET_UPDATES || m_frameWanted ||
+        m_inputHandedOver)
+        return false;
+    const InputStates* input = DirectInputInterface::getInputStates();
+    for (BYTE key : input->keyboard.keys)
+        if (key & 0x80)
+            return false;
+    for (BYTE button : input->mouse.rawState.rgbButtons)
+        if (button & 0x80)
+            return false;
+    const int music = MusicManager::getInstance()->getState();
+    return music != MusicManager::STATE_FADING_IN && music != MusicManager::STATE_FADING_OUT;
+}
+
+// The update accumulator measures the rest; the time slept is no backlog, so the tick's and
+// the frame's accumulators hold at most one interval, and the update's starts from nothing
+// after a resting update.
+void LanthornEngine::runRestingPass(Measures* updateMeasure, Measures* renderMeasure)
+{
+    m_tickAccumulator = std::min(m_tickAccumulator, m_tickInterval);
+    m_renderAccumulator = std::min(m_renderAccumulator, m_renderInterval);
+    const double restInterval = 1.0 / REST_UPDATE_RATE;
+    if (m_updateAccumulator >= restInterval) {
+        m_tickAccumulator = 0;
+        onTick.emit();
+        runUpdate(updateMeasure);
+        m_updateAccumulator = 0;
+        runRender(renderMeasure);
+        m_measureManager->closeFrame();
+        if (!isResting())
+            return;
+    }
+    const double wait = std::ceil(std::max(restInterval - m_updateAccumulator, 1e-6) * 1e6) / 1e6;
+    waitSeconds(wait);
 }
 
 // Handles one waiting window message, if there is one; a quit message ends the loop with
@@ -314,6 +371,9 @@ bool LanthornEngine::handleOneMessage()
 void LanthornEngine::noteMessage(UINT message)
 {
     m_messageArrived = true;
+    if (m_quietUpdates >= REST_AFTER_QUIET_UPDATES)
+        m_wokenFromRest = true;
+    m_quietUpdates = 0;
     const bool input = (message >= WM_KEYFIRST && message <= WM_KEYLAST) ||
                        (message >= WM_MOUSEFIRST && message <= WM_MOUSELAST);
     if (input) {
@@ -362,20 +422,29 @@ void LanthornEngine::runRender(Measures* renderMeasure)
 }
 
 // Whether the due frame is drawn: always without a redraw query, at once after a message
-// that asks for it, else when the game says its picture changed, but no sooner than one
-// refresh after the last frame.
+// that asks for it, else when the game says its picture changed: at once after input the
+// devices handed over, otherwise no sooner than one refresh after the last frame.
 bool LanthornEngine::frameNeeded()
 {
     if (onNeedsRedraw.connectionCount() == 0 || m_frameWanted)
         return true;
+    const bool input = m_inputHandedOver;
+    m_inputHandedOver = false;
     // Half a tick early counts as on time: the tick that comes after the refresh is due may
     // be that much late.
-    if (!m_pictureMayHaveChanged || m_sinceLastFrame + m_tickInterval * 0.5 < m_frameInterval)
+    if (!input && (!m_pictureMayHaveChanged || m_sinceLastFrame + m_tickInterval * 0.5 < m_frameInterval))
         return false;
     bool changed = false;
     onNeedsRedraw.emit(changed);
     // Unchanged: nothing can change before the next update or mouse motion.
     m_pictureMayHaveChanged = changed;
+    // A change seen at rest (a clock's second) is drawn, and the next update at the full rate
+    // tells whether something started moving (then the loop stays awake) or the picture
+    // stands again (then it rests on).
+    if (changed)
+        m_quietUpdates = m_quietUpdates >= REST_AFTER_QUIET_UPDATES ? REST_AFTER_QUIET_UPDATES - 1 : 0;
+    else
+        ++m_quietUpdates;
     return changed;
 }
 

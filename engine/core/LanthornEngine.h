@@ -16,11 +16,18 @@
 // smaller of (accumulator - interval) and half of it. A waiting window message always wins
 // over the tick. Between passes the loop waits, to a fraction of a millisecond, until the
 // next tick is due or a window message arrives. A due frame is drawn only when the picture
-// can have changed: at once when a window message other than input (expose, resize,
-// activation) or a key or button the input devices hand over asks for it (the pass after
-// messages ticks at once, so that the devices can hand input over), otherwise only when the
-// game's answer to `onNeedsRedraw` says so after an update or input, and then no sooner than
-// one refresh of the display after the last frame.
+// can have changed: whole and at once when a window message other than input (expose,
+// resize, activation) asks for it, otherwise only when the game's answer to `onNeedsRedraw`
+// says so: in the same pass when a key or button the input devices hand over changed it (the
+// pass after messages ticks at once, so that the devices can hand input over), after an
+// update or mouse motion no sooner than one refresh of the display after the last frame.
+//
+// While the game tracks its redraws, the loop rests once the picture has stood still for
+// REST_AFTER_QUIET_UPDATES updates in a row with no message, no key or mouse button held and
+// no music fading: it no longer ticks, and it updates only REST_UPDATE_RATE times a second
+// (so that clocks, countdowns and delays the picture does not show yet still come due),
+// sleeping on the window system's events in between. Any message ends the rest at once: the
+// pass after it ticks and updates, as an active loop would.
 //
 // [SECTION] UserGlobals
 // [SECTION] EngineParams
@@ -279,9 +286,10 @@ public:
     // Frames drawn by the loop since the program started (for tests and diagnostics).
     unsigned long long getFramesDrawn() const { return m_framesDrawn; }
     // Whether the frame being drawn must show the whole picture anew: it was asked for by a
-    // window message other than input, by a key or button the input devices handed over, by
-    // the loop's start or by the device's return, or nobody answers the redraw query. False for a frame drawn because
-    // the redraw query said the picture changed: then only the changes need drawing.
+    // window message other than input, by the loop's start or by the device's return, or
+    // nobody answers the redraw query. False for a frame drawn because the redraw query said
+    // the picture changed (after an update, or at once after a key or button the input
+    // devices handed over): then only the changes need drawing.
     bool isWholeFrameWanted() const { return m_frameWanted || onNeedsRedraw.connectionCount() == 0; }
 
     // [SECTION] Developer console
@@ -325,6 +333,11 @@ private:
     void runUpdate(Measures* updateMeasure);
     void runRender(Measures* renderMeasure);
     bool frameNeeded();
+    // Whether the loop rests (see the file comment).
+    bool isResting() const;
+    // One pass of the resting loop: the tick, an update and a frame when a message arrived
+    // or the next rest update is due; then a wait for either.
+    void runRestingPass(Measures* updateMeasure, Measures* renderMeasure);
     void readFrameInterval();
     void applyOption(const std::string& name, const std::string& value);
     bool parseOptions(const std::vector<std::string>& options);
@@ -377,6 +390,9 @@ private:
     bool m_frameWanted = true;          // a window message or handed-over input: draw the next frame whole
     bool m_pictureMayHaveChanged = true; // an update ran or the mouse moved since the last answer
     unsigned long long m_framesDrawn = 0;
+    int m_quietUpdates = 0;             // updates in a row after which the picture stood still
+    bool m_wokenFromRest = false;       // a message ended the rest: the next pass starts afresh
+    bool m_inputHandedOver = false;     // a key or button was handed over: ask for a frame at once
 };
 
 } // namespace Lanthorn

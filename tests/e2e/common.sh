@@ -36,12 +36,16 @@ window_shot() { wingrab grab "$wid" "$1" 2>/dev/null; }
 # the earlier screenshot, SETTLE_MS passed and the program's main loop went round SETTLE_RUNS
 # times (its main thread gave up the processor by itself that often: once a pass, waiting for
 # the next tick, and while a frame is drawn), or its threads never waited to run more than
-# SETTLE_WAIT_MS in all (whatever they wanted to do, they did). The figures are the kernel's
+# SETTLE_WAIT_MS in all (whatever they wanted to do, they did), or since SETTLE_MS it went to
+# sleep by itself at least REST_RUNS times and waited to run no more than SETTLE_WAIT_MS for
+# each: a program that rests while its picture stands still wakes only a few times a second,
+# and each time it was let to run at once. The figures are the kernel's
 # (/proc/PID/task/*/schedstat and status), the sound threads left out: they mix on whatever
 # the window shows.
 SETTLE_MS=1000
 SETTLE_RUNS=100
 SETTLE_WAIT_MS=10
+REST_RUNS=3
 # A main loop that never waits (it draws one frame after another) gives up the processor by
 # itself hardly ever: for it, its main thread having run SETTLE_CPU_MS counts as its chance.
 SETTLE_CPU_MS=300
@@ -72,14 +76,17 @@ run_stamp() {
 }
 
 # had_its_chance STAMP: since run_stamp gave STAMP, SETTLE_MS passed and the program's main loop
-# went round SETTLE_RUNS times (or its main thread ran SETTLE_CPU_MS), or its threads never
-# waited to run longer than SETTLE_WAIT_MS.
+# went round SETTLE_RUNS times (or its main thread ran SETTLE_CPU_MS, or it rested: REST_RUNS
+# rounds, none held back longer than SETTLE_WAIT_MS on average), or its threads never waited
+# to run longer than SETTLE_WAIT_MS.
 had_its_chance() {
   local time0 wait0 runs0 cpu0 time wait runs cpu
   read -r time0 wait0 runs0 cpu0 <<< "$1"
   read -r time wait runs cpu <<< "$(run_stamp)"
   { [ $((time - time0)) -ge "$SETTLE_MS" ] &&
-    { [ $((runs - runs0)) -ge "$SETTLE_RUNS" ] || [ $((cpu - ${cpu0:-0})) -ge "$SETTLE_CPU_MS" ]; }; } ||
+    { [ $((runs - runs0)) -ge "$SETTLE_RUNS" ] || [ $((cpu - ${cpu0:-0})) -ge "$SETTLE_CPU_MS" ] ||
+      { [ $((runs - runs0)) -ge "$REST_RUNS" ] &&
+        [ $((wait - wait0)) -le $(((runs - runs0) * SETTLE_WAIT_MS)) ]; }; }; } ||
     [ $((wait - wait0)) -le "$SETTLE_WAIT_MS" ]
 }
 

@@ -387,16 +387,107 @@ protected:
     std::uint64_t start = 0;
 };
 
-TEST_F(WaitingLoopTest, AnIdleLoopWaitsUntilTheNextTickAndKeepsItsRates)
+// Posts a message to the engine's window.
+void postToEngine(UINT message, WPARAM wParam, LPARAM lParam)
 {
-    runFor_(2.0);
-    ASSERT_FALSE(waits.empty());
-    EXPECT_GT(*std::min_element(waits.begin(), waits.end()), 0.0) << "no idle pass waits 0";
-    EXPECT_LE(*std::max_element(waits.begin(), waits.end()), 1.0 / 600.0 + 1e-6);
-    EXPECT_NEAR(recorder.ticks, 1200, 2) << "600 ticks a second";
-    EXPECT_NEAR(recorder.updates, 120, 1) << "60 updates a second";
+    Platform::postMessage(engine()->getWindow()->getHWND(), message, wParam, lParam);
+}
+
+// Counts the loop's ticks, updates and waits within spans of a run's fake time.
+class LoopTimes : public has_slots {
+public:
+    LoopTimes(LanthornEngine* e, Platform::ManualTickSource& clock, const std::uint64_t& start)
+        : m_clock(clock), m_start(start)
+    {
+        e->onTick.connect(this, [this] { ticks.push_back(now()); });
+        e->onUpdate.connect(this, [this] { updates.push_back(now()); });
+    }
+    double now() const { return double(m_clock.nowMicroseconds() - m_start) / 1e6; }
+    // How many of the times lie in [from, to).
+    static int within(const std::vector<double>& times, double from, double to)
+    {
+        return int(std::count_if(times.begin(), times.end(), [&](double t) { return t >= from && t < to; }));
+    }
+    std::vector<double> ticks, updates;
+
+private:
+    Platform::ManualTickSource& m_clock;
+    const std::uint64_t& m_start;
+};
+
+TEST_F(WaitingLoopTest, AnIdleLoopKeepsItsRatesForHalfASecondThenRests)
+{
+    LoopTimes times(engine(), clock, start);
+    std::vector<double> waitTimes;
+    onWait = [&, next = onWait](double seconds) {
+        waitTimes.push_back(times.now());
+        next(seconds);
+    };
+    runFor_(2.5);
+    // Half a second at the full rates: 600 ticks and 60 updates a second, whose pictures
+    // stand still.
+    EXPECT_NEAR(LoopTimes::within(times.ticks, 0.0, 0.5), 300, 3);
+    EXPECT_NEAR(LoopTimes::within(times.updates, 0.0, 0.5), 30, 1);
     EXPECT_EQ(recorder.renders, 1) << "the first frame, then none while nothing changes";
-    EXPECT_LE(redraw.questions, 121) << "asked once per update at most";
+    // Then it rests: four updates a second, a tick with each, and a pass wakes only for them.
+    EXPECT_NEAR(LoopTimes::within(times.updates, 0.55, 2.5), 8, 1);
+    EXPECT_EQ(LoopTimes::within(times.ticks, 0.55, 2.5), LoopTimes::within(times.updates, 0.55, 2.5));
+    EXPECT_LE(LoopTimes::within(waitTimes, 0.55, 2.5), 9);
+    EXPECT_GT(*std::min_element(waits.begin(), waits.end()), 0.0) << "no pass waits 0";
+    EXPECT_LE(*std::max_element(waits.begin(), waits.end()), 0.25 + 1e-6);
+    EXPECT_LE(redraw.questions, recorder.updates) << "asked once per update at most";
+}
+
+TEST_F(WaitingLoopTest, AtRestAMessageWakesTheLoopAtOnce)
+{
+    // A key a second in, when the loop rests: the pass after its message ticks and updates at
+    // once, with no backlog of the time slept, and the loop is awake again.
+    LoopTimes times(engine(), clock, start);
+    size_t eventsAtPost = 0;
+    beforeNextPass = [&] {
+        if (eventsAtPost == 0 && times.now() >= 1.0) {
+            eventsAtPost = recorder.events.size();
+            postToEngine(WM_KEYDOWN, 0x41, 0);
+        }
+    };
+    runFor_(1.2);
+    ASSERT_GT(eventsAtPost, 0u);
+    EXPECT_EQ(recorder.events.substr(eventsAtPost, 4), "t(u)") << recorder.events.substr(eventsAtPost);
+    EXPECT_LE(LoopTimes::within(times.updates, 1.0, 1.05), 4) << "no catching up on the rest";
+    EXPECT_GE(LoopTimes::within(times.ticks, 1.0, 1.05), 25) << "600 ticks a second";
+}
+
+TEST_F(WaitingLoopTest, AChangeSeenAtRestIsDrawnAndTheLoopRestsOn)
+{
+    // At 1.5 s a resting update finds the picture changed (a clock's second): it is drawn in
+    // that pass; one update at the full rate later the loop rests again.
+    LoopTimes times(engine(), clock, start);
+    bool changed = false;
+    beforeNextPass = [&] {
+        if (!changed && times.now() >= 1.5) {
+            changed = true;
+            redraw.pending = 1;
+        }
+    };
+    runFor_(2.5);
+    EXPECT_EQ(recorder.renders, 2);
+    EXPECT_LE(LoopTimes::within(times.updates, 1.5, 2.5), 6) << "four a second and one more";
+    EXPECT_LE(LoopTimes::within(times.ticks, 1.5, 2.5), 20) << "resting again";
+}
+
+TEST_F(WaitingLoopTest, HeldInputAndMovingPicturesKeepTheLoopAwake)
+{
+    // A held key: no message comes while it is held, but the engine repeats it on its ticks.
+    DirectInputInterface::getInputStates()->keyboard.keys[0x1E] = 0x80;
+    runFor_(1.0);
+    DirectInputInterface::getInputStates()->keyboard.keys[0x1E] = 0x00;
+    EXPECT_NEAR(recorder.updates, 60, 1);
+
+    // A picture that changes with every update.
+    redraw.always = true;
+    runFor_(1.0);
+    EXPECT_NEAR(recorder.updates, 120, 2);
+    EXPECT_NEAR(recorder.ticks, 1200, 4);
 }
 
 TEST_F(WaitingLoopTest, MovingFramesFollowTheDisplayRefreshNotTheRenderRate)
@@ -406,12 +497,6 @@ TEST_F(WaitingLoopTest, MovingFramesFollowTheDisplayRefreshNotTheRenderRate)
     const double refresh = 1.0 / engine()->getFrameInterval();
     EXPECT_GE(recorder.renders, int(refresh) - 3);
     EXPECT_LE(recorder.renders, int(refresh) + 1) << "not 600 frames a second";
-}
-
-// Posts a message to the engine's window.
-void postToEngine(UINT message, WPARAM wParam, LPARAM lParam)
-{
-    Platform::postMessage(engine()->getWindow()->getHWND(), message, wParam, lParam);
 }
 
 TEST_F(WaitingLoopTest, AKeyIsDrawnInThePassTheInputDevicesHandItOver)
@@ -434,9 +519,15 @@ TEST_F(WaitingLoopTest, AKeyIsDrawnInThePassTheInputDevicesHandItOver)
     has_slots poller;
     engine()->onTick.connect(&poller, [] { engine()->getDirectInputInterface()->update(); });
     DirectInputInterface::getInputStates()->keyboard.rawKeyTyped.connect(
-        &poller, [this](KeyState&, const unsigned char&) { recorder.events += "k"; });
+        &poller, [this](KeyState&, const unsigned char&) {
+            recorder.events += "k";
+            redraw.pending = 1; // the key changes the picture
+        });
+    std::vector<bool> wholeWanted;
+    engine()->onRender.connect(&poller, [&] { wholeWanted.push_back(engine()->isWholeFrameWanted()); });
     runFor_(0.5);
     engine()->onTick.disconnect(&poller);
+    engine()->onRender.disconnect(&poller);
     DirectInputInterface::getInputStates()->keyboard.rawKeyTyped.disconnect(&poller);
     key.kind = Platform::InputEvent::KEY_UP;
     engine()->getDirectInputInterface()->onInputEvent(key);
@@ -444,6 +535,7 @@ TEST_F(WaitingLoopTest, AKeyIsDrawnInThePassTheInputDevicesHandItOver)
 
     ASSERT_FALSE(eventsAtPost.empty());
     EXPECT_EQ(recorder.renders, 2) << "the first frame and the one for the key";
+    EXPECT_EQ(wholeWanted, (std::vector<bool>{true, false})) << "the key's frame draws what changed";
     const std::string after = recorder.events.substr(eventsAtPost.size());
     EXPECT_EQ(after[0], 't') << "ticked at once: " << after;
     const size_t handed = after.find('k');
@@ -508,11 +600,14 @@ TEST_F(WaitingLoopTest, TheLatencyLogTimesAKeyPressToItsFrame)
             engine()->getDirectInputInterface()->onInputEvent(key);
         }
     };
-    // The game polls the input devices on every tick.
+    // The game polls the input devices on every tick; the key changes the picture.
     has_slots poller;
     engine()->onTick.connect(&poller, [] { engine()->getDirectInputInterface()->update(); });
+    DirectInputInterface::getInputStates()->keyboard.rawKeyTyped.connect(
+        &poller, [this](KeyState&, const unsigned char&) { redraw.pending = 1; });
     runFor_(0.2);
     engine()->onTick.disconnect(&poller);
+    DirectInputInterface::getInputStates()->keyboard.rawKeyTyped.disconnect(&poller);
     LatencyLog::setEnabled(false);
     logger.showConsole(shown);
     EXPECT_NE(log.text.find("latency: first frame shown"), std::string::npos) << log.text;
