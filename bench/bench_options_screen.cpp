@@ -18,6 +18,7 @@
 #include <epoxy/gl.h>
 
 #include <memory>
+#include <vector>
 
 using namespace Lanthorn;
 
@@ -60,9 +61,9 @@ struct OptionsScreen {
 
     void renderWhole()
     {
-        RECT area{};
-        game->chooseFramePart(true, area);
-        game->drawFrame(Solitaire::SolitaireGame2::FramePart::WHOLE, area);
+        std::vector<RECT> areas;
+        game->chooseFramePart(true, areas);
+        game->drawFrame(Solitaire::SolitaireGame2::FramePart::WHOLE, RECT{});
     }
 
     std::unique_ptr<Solitaire::SolitaireGame2> game;

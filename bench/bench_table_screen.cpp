@@ -20,6 +20,7 @@
 #include <epoxy/gl.h>
 
 #include <memory>
+#include <vector>
 
 using namespace Lanthorn;
 
@@ -57,9 +58,9 @@ struct TableScreen {
 
     void renderWhole()
     {
-        RECT area{};
-        game->chooseFramePart(true, area);
-        game->drawFrame(Solitaire::SolitaireGame2::FramePart::WHOLE, area);
+        std::vector<RECT> areas;
+        game->chooseFramePart(true, areas);
+        game->drawFrame(Solitaire::SolitaireGame2::FramePart::WHOLE, RECT{});
     }
 
     std::unique_ptr<Solitaire::SolitaireGame2> game;

@@ -27,14 +27,21 @@ bool sameItem(const PictureRecord::Item& a, const PictureRecord::Item& b)
            a.area.right == b.area.right && a.area.bottom == b.area.bottom;
 }
 
-void include(RectF& area, bool& any, const RectF& more)
+float size(const RectF& r)
 {
-    if (!any) {
-        area = more;
-        any = true;
-    } else {
-        area.unite(more);
-    }
+    return std::max(0.0f, r.right - r.left) * std::max(0.0f, r.bottom - r.top);
+}
+
+// The pixels one rectangle around both areas paints beyond the two areas themselves (their
+// overlap counted once); negative when they overlap.
+float mergeGrowth(const RectF& a, const RectF& b)
+{
+    RectF both = a;
+    both.unite(b);
+    const float overlapWidth = std::min(a.right, b.right) - std::max(a.left, b.left);
+    const float overlapHeight = std::min(a.bottom, b.bottom) - std::max(a.top, b.top);
+    const float overlap = overlapWidth > 0.0f && overlapHeight > 0.0f ? overlapWidth * overlapHeight : 0.0f;
+    return size(both) - (size(a) + size(b) - overlap);
 }
 
 } // namespace
@@ -99,18 +106,16 @@ void PictureRecord::add(std::uint64_t key, const RectF& area, std::uint64_t look
     m_items.push_back(Item{key, area, look});
 }
 
-bool PictureRecord::changedArea(const PictureRecord& earlier, RectF& area) const
+void PictureRecord::collectChanges(const PictureRecord& earlier, std::vector<RectF>& areas) const
 {
     const std::vector<Item>& before = earlier.m_items;
-    bool any = false;
-    RectF changed;
     // Mostly the same things are drawn in the same order: compare in step while the keys
     // agree, and look the rest up by key.
     size_t same = 0;
     while (same < m_items.size() && same < before.size() && m_items[same].key == before[same].key) {
         if (!sameItem(m_items[same], before[same])) {
-            include(changed, any, before[same].area);
-            include(changed, any, m_items[same].area);
+            areas.push_back(before[same].area);
+            areas.push_back(m_items[same].area);
         }
         ++same;
     }
@@ -127,7 +132,7 @@ bool PictureRecord::changedArea(const PictureRecord& earlier, RectF& area) const
         for (size_t i = same; i < m_items.size(); ++i) {
             const auto found = earlierByKey.find(m_items[i].key);
             if (found == earlierByKey.end() || matched[found->second]) {
-                include(changed, any, m_items[i].area);
+                areas.push_back(m_items[i].area);
                 continue;
             }
             matched[found->second] = true;
@@ -135,17 +140,70 @@ bool PictureRecord::changedArea(const PictureRecord& earlier, RectF& area) const
             const bool reordered = found->second < latest;
             latest = std::max(latest, found->second);
             if (reordered || !sameItem(m_items[i], old)) {
-                include(changed, any, old.area);
-                include(changed, any, m_items[i].area);
+                areas.push_back(old.area);
+                areas.push_back(m_items[i].area);
             }
         }
         for (size_t i = same; i < before.size(); ++i)
             if (!matched[i])
-                include(changed, any, before[i].area);
+                areas.push_back(before[i].area);
     }
-    if (any)
-        area = changed;
-    return any;
+}
+
+bool PictureRecord::changedArea(const PictureRecord& earlier, RectF& area) const
+{
+    std::vector<RectF> areas;
+    collectChanges(earlier, areas);
+    if (areas.empty())
+        return false;
+    area = areas[0];
+    for (const RectF& more : areas)
+        area.unite(more);
+    return true;
+}
+
+bool PictureRecord::changedAreas(const PictureRecord& earlier, std::vector<RectF>& areas) const
+{
+    areas.clear();
+    collectChanges(earlier, areas);
+    mergeAreas(areas);
+    return !areas.empty();
+}
+
+// Two areas become one where one rectangle around both costs little more than the two:
+// overlapping or close together. Merging goes on until no two areas merge, and past
+// MAX_CHANGED_AREAS the two that grow least by it merge.
+void mergeAreas(std::vector<RectF>& areas)
+{
+    bool merged = true;
+    while (merged) {
+        merged = false;
+        for (size_t i = 0; i < areas.size() && !merged; ++i) {
+            for (size_t j = i + 1; j < areas.size(); ++j) {
+                if (mergeGrowth(areas[i], areas[j]) > MERGE_SLACK)
+                    continue;
+                areas[i].unite(areas[j]);
+                areas.erase(areas.begin() + std::ptrdiff_t(j));
+                merged = true;
+                break;
+            }
+        }
+    }
+    while (areas.size() > MAX_CHANGED_AREAS) {
+        size_t bestI = 0, bestJ = 1;
+        float best = mergeGrowth(areas[0], areas[1]);
+        for (size_t i = 0; i < areas.size(); ++i)
+            for (size_t j = i + 1; j < areas.size(); ++j) {
+                const float growth = mergeGrowth(areas[i], areas[j]);
+                if (growth < best) {
+                    best = growth;
+                    bestI = i;
+                    bestJ = j;
+                }
+            }
+        areas[bestI].unite(areas[bestJ]);
+        areas.erase(areas.begin() + std::ptrdiff_t(bestJ));
+    }
 }
 
 } // namespace Lanthorn

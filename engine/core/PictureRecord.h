@@ -73,9 +73,25 @@ public:
     // of those that now come after something they came before. False, and `area` untouched,
     // when none did.
     bool changedArea(const PictureRecord& earlier, RectF& area) const;
+    // The same changes as separate areas (`mergeAreas`), so that a change in one corner and
+    // one in another are drawn as two small rectangles, not one over the screen between them.
+    // False, and `areas` empty, when nothing changed.
+    bool changedAreas(const PictureRecord& earlier, std::vector<RectF>& areas) const;
 
 private:
+    void collectChanges(const PictureRecord& earlier, std::vector<RectF>& areas) const;
+
     std::vector<Item> m_items;
 };
+
+// At most this many separate areas come out of `mergeAreas`.
+constexpr size_t MAX_CHANGED_AREAS = 8;
+// Two areas merge when the rectangle around both paints at most this many pixels beyond them.
+constexpr float MERGE_SLACK = 4096.0f;
+
+// Merges the areas where one rectangle around two of them costs little more than the two
+// (they overlap or lie close), and then the closest ones until at most MAX_CHANGED_AREAS are
+// left.
+void mergeAreas(std::vector<RectF>& areas);
 
 } // namespace Lanthorn

@@ -606,10 +606,10 @@ public:
     // How much of the screen a frame draws.
     enum class FramePart { WHOLE, PART, NOTHING };
     // Chooses how the frame about to be drawn is drawn: in whole (always when `wholeWanted`),
-    // or only in `area` (whole pixels, row 0 at the top) where the picture changed since the
-    // last frame, or not at all when it changed only off the screen. The picture drawn now
-    // becomes the one shown.
-    FramePart chooseFramePart(const bool& wholeWanted, RECT& area);
+    // or only in `areas` (whole pixels, row 0 at the top, apart from each other) where the
+    // picture changed since the last frame, or not at all when it changed only off the screen.
+    // The picture drawn now becomes the one shown.
+    FramePart chooseFramePart(const bool& wholeWanted, std::vector<RECT>& areas);
     // Draws the frame into the back buffer without showing it: the table, the GUI, the pause
     // overlay, the cursor and the console; for a part, every clear and draw is held to `area`.
     void drawFrame(const FramePart& part, const RECT& area);
@@ -618,6 +618,8 @@ public:
 
     Lanthorn::PictureRecord shownPicture;   // what the last frame drawn showed
     Lanthorn::PictureRecord currentPicture; // what the last question recorded
+    std::vector<RECT> frameAreas;           // the areas the frame being drawn covers, when a part
+    std::vector<Lanthorn::RectF> changedAreas; // where the picture changed, before rounding
     bool currentPictureRecorded = false;    // the question recorded it since the last frame
     bool pictureShown = false;              // a frame was drawn, so shownPicture holds it
     const void* dealtCards = nullptr;       // the first card of the table when last looked at

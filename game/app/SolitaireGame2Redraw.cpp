@@ -7,9 +7,9 @@
 // arrows, the pause overlay, the game's cursor and the console, each with the area it paints
 // and a hash of what its drawing reads. A record equal to that of the last frame drawn means
 // nothing changed, and the frame is skipped. Otherwise the frame is drawn again only in the
-// area where the records differ, and only that area is shown, when the system can show part
-// of a frame. Frames that window messages or input ask for (and the first, and screenshots)
-// are drawn whole, so that no change made by a key or a click can be missed.
+// areas where the records differ (each on its own where they lie apart), and only those areas
+// are shown, when the system can show part of a frame. Frames that window messages other than
+// input ask for (and the first, and screenshots) are drawn whole.
 //
 // [SECTION] The record of the picture
 // [SECTION] The loop's question and the frame's part
@@ -207,15 +207,14 @@ void SolitaireGame2::onNeedsRedraw(bool& changed)
         changed = true;
 }
 
-SolitaireGame2::FramePart SolitaireGame2::chooseFramePart(const bool& wholeWanted, RECT& area)
+SolitaireGame2::FramePart SolitaireGame2::chooseFramePart(const bool& wholeWanted, std::vector<RECT>& areas)
 {
     const bool asked = currentPictureRecorded;
     currentPictureRecorded = false;
     const bool whole = wholeWanted || !asked || !pictureShown;
     if (!asked)
         recordPicture(currentPicture);
-    RectF changed;
-    const bool anyChange = pictureShown && currentPicture.changedArea(shownPicture, changed);
+    const bool anyChange = pictureShown && currentPicture.changedAreas(shownPicture, changedAreas);
     shownPicture.swap(currentPicture);
     pictureShown = true;
     if (whole)
@@ -223,16 +222,24 @@ SolitaireGame2::FramePart SolitaireGame2::chooseFramePart(const bool& wholeWante
     if (!anyChange)
         return FramePart::NOTHING;
 
-    // Whole pixels, a pixel more on each side, held to the screen.
+    // Whole pixels, a pixel more on each side, held to the screen; areas off the screen go.
     const RectF screen = wholeScreen(*d3dInterface);
-    area.left = LONG(std::max(screen.left, std::floor(changed.left) - 1.0f));
-    area.top = LONG(std::max(screen.top, std::floor(changed.top) - 1.0f));
-    area.right = LONG(std::min(screen.right, std::ceil(changed.right) + 1.0f));
-    area.bottom = LONG(std::min(screen.bottom, std::ceil(changed.bottom) + 1.0f));
-    if (area.right <= area.left || area.bottom <= area.top)
+    areas.clear();
+    float covered = 0.0f;
+    for (const RectF& changed : changedAreas) {
+        RECT area;
+        area.left = LONG(std::max(screen.left, std::floor(changed.left) - 1.0f));
+        area.top = LONG(std::max(screen.top, std::floor(changed.top) - 1.0f));
+        area.right = LONG(std::min(screen.right, std::ceil(changed.right) + 1.0f));
+        area.bottom = LONG(std::min(screen.bottom, std::ceil(changed.bottom) + 1.0f));
+        if (area.right <= area.left || area.bottom <= area.top)
+            continue;
+        areas.push_back(area);
+        covered += float(area.right - area.left) * float(area.bottom - area.top);
+    }
+    if (areas.empty())
         return FramePart::NOTHING; // the change lies off the screen
-    const float share = float(area.right - area.left) * float(area.bottom - area.top) /
-                        std::max(1.0f, (screen.right - screen.left) * (screen.bottom - screen.top));
+    const float share = covered / std::max(1.0f, (screen.right - screen.left) * (screen.bottom - screen.top));
     return share > WHOLE_FRAME_SHARE ? FramePart::WHOLE : FramePart::PART;
 }
 

@@ -132,15 +132,19 @@ void SolitaireGame2::render()
     // A frame that input asked for, a screenshot, or a system that cannot show part of a
     // frame: the whole frame.
     const bool wholeWanted = engine->isWholeFrameWanted() || screenshotPending || !device->canPresentRegion();
-    RECT area{};
-    const FramePart part = chooseFramePart(wholeWanted, area);
+    const FramePart part = chooseFramePart(wholeWanted, frameAreas);
     if (part == FramePart::NOTHING)
         return;
-    drawFrame(part, area);
-    if (part == FramePart::PART)
-        device->presentRegion(area);
-    else
+    if (part == FramePart::WHOLE) {
+        drawFrame(part, RECT{});
         device->present();
+        return;
+    }
+    // Each changed area is drawn and shown on its own.
+    for (const RECT& area : frameAreas)
+        drawFrame(part, area);
+    for (const RECT& area : frameAreas)
+        device->presentRegion(area);
 }
 
 void SolitaireGame2::drawFrame(const FramePart& part, const RECT& area)

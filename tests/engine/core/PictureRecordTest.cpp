@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -64,6 +65,43 @@ TEST(PictureRecord, TheChangedAreaCoversWhatChangedAppearedWentOrWasReordered)
             EXPECT_EQ(text(area), c.area) << c.why;
         else
             EXPECT_EQ(text(area), "-1,-1 -1,-1") << c.why << ": the area stays untouched";
+    }
+}
+
+TEST(PictureRecord, ChangesFarApartStaySeparateAreasAndCloseOnesMerge)
+{
+    // The clock in the top right and a sparkle at the bottom: two small areas, not one over
+    // the screen between them; a thing that moved a little: one area over its old and new place.
+    const RectF clock(666, 0, 808, 45), sparkle(300, 690, 370, 760);
+    const PictureRecord earlier = recordOf({{1, clock, 1}, {2, sparkle, 1}, {3, A, 1}});
+    std::vector<RectF> areas;
+    EXPECT_TRUE(recordOf({{1, clock, 2}, {2, sparkle, 2}, {3, A, 1}}).changedAreas(earlier, areas));
+    ASSERT_EQ(areas.size(), 2u);
+    EXPECT_EQ(text(areas[0]) + " " + text(areas[1]), "666,0 808,45 300,690 370,760");
+
+    EXPECT_TRUE(recordOf({{1, clock, 1}, {2, sparkle, 1}, {3, RectF(2, 2, 12, 12), 1}}).changedAreas(earlier, areas));
+    ASSERT_EQ(areas.size(), 1u);
+    EXPECT_EQ(text(areas[0]), "0,0 12,12");
+
+    EXPECT_FALSE(earlier.changedAreas(earlier, areas));
+    EXPECT_TRUE(areas.empty());
+
+    // Many scattered changes end as at most MAX_CHANGED_AREAS areas that hold them all.
+    std::vector<Thing> before, after;
+    for (unsigned i = 0; i < 40; ++i) {
+        const RectF spot(float(i % 8) * 120.0f, float(i / 8) * 140.0f, float(i % 8) * 120.0f + 10.0f,
+                         float(i / 8) * 140.0f + 10.0f);
+        before.push_back({i, spot, 1});
+        after.push_back({i, spot, 2});
+    }
+    EXPECT_TRUE(recordOf(after).changedAreas(recordOf(before), areas));
+    EXPECT_LE(areas.size(), MAX_CHANGED_AREAS);
+    for (const Thing& thing : after) {
+        const bool held = std::any_of(areas.begin(), areas.end(), [&](const RectF& r) {
+            return r.left <= thing.area.left && r.top <= thing.area.top && r.right >= thing.area.right &&
+                   r.bottom >= thing.area.bottom;
+        });
+        EXPECT_TRUE(held) << text(thing.area);
     }
 }
 

@@ -371,9 +371,9 @@ protected:
     // Draws a whole frame and reads it back.
     std::vector<DWORD> drawWhole()
     {
-        RECT area{};
-        EXPECT_EQ(game().chooseFramePart(true, area), SolitaireGame2::FramePart::WHOLE);
-        game().drawFrame(SolitaireGame2::FramePart::WHOLE, area);
+        std::vector<RECT> areas;
+        EXPECT_EQ(game().chooseFramePart(true, areas), SolitaireGame2::FramePart::WHOLE);
+        game().drawFrame(SolitaireGame2::FramePart::WHOLE, RECT{});
         return readFrame();
     }
 
@@ -396,20 +396,25 @@ protected:
     // part drawn over the last whole frame equals the frame drawn whole, pixel for pixel.
     // Keeps the frame drawn in part as test-output/redraw_part_<name>.png (and the whole one
     // beside it when they differ). Returns the whole frame.
-    std::vector<DWORD> expectPartEqualsWhole(const std::string& name)
+    std::vector<DWORD> expectPartEqualsWhole(const std::string& name, size_t expectedAreas = 1)
     {
         EXPECT_TRUE(pictureChanged());
-        RECT area{};
-        EXPECT_EQ(game().chooseFramePart(false, area), SolitaireGame2::FramePart::PART);
-        game().drawFrame(SolitaireGame2::FramePart::PART, area);
+        std::vector<RECT> areas;
+        EXPECT_EQ(game().chooseFramePart(false, areas), SolitaireGame2::FramePart::PART);
+        EXPECT_EQ(areas.size(), expectedAreas);
+        std::string where;
+        for (const RECT& area : areas) {
+            game().drawFrame(SolitaireGame2::FramePart::PART, area);
+            where += " " + std::to_string(area.left) + "," + std::to_string(area.top) + " - " +
+                     std::to_string(area.right) + "," + std::to_string(area.bottom);
+        }
         const std::vector<DWORD> part = readFrame();
         const std::vector<DWORD> whole = drawWhole();
         EXPECT_EQ(part.size(), whole.size());
         size_t differing = 0;
         for (size_t i = 0; i < part.size() && i < whole.size(); ++i)
             differing += part[i] != whole[i] ? 1 : 0;
-        EXPECT_EQ(differing, 0u) << "area " << area.left << "," << area.top << " - " << area.right << ","
-                                 << area.bottom;
+        EXPECT_EQ(differing, 0u) << "areas" << where;
         writeFrame(part, "redraw_part_" + name + ".png");
         if (differing)
             writeFrame(whole, "redraw_whole_" + name + ".png");
@@ -443,8 +448,10 @@ TEST_F(RedrawnGame, SettledScreensAskForNoFrameButAChangeDoesWhereItIs)
     const std::wstring text = prompt->getText();
     prompt->setText(text + L"!");
     ASSERT_TRUE(pictureChanged());
-    RECT area{};
-    ASSERT_EQ(game().chooseFramePart(false, area), SolitaireGame2::FramePart::PART);
+    std::vector<RECT> areas;
+    ASSERT_EQ(game().chooseFramePart(false, areas), SolitaireGame2::FramePart::PART);
+    ASSERT_EQ(areas.size(), 1u);
+    const RECT& area = areas[0];
     const RectF& rect = prompt->getAbsoluteRect();
     EXPECT_LE(area.left, LONG(rect.left));
     EXPECT_GE(area.right, LONG(rect.right));
@@ -530,19 +537,25 @@ TEST_F(RedrawnGame, APartOfTheDealtTableDrawnAgainEqualsTheWholeFrame)
     struct Case {
         const char* name;
         std::function<void()> change;
+        size_t areas; // the clock and the hint bar lie far apart: two areas, not one between them
+    };
+    const auto tickClock = [clockLabel] {
+        clockLabel->setText(clockLabel->getText() == L"59:58" ? L"59:59" : L"59:58");
+    };
+    const auto fillBar = [this] {
+        game().tipButton->setProgress(game().tipButton->getProgress() > 0.5f ? 0.3f : 0.7f);
     };
     const Case cases[] = {
-        {"table clock",
-         [clockLabel] { clockLabel->setText(clockLabel->getText() == L"59:58" ? L"59:59" : L"59:58"); }},
-        {"hint bar",
-         [this] { game().tipButton->setProgress(game().tipButton->getProgress() > 0.5f ? 0.3f : 0.7f); }},
+        {"table clock", tickClock, 1},
+        {"hint bar", fillBar, 1},
+        {"clock and hint bar", [&] { tickClock(); fillBar(); }, 2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         updateFor(1.0);
         const std::vector<DWORD> before = drawWhole();
         c.change();
-        EXPECT_NE(expectPartEqualsWhole(c.name), before) << "the change shows";
+        EXPECT_NE(expectPartEqualsWhole(c.name, c.areas), before) << "the change shows";
     }
     GUIMenuManagerN::getInstance().activateMenuByName(L"STARTMENU", 1.0);
 }
@@ -574,14 +587,17 @@ TEST_F(RedrawnGame, LiveParticlesAskForFramesUntilTheyEnd)
         updateFor(1.0 / 60.0);
         const bool changed = pictureChanged();
         asked += changed ? 1 : 0;
-        RECT area{};
-        const SolitaireGame2::FramePart part = game().chooseFramePart(false, area);
+        std::vector<RECT> areas;
+        const SolitaireGame2::FramePart part = game().chooseFramePart(false, areas);
         if (part == SolitaireGame2::FramePart::PART) {
-            EXPECT_LE(area.left, 300);
-            EXPECT_GE(area.right, 300);
-            EXPECT_LT(area.right - area.left, 400) << "only around the particle";
+            ASSERT_EQ(areas.size(), 1u);
+            EXPECT_LE(areas[0].left, 300);
+            EXPECT_GE(areas[0].right, 300);
+            EXPECT_LT(areas[0].right - areas[0].left, 400) << "only around the particle";
+            game().drawFrame(part, areas[0]);
+        } else if (part == SolitaireGame2::FramePart::WHOLE) {
+            game().drawFrame(part, RECT{});
         }
-        game().drawFrame(part, area);
     }
     EXPECT_EQ(asked, 12) << "a moving particle changes the picture in every update";
     shown = drawWhole();
