@@ -212,7 +212,7 @@ TEST_F(EffectManagerTest, ShippedListProvidesTheSpriteEffects)
     struct Case {
         const wchar_t* name;
         int texCount;
-    } cases[] = {{L"Sprite", 8}, {L"Sprite1", 1}};
+    } cases[] = {{L"Sprite", 1}, {L"Sprite8", 8}};
     for (const Case& c : cases) {
         Effect* effect = EffectManager::getInstance()->getEffect(c.name);
         ASSERT_NE(effect, nullptr) << c.name;
