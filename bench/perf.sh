@@ -186,9 +186,10 @@ grep -q -- "-LOG_LATENCY" "$readme" && latency=1
 
 cd "$build"
 for run in $(seq 0 "$runs"); do
-  # The player's files: the active profile, and the settings as the program writes them after
-  # its first run (textures suspended until used, unused ones after 5 s) in a window of 1024 x 768.
-  cp "$here/../tests/data/profiles/two_profiles.prf" "$folder/profile.prf"
+  # The player's files: the active profile (its tutorials done: a tutorial page pulses and
+  # would keep the table busy), and the settings as the program writes them after its first
+  # run (textures suspended until used, unused ones after 5 s) in a window of 1024 x 768.
+  copy_profile_file "$here/../tests/data/profiles/two_profiles.prf" "$folder/profile.prf"
   printf '%s\n' '<MyEngineParams><ENGINE_PARAMS><D3DINITPARAMS><WINDOW SIZE_X="1024" SIZE_Y="768"/>' \
     '<DISP_MODE RES_X="1024" RES_Y="768"/><PRESENTER_PARAMS FULLSCREEN="0"/></D3DINITPARAMS>' \
     '<TEXINITPARAMS SUSPEND_ON_TEX_CREATE="0" SUSPEND_ON_TEX_LOAD="1" OVERRIDE_AUTO_SUSPEND="1"' \
