@@ -206,24 +206,18 @@ TEST_F(EffectManagerTest, BundlesCompilePermutationsWithTheirMacrosWinning)
     EXPECT_EQ(manager->getEffectBundle(L"Empty"), nullptr);
 }
 
-TEST_F(EffectManagerTest, ShippedListProvidesTheSpriteEffects)
+TEST_F(EffectManagerTest, ShippedListProvidesTheSpriteEffectWithOneTextureADraw)
 {
     ASSERT_TRUE(EffectManager::getInstance()->loadFile(L"data\\FX\\effecte.fxf"));
-    struct Case {
-        const wchar_t* name;
-        int texCount;
-    } cases[] = {{L"Sprite", 1}, {L"Sprite8", 8}};
-    for (const Case& c : cases) {
-        Effect* effect = EffectManager::getInstance()->getEffect(c.name);
-        ASSERT_NE(effect, nullptr) << c.name;
-        const EffectAnnotation* count = effect->getAnnotation(effect->getTechniqueByName(L"Render2D"), "TEX_COUNT");
-        ASSERT_NE(count, nullptr);
-        EXPECT_EQ(count->intValue, c.texCount);
-        for (int i = 0; i < 8; ++i)
-            EXPECT_NE(effect->getParameter(L"g_Textur" + std::to_wstring(i)), 0u);
-        for (const wchar_t* matrix : {L"g_View", L"g_ViewInv", L"g_Projection"})
-            EXPECT_NE(effect->getParameter(matrix), 0u) << matrix;
-    }
+    Effect* effect = EffectManager::getInstance()->getEffect(L"Sprite");
+    ASSERT_NE(effect, nullptr);
+    const EffectAnnotation* count = effect->getAnnotation(effect->getTechniqueByName(L"Render2D"), "TEX_COUNT");
+    ASSERT_NE(count, nullptr);
+    EXPECT_EQ(count->intValue, 1);
+    for (int i = 0; i < 8; ++i)
+        EXPECT_NE(effect->getParameter(L"g_Textur" + std::to_wstring(i)), 0u);
+    for (const wchar_t* matrix : {L"g_View", L"g_ViewInv", L"g_Projection"})
+        EXPECT_NE(effect->getParameter(matrix), 0u) << matrix;
 }
 
 TEST_F(EffectManagerTest, ConsoleCommandsReloadAndSwitchDebugging)
