@@ -501,14 +501,24 @@ check() { # check NAME COMMAND...: one test case
 # that scripts run side by side with different starts never take the same number. The screen is
 # the smallest the game is made for, 1024 x 768 (llvmpipe's cost grows with the pixels), unless
 # -s gives another. The server repeats no held key: on a loaded machine a typed key's release
-# may come after the repeat delay, and "E_Exit" arrived as "E_Exitt".
+# may come after the repeat delay, and "E_Exit" arrived as "E_Exitt". The exit code is the
+# command's: xvfb-run ends with 5 of its own when it cannot remove its temporary folder.
 virtual_x() {
-  local server="-screen 0 1024x768x24"
+  local server="-screen 0 1024x768x24" status status_file
   if [ "${1:-}" = "-s" ]; then
     server=$2
     shift 2
   fi
-  xvfb-run -a -n "${QUINDLE_X_FROM:-99}" -s "$server -ardelay 30000 -arinterval 30000" "$@"
+  status_file=$(mktemp)
+  xvfb-run -a -n "${QUINDLE_X_FROM:-99}" -s "$server -ardelay 30000 -arinterval 30000" \
+    bash -c '"$@"; s=$?; echo "$s" > "$0"; exit "$s"' "$status_file" "$@"
+  status=$?
+  if [ -s "$status_file" ] && [ "$(cat "$status_file")" != "$status" ]; then
+    echo "xvfb-run ended with $status, the command with $(cat "$status_file")" >&2
+    status=$(cat "$status_file")
+  fi
+  rm -f "$status_file"
+  return "$status"
 }
 
 # [SECTION] The table screen standing still
