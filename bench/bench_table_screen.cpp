@@ -96,6 +96,22 @@ void BM_TableScreenRender(benchmark::State& state)
 }
 BENCHMARK(BM_TableScreenRender)->Unit(benchmark::kMillisecond)->Iterations(100)->UseRealTime();
 
+// A frame drawn only over the top bar's clock, as the resting table draws one every second.
+void BM_TableScreenRenderClockArea(benchmark::State& state)
+{
+    TableScreen& t = table();
+    if (!t.ready)
+        return state.SkipWithError("no device, no quindle.gob in the working folder, or no Klondike deal");
+    t.renderWhole();
+    glFinish();
+    const RECT clock{666, 0, 808, 45};
+    for (auto _ : state) {
+        t.game->drawFrame(Solitaire::SolitaireGame2::FramePart::PART, clock);
+        glFinish();
+    }
+}
+BENCHMARK(BM_TableScreenRenderClockArea)->Unit(benchmark::kMillisecond)->Iterations(100)->UseRealTime();
+
 void BM_TableScreenRedrawQuestion(benchmark::State& state)
 {
     TableScreen& t = table();
