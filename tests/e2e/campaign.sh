@@ -333,7 +333,7 @@ if [ "${1:-}" = "--inside-x" ]; then
     # now and then, so the table is not waited for.)
     click_window "$points0" I_GODS_1
     window_shot "$shots-god-armed.png" && echo "step god-armed done"
-    start_recording "$shots" $((2 * STEP_SECONDS))
+    start_live_recording "$shots" $((2 * STEP_SECONDS)) || give_up 94 "the window could not be recorded"
     play_action "$points0" $((GOD_FULL_AFTER + 1))
     popup_recorded "$shots" $((2 * STEP_SECONDS)) && echo "step popup done"
     table_step god-used bar_like "$shots-level0-table.png" "$points0" I_GODS_1

@@ -887,17 +887,6 @@ popup_shown() {
     [ "$(count_pixels "$1" "$(popup_crop picture)" "$BRONZE")" -ge 1000 ]
 }
 
-# start_recording PREFIX SECONDS: records the program's window at ten pictures a second into
-# PREFIX-rec-NNNN.png for at most SECONDS (one screenshot after another may take longer than a
-# popup shows on a loaded machine); sets `recorder` and returns once the recording runs.
-start_recording() {
-  eval "$(xdotool getwindowgeometry --shell "$wid")"
-  nice -n 10 ffmpeg -nostdin -loglevel error -f x11grab -framerate 10 -video_size "${WIDTH}x${HEIGHT}" \
-    -i "$DISPLAY+$X,$Y" -t "$2" "$1-rec-%04d.png" &
-  recorder=$!
-  for _ in $(seq 1 100); do [ -s "$1-rec-0002.png" ] && break; sleep 0.1; done
-}
-
 # popup_recorded PREFIX SECONDS: looks at every third recorded picture (the popup stands for
 # seconds; looking at each would fall behind the recording on a loaded machine) as they come
 # until one shows the popup (kept as PREFIX-popup.png); ends the recording. False when none did
@@ -1091,9 +1080,11 @@ card_dealt_at() { [ "$(pixels_at "$1" "$2" "$3")" != "$(pixels_at "$1" "$4" "$5"
 # card_left FILE BEFORE X Y: the card BEFORE showed at X Y has left its place.
 card_left() { [ "$(pixels_at "$1" "$3" "$4")" != "$(pixels_at "$2" "$3" "$4")" ]; }
 
-# start_live_recording PREFIX SECONDS: as start_recording, but the recorder runs at the
-# program's own priority: a lowered one starves on a loaded machine and misses a popup or a
-# burst of sparks that lasts a few seconds or less. Sets `recorder`; false when no picture came.
+# start_live_recording PREFIX SECONDS: records the program's window at ten pictures a second into
+# PREFIX-rec-NNNN.png for at most SECONDS (one screenshot after another may take longer than a
+# popup shows on a loaded machine). The recorder runs at the program's own priority: a lowered
+# one starves on a loaded machine and misses a popup or a burst of sparks that lasts a few
+# seconds or less. Sets `recorder`; false when no picture came.
 start_live_recording() {
   eval "$(xdotool getwindowgeometry --shell "$wid")"
   ffmpeg -nostdin -loglevel error -f x11grab -framerate 10 -video_size "${WIDTH}x${HEIGHT}" \
