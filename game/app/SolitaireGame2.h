@@ -619,7 +619,7 @@ public:
     Lanthorn::PictureRecord shownPicture;   // what the last frame drawn showed
     Lanthorn::PictureRecord currentPicture; // what the last question recorded
     std::vector<RECT> frameAreas;           // the areas the frame being drawn covers, when a part
-    std::vector<Lanthorn::RectF> changedAreas; // where the picture changed, before rounding
+    std::vector<Lanthorn::RectF> changedAreas; // where the last question found the picture changed
     bool currentPictureRecorded = false;    // the question recorded it since the last frame
     bool pictureShown = false;              // a frame was drawn, so shownPicture holds it
     const void* dealtCards = nullptr;       // the first card of the table when last looked at

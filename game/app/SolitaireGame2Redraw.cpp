@@ -202,8 +202,9 @@ void SolitaireGame2::onNeedsRedraw(bool& changed)
 {
     recordPicture(currentPicture);
     currentPictureRecorded = true;
-    RectF area;
-    if (!pictureShown || currentPicture.changedArea(shownPicture, area))
+    // The areas stay valid for the frame this question may lead to: nothing records or shows
+    // a picture in between.
+    if (!pictureShown || currentPicture.changedAreas(shownPicture, changedAreas))
         changed = true;
 }
 
@@ -214,7 +215,8 @@ SolitaireGame2::FramePart SolitaireGame2::chooseFramePart(const bool& wholeWante
     const bool whole = wholeWanted || !asked || !pictureShown;
     if (!asked)
         recordPicture(currentPicture);
-    const bool anyChange = pictureShown && currentPicture.changedAreas(shownPicture, changedAreas);
+    const bool anyChange =
+        pictureShown && (asked ? !changedAreas.empty() : currentPicture.changedAreas(shownPicture, changedAreas));
     shownPicture.swap(currentPicture);
     pictureShown = true;
     if (whole)
