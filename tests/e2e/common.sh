@@ -575,6 +575,16 @@ step() {
   echo "step $name done"
 }
 
+# typing_step NAME TEST [ARGS...]: as step, for a screen with a field typed into: its cursor
+# blinks four times a second, so the screen never stands still, and a loaded machine that takes
+# a screenshot every quarter second would not see two alike.
+typing_step() {
+  local name=$1
+  shift
+  wait_until "$shots-$name.png" "$STEP_SECONDS" "$@" || give_up 91 "step $name: the typing did not show"
+  echo "step $name done"
+}
+
 # table_step NAME TEST [ARGS...]: as step, but only the table between the bars (whose clock
 # counts on) must stand still.
 table_step() {
@@ -1185,7 +1195,7 @@ window_points() {
 start_free_game() {
   cp "$shots-$1-chosen.png" "$shots-$1-before-typing.png"
   xdotool type --window "$wid" --delay 120 "$2"
-  step "$1-typed" counts_typed "$shots-$1-before-typing.png"
+  typing_step "$1-typed" counts_typed "$shots-$1-before-typing.png"
   xdotool key --window "$wid" Return
   xdotool mousemove --window "$wid" 2 $((HEIGHT - 3))
   table_step "$1-dealt" table_shown

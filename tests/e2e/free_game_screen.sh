@@ -91,7 +91,7 @@ if [ "${1:-}" = "--inside-x" ]; then
   cp "$shots-category.png" "$shots-before-typing.png"
   read -r sx sy <<< "$(at "$SEED_FIELD")"
   xdotool key --window "$wid" 4 2
-  step typed typed "$shots-before-typing.png"
+  typing_step typed typed "$shots-before-typing.png"
 
   # 5. Enter starts the game.
   xdotool key --window "$wid" Return
