@@ -18,6 +18,7 @@
 
 #include "platform/WinTypes.h"
 
+#include <cmath>
 #include <type_traits>
 
 // [SECTION] Constants and angle conversion
@@ -206,6 +207,13 @@ inline float D3DXVec3LengthSq(const D3DXVECTOR3* v) { return v->x * v->x + v->y 
 inline float D3DXVec4LengthSq(const D3DXVECTOR4* v)
 {
     return v->x * v->x + v->y * v->y + v->z * v->z + v->w * v->w;
+}
+
+// True when every component is a finite number (no infinity, no NaN).
+inline bool isFinite(const D3DXVECTOR2& v) { return std::isfinite(v.x) && std::isfinite(v.y); }
+inline bool isFinite(const D3DXVECTOR4& v)
+{
+    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z) && std::isfinite(v.w);
 }
 
 // Dot product.

@@ -223,6 +223,13 @@ std::string readFailureReason(const std::string& osPath)
     return std::string();
 }
 
+std::int64_t measureSize(std::FILE* handle)
+{
+    if (::fseeko(handle, 0, SEEK_END) != 0)
+        return -1;
+    return ::ftello(handle);
+}
+
 bool pathExists(const std::string& osPath)
 {
     return !resolvePath(osPath).empty();

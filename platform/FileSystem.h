@@ -15,6 +15,7 @@
 // [SECTION] Folders
 // [SECTION] Well-known places
 
+#include <cstdint>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -48,6 +49,10 @@ std::FILE* openForReading(const std::string& osPath, std::string* refusal = null
 // symbolic link (its target stays untouched), a FIFO or a socket. Null when that fails (a
 // folder in the way, no permission), with the path and the reason in `error` when given.
 std::FILE* createFreshFile(const std::string& osPath, std::string* error = nullptr);
+
+// The size of an open file, measured by seeking to its end (where the stream is left); -1
+// when that fails.
+std::int64_t measureSize(std::FILE* handle);
 
 // Why `openForReading` finds nothing to read at the path, in the system's words ("No such
 // file or directory", "Permission denied", "Is a directory"); empty when it can be read.

@@ -18,6 +18,7 @@
 // [SECTION] History
 
 #include "engine/core/Logger.h"
+#include "engine/core/Text.h"
 #include "engine/devices/TastaturLayout.h"
 
 #include <algorithm>
@@ -47,11 +48,6 @@ const wchar_t* const NOT_FOUND_ANSWER = L"Befehl nicht gefunden!";
 constexpr int EXECUTED_LINE_IMPORTANCE = 250;
 
 // [SECTION] Text editing helpers
-
-bool isBlank(wchar_t c)
-{
-    return c == L' ' || c == L'\t';
-}
 
 // The line's cursor kept inside 0 .. text length.
 int clampedCursor(const TypedConsoleCommand& line)

@@ -22,14 +22,6 @@ GOBOrder& orderForNode(XMLNode& node)
     return GOBManager::getInstance()->getOrder(orderName ? orderName->getValue() : L"DEFAULT");
 }
 
-// The file's size, measured by seeking to its end; -1 when that fails.
-std::int64_t measureSize(std::FILE* handle)
-{
-    if (::fseeko(handle, 0, SEEK_END) != 0)
-        return -1;
-    return ::ftello(handle);
-}
-
 } // namespace
 
 // [SECTION] File
@@ -105,7 +97,7 @@ bool File::adoptDiskHandle(std::FILE* handle)
 {
     if (!handle)
         return false;
-    std::int64_t size = measureSize(handle);
+    std::int64_t size = Platform::measureSize(handle);
     if (size < 0) {
         std::fclose(handle);
         return false;
@@ -123,7 +115,7 @@ bool File::readAll(unsigned char*& data, unsigned& size)
         return false;
     if (m_owned) {
         // A disk file may have changed since it was opened: read what is there now.
-        std::int64_t current = measureSize(m_handle);
+        std::int64_t current = Platform::measureSize(m_handle);
         if (current >= 0)
             m_end = current;
     }

@@ -6,6 +6,7 @@
 // [SECTION] GOBManager
 
 #include "engine/core/Logger.h"
+#include "engine/core/Numbers.h"
 #include "engine/core/Text.h"
 #include "platform/FileSystem.h"
 
@@ -19,25 +20,11 @@ namespace {
 // Entries dropped at mount that get a log line of their own; the rest are counted.
 constexpr unsigned MAX_LOGGED_DROPS = 10;
 
-std::uint32_t readLe32(const unsigned char* bytes)
-{
-    return std::uint32_t(bytes[0]) | (std::uint32_t(bytes[1]) << 8) |
-           (std::uint32_t(bytes[2]) << 16) | (std::uint32_t(bytes[3]) << 24);
-}
-
 void lowerBytes(std::string& text)
 {
     for (char& c : text)
         if (c >= 'A' && c <= 'Z')
             c = char(c - 'A' + 'a');
-}
-
-// The size of the stream's file, or -1 when it cannot be measured.
-std::int64_t measureSize(std::FILE* handle)
-{
-    if (::fseeko(handle, 0, SEEK_END) != 0)
-        return -1;
-    return ::ftello(handle);
 }
 
 } // namespace
@@ -91,7 +78,7 @@ bool GOBFile::openHandle(std::FILE* handle, const std::wstring& label)
         return false;
     m_handle = handle;
     m_label = label;
-    std::int64_t fileSize = measureSize(handle);
+    std::int64_t fileSize = Platform::measureSize(handle);
     if (fileSize < 0 || !readDirectory(std::uint64_t(fileSize))) {
         close();
         return fileSize < 0 ? refuse(L"cannot measure the archive; not mounted") : false;
@@ -117,7 +104,7 @@ bool GOBFile::readDirectory(std::uint64_t fileSize)
         return refuse(L"too short for an archive header; not mounted");
     if (std::memcmp(header, "GOB\0", 4) != 0)
         return refuse(L"not an archive (no \"GOB\" header); not mounted");
-    std::uint32_t count = readLe32(header + 4);
+    std::uint32_t count = readU32(header + 4);
     std::uint64_t directoryEnd = HEADER_SIZE + std::uint64_t(ENTRY_SIZE) * count;
     if (directoryEnd > fileSize)
         return refuse(L"directory of " + std::to_wstring(count) + L" entries does not fit in the " +
@@ -146,8 +133,8 @@ bool GOBFile::acceptEntry(unsigned index, const unsigned char* raw, std::uint64_
     const char* nameBytes = reinterpret_cast<const char*>(raw + 8);
     const void* terminator = std::memchr(nameBytes, 0, NAME_SIZE);
     Entry entry;
-    entry.offset = readLe32(raw);
-    entry.size = readLe32(raw + 4);
+    entry.offset = readU32(raw);
+    entry.size = readU32(raw + 4);
     std::wstring problem;
     if (!terminator) {
         problem = L"its name is not terminated within " + std::to_wstring(NAME_SIZE) + L" bytes";

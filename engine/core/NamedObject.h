@@ -10,6 +10,7 @@
 #include "engine/core/Signals.h"
 
 #include <string>
+#include <vector>
 
 namespace Lanthorn {
 
@@ -69,6 +70,17 @@ typename List::value_type findByName(const List& list, const std::wstring& name)
         if (object && object->getName() == name)
             return object;
     return nullptr;
+}
+
+// Releases every object of the list and leaves it empty. The list is emptied first, so
+// whatever a release sets off finds it empty.
+template <class T>
+void releaseAll(std::vector<T*>& list)
+{
+    std::vector<T*> held;
+    held.swap(list);
+    for (T* object : held)
+        object->release();
 }
 
 } // namespace Lanthorn

@@ -25,12 +25,6 @@ bool isSpace(Char c)
     return c == ' ' || (c >= '\t' && c <= '\r');
 }
 
-template <typename Char>
-bool isDigit(Char c)
-{
-    return c >= '0' && c <= '9';
-}
-
 // The value of a digit in bases up to 36 (letters in either case), or 36 for anything else.
 template <typename Char>
 int digitValue(Char c)

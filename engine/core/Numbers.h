@@ -6,17 +6,26 @@
 // and gcvt forms with three-digit exponents ("1e+006"), but all of them are our own: they
 // never depend on the process locale, always work in 32 bits, and have no undefined
 // behaviour on overflow (atoi saturates). The property tree's typed getters and setters are
-// built on them.
+// built on them. The binary readers (archives, wave files, DDS images) take their
+// little-endian numbers from here too.
 //
 // [SECTION] Reading
 // [SECTION] Writing
+// [SECTION] Binary files
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
 namespace Lanthorn {
 
 // [SECTION] Reading
+
+// True for the decimal digits 0 to 9 (no other script's digits).
+inline bool isDigit(wchar_t c)
+{
+    return c >= L'0' && c <= L'9';
+}
 
 // Reads a decimal integer like C atoi: leading white space, an optional sign, digits up to
 // the first other character. No digits give 0; values beyond the int range saturate at
@@ -67,5 +76,14 @@ std::wstring formatGcvt(double value, int digits);
 // formatG writes them: 1234567 gives "1234567", 0.1f gives "0.1"). For saved values that the
 // default six digits would round (points, scores, times).
 std::wstring formatFloatRoundTrip(float value);
+
+// [SECTION] Binary files
+
+// The 32-bit number stored little-endian in the four bytes at `bytes`.
+inline std::uint32_t readU32(const std::uint8_t* bytes)
+{
+    return std::uint32_t(bytes[0]) | (std::uint32_t(bytes[1]) << 8) | (std::uint32_t(bytes[2]) << 16) |
+           (std::uint32_t(bytes[3]) << 24);
+}
 
 } // namespace Lanthorn

@@ -13,7 +13,7 @@ namespace {
 constexpr std::uint64_t kPrime = 0x100000001b3ull;
 
 // Mixes one 64-bit value into the hash: FNV-1a over its eight bytes, folded in one step.
-std::uint64_t mix(std::uint64_t hash, std::uint64_t value)
+std::uint64_t mixHash(std::uint64_t hash, std::uint64_t value)
 {
     hash ^= value;
     hash *= kPrime;
@@ -48,7 +48,7 @@ float mergeGrowth(const RectF& a, const RectF& b)
 
 LookHash& LookHash::addInt(std::int64_t value)
 {
-    m_value = mix(m_value, std::uint64_t(value));
+    m_value = mixHash(m_value, std::uint64_t(value));
     return *this;
 }
 
@@ -56,13 +56,13 @@ LookHash& LookHash::addNumber(double value)
 {
     std::uint64_t bits = 0;
     std::memcpy(&bits, &value, sizeof bits);
-    m_value = mix(m_value, bits);
+    m_value = mixHash(m_value, bits);
     return *this;
 }
 
 LookHash& LookHash::addPointer(const void* pointer)
 {
-    m_value = mix(m_value, std::uint64_t(reinterpret_cast<std::uintptr_t>(pointer)));
+    m_value = mixHash(m_value, std::uint64_t(reinterpret_cast<std::uintptr_t>(pointer)));
     return *this;
 }
 
@@ -70,7 +70,7 @@ LookHash& LookHash::addText(const std::wstring& text)
 {
     addInt(std::int64_t(text.size()));
     for (wchar_t c : text)
-        m_value = mix(m_value, std::uint64_t(c));
+        m_value = mixHash(m_value, std::uint64_t(c));
     return *this;
 }
 
@@ -96,7 +96,7 @@ LookHash& LookHash::addColour(const D3DXCOLOR& colour)
 
 std::uint64_t pictureKey(const void* object, unsigned part)
 {
-    return mix(std::uint64_t(reinterpret_cast<std::uintptr_t>(object)), part);
+    return mixHash(std::uint64_t(reinterpret_cast<std::uintptr_t>(object)), part);
 }
 
 // [SECTION] PictureRecord

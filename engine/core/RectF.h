@@ -5,6 +5,7 @@
 #include "platform/WinTypes.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
 
 namespace Lanthorn {
@@ -106,5 +107,11 @@ private:
 static_assert(offsetof(RectF, left) == 0 && offsetof(RectF, right) == 4 && offsetof(RectF, top) == 8
                   && offsetof(RectF, bottom) == 12,
               "RectF keeps its edges in the order left, right, top, bottom");
+
+// The rectangle with each edge truncated to a whole pixel (towards 0).
+inline RectF truncated(const RectF& rect)
+{
+    return RectF(std::trunc(rect.left), std::trunc(rect.top), std::trunc(rect.right), std::trunc(rect.bottom));
+}
 
 } // namespace Lanthorn

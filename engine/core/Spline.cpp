@@ -109,12 +109,6 @@ void readFloatTriple(const XMLNode& node, const wchar_t* name, float values[3])
         values[i] = static_cast<float>(parseDouble(words[i]));
 }
 
-bool readBool(const XMLNode& node, const wchar_t* name, bool fallback)
-{
-    XMLAttribute* attribute = node.getAttribute(name);
-    return attribute ? attribute->getBool() : fallback;
-}
-
 // The children of that name, in order, each marked as read.
 std::vector<XMLNode*> childrenNamed(const XMLNode& node, const wchar_t* name)
 {
@@ -361,8 +355,8 @@ void Spline::buildFromNode(XMLNode& node)
         }
         controlPoints.clear();
     }
-    loop = readBool(node, L"LOOP", loop);
-    averageDirections = readBool(node, L"AVERAGE", averageDirections);
+    readBool(node, L"LOOP", loop);
+    readBool(node, L"AVERAGE", averageDirections);
     XMLNode* defaults = node.getChild(L"DEFAULT");
     loadControlPoints(node, defaults);
     if (node.getAttribute(L"CREATE_FROM_ASE"))
@@ -405,7 +399,8 @@ bool Spline::buildAverage(XMLNode& average)
     XMLNode* secondNode = average.getChild(L"SPLINE2");
     std::unique_ptr<Spline> first(firstNode ? new Spline(*firstNode) : nullptr);
     std::unique_ptr<Spline> second(secondNode ? new Spline(*secondNode) : nullptr);
-    const bool takeFirst = readBool(average, L"TAKE_FIRST_AS_DEFAULT", true);
+    bool takeFirst = true;
+    readBool(average, L"TAKE_FIRST_AS_DEFAULT", takeFirst);
     const Spline* source = takeFirst ? first.get() : second.get();
     if (source) {
         loop = source->loop;
@@ -420,7 +415,8 @@ bool Spline::buildAverage(XMLNode& average)
     const int count = averagePointCount(average, *first, *second);
     XMLAttribute* scaleAttribute = average.getAttribute(L"DIST_SCALE");
     const float distScale = scaleAttribute ? scaleAttribute->getFloat() : 1.0f;
-    const bool saveDist = readBool(average, L"SAVE_DIST", false);
+    bool saveDist = false;
+    readBool(average, L"SAVE_DIST", saveDist);
     const int firstCount = static_cast<int>(first->controlPoints.size());
     const int secondCount = static_cast<int>(second->controlPoints.size());
     controlPoints.reserve(size_t(count));
@@ -525,7 +521,9 @@ void Spline::importAse(XMLNode& node, XMLNode* defaults)
     float displace[3] = {0.0f, 0.0f, 0.0f};
     readFloatTriple(node, L"ASE_FAKTOR", factor);
     readFloatTriple(node, L"ASE_DISPLACE", displace);
-    const std::wstring tag = readBool(node, L"LOAD_INTERP_TOO", false) ? L"*SHAPE_VERTEX_" : L"*SHAPE_VERTEX_KNOT";
+    bool interpolatedToo = false;
+    readBool(node, L"LOAD_INTERP_TOO", interpolatedToo);
+    const std::wstring tag = interpolatedToo ? L"*SHAPE_VERTEX_" : L"*SHAPE_VERTEX_KNOT";
 
     const std::wstring text = file.readText();
     size_t begin = 0, end = text.size();

@@ -2,6 +2,8 @@
 
 #include "platform/Utf8.h"
 
+#include <algorithm>
+
 // [SECTION] Windows-1252
 // [SECTION] UTF-8
 // [SECTION] UTF-16
@@ -261,6 +263,11 @@ bool endsWith(const std::wstring& text, const std::wstring& suffix)
 {
     return text.size() >= suffix.size()
         && text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
+}
+
+bool contains(const std::vector<std::wstring>& names, const std::wstring& name)
+{
+    return std::find(names.begin(), names.end(), name) != names.end();
 }
 
 std::vector<std::wstring> splitWords(const std::wstring& text, const wchar_t* separators)

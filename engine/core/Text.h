@@ -75,6 +75,15 @@ std::wstring upperText(std::wstring text);
 // True when the text ends with the suffix (an empty suffix always matches).
 bool endsWith(const std::wstring& text, const std::wstring& suffix);
 
+// True for the blank and the tab, the characters that separate words on a line.
+inline bool isBlank(wchar_t c)
+{
+    return c == L' ' || c == L'\t';
+}
+
+// True when the list holds the name, compared exactly.
+bool contains(const std::vector<std::wstring>& names, const std::wstring& name);
+
 // The words of a text separated by runs of the given separator characters (by default the
 // blank, U+0020); empty pieces are dropped. Values holding lists are split with it.
 std::vector<std::wstring> splitWords(const std::wstring& text, const wchar_t* separators = L" ");

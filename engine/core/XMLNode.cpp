@@ -195,4 +195,30 @@ void XMLNode::collectUnread(const std::wstring& path, std::vector<std::wstring>&
     }
 }
 
+// [SECTION] Reading keys into fields
+
+bool readInt(const XMLNode& node, const std::wstring& key, int& field)
+{
+    const XMLAttribute* attribute = node.getAttribute(key);
+    if (attribute)
+        field = attribute->getInt();
+    return attribute != nullptr;
+}
+
+bool readUnsigned(const XMLNode& node, const std::wstring& key, unsigned& field)
+{
+    const XMLAttribute* attribute = node.getAttribute(key);
+    if (attribute)
+        field = static_cast<unsigned>(attribute->getInt());
+    return attribute != nullptr;
+}
+
+bool readBool(const XMLNode& node, const std::wstring& key, bool& field)
+{
+    const XMLAttribute* attribute = node.getAttribute(key);
+    if (attribute)
+        field = attribute->getBool();
+    return attribute != nullptr;
+}
+
 } // namespace Lanthorn

@@ -24,6 +24,7 @@
 // [SECTION] XMLValueList
 // [SECTION] XMLToken
 // [SECTION] XMLNode
+// [SECTION] Reading keys into fields
 
 #include "engine/core/XMLArena.h"
 #include "engine/core/XMLList.h"
@@ -273,5 +274,15 @@ private:
     bool m_hasHeapObjects = false;     // whether its lists hold objects made with new
     mutable bool m_read = false;
 };
+
+// [SECTION] Reading keys into fields
+
+// Each reads the node's attribute `key` into `field` when the node has it and says whether it
+// did; a missing key leaves the field, so the field's default stands.
+bool readInt(const XMLNode& node, const std::wstring& key, int& field);
+// The value as getInt reads it, converted: "-1" gives 4294967295.
+bool readUnsigned(const XMLNode& node, const std::wstring& key, unsigned& field);
+// The value as getBool reads it.
+bool readBool(const XMLNode& node, const std::wstring& key, bool& field);
 
 } // namespace Lanthorn

@@ -12,29 +12,7 @@ namespace {
 // The file the node comes from, for log lines.
 const wchar_t* const SETTINGS_FILE = L"config.cfg";
 
-const D3DFORMAT DEFAULT_SEARCH_FORMATS[] = {D3DFMT_A2R10G10B10, D3DFMT_X8R8G8B8, D3DFMT_R5G6B5,
-                                            D3DFMT_A8R8G8B8,    D3DFMT_X1R5G5B5, D3DFMT_A1R5G5B5};
-const D3DFORMAT DEFAULT_SKIP_AFTER_FORMATS[] = {D3DFMT_X8R8G8B8, D3DFMT_R5G6B5};
-
 // [SECTION] Reading helpers
-
-void readInt(const XMLNode& node, const wchar_t* key, int& field)
-{
-    if (XMLAttribute* attribute = node.getAttribute(key))
-        field = attribute->getInt();
-}
-
-void readUnsigned(const XMLNode& node, const wchar_t* key, unsigned& field)
-{
-    if (XMLAttribute* attribute = node.getAttribute(key))
-        field = static_cast<unsigned>(attribute->getInt());
-}
-
-void readBool(const XMLNode& node, const wchar_t* key, bool& field)
-{
-    if (XMLAttribute* attribute = node.getAttribute(key))
-        field = attribute->getBool();
-}
 
 void readFormat(const XMLNode& node, const wchar_t* key, D3DFORMAT& field)
 {

@@ -17,6 +17,12 @@ namespace Lanthorn {
 class AppWindow;
 class XMLNode;
 
+// The adapter formats searched for display modes when the settings name none, in order, and
+// those of them that end the search once they gave modes.
+inline constexpr D3DFORMAT DEFAULT_SEARCH_FORMATS[] = {D3DFMT_A2R10G10B10, D3DFMT_X8R8G8B8, D3DFMT_R5G6B5,
+                                                       D3DFMT_A8R8G8B8,    D3DFMT_X1R5G5B5, D3DFMT_A1R5G5B5};
+inline constexpr D3DFORMAT DEFAULT_SKIP_AFTER_FORMATS[] = {D3DFMT_X8R8G8B8, D3DFMT_R5G6B5};
+
 // A width and height of the include and exclude lists.
 struct ResolutionEntry {
     unsigned width = 0;

@@ -28,10 +28,6 @@ constexpr int IMPORTANCE_FALLBACK = 500;
 // Largest side of a window opened without an allowed display mode.
 constexpr unsigned LARGEST_FALLBACK_SIDE = 8192;
 
-const D3DFORMAT DEFAULT_SEARCH_FORMATS[] = {D3DFMT_A2R10G10B10, D3DFMT_X8R8G8B8, D3DFMT_R5G6B5,
-                                            D3DFMT_A8R8G8B8,    D3DFMT_X1R5G5B5, D3DFMT_A1R5G5B5};
-const D3DFORMAT DEFAULT_SKIP_AFTER_FORMATS[] = {D3DFMT_X8R8G8B8, D3DFMT_R5G6B5};
-
 // Shows a "Fehler!" box (a log line when boxes are off) and logs the failure.
 void showFailure(const std::wstring& text)
 {

@@ -91,7 +91,8 @@ DWORD expand565(unsigned value)
     return 0xFF000000u | (r << 16) | (g << 8) | b;
 }
 
-DWORD mix(DWORD a, DWORD b, unsigned wa, unsigned wb, unsigned divisor)
+// The opaque colour whose channels are (a * wa + b * wb) / divisor.
+DWORD mixColours(DWORD a, DWORD b, unsigned wa, unsigned wb, unsigned divisor)
 {
     DWORD result = 0xFF000000u;
     for (int shift = 0; shift <= 16; shift += 8) {
@@ -110,10 +111,10 @@ void decodeColourBlock(const BYTE* block, bool allowThreeColour, DWORD out[16])
     palette[0] = expand565(c0);
     palette[1] = expand565(c1);
     if (c0 > c1 || !allowThreeColour) {
-        palette[2] = mix(palette[0], palette[1], 2, 1, 3);
-        palette[3] = mix(palette[0], palette[1], 1, 2, 3);
+        palette[2] = mixColours(palette[0], palette[1], 2, 1, 3);
+        palette[3] = mixColours(palette[0], palette[1], 1, 2, 3);
     } else {
-        palette[2] = mix(palette[0], palette[1], 1, 1, 2);
+        palette[2] = mixColours(palette[0], palette[1], 1, 1, 2);
         palette[3] = 0x00000000u;
     }
     for (int i = 0; i < 16; ++i) {

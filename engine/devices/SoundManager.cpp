@@ -30,7 +30,7 @@ Platform::Mixer& mixer()
 }
 
 // The importance of the manager's information lines (as the data errors).
-constexpr int LOG_IMPORTANCE = 100;
+constexpr int INFO_IMPORTANCE = 100;
 
 } // namespace
 
@@ -203,13 +203,13 @@ bool SoundManager::init(SoundInitParams* params)
     m_params = params;
     Platform::AudioDevice& device = Platform::AudioDevice::getInstance();
     if (!device.open()) {
-        logMessage(LOG_KIND_INFO, LOG_IMPORTANCE,
+        logMessage(LOG_KIND_INFO, INFO_IMPORTANCE,
                    L"Sound: no audio output opens (" + fromUtf8(device.getOpenError()) +
                        L"); sound stays off");
         return false;
     }
     if (device.isSilentFallback()) {
-        logMessage(LOG_KIND_INFO, LOG_IMPORTANCE,
+        logMessage(LOG_KIND_INFO, INFO_IMPORTANCE,
                    L"Sound: no audio device (" + fromUtf8(device.getOpenError()) +
                        L"); playing silently through SDL's dummy driver");
     }

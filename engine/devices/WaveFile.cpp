@@ -3,6 +3,7 @@
 #include "engine/core/File.h"
 #include "engine/core/GOBFile.h"
 #include "engine/core/Logger.h"
+#include "engine/core/Numbers.h"
 #include "platform/Mixer.h"
 
 #include <algorithm>
@@ -15,12 +16,6 @@
 namespace Lanthorn {
 
 namespace {
-
-std::uint32_t readU32(const std::uint8_t* p)
-{
-    return std::uint32_t(p[0]) | (std::uint32_t(p[1]) << 8) | (std::uint32_t(p[2]) << 16) |
-           (std::uint32_t(p[3]) << 24);
-}
 
 std::uint16_t readU16(const std::uint8_t* p)
 {

@@ -592,11 +592,6 @@ struct WordSpan {
     size_t end;
 };
 
-bool isBlank(wchar_t c)
-{
-    return c == L' ' || c == L'\t';
-}
-
 bool isBreakingMark(wchar_t c)
 {
     return c == L'-' || c == L'/' || c == L'\\';

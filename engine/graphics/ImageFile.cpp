@@ -1,6 +1,7 @@
 #include "engine/graphics/ImageFile.h"
 
 #include "engine/core/Logger.h"
+#include "engine/core/Numbers.h"
 #include "engine/devices/GLTexture.h"
 
 #include "engine/graphics/StbImageDecoder.h"
@@ -23,12 +24,6 @@ void refuse(const std::wstring& fileName, const std::wstring& why)
 {
     logDataError(fileName.empty() ? std::wstring(L"(image in memory)") : fileName, 0,
                  L"image refused: " + why);
-}
-
-std::uint32_t readU32(const std::uint8_t* p)
-{
-    return std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 | std::uint32_t(p[2]) << 16 |
-           std::uint32_t(p[3]) << 24;
 }
 
 bool edgesAcceptable(std::uint64_t width, std::uint64_t height, const std::wstring& fileName)

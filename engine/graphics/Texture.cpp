@@ -153,12 +153,6 @@ DWORD usageFromName(const std::wstring& name)
     return 0;
 }
 
-void readUnsigned(const XMLNode& node, const wchar_t* key, DWORD& out)
-{
-    if (XMLAttribute* a = node.getAttribute(key))
-        out = DWORD(a->getInt());
-}
-
 } // namespace
 
 void TextureCreateParams::read(const XMLNode& node)

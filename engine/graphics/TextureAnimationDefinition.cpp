@@ -100,18 +100,6 @@ std::vector<int> readIntList(const XMLNode& node, const std::wstring& key)
     return values;
 }
 
-int readInt(const XMLNode& node, const std::wstring& key, int fallback)
-{
-    const XMLAttribute* attribute = node.getAttribute(key);
-    return attribute ? attribute->getInt() : fallback;
-}
-
-bool readBool(const XMLNode& node, const std::wstring& key, bool fallback)
-{
-    const XMLAttribute* attribute = node.getAttribute(key);
-    return attribute ? attribute->getBool() : fallback;
-}
-
 // Reads one or two floats into x and y; one value sets both when `oneSetsBoth`.
 void readPair(const XMLNode& node, const std::wstring& key, float& x, float& y, bool oneSetsBoth)
 {
@@ -286,9 +274,12 @@ void checkGridSize(int& count, int& columns, int line)
 std::vector<AnimationFrame> cutFrameGrid(Texture2D& texture, const XMLNode& frameParams)
 {
     std::vector<AnimationFrame> frames;
-    int count = readInt(frameParams, L"ANZ_FRAMES", 1);
-    int columns = readInt(frameParams, L"SPALTEN", 1);
-    const bool reverse = readBool(frameParams, L"REVERSE", false);
+    int count = 1;
+    int columns = 1;
+    bool reverse = false;
+    readInt(frameParams, L"ANZ_FRAMES", count);
+    readInt(frameParams, L"SPALTEN", columns);
+    readBool(frameParams, L"REVERSE", reverse);
     checkGridSize(count, columns, frameParams.getLine());
     if (count == 0)
         return frames;
@@ -365,9 +356,12 @@ void cutIntegerGrid(Texture2D& texture, const XMLNode* frameParams, const RECT& 
         out.emplace_back(&texture, textureRect);
         return;
     }
-    int count = readInt(*frameParams, L"ANZ_FRAMES", 1);
-    int columns = readInt(*frameParams, L"SPALTEN", 1);
-    const bool reverse = readBool(*frameParams, L"REVERSE", false);
+    int count = 1;
+    int columns = 1;
+    bool reverse = false;
+    readInt(*frameParams, L"ANZ_FRAMES", count);
+    readInt(*frameParams, L"SPALTEN", columns);
+    readBool(*frameParams, L"REVERSE", reverse);
     checkGridSize(count, columns, frameParams->getLine());
     const std::vector<int> start = readIntList(*frameParams, L"RECT_START");
     if (start.empty() && wholeWithoutStart) {
@@ -490,7 +484,7 @@ void Texture2DAnimation::load(XMLNode& definition)
         m_speed = randomFloat(speed[0], speed[1]);
     if (const XMLAttribute* term = definition.getAttribute(L"ANIMSPEED_TERM"))
         m_speedTerm = parseSpeedTerm(term->getValue());
-    m_reloadOnClone = readBool(definition, L"RELOAD_ON_CLONE", m_reloadOnClone);
+    readBool(definition, L"RELOAD_ON_CLONE", m_reloadOnClone);
     if (m_reloadOnClone)
         m_definition = definition;
 
@@ -547,9 +541,12 @@ void Texture2DAnimation::loadFrames(XMLNode& definition)
         m_desiredSize = rectSize(first);
     }
     readPair(definition, L"DESIRED_SIZE", m_desiredSize.x, m_desiredSize.y, false);
-    if (definition.getAttribute(L"REVERSE"))
-        setReversed(readBool(definition, L"REVERSE", false));
-    if (readBool(definition, L"PLAY", false))
+    bool reversed = false;
+    if (readBool(definition, L"REVERSE", reversed))
+        setReversed(reversed);
+    bool playing = false;
+    readBool(definition, L"PLAY", playing);
+    if (playing)
         play();
 
     const std::vector<float> start = readFloatList(definition, L"START_FRAME");

@@ -26,15 +26,6 @@ T* firstNamed(const std::vector<T*>& list, const std::wstring& name)
     return nullptr;
 }
 
-template <class T>
-void releaseList(std::vector<T*>& list)
-{
-    std::vector<T*> textures;
-    textures.swap(list);
-    for (T* texture : textures)
-        texture->release();
-}
-
 } // namespace
 
 // [SECTION] Lists and lookups
@@ -179,9 +170,9 @@ void TextureManager::loadTextures2D(const XMLNode& node, const TextureSizeLimits
 
 void TextureManager::releaseAll()
 {
-    releaseList(m_textures2D);
-    releaseList(m_textures3D);
-    releaseList(m_texturesCube);
+    Lanthorn::releaseAll(m_textures2D);
+    Lanthorn::releaseAll(m_textures3D);
+    Lanthorn::releaseAll(m_texturesCube);
 }
 
 } // namespace Lanthorn

@@ -89,11 +89,6 @@ void GUIAnimationsGoal::readKeys(XMLNode& node)
 
 namespace {
 
-double mix(double from, double to, double t)
-{
-    return from + (to - from) * t;
-}
-
 // A switch blended between two goals: on above 0.5.
 bool mixSwitch(bool from, bool to, double t)
 {

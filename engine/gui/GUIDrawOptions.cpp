@@ -232,11 +232,6 @@ const GUIDrawOptions& groupSource(const GUIDrawOptions& from, const GUIDrawOptio
     }
 }
 
-double mix(double from, double to, double t)
-{
-    return from + (to - from) * t;
-}
-
 } // namespace
 
 void GUIDrawOptions::takeStateGroup(const GUIDrawOptions& source)

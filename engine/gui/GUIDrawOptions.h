@@ -125,4 +125,11 @@ private:
     Texture2DAnimation* m_animations[ANIMATION_SLOT_COUNT] = {};
 };
 
+// The number at t on the way from `from` (t = 0) to `to` (t = 1), as goal blends mix their
+// numbers: from + (to - from) * t.
+inline double mix(double from, double to, double t)
+{
+    return from + (to - from) * t;
+}
+
 } // namespace Lanthorn

@@ -3,6 +3,7 @@
 #include "engine/gui/GUIMenuLinkN.h"
 
 #include "engine/core/Logger.h"
+#include "engine/core/Text.h"
 #include "engine/core/XMLNode.h"
 #include "engine/devices/InputStates.h"
 #include "engine/devices/TastaturLayout.h"
@@ -22,18 +23,7 @@
 #include "engine/gui/GUIValues.h"
 #include "engine/gui/GUIWindow.h"
 
-#include <algorithm>
-
 namespace Lanthorn {
-
-namespace {
-
-bool contains(const std::vector<std::wstring>& names, const std::wstring& name)
-{
-    return std::find(names.begin(), names.end(), name) != names.end();
-}
-
-} // namespace
 
 // [SECTION] Life
 

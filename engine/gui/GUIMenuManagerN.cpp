@@ -22,15 +22,6 @@ namespace Lanthorn {
 
 namespace {
 
-template <class Object>
-void releaseAll(std::vector<Object*>& objects)
-{
-    std::vector<Object*> held;
-    held.swap(objects);
-    for (Object* object : held)
-        object->release();
-}
-
 bool comparePriority(const GUIMenuLinkN* a, const GUIMenuLinkN* b)
 {
     return a->getPriority() > b->getPriority();

@@ -56,12 +56,6 @@ GUIRectParams relativeBlock(float x, float y)
     return block;
 }
 
-// The rectangle truncated to whole pixels.
-RectF truncated(const RectF& rect)
-{
-    return RectF(std::trunc(rect.left), std::trunc(rect.top), std::trunc(rect.right), std::trunc(rect.bottom));
-}
-
 } // namespace
 
 // [SECTION] Construction

@@ -54,14 +54,6 @@ bool compareWindowLayer(const GUIWindow* a, const GUIWindow* b)
     return a->getDrawOptions().layer < b->getDrawOptions().layer;
 }
 
-void releaseAll(std::vector<GUIWindow*>& windows)
-{
-    std::vector<GUIWindow*> held;
-    held.swap(windows);
-    for (GUIWindow* window : held)
-        window->release();
-}
-
 D3DXVECTOR2 cursorOf(const MouseState& state)
 {
     return D3DXVECTOR2(state.absoluteX, state.absoluteY);

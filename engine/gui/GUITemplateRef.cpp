@@ -21,7 +21,7 @@ const FlagWord FLAG_WORDS[] = {
 };
 
 // The bit of a group word, 0 for any other word.
-int flagOfWord(const std::wstring& word)
+int groupFlagOfWord(const std::wstring& word)
 {
     for (const FlagWord& entry : FLAG_WORDS)
         if (word == entry.word)
@@ -40,9 +40,9 @@ int parseTemplateFlags(const std::vector<std::wstring>& words, const unsigned& s
         if (word == L"ALL")
             flags = TEMPLATE_ALL;
         else if (!word.empty() && word[0] == L'!')
-            flags &= ~flagOfWord(word.substr(1));
+            flags &= ~groupFlagOfWord(word.substr(1));
         else
-            flags |= flagOfWord(word);
+            flags |= groupFlagOfWord(word);
     }
     return flags;
 }

@@ -28,12 +28,6 @@ void playAnimation(Texture2DAnimation* animation, bool forward)
     animation->play();
 }
 
-// The rectangle truncated to whole pixels.
-RectF truncated(const RectF& rect)
-{
-    return RectF(std::trunc(rect.left), std::trunc(rect.top), std::trunc(rect.right), std::trunc(rect.bottom));
-}
-
 // Positive-area overlap of two rectangles truncated to whole pixels.
 bool overlaps(const RectF& a, const RectF& b)
 {

@@ -12,6 +12,7 @@
 // this object spread over the files SolitaireGame2*.cpp, one a screen. The members are read
 // and written directly by those files.
 //
+// [SECTION] Names the screens share
 // [SECTION] Construction, loading and the loop
 // [SECTION] Frame render, cursor, keys and screenshots
 // [SECTION] Table input
@@ -123,6 +124,22 @@ struct HudGoal {
 // The goal for `reached` against the variant's goals (slot 0 gold, 1 silver, 2 bronze) when
 // `used`; once every goal is reached, or without goals, the target is `otherwise`.
 HudGoal chooseHudGoal(const unsigned& reached, const unsigned goals[3], const bool& used, const unsigned& otherwise);
+
+// [SECTION] Names the screens share
+
+// The goals that show and hide a window.
+inline constexpr const wchar_t* GOAL_SHOWN = L"AN";
+inline constexpr const wchar_t* GOAL_HIDDEN = L"AUS";
+
+// The table's menu and the menu of a lost game.
+inline constexpr const wchar_t* MENU_INGAME = L"INGAMEMENU";
+inline constexpr const wchar_t* MENU_GAME_LOST = L"GAME_LOST_MENU";
+
+// The blend speed that makes a menu blend at its own speed.
+inline constexpr double MENU_OWN_SPEED = -1.0;
+
+// A scroll position far past any content: a scroll panel clamps it to its end.
+inline const D3DXVECTOR2 SCROLL_TO_END(100000.0f, 100000.0f);
 
 // The game application object (see the file comment).
 class SolitaireGame2 : public Lanthorn::has_slots {
@@ -897,5 +914,8 @@ private:
 
 // The screenshot counter of this run: the number the next screenshot tries first.
 extern int screenshotCounter;
+
+// Makes the menu of that name the active one, blending at its own speed.
+void activate(SolitaireGame2& game, const wchar_t* menu);
 
 } // namespace Solitaire

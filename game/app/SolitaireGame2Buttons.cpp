@@ -64,11 +64,6 @@ namespace {
 
 // [SECTION] Helpers
 
-void activate(SolitaireGame2& game, const wchar_t* menu)
-{
-    game.menuManager->activateMenuByName(menu, -1.0);
-}
-
 // A use of a tool: the achievement of that name counts one more, when it exists.
 void countAchivement(SolitaireGame2& game, const wchar_t* name)
 {

@@ -19,6 +19,7 @@
 #include "game/app/SolitaireGame2.h"
 
 #include "engine/core/LanthornEngine.h"
+#include "engine/core/Numbers.h"
 #include "engine/devices/D3DInterface.h"
 #include "engine/graphics/Texture2DAnimation.h"
 #include "engine/graphics/TextureAnimationLibrary.h"
@@ -96,11 +97,6 @@ void connectClicked(GUIWindow* window, SolitaireGame2& game, void (SolitaireGame
 {
     if (window)
         window->clicked.connect(&game, slot);
-}
-
-bool isDigit(wchar_t c)
-{
-    return c >= L'0' && c <= L'9';
 }
 
 // Compares the runs of digits at a[i] and b[j] as the numbers they write (of any length,

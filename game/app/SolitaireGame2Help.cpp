@@ -43,15 +43,10 @@ namespace {
 constexpr int CREDITS_TOPIC = -1;
 constexpr int MOST_NUMBERS = 256;
 
-// Goals of the topic windows and the time they take to blend.
-const wchar_t* const GOAL_SHOWN = L"AN";
-const wchar_t* const GOAL_HIDDEN = L"AUS";
+// The time the topic windows take to blend to their goals.
 constexpr double TOPIC_BLEND = 1.0;
 
 const wchar_t* const CREDITS_BUTTON = L"H_HELP_CREDITS";
-
-// The scroll position that brings a panel's content as far as it goes; the panel clamps it.
-const D3DXVECTOR2 SCROLL_TO_END(100000.0f, 100000.0f);
 
 // Re-entry guards: changing a label's size emits its rectChanged again, which must do nothing.
 bool g_fittingHelpText = false;

@@ -72,9 +72,7 @@ constexpr int FRAME_OVERLAP = 1;
 // The blink of the highlighted campaign level: fully visible at 0, invisible at half of it.
 constexpr double BLINK_PERIOD = 0.8;
 
-// The goals and the blend time of the campaign goal window, and of the achievement popup.
-const wchar_t* const GOAL_SHOWN = L"AN";
-const wchar_t* const GOAL_HIDDEN = L"AUS";
+// The blend time of the campaign goal window, and of the achievement popup.
 constexpr double GOAL_WINDOW_BLEND = 1.0;
 constexpr double POPUP_BLEND = 3.0;
 

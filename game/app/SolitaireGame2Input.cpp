@@ -23,9 +23,7 @@ namespace Solitaire {
 
 namespace {
 
-const wchar_t* const MENU_INGAME = L"INGAMEMENU";
 const wchar_t* const CARD_TOOLTIP_WINDOW = L"TMPWINDOW";
-const wchar_t* const GOAL_HIDDEN = L"AUS";
 constexpr double BANNER_BLEND_SECONDS = 1.0;
 // A banner counts as shown while its target is above this level.
 constexpr float BANNER_SHOWN = 0.5f;

@@ -43,9 +43,6 @@ namespace Solitaire {
 
 namespace {
 
-// The table, to which a purchase returns, at the menu's own speed.
-const wchar_t* const MENU_INGAME = L"INGAMEMENU";
-constexpr double MENU_OWN_SPEED = -1.0;
 // A bought joker's card.
 constexpr Farbe JOKER_FARBE = FARBE_HERZ;
 constexpr Wert JOKER_WERT = WERT_ASS;

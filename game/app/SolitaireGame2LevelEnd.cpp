@@ -36,18 +36,8 @@ namespace Solitaire {
 
 namespace {
 
-const wchar_t* const MENU_GAME_LOST = L"GAME_LOST_MENU";
-constexpr double MENU_OWN_SPEED = -1.0;
-
-// The achievement of that name gains `amount` (nothing when there is none).
-void addToAchivement(const std::wstring& name, const float& amount)
-{
-    if (Achivement* achivement = AchivementManager::getInstance()->findAchivement(name))
-        achivement->setValue(achivement->value + amount);
-}
-
 // The achievement of that name becomes at least `value` (nothing when there is none).
-void raiseAchivement(const std::wstring& name, const float& value)
+void raiseAchivementTo(const std::wstring& name, const float& value)
 {
     if (Achivement* achivement = AchivementManager::getInstance()->findAchivement(name))
         achivement->setValue(std::max(achivement->value, value));
@@ -94,8 +84,8 @@ void SolitaireGame2::onGameEnd(const bool& won, const float& points, const float
         if (!won)
             result = judgeLevel(points, time, unsigned(stars), unsigned(restCards), ratio);
         if (won)
-            addToAchivement(L"LEVEL_PERFECT", 1.0f);
-        addToAchivement(L"LEVEL_PLAYED", 1.0f);
+            raiseAchivement(L"LEVEL_PERFECT", 1.0f);
+        raiseAchivement(L"LEVEL_PLAYED", 1.0f);
         if (profil)
             recordCampaignLevel(*profil, result, unsigned(stars));
     }
@@ -167,14 +157,14 @@ void SolitaireGame2::recordCampaignLevel(Profil& profil, const int& result, cons
     levelPassed = true;
     if (const SolVariant* variant = solitaireManager->getActualVariant())
         addUnlocks(profil, variant->unlocks);
-    addToAchivement(L"EXTRACARDS_CPT_ACCUM_" + chapterNumber, float(stars));
+    raiseAchivement(L"EXTRACARDS_CPT_ACCUM_" + chapterNumber, float(stars));
     if (chapterGame) {
         ResultProgress progress;
         progress.target = 4;
         chapterGame->getResultProgress(*kapitel, progress, true);
-        raiseAchivement(L"EXTRACARDS_CPT_" + chapterNumber, float(progress.starsFound));
+        raiseAchivementTo(L"EXTRACARDS_CPT_" + chapterNumber, float(progress.starsFound));
     }
-    addToAchivement(L"EXTRACARDS", float(stars));
+    raiseAchivement(L"EXTRACARDS", float(stars));
 }
 
 } // namespace Solitaire

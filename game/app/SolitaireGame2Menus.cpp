@@ -59,9 +59,6 @@ constexpr int MUSIC_MENUS = 0;
 constexpr int MUSIC_MAP = 1;
 constexpr int MUSIC_GAME = 2;
 
-// The scroll position that brings a panel's content as far as it goes; the panel clamps it.
-const D3DXVECTOR2 SCROLL_TO_END(100000.0f, 100000.0f);
-
 // The pulse a revealed building plays: timer, period, amplitude, speed.
 constexpr float REVEAL_PULSE_TIMER = 6.0f;
 constexpr float REVEAL_PULSE_PERIOD = 6.0f;
@@ -90,6 +87,11 @@ bool named(const GUIMenuN* menu, const wchar_t* name)
 }
 
 } // namespace
+
+void activate(SolitaireGame2& game, const wchar_t* menu)
+{
+    game.menuManager->activateMenuByName(menu, MENU_OWN_SPEED);
+}
 
 // [SECTION] Leaving a menu
 

@@ -61,12 +61,9 @@ RectF wholeWindowBorder()
     return RectF(0.0f, 0.0f, 1.0f, 1.0f);
 }
 
-void activate(SolitaireGame2& game, const wchar_t* menu)
-{
-    game.menuManager->activateMenuByName(menu, -1.0);
-}
-
-bool isBlank(wchar_t c)
+// A blank that a typed profile name may start or end with: also the no-break and the
+// ideographic space.
+bool isNameBlank(wchar_t c)
 {
     return c == L' ' || c == L'\t' || c == L'\u00a0' || c == L'\u3000';
 }
@@ -81,9 +78,9 @@ bool isControl(wchar_t c)
 std::wstring SolitaireGame2::trimmedProfileName(const std::wstring& typed)
 {
     std::size_t first = 0, end = typed.size();
-    while (first < end && isBlank(typed[first]))
+    while (first < end && isNameBlank(typed[first]))
         ++first;
-    while (end > first && isBlank(typed[end - 1]))
+    while (end > first && isNameBlank(typed[end - 1]))
         --end;
     return typed.substr(first, end - first);
 }

@@ -49,8 +49,6 @@ namespace {
 
 const wchar_t* const OWN_STYLE = L"HIGHSCORE_EIGEN_FONTSTYLE";
 const wchar_t* const OTHER_STYLE = L"HIGHSCORE_FREMD_FONTSTYLE";
-// Far past any content: the scroll panel clamps it to its end.
-const D3DXVECTOR2 SCROLL_TO_END(100000.0f, 100000.0f);
 // The delete button of another player's entry is drawn half transparent.
 const double DISABLED_ALPHA = 0.5;
 

@@ -39,8 +39,6 @@ namespace {
 const wchar_t* const CARD_TOOLTIP_CARRIER = L"TMPWINDOW";
 constexpr float CARRIER_PARKED = -1000.0f;
 
-const wchar_t* const GOAL_SHOWN = L"AN";
-const wchar_t* const GOAL_HIDDEN = L"AUS";
 constexpr double TAB_BLEND = 1.0;
 
 // What a tooltip type shows: the options label's text key, whether the top and the cursor

@@ -52,10 +52,8 @@ namespace Solitaire {
 namespace {
 
 // The menus the update looks at.
-const wchar_t* const MENU_INGAME = L"INGAMEMENU";
 const wchar_t* const MENU_PAUSE = L"PAUSEMENU";
 const wchar_t* const MENU_TUTORIAL = L"TUTORIALMENU";
-const wchar_t* const MENU_GAME_LOST = L"GAME_LOST_MENU";
 const wchar_t* const MENU_RESULTS = L"AUSWERTUNGMENU";
 const wchar_t* const MENU_OPTIONS = L"OPTIONENMENU";
 const wchar_t* const MENU_NEW_PROFILE = L"NEUESPROFIL";
@@ -74,14 +72,12 @@ const wchar_t* const TIP_REMINDER_EFFECT = L"TIPP_READY_EMITTER_ERINNERN";
 constexpr float REMINDER_AMPLITUDE = 0.25f;
 constexpr unsigned REMINDER_HALF_WAVES = 2;
 
-// The medal windows' goals and blend time, and the sounds of the medals by level result
-// (index 0 stands for every result without a medal).
-const wchar_t* const GOAL_SHOWN = L"AN";
+// The medal windows' goal when gone and blend time, and the sounds of the medals by level
+// result (index 0 stands for every result without a medal).
 const wchar_t* const GOAL_GONE = L"WEG";
 constexpr double MEDAL_BLEND_SECONDS = 1.0;
 const wchar_t* const MEDAL_SOUNDS[5] = {L"LOSE", L"BRONZE", L"SILBER", L"GOLD", L"PERFEKT"};
 const wchar_t* const COUNT_POINTS_SOUND = L"COUNT_POINTS";
-constexpr double MENU_OWN_SPEED = -1.0;
 
 // The card tooltip window sits this far up and left of the cursor, at this size.
 constexpr float TOOLTIP_CURSOR_OFFSET = 20.0f;

@@ -228,4 +228,10 @@ void AchivementManager::clear()
         achivement->release();
 }
 
+void raiseAchivement(const std::wstring& name, const float& amount)
+{
+    if (Achivement* achivement = AchivementManager::getInstance()->findAchivement(name))
+        achivement->setValue(achivement->value + amount);
+}
+
 } // namespace Solitaire

@@ -134,4 +134,8 @@ private:
     std::vector<Achivement*> m_achivements;
 };
 
+// Raises the achievement of that name (or alias) in the game's manager by `amount`; a name no
+// achievement carries is skipped.
+void raiseAchivement(const std::wstring& name, const float& amount);
+
 } // namespace Solitaire

@@ -27,11 +27,6 @@ void fillGoals(const std::vector<T>& values, T (&slots)[3])
             slots[slot] = values[i];
 }
 
-bool isDigit(wchar_t c)
-{
-    return c >= L'0' && c <= L'9';
-}
-
 } // namespace
 
 bool startsWithNumber(std::wstring_view text)
@@ -41,9 +36,9 @@ bool startsWithNumber(std::wstring_view text)
         ++i;
     if (i < text.size() && (text[i] == L'+' || text[i] == L'-'))
         ++i;
-    if (i < text.size() && isDigit(text[i]))
+    if (i < text.size() && Lanthorn::isDigit(text[i]))
         return true;
-    return i + 1 < text.size() && text[i] == L'.' && isDigit(text[i + 1]);
+    return i + 1 < text.size() && text[i] == L'.' && Lanthorn::isDigit(text[i + 1]);
 }
 
 // [SECTION] Keys

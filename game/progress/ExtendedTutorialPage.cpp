@@ -65,8 +65,8 @@ void removeAll(std::vector<std::wstring>& list, const std::vector<std::wstring>&
         list.erase(std::remove(list.begin(), list.end(), name), list.end());
 }
 
-// The centre of the window's rectangle on screen.
-D3DXVECTOR2 windowCentre(const Lanthorn::GUIWindow& window)
+// Where an arrow at the window points: the centre of its rectangle on screen.
+D3DXVECTOR2 windowArrowHead(const Lanthorn::GUIWindow& window)
 {
     const Lanthorn::RectF& r = window.getAbsoluteRect();
     return D3DXVECTOR2(r.left + (r.right - r.left) * 0.5f, r.top + (r.bottom - r.top) * 0.5f);
@@ -315,7 +315,7 @@ void ExtendedTutorialPage::placeArrows(ExtendedTutorialPageEntry& entry)
     Lanthorn::GUISystem* gui = Lanthorn::GUISystem::getInstance();
     for (const std::wstring& name : entry.arrowWindows)
         if (const Lanthorn::GUIWindow* window = gui->findWindow(name))
-            addArrow(*entry.page, *start, *end, windowCentre(*window));
+            addArrow(*entry.page, *start, *end, windowArrowHead(*window));
 }
 
 void ExtendedTutorialPage::onTextRequested(Lanthorn::TutorialPage& page, const std::wstring&, std::wstring& text,

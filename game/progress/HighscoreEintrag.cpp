@@ -18,10 +18,10 @@ namespace Solitaire {
 
 namespace {
 
-const wchar_t* const KEY_GAME_NAME = L"GAME_NAME";
+// The name of the deal the score was played in.
+const wchar_t* const KEY_DEAL_NAME = L"GAME_NAME";
 const wchar_t* const KEY_SCORE = L"SCORE";
 const wchar_t* const KEY_DATE = L"DATE";
-const wchar_t* const KEY_STATISTIK = L"STATISTIK";
 
 // The score by which entries are ordered: one that is no number ranks lowest, so the order
 // stays a strict one.
@@ -43,7 +43,7 @@ HighscoreEintrag::HighscoreEintrag(XMLNode& element) : Lanthorn::NamedObject(ele
         for (size_t i = 0; i < pieces.size() && i < 5; ++i)
             *fields[i] = Lanthorn::XMLProperty(pieces[i]).getUnsigned();
     }
-    if (XMLAttribute* gameName = element.getAttribute(KEY_GAME_NAME))
+    if (XMLAttribute* gameName = element.getAttribute(KEY_DEAL_NAME))
         m_gameName = gameName->getValue();
     if (XMLNode* statistik = element.getChild(KEY_STATISTIK))
         m_statistik = new Statistik(*statistik);
@@ -84,7 +84,7 @@ void HighscoreEintrag::dateNow()
 void HighscoreEintrag::save(XMLNode& element)
 {
     Lanthorn::NamedObject::save(element);
-    element.addAttribute(new XMLAttribute(KEY_GAME_NAME, m_gameName));
+    element.addAttribute(new XMLAttribute(KEY_DEAL_NAME, m_gameName));
     // Six digits would round scores above 999999 at every save; the reader takes any digits.
     element.addAttribute(new XMLAttribute(KEY_SCORE, Lanthorn::formatFloatRoundTrip(m_score)));
     element.addAttribute(new XMLAttribute(KEY_DATE, std::to_wstring(m_hour) + L" " + std::to_wstring(m_minute) + L" " +

@@ -13,12 +13,14 @@
 #include "game/progress/Profil.h"
 
 #include "engine/core/Numbers.h"
+#include "engine/core/Text.h"
 #include "game/progress/AchivementManager.h"
 #include "game/progress/SolitaireManager.h"
 #include "game/progress/StatistikManager.h"
 
 #include <algorithm>
 
+using Lanthorn::contains;
 using Lanthorn::XMLAttribute;
 using Lanthorn::XMLNode;
 using Lanthorn::XMLProperty;
@@ -33,10 +35,8 @@ const wchar_t* const KEY_TUTORIAL = L"TUTORIAL";
 const wchar_t* const KEY_SHOW = L"SHOW";
 const wchar_t* const KEY_SOLITAIRE_TUTORIALS = L"SOLITAIRE_TUTORIALS";
 const wchar_t* const KEY_STORY = L"STORY";
-const wchar_t* const KEY_KAMPAGNE = L"KAMPAGNE";
 const wchar_t* const KEY_UNLOCKS = L"UNLOCKS";
 const wchar_t* const KEY_PROFILE_DATA = L"PROFILE_DATA";
-const wchar_t* const KEY_STATISTIK = L"STATISTIK";
 const wchar_t* const KEY_ACHIVEMENT_DATA = L"ACHIVEMENT_DATA";
 const wchar_t* const KEY_WILDCARD = L"WILDCARD";
 const wchar_t* const KEY_JOKER = L"JOKER";
@@ -56,11 +56,6 @@ const short PERCENT_GODS_DIGITS = 16;
 bool hasPrefix(const std::wstring& name, const std::wstring& prefix)
 {
     return name.compare(0, prefix.size(), prefix) == 0;
-}
-
-bool contains(const std::vector<std::wstring>& list, const std::wstring& name)
-{
-    return std::find(list.begin(), list.end(), name) != list.end();
 }
 
 // Appends every bare value of the element to the list.

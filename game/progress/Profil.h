@@ -27,6 +27,9 @@ namespace Solitaire {
 // The number of god powers a profile keeps a charge for: the user settings' god count.
 constexpr unsigned PROFIL_GOD_COUNT = 4;
 
+// The element of a profile that holds its campaign progress.
+inline constexpr const wchar_t* KEY_KAMPAGNE = L"KAMPAGNE";
+
 // [SECTION] Profil
 
 // One player's profile. Reference counted; its name is the player's name.

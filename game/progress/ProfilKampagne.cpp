@@ -7,6 +7,8 @@
 
 #include "game/progress/Profil.h"
 
+#include "game/progress/LevelResult.h"
+
 #include <algorithm>
 #include <climits>
 #include <set>
@@ -18,14 +20,10 @@ namespace Solitaire {
 
 namespace {
 
-const wchar_t* const KEY_KAMPAGNE = L"KAMPAGNE";
 const wchar_t* const KEY_KAPITEL = L"KAPITEL";
 const wchar_t* const KEY_LEVEL = L"LEVEL";
 const wchar_t* const KEY_RESULT = L"RESULT";
 const wchar_t* const KEY_STARS_FOUND = L"STARS_FOUND";
-
-// The result of an open level or chapter that has no medal.
-const int RESULT_OPEN = 1;
 
 // The first record of the list whose number is `number`; null when none (or negative).
 template <class Record>
@@ -56,7 +54,7 @@ int readInt(const XMLNode& element, const wchar_t* key)
 // Raises a locked result to open; medals stay.
 void open(int& result)
 {
-    result = std::max(result, RESULT_OPEN);
+    result = std::max(result, int(RESULT_OPEN));
 }
 
 } // namespace

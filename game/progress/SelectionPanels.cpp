@@ -72,13 +72,6 @@ GUIButton* findButtonTemplate(const wchar_t* name)
     return dynamic_cast<GUIButton*>(findTemplate(name));
 }
 
-void releaseAll(std::vector<GUIWindow*>& buttons)
-{
-    for (GUIWindow* button : buttons)
-        button->release();
-    buttons.clear();
-}
-
 // Empties the panel window of that name and gives it the docking layout; null when there is no
 // such window.
 GUIWindow* clearPanel(const wchar_t* name)
@@ -196,7 +189,7 @@ void showCount(const wchar_t* name, long long count)
 
 void SolitaireManager::buildCategoriePanel()
 {
-    releaseAll(categorieButtons);
+    Lanthorn::releaseAll(categorieButtons);
     GUIWindow* panel = clearPanel(L"FG_KategoriePanel");
     if (!panel)
         return;
@@ -221,7 +214,7 @@ void SolitaireManager::buildCategoriePanel()
 
 void SolitaireManager::buildSolitairePanel()
 {
-    releaseAll(solitaireButtons);
+    Lanthorn::releaseAll(solitaireButtons);
     GUIWindow* panel = clearPanel(L"FG_GamePanel");
     if (!panel)
         return;
@@ -256,7 +249,7 @@ void SolitaireManager::buildSolitairePanel()
 
 void SolitaireManager::buildVariantPanel()
 {
-    releaseAll(variantButtons);
+    Lanthorn::releaseAll(variantButtons);
     if (!selectedSolitaire)
         return;
     GUIWindow* panel = clearPanel(L"FG_VariantenPanel");

@@ -14,17 +14,10 @@ namespace Solitaire {
 
 namespace {
 
-std::unique_ptr<SolitaireManager>& instanceHolder()
+std::unique_ptr<SolitaireManager>& solitaireManagerHolder()
 {
     static std::unique_ptr<SolitaireManager> instance;
     return instance;
-}
-
-void releaseAll(std::vector<Lanthorn::GUIWindow*>& buttons)
-{
-    for (Lanthorn::GUIWindow* button : buttons)
-        button->release();
-    buttons.clear();
 }
 
 void releaseStatistik(Statistik*& statistik)
@@ -38,7 +31,7 @@ void releaseStatistik(Statistik*& statistik)
 
 SolitaireManager* SolitaireManager::getInstance()
 {
-    std::unique_ptr<SolitaireManager>& instance = instanceHolder();
+    std::unique_ptr<SolitaireManager>& instance = solitaireManagerHolder();
     if (!instance)
         instance = std::make_unique<SolitaireManager>();
     return instance.get();
@@ -46,7 +39,7 @@ SolitaireManager* SolitaireManager::getInstance()
 
 void SolitaireManager::destroyInstance()
 {
-    instanceHolder().reset();
+    solitaireManagerHolder().reset();
 }
 
 SolitaireManager::SolitaireManager() = default;
@@ -60,9 +53,9 @@ SolitaireManager::~SolitaireManager()
 
 void SolitaireManager::clear()
 {
-    releaseAll(categorieButtons);
-    releaseAll(solitaireButtons);
-    releaseAll(variantButtons);
+    Lanthorn::releaseAll(categorieButtons);
+    Lanthorn::releaseAll(solitaireButtons);
+    Lanthorn::releaseAll(variantButtons);
     actualCategorie = selectedCategorie = nullptr;
     actualSolitaire = selectedSolitaire = nullptr;
     actualVariant = selectedVariant = nullptr;

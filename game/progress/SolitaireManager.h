@@ -57,6 +57,11 @@ class Statistik;
 // The catalogue's file, as the loading sequence reads it.
 constexpr const wchar_t* CATALOGUE_FILE = L"data\\Level\\Level.dat";
 
+// The keys that name a variant in the player's saved data: its category, game and name.
+inline constexpr const wchar_t* KEY_CAT_NAME = L"CAT_NAME";
+inline constexpr const wchar_t* KEY_GAME_NAME = L"GAME_NAME";
+inline constexpr const wchar_t* KEY_VAR_NAME = L"VAR_NAME";
+
 class SolitaireManager : public Lanthorn::has_slots {
 public:
     // Emitted when a panel click selects an item.

@@ -40,9 +40,6 @@ namespace {
 
 const wchar_t* const KEY_VARIANT_HIGHSCORES = L"VARIANT_HIGHSCORES";
 const wchar_t* const KEY_HIGHSCORE = L"HIGHSCORE";
-const wchar_t* const KEY_CAT_NAME = L"CAT_NAME";
-const wchar_t* const KEY_GAME_NAME = L"GAME_NAME";
-const wchar_t* const KEY_VAR_NAME = L"VAR_NAME";
 const wchar_t* const KEY_SAVED_BG = L"SAVED_BG";
 const wchar_t* const KEY_SAVED_KS = L"SAVED_KS";
 const wchar_t* const KEY_SAVED_GS = L"SAVED_GS";

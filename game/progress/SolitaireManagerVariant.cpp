@@ -31,10 +31,6 @@ namespace {
 
 const wchar_t* const KEY_VARIANT_DATA = L"VARIANT_DATA";
 const wchar_t* const KEY_QUICK_SAVE = L"QUICK_SAVE";
-const wchar_t* const KEY_STATISTIK = L"STATISTIK";
-const wchar_t* const KEY_CAT_NAME = L"CAT_NAME";
-const wchar_t* const KEY_GAME_NAME = L"GAME_NAME";
-const wchar_t* const KEY_VAR_NAME = L"VAR_NAME";
 const wchar_t* const GAME_STATISTIK_NAME = L"STATS";
 const wchar_t* const VARIANT_STATISTIK_NAME = L"VAR_STATS";
 

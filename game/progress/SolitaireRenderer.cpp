@@ -34,7 +34,7 @@ namespace {
 constexpr LONG MAX_TARGET_SIDE = 16384;
 
 // The colour the filled target is drawn in: opaque white, the texture as it is.
-constexpr D3DCOLOR OPAQUE_WHITE = 0xFFFFFFFFu;
+constexpr D3DCOLOR FILL_COLOUR = 0xFFFFFFFFu;
 
 // The particle layers: the table's (drawn with the cards) and the overlay's.
 constexpr short TABLE_LAYER = PartikelManager::TABLE_LAYER;
@@ -249,7 +249,7 @@ void SolitaireRenderer::onDrawWindowDrawn(Lanthorn::GUIWindow& window, const boo
         const Lanthorn::RectF whole(float(int(area.left)), float(int(area.top)), float(int(area.right)),
                                     float(int(area.bottom)));
         sprite->drawTextureInRect(&renderTarget->getTexture(), nullptr, whole, Lanthorn::SDP_SCALE,
-                                  Lanthorn::SDP_SCALE, OPAQUE_WHITE);
+                                  Lanthorn::SDP_SCALE, FILL_COLOUR);
         return;
     }
     // The render window draws the background behind the table; the table pass leaves it out.

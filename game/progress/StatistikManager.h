@@ -23,6 +23,9 @@ class XMLNode;
 
 namespace Solitaire {
 
+// The element a saved set is written as, in profiles, highscores and variant data.
+inline constexpr const wchar_t* KEY_STATISTIK = L"STATISTIK";
+
 // [SECTION] Statistik
 
 // One named set of counters. The statistics manager raises the counters of every set it holds

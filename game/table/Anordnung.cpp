@@ -158,11 +158,6 @@ bool contains(const std::vector<const Kartenstapel::Anordnung*>& list, const Kar
     return std::find(list.begin(), list.end(), node) != list.end();
 }
 
-bool isFinite(const D3DXVECTOR2& v)
-{
-    return std::isfinite(v.x) && std::isfinite(v.y);
-}
-
 } // namespace
 
 // [SECTION] Construction and links

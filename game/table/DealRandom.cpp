@@ -30,7 +30,8 @@ unsigned dealIndexBelow(unsigned n)
 
 namespace {
 
-bool isBlank(wchar_t c)
+// White space as a wide stream skips it.
+bool isStreamSpace(wchar_t c)
 {
     return c == L' ' || c == L'\t' || c == L'\n' || c == L'\r' || c == L'\v' || c == L'\f';
 }
@@ -40,7 +41,7 @@ bool isBlank(wchar_t c)
 bool readLeadingUnsigned(const std::wstring& text, std::uint32_t& out)
 {
     size_t i = 0;
-    while (i < text.size() && isBlank(text[i]))
+    while (i < text.size() && isStreamSpace(text[i]))
         ++i;
     bool negative = false;
     if (i < text.size() && (text[i] == L'+' || text[i] == L'-')) {

@@ -55,16 +55,6 @@ float foldAngle(float angle)
     return float(folded);
 }
 
-bool isFinite(const D3DXVECTOR2& v)
-{
-    return std::isfinite(v.x) && std::isfinite(v.y);
-}
-
-bool isFinite(const D3DXVECTOR4& v)
-{
-    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z) && std::isfinite(v.w);
-}
-
 // Only a positive speed animates; 0, a negative speed and NaN jump to the end.
 bool animates(float speed)
 {
@@ -524,6 +514,8 @@ int eraseLink(std::vector<Karte*>& list, std::vector<D3DXVECTOR2>& offsets, Kart
     return erased;
 }
 
+} // namespace
+
 bool inRun(const std::vector<Karte::KarteDistance>& run, const Karte* karte)
 {
     for (const Karte::KarteDistance& entry : run)
@@ -531,8 +523,6 @@ bool inRun(const std::vector<Karte::KarteDistance>& run, const Karte* karte)
             return true;
     return false;
 }
-
-} // namespace
 
 void Karte::linkAbove(Karte* other)
 {

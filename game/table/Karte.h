@@ -385,4 +385,7 @@ private:
     unsigned m_lastGoalKind = 0;
 };
 
+// True when the card is one of the run's.
+bool inRun(const std::vector<Karte::KarteDistance>& run, const Karte* karte);
+
 } // namespace Solitaire

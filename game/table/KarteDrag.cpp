@@ -12,12 +12,6 @@ namespace Solitaire {
 
 namespace {
 
-bool inRun(const std::vector<Karte::KarteDistance>& run, const Karte* karte)
-{
-    return std::any_of(run.begin(), run.end(),
-                       [karte](const Karte::KarteDistance& entry) { return entry.first == karte; });
-}
-
 // Moves each card of `linked` that belongs to the run to `from` plus its stored offset.
 void followLinks(const D3DXVECTOR2& from, const std::vector<Karte*>& linked, const std::vector<D3DXVECTOR2>& offsets,
                  const std::vector<Karte::KarteDistance>& run, const float& speed)

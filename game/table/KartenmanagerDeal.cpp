@@ -50,12 +50,6 @@ struct Kartenmanager::DealState {
 
 namespace {
 
-// The style manager's current Style, or null.
-Style* currentStyle()
-{
-    return StyleManager::getInstance()->getStyle();
-}
-
 // The arrange speed of the deal: 0 when instant, else the Style's "ANORDNENSPEED".
 float dealArrangeSpeed(const bool& instant)
 {

@@ -54,11 +54,6 @@ constexpr std::uint64_t DOUBLE_CLICK_MS = 20;
 // as the second click.
 constexpr std::uint64_t DOUBLE_CLICK_AHEAD_MS = 1000;
 
-Style* currentStyle()
-{
-    return StyleManager::getInstance()->getStyle();
-}
-
 float arrangeSpeed()
 {
     Style* style = currentStyle();
@@ -70,19 +65,6 @@ float arrangeSpeed()
 bool isDoubleClick(const std::uint64_t& now, const std::uint64_t& mark)
 {
     return mark > now || now - mark < DOUBLE_CLICK_MS;
-}
-
-bool isSpecialKind(const StapelTyp& typ)
-{
-    return typ == STAPELTYP_WILDCARD || typ == STAPELTYP_JOKER || typ == STAPELTYP_WILDCARD_JOKER;
-}
-
-// Raises the achievement of that name (or alias) by `amount`; a name no achievement carries
-// is skipped.
-void raiseAchivement(const std::wstring& name, const float& amount)
-{
-    if (Achivement* achivement = AchivementManager::getInstance()->findAchivement(name))
-        achivement->setValue(achivement->value + amount);
 }
 
 // Spawns the card set's drag effect ("MOVE_EMITTER") following the held card; null when the

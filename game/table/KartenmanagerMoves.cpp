@@ -43,37 +43,14 @@ namespace Solitaire {
 
 namespace {
 
-Style* currentStyle()
-{
-    return StyleManager::getInstance()->getStyle();
-}
-
 bool isWildcardKind(const StapelTyp& typ)
 {
     return typ == STAPELTYP_WILDCARD || typ == STAPELTYP_WILDCARD_JOKER;
 }
 
-bool isJokerKind(const StapelTyp& typ)
-{
-    return typ == STAPELTYP_JOKER || typ == STAPELTYP_WILDCARD_JOKER;
-}
-
-bool isSpecialKind(const StapelTyp& typ)
-{
-    return isWildcardKind(typ) || isJokerKind(typ);
-}
-
 bool hasNonZero(const D3DXVECTOR4& v)
 {
     return v.x != 0.0f || v.y != 0.0f || v.z != 0.0f || v.w != 0.0f;
-}
-
-// Raises the achievement of that name (or alias) by `amount`; a name no achievement carries
-// is skipped.
-void raiseAchivement(const std::wstring& name, const float& amount)
-{
-    if (Achivement* achivement = AchivementManager::getInstance()->findAchivement(name))
-        achivement->setValue(achivement->value + amount);
 }
 
 // Whether a card on `stapel` is a wildcard or joker the evaluation sends to its pile. A card

@@ -30,11 +30,6 @@ namespace {
 
 using Run = std::vector<std::pair<Karte*, int>>;
 
-bool inRun(const Run& run, const Karte* karte)
-{
-    return std::any_of(run.begin(), run.end(), [karte](const std::pair<Karte*, int>& e) { return e.first == karte; });
-}
-
 // The pick code of a found card: 3 with its pile, 1 without.
 int foundKarte(Karte* found, Karte*& karte, Kartenstapel*& stapel)
 {

@@ -18,6 +18,8 @@
 #include "game/table/Kartenstapel.h"
 #include "game/table/RuleCheck.h"
 
+#include "engine/core/Text.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
@@ -86,16 +88,6 @@ int depthOf(Karte* karte)
     for (const Karte::KarteDistance& entry : karte->getRun(false, Kartenstapel::UNLIMITED, 0))
         depth = std::max(depth, entry.second);
     return depth;
-}
-
-bool contains(const std::vector<std::wstring>& names, const std::wstring& name)
-{
-    return std::find(names.begin(), names.end(), name) != names.end();
-}
-
-bool isWildcardOrJokerTyp(const StapelTyp& typ)
-{
-    return typ == STAPELTYP_WILDCARD || typ == STAPELTYP_JOKER || typ == STAPELTYP_WILDCARD_JOKER;
 }
 
 } // namespace
@@ -233,9 +225,10 @@ bool Kartenstapel::acceptsRun(const Run& run, Karte* target) const
         checkNames = m_canEigeneKartenAufSichSelbstLegen;
     }
     if (checkNames) {
-        if (!contains(m_quellStapel, source->getName()) || !contains(source->getZielStapel(), getName()))
+        if (!Lanthorn::contains(m_quellStapel, source->getName()) ||
+            !Lanthorn::contains(source->getZielStapel(), getName()))
             return false;
-        if (isWildcardOrJokerTyp(source->getStapelTyp()))
+        if (isSpecialKind(source->getStapelTyp()))
             return true;
     }
 

@@ -45,18 +45,6 @@ bool runIsWholeSequence(const std::vector<Wert>& werte, const Wert& first, const
     return true;
 }
 
-// The phase of the up-then-down rules: how many times the chain under the upper card has run
-// through the whole range. False when the range holds no value (high below low).
-bool upDownPhase(const WrapRange& range, const int& depth, long long& phase)
-{
-    const long long length = static_cast<long long>(range.high) - range.low + 1;
-    if (length <= 0)
-        return false;
-    const long long steps = static_cast<long long>(depth) + 1;
-    phase = steps >= 0 ? steps / length : -((-steps + length - 1) / length);
-    return true;
-}
-
 // PLUS_THEN_MINUS (`upFirst`) and MINUS_THEN_PLUS: an even phase runs the first way and turns
 // at the end of the range, an odd phase runs back and turns at the other end only when the
 // range wraps.

@@ -299,6 +299,16 @@ bool WrapRange::isWrapping() const
     return wrap && low != WERT_WRAP_NONE && high != WERT_WRAP_NONE;
 }
 
+bool upDownPhase(const WrapRange& range, int below, long long& phase)
+{
+    const long long length = static_cast<long long>(range.high) - range.low + 1;
+    if (length <= 0)
+        return false;
+    const long long steps = static_cast<long long>(below) + 1;
+    phase = steps >= 0 ? steps / length : -((-steps + length - 1) / length);
+    return true;
+}
+
 // [SECTION] Resolving suit rules
 
 int resolveFarbeRule(const Farbe& rule, const Farbe& reference, const bool& pairs, Farbe out[3])
@@ -387,18 +397,6 @@ int resolveWertRuleInPairs(const Wert& rule, const Wert& v, const WrapRange& ran
     default:
         return writeValues(out, {WERT_NICHTS});
     }
-}
-
-// The phase of the up-then-down rules: how many times the chain under the reference has run
-// through the whole range. False when the range is empty (its high end below its low end).
-bool upDownPhase(const WrapRange& range, int below, long long& phase)
-{
-    const long long length = static_cast<long long>(range.high) - range.low + 1;
-    if (length <= 0)
-        return false;
-    const long long steps = static_cast<long long>(below) + 1;
-    phase = steps >= 0 ? steps / length : -((-steps + length - 1) / length);
-    return true;
 }
 
 } // namespace

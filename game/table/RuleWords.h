@@ -87,6 +87,12 @@ constexpr StapelTyp STAPELTYP_JOKER = 8;
 constexpr StapelTyp STAPELTYP_WILDCARD_JOKER = 9;
 constexpr StapelTyp STAPELTYP_ZELLE = 10;
 
+// True for the piles that hold wildcards or jokers: WILDCARD, JOKER and WILDCARD_JOKER.
+constexpr bool isSpecialKind(const StapelTyp& typ)
+{
+    return typ == STAPELTYP_WILDCARD || typ == STAPELTYP_JOKER || typ == STAPELTYP_WILDCARD_JOKER;
+}
+
 // Bits of "MISCHEN_MODE": which cards of a pile a shuffle takes.
 enum MischenMode : int {
     MISCHEN_VERDECKT = 1,           // face-down cards
@@ -186,6 +192,11 @@ struct WrapRange {
     // True when the flag is set and neither end is WERT_WRAP_NONE.
     bool isWrapping() const;
 };
+
+// The phase of the up-then-down rules: how many times the chain of `below` cards under the
+// reference has run through the whole range. False when the range is empty (its high end
+// below its low end).
+bool upDownPhase(const WrapRange& range, int below, long long& phase);
 
 // [SECTION] Resolving rules
 

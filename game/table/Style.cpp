@@ -325,7 +325,8 @@ void Style::save(XMLNode& node)
 
 namespace {
 
-bool isBlank(wchar_t c)
+// A blank of a data value: also the line breaks.
+bool isValueBlank(wchar_t c)
 {
     return c == L' ' || c == L'\t' || c == L'\n' || c == L'\r';
 }
@@ -335,7 +336,7 @@ bool isBlank(wchar_t c)
 bool looksDecimal(const std::wstring& text)
 {
     size_t i = 0;
-    while (i < text.size() && isBlank(text[i]))
+    while (i < text.size() && isValueBlank(text[i]))
         ++i;
     if (i < text.size() && (text[i] == L'-' || text[i] == L'+'))
         ++i;
@@ -393,10 +394,10 @@ bool StyleValueReader::readPieces(const XMLNode& node, const wchar_t* key,
     const std::wstring& text = attribute->getValue();
     size_t i = 0;
     while (i < text.size() && pieces.size() < maxCount) {
-        while (i < text.size() && isBlank(text[i]))
+        while (i < text.size() && isValueBlank(text[i]))
             ++i;
         size_t start = i;
-        while (i < text.size() && !isBlank(text[i]))
+        while (i < text.size() && !isValueBlank(text[i]))
             ++i;
         if (i > start)
             pieces.push_back(text.substr(start, i - start));

@@ -34,7 +34,7 @@ float layoutScreenFactor = 1.0f;
 
 namespace {
 
-std::unique_ptr<StyleManager>& instanceHolder()
+std::unique_ptr<StyleManager>& styleManagerHolder()
 {
     static std::unique_ptr<StyleManager> instance;
     return instance;
@@ -89,7 +89,7 @@ void KartensetSet::add(Kartenset* kartenset, const std::wstring& listedName)
 
 StyleManager* StyleManager::getInstance()
 {
-    std::unique_ptr<StyleManager>& instance = instanceHolder();
+    std::unique_ptr<StyleManager>& instance = styleManagerHolder();
     if (!instance)
         instance = std::make_unique<StyleManager>();
     return instance.get();
@@ -97,7 +97,12 @@ StyleManager* StyleManager::getInstance()
 
 void StyleManager::destroyInstance()
 {
-    instanceHolder().reset();
+    styleManagerHolder().reset();
+}
+
+Style* currentStyle()
+{
+    return StyleManager::getInstance()->getStyle();
 }
 
 StyleManager::StyleManager() = default;

@@ -182,4 +182,7 @@ private:
     float m_partikelSpawnMult = 1.0f;
 };
 
+// The style in use of the game's manager; null before one is chosen.
+Style* currentStyle();
+
 } // namespace Solitaire

@@ -46,6 +46,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
+using ToolTest::channel;
+using ToolTest::GENERATED;
+
 const char* const CARD_SETS[] = {"Classic", "Contrast"};
 const char* const BACKGROUNDS[] = {"Felt", "Wood", "Slate"};
 
@@ -86,8 +89,6 @@ int runCardart(const std::vector<std::string>& args)
     return ToolTest::runTool(QUINDLE_CARDART, args);
 }
 
-const fs::path GENERATED = fs::path(QUINDLE_BINARY_DIR) / "generated-data";
-
 std::wstring wide(const std::string& text)
 {
     return std::wstring(text.begin(), text.end());
@@ -100,11 +101,6 @@ constexpr unsigned CARD_H = 145;
 const wchar_t* const SUIT_WORDS[] = {L"KREUZ", L"KARO", L"PIK", L"HERZ"};
 const wchar_t* const VALUE_WORDS[] = {L"ASS", L"2", L"3", L"4", L"5", L"6", L"7",
                                       L"8", L"9", L"10", L"BUBE", L"DAME", L"KOENIG"};
-
-int channel(std::uint32_t colour, int shift)
-{
-    return int((colour >> shift) & 0xFF);
-}
 
 // How far apart two colours are: the sum of the red, green and blue differences.
 int colourDistance(std::uint32_t a, std::uint32_t b)

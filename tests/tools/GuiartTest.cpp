@@ -42,18 +42,11 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const fs::path GENERATED = fs::path(QUINDLE_BINARY_DIR) / "generated-data";
+using ToolTest::channel;
+using ToolTest::GENERATED;
+using ToolTest::narrow;
+
 const wchar_t* const THEME_LIST = L"data\\GUI\\Theme.tex";
-
-std::string narrow(const std::wstring& text)
-{
-    return std::string(text.begin(), text.end());
-}
-
-int channel(std::uint32_t colour, int shift)
-{
-    return int((colour >> shift) & 0xFF);
-}
 
 // The largest difference of one channel (alpha included) between two pixels.
 int channelDistance(std::uint32_t a, std::uint32_t b)

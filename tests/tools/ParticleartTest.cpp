@@ -38,10 +38,7 @@ const char* const SHAPES[] = {"FUNKE", "STERN", "SCHEIN"};
 constexpr unsigned FRAME = 64;
 constexpr unsigned FRAMES = 6;
 
-int channel(std::uint32_t colour, int shift)
-{
-    return int((colour >> shift) & 0xFF);
-}
+using ToolTest::channel;
 
 int red(std::uint32_t c) { return channel(c, 16); }
 int green(std::uint32_t c) { return channel(c, 8); }

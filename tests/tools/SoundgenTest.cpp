@@ -5,6 +5,7 @@
 
 #include "engine/core/XMLFile.h"
 #include "engine/core/XMLNode.h"
+#include "tests/tools/ToolTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -49,7 +50,7 @@ fs::path diskPath(const std::wstring& name)
     return fs::path(QUINDLE_SOURCE_DIR) / path;
 }
 
-std::string narrow(const std::wstring& text) { return std::string(text.begin(), text.end()); }
+using ToolTest::narrow;
 
 // What a WAVE file holds, as far as the checks need it; `error` is empty when it is sound.
 struct WaveFacts {

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -21,6 +22,21 @@
 #include <vector>
 
 namespace ToolTest {
+
+// Where the data build has the tools write their pictures and lists.
+inline const std::filesystem::path GENERATED = std::filesystem::path(QUINDLE_BINARY_DIR) / "generated-data";
+
+// A text of ASCII characters as bytes, for file names and test messages.
+inline std::string narrow(const std::wstring& text)
+{
+    return std::string(text.begin(), text.end());
+}
+
+// One 8-bit channel of a packed colour: 0 blue, 8 green, 16 red, 24 alpha.
+inline int channel(std::uint32_t colour, int shift)
+{
+    return int((colour >> shift) & 0xFF);
+}
 
 // Runs the program with the arguments (each quoted), its output discarded; returns its exit
 // status, -1 when it did not exit normally.

@@ -13,8 +13,6 @@ namespace Achievementart {
 
 namespace {
 
-constexpr double PI = 3.14159265358979323846;
-
 // [SECTION] Shapes
 
 // A card outline, w x h, centred on (x, y), turned by `angle` radians.

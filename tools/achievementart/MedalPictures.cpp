@@ -16,8 +16,6 @@ namespace Achievementart {
 
 namespace {
 
-constexpr double PI = 3.14159265358979323846;
-
 // Where the plate sits in its frame, its rim's and its field's radii, and the emblem's size.
 constexpr double CX = FRAME / 2.0;
 constexpr double CY = FRAME * 0.6;

@@ -11,6 +11,9 @@
 
 namespace Achievementart {
 
+// The medals and emblems are drawn with angles in radians.
+constexpr double PI = 3.14159265358979323846;
+
 // The frame of a medal picture, in pixels, and the frames of a sheet: one row per medal kind,
 // the first row (no medal) a single still frame, the others SHINE_FRAMES frames of a gleam
 // crossing the medal, the first of them without the gleam.

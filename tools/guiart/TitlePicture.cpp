@@ -18,9 +18,9 @@ namespace Guiart {
 
 namespace {
 
-const Rgb FELT_LIGHT = hex(0x237A46);
-const Rgb FELT_DARK = hex(0x0A3019);
-const Rgb GOLD_LIGHT = hex(0xF6DC8A);
+// The title's felt, darker than the theme's.
+const Rgb TITLE_FELT_LIGHT = hex(0x237A46);
+const Rgb TITLE_FELT_DARK = hex(0x0A3019);
 
 // How far in from the edge the picture fades out, and the gold frame inside that.
 constexpr double FADE = 34.0;
@@ -33,8 +33,8 @@ void drawFelt(cairo_t* cr)
 {
     cairo_pattern_t* felt =
         cairo_pattern_create_radial(TITLE_W / 2.0, TITLE_H * 0.42, 60, TITLE_W / 2.0, TITLE_H * 0.42, TITLE_W * 0.62);
-    cairo_pattern_add_color_stop_rgb(felt, 0, FELT_LIGHT.r, FELT_LIGHT.g, FELT_LIGHT.b);
-    cairo_pattern_add_color_stop_rgb(felt, 1, FELT_DARK.r, FELT_DARK.g, FELT_DARK.b);
+    cairo_pattern_add_color_stop_rgb(felt, 0, TITLE_FELT_LIGHT.r, TITLE_FELT_LIGHT.g, TITLE_FELT_LIGHT.b);
+    cairo_pattern_add_color_stop_rgb(felt, 1, TITLE_FELT_DARK.r, TITLE_FELT_DARK.g, TITLE_FELT_DARK.b);
     cairo_set_source(cr, felt);
     cairo_paint(cr);
     cairo_pattern_destroy(felt);

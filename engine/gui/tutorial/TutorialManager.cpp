@@ -17,7 +17,7 @@ namespace Lanthorn {
 
 namespace {
 
-const wchar_t* const ROOT_ELEMENTS[] = {L"ANIMATIONEN", L"VORLAGEN", L"STRIP"};
+const wchar_t* const TUTORIAL_ROOT_ELEMENTS[] = {L"ANIMATIONEN", L"VORLAGEN", L"STRIP"};
 const wchar_t* const TEMPLATE_ELEMENTS[] = {L"STRIP_VORLAGE", L"PAGE_VORLAGE", L"PTS_VORLAGE"};
 
 template <std::size_t N>
@@ -27,16 +27,6 @@ bool isListed(const wchar_t* const (&names)[N], const std::wstring& name)
         if (name == listed)
             return true;
     return false;
-}
-
-// Releases every object of the list and empties it.
-template <class T>
-void releaseAll(std::vector<T*>& list)
-{
-    std::vector<T*> objects;
-    objects.swap(list);
-    for (T* object : objects)
-        object->release();
 }
 
 } // namespace
@@ -83,7 +73,7 @@ void TutorialManager::load(XMLNode& root, const std::wstring& file)
 {
     GUIReadScope scope(file);
     for (XMLNode* child : root.children())
-        if (!isListed(ROOT_ELEMENTS, child->getName()))
+        if (!isListed(TUTORIAL_ROOT_ELEMENTS, child->getName()))
             logGUIValueError(*child, L"is no element of a tutorial file; ignored");
     loadAnimations(root);
     loadTemplates(root);

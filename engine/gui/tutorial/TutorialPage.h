@@ -145,6 +145,8 @@ private:
     GUILabel* findTextLabel(bool buttons) const;
 
     // Placement (TutorialPageLayout.cpp).
+    // The screen rectangle, which placement and drawing both measure against.
+    static RectF screen();
     unsigned occupiedCells(GUIWindow& window) const;
     std::wstring chooseGoal(unsigned occupied) const;
     // Mode 2: rewrites the goal ANIM_GOAL_TO_CHANGE to the text's size in the chosen goal's

@@ -57,13 +57,6 @@ float angleOf(const D3DXVECTOR2& u)
     return float(57.295776 * radians);
 }
 
-RectF screen()
-{
-    RectF rect;
-    GUISystem::getInstance()->getScreenRect(rect);
-    return rect;
-}
-
 // Counted references on the points of a page's pairs for a scope: drawing runs listeners,
 // which may change the page's pairs.
 class HeldPairs {

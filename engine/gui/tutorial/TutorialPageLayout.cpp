@@ -52,13 +52,6 @@ private:
     unsigned m_occupied = 0;
 };
 
-RectF screen()
-{
-    RectF rect;
-    GUISystem::getInstance()->getScreenRect(rect);
-    return rect;
-}
-
 bool sameRect(const RectF& a, const RectF& b)
 {
     return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
@@ -97,6 +90,13 @@ void TutorialPage::layout(GUIWindow& window, const bool& force)
         m_lastGoal = goalName;
         window.blendToGoal(goalName, m_blendSpeed, true);
     }
+}
+
+RectF TutorialPage::screen()
+{
+    RectF rect;
+    GUISystem::getInstance()->getScreenRect(rect);
+    return rect;
 }
 
 unsigned TutorialPage::occupiedCells(GUIWindow& window) const

@@ -26,7 +26,8 @@ namespace {
 
 // [SECTION] Fixture
 
-LanthornEngine* engine()
+// The engine, which holds the console.
+LanthornEngine* consoleEngine()
 {
     return LanthornEngine::getInstance();
 }
@@ -58,7 +59,7 @@ protected:
     {
         setenv("SDL_VIDEODRIVER", "offscreen", 1);
         setenv("SDL_AUDIODRIVER", "dummy", 1);
-        engine()->parseCommandLine("-ENABLE_INGAME_CONSOLE 1");
+        consoleEngine()->parseCommandLine("-ENABLE_INGAME_CONSOLE 1");
         TastaturLayoutManager* layouts = TastaturLayoutManager::getInstance();
         if (layouts->getActiveLayout())
             return;
@@ -80,10 +81,10 @@ protected:
     {
         ASSERT_NE(TastaturLayoutManager::getInstance()->getActiveLayout(), nullptr);
         // Closing and opening goes back to the newest line; Down there empties it.
-        if (engine()->isConsoleVisible())
+        if (consoleEngine()->isConsoleVisible())
             press(TOGGLE);
         press(TOGGLE);
-        ASSERT_TRUE(engine()->isConsoleVisible());
+        ASSERT_TRUE(consoleEngine()->isConsoleVisible());
         press(DOWN);
         ASSERT_EQ(current()->text, L"");
     }
@@ -93,7 +94,7 @@ protected:
         KeyState keys;
         if (key.modifier)
             keys.keys[key.modifier] = 0x80;
-        engine()->handleConsoleKey(keys, key.code);
+        consoleEngine()->handleConsoleKey(keys, key.code);
     }
 
     static void press(const std::vector<Key>& keys)
@@ -115,12 +116,12 @@ protected:
         }
     }
 
-    static TypedConsoleCommand* current() { return engine()->getConsoleHistory().back(); }
+    static TypedConsoleCommand* current() { return consoleEngine()->getConsoleHistory().back(); }
 
     // The line before the one being edited (the last one that ran).
     static TypedConsoleCommand* previous()
     {
-        const std::vector<TypedConsoleCommand*>& history = engine()->getConsoleHistory();
+        const std::vector<TypedConsoleCommand*>& history = consoleEngine()->getConsoleHistory();
         return history.size() < 2 ? nullptr : history[history.size() - 2];
     }
 };
@@ -176,13 +177,13 @@ TEST_F(ConsoleTest, EveryKeyReportsTheLineAsChanged)
         void changed(TypedConsoleCommand*) { ++changes; }
     } recorder;
     type(L"ab");
-    engine()->onConsoleLineChanged.connect(&recorder, &Recorder::changed);
+    consoleEngine()->onConsoleLineChanged.connect(&recorder, &Recorder::changed);
     for (const Key& key : {RIGHT, LEFT, LEFT, LEFT, BACKSPACE}) {
         recorder.changes = 0;
         press(key);
         EXPECT_GE(recorder.changes, 1) << "key " << int(key.code) << ", also when the cursor cannot move";
     }
-    engine()->onConsoleLineChanged.disconnect(&recorder);
+    consoleEngine()->onConsoleLineChanged.disconnect(&recorder);
 }
 
 // [SECTION] Completion
@@ -245,16 +246,16 @@ TEST_F(ConsoleTest, EnterRunsTheLineAnswersAndStartsANewOne)
         EXPECT_EQ(current()->text, L"") << c.why;
         EXPECT_EQ(current()->cursor, 0) << c.why;
     }
-    EXPECT_FALSE(engine()->isRunning());
+    EXPECT_FALSE(consoleEngine()->isRunning());
 }
 
 TEST_F(ConsoleTest, EnterOnAnEmptyLineRunsNothing)
 {
     TypedConsoleCommand* line = current();
-    const size_t lines = engine()->getConsoleHistory().size();
+    const size_t lines = consoleEngine()->getConsoleHistory().size();
     press(ENTER);
     EXPECT_EQ(current(), line);
-    EXPECT_EQ(engine()->getConsoleHistory().size(), lines);
+    EXPECT_EQ(consoleEngine()->getConsoleHistory().size(), lines);
     EXPECT_EQ(line->answer, L"");
 }
 
@@ -268,7 +269,7 @@ TEST_F(ConsoleTest, UpAndDownRecallEarlierLinesWithinTheHistory)
     press(ENTER);
     type(L"second 2");
     press(ENTER);
-    ASSERT_EQ(engine()->getConsoleHistory().size(), 3u);
+    ASSERT_EQ(consoleEngine()->getConsoleHistory().size(), 3u);
 
     const std::vector<std::pair<Key, std::wstring>> steps = {
         {UP, L"second 2"}, {UP, L"first 1"}, {UP, L"first 1"}, // the oldest line is the limit
@@ -284,7 +285,7 @@ TEST_F(ConsoleTest, UpAndDownRecallEarlierLinesWithinTheHistory)
     press(UP);
     press(ENTER);
     EXPECT_EQ(previous()->text, L"first 1");
-    EXPECT_EQ(engine()->getConsoleHistory().size(), 3u);
+    EXPECT_EQ(consoleEngine()->getConsoleHistory().size(), 3u);
 
     type(L"E_MaxConsoleHistory 10");
     press(ENTER);
@@ -298,13 +299,13 @@ TEST_F(ConsoleTest, TheHistoryKeepsAtLeastTwoLinesAndReportsTheRemovedOnes)
     } recorder;
     type(L"one 1");
     press(ENTER);
-    engine()->onConsoleLineRemoved.connect(&recorder, &Recorder::lineRemoved);
+    consoleEngine()->onConsoleLineRemoved.connect(&recorder, &Recorder::lineRemoved);
     type(L"E_MaxConsoleHistory 1");
     press(ENTER);
-    engine()->onConsoleLineRemoved.disconnect(&recorder);
+    consoleEngine()->onConsoleLineRemoved.disconnect(&recorder);
 
-    EXPECT_EQ(engine()->getMaxConsoleHistory(), 2) << "1 is raised to 2 and stored";
-    ASSERT_EQ(engine()->getConsoleHistory().size(), 2u);
+    EXPECT_EQ(consoleEngine()->getMaxConsoleHistory(), 2) << "1 is raised to 2 and stored";
+    ASSERT_EQ(consoleEngine()->getConsoleHistory().size(), 2u);
     EXPECT_EQ(previous()->text, L"E_MaxConsoleHistory 1");
     EXPECT_EQ(current()->text, L"");
     ASSERT_FALSE(recorder.removed.empty());
@@ -318,19 +319,19 @@ TEST_F(ConsoleTest, TheHistoryKeepsAtLeastTwoLinesAndReportsTheRemovedOnes)
     press(DOWN);
     type(L"E_MaxConsoleHistory 10");
     press(ENTER);
-    EXPECT_EQ(engine()->getMaxConsoleHistory(), 10);
+    EXPECT_EQ(consoleEngine()->getMaxConsoleHistory(), 10);
 }
 
 TEST_F(ConsoleTest, TheToggleKeyClosesTheConsoleAndAClosedConsoleIgnoresKeys)
 {
     type(L"ab");
     press(TOGGLE);
-    EXPECT_FALSE(engine()->isConsoleVisible());
+    EXPECT_FALSE(consoleEngine()->isConsoleVisible());
     type(L"cd");
     press(BACKSPACE);
     EXPECT_EQ(current()->text, L"ab");
     press(TOGGLE);
-    EXPECT_TRUE(engine()->isConsoleVisible());
+    EXPECT_TRUE(consoleEngine()->isConsoleVisible());
     EXPECT_EQ(current()->text, L"ab") << "the line waits while the console is closed";
 }
 
@@ -366,7 +367,7 @@ TEST(ConsoleOverlayLines, ShowLinesAnswersTheCursorAndProposals)
 
 TEST_F(ConsoleTest, TheOverlayFollowsTheConsoleSignals)
 {
-    ConsoleOverlay overlay(engine());
+    ConsoleOverlay overlay(consoleEngine());
     EXPECT_TRUE(overlay.isVisible());
     type(L"ab");
     ASSERT_FALSE(overlay.getLines().empty());

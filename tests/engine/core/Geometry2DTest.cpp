@@ -8,12 +8,6 @@
 
 using namespace Lanthorn;
 
-namespace {
-
-const float NaN = std::nanf("");
-
-} // namespace
-
 TEST(Lanthorn2DTriangleTest, ContainsInsideAndBorderInBothWindings)
 {
     const D3DXVECTOR2 a(0, 0), b(4, 0), c(0, 3);
@@ -30,7 +24,7 @@ TEST(Lanthorn2DTriangleTest, ContainsInsideAndBorderInBothWindings)
         {{3, 3}, false, "beyond the slanted edge"},
         {{-0.01f, 1}, false, "just left of an edge"},
         {{5, 0}, false, "on an edge's line, past the corner"},
-        {{NaN, 1}, false, "a NaN point"},
+        {{std::nanf(""), 1}, false, "a NaN point"},
     };
     const Lanthorn2DTriangle counterClockwise(a, b, c);
     const Lanthorn2DTriangle clockwise(a, c, b);

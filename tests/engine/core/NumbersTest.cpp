@@ -20,7 +20,7 @@ using namespace Lanthorn;
 
 namespace {
 
-const double INF = std::numeric_limits<double>::infinity();
+const double INF_DOUBLE = std::numeric_limits<double>::infinity();
 
 // Every reader has an 8-bit and a wide overload; each row is checked through both.
 std::wstring wide(const std::string& text)
@@ -158,17 +158,17 @@ TEST(ParseDouble, BehavesLikeStrtod)
         {"4.9e-324", 4.9e-324, "smallest subnormal"},
         {"0.0000001e310", 1e303, "leading zeros move the magnitude down"},
         {"1234567890123456789012345678901234567890", 1.2345678901234568e39, "many digits"},
-        {"1e400", INF, "too large: infinity"},
-        {"-1e400", -INF, "too large, negative"},
-        {"1000e306", INF, "too large through its digits"},
-        {"1e99999999999999999999999", INF, "huge exponent"},
+        {"1e400", INF_DOUBLE, "too large: infinity"},
+        {"-1e400", -INF_DOUBLE, "too large, negative"},
+        {"1000e306", INF_DOUBLE, "too large through its digits"},
+        {"1e99999999999999999999999", INF_DOUBLE, "huge exponent"},
         {"1e-400", 0.0, "too small: zero"},
         {"100000e-330", 0.0, "too small despite its digits"},
         {"1e-99999999999999999999999", 0.0, "huge negative exponent"},
         {"0e99999", 0.0, "zero with a huge exponent"},
-        {"inf", INF, "infinity"},
-        {"-Infinity", -INF, "long form, any case"},
-        {"INFx", INF, "stops after inf"},
+        {"inf", INF_DOUBLE, "infinity"},
+        {"-Infinity", -INF_DOUBLE, "long form, any case"},
+        {"INFx", INF_DOUBLE, "stops after inf"},
         {"in", 0.0, "incomplete word"},
     };
     for (const Row& row : rows) {
@@ -251,8 +251,8 @@ TEST(FormatG, WritesPercentGWithThreeDigitExponents)
         {3.7, 0, L"4"},              // precision 0 counts as 1
         {3.7, -1, L"3.7"},           // a negative precision means the default 6
         {0.1, 17, L"0.10000000000000001"},
-        {INF, 6, L"inf"},
-        {-INF, 6, L"-inf"},
+        {INF_DOUBLE, 6, L"inf"},
+        {-INF_DOUBLE, 6, L"-inf"},
         {std::numeric_limits<double>::quiet_NaN(), 6, L"nan"},
         {-std::numeric_limits<double>::quiet_NaN(), 6, L"nan"},
     };
@@ -310,7 +310,7 @@ TEST(FormatGcvt, KeepsTheDecimalPoint)
         {123456.0, 5, L"1.2346e+005"},
         {1e100, 3, L"1.e+100"},
         {0.1f, 7, L"0.1"},
-        {INF, 5, L"inf"},
+        {INF_DOUBLE, 5, L"inf"},
         {std::numeric_limits<double>::quiet_NaN(), 5, L"nan"},
     };
     for (const Row& row : rows) {

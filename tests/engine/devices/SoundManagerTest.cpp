@@ -140,8 +140,8 @@ TEST_F(SoundManagerTest, LoadsEverySoundOfTheListInFileOrder)
         EXPECT_FALSE(manager->getSamples(name)->front()->isLoaded());
         EXPECT_EQ(manager->play(name), nullptr);
     }
-    EXPECT_NE(log.text().find("broken.wav"), std::string::npos) << log.text();
-    EXPECT_NE(log.text().find("missing.wav"), std::string::npos) << log.text();
+    EXPECT_NE(log.text.find("broken.wav"), std::string::npos) << log.text;
+    EXPECT_NE(log.text.find("missing.wav"), std::string::npos) << log.text;
     EXPECT_EQ(manager->play(L"UNKNOWN"), nullptr);
 }
 
@@ -232,7 +232,7 @@ TEST_F(SoundManagerTest, AHugeVoiceCountFromTheSettingsIsCapped)
     initAndLoad();
     EXPECT_EQ(manager->getSamples(L"SHORT")->front()->getBufferCount(),
               SoundManager::MAX_BUFFERS_PER_SAMPLE);
-    EXPECT_NE(log.text().find("MAX_SOUND_BUFFERS_PER_SAMPLE"), std::string::npos) << log.text();
+    EXPECT_NE(log.text.find("MAX_SOUND_BUFFERS_PER_SAMPLE"), std::string::npos) << log.text;
 }
 
 // [SECTION] Volume
@@ -414,9 +414,9 @@ TEST(SoundInitParamsTest, SettingsNodeRoundTrip)
         MyLogger_buff::getInstance().setPriority(0, LOG_PRIORITY_ALL);
         EXPECT_EQ(kept.soundVolume, 0.25) << toUtf8(bad);
         EXPECT_EQ(kept.musicVolume, 1.0) << toUtf8(bad);
-        EXPECT_NE(log.text().find("SOUNDINITPARAMS: SOUND_VOLUME \"" + toUtf8(bad) + "\" is no finite number; keeping 0.25"),
+        EXPECT_NE(log.text.find("SOUNDINITPARAMS: SOUND_VOLUME \"" + toUtf8(bad) + "\" is no finite number; keeping 0.25"),
                   std::string::npos)
-            << log.text();
+            << log.text;
     }
 }
 

@@ -1,10 +1,10 @@
 #pragma once
 // Helpers of the sound tests: WAVE files built byte by byte (a valid file of any PCM format,
 // or one with a lying size, a missing chunk or an odd format, as the case needs), an
-// environment variable set for one test (to pick SDL's audio driver), and a capture of the
-// log lines.
+// environment variable set for one test (to pick SDL's audio driver), and the capture of the
+// log lines (tests/engine/core/LogCapture.h).
 
-#include "engine/core/Logger.h"
+#include "tests/engine/core/LogCapture.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -133,23 +133,6 @@ private:
     const char* m_name;
     bool m_had = false;
     std::string m_old;
-};
-
-// Collects what the process's logger writes while it lives.
-class LogCapture {
-public:
-    LogCapture()
-    {
-        Lanthorn::MyLogger_buff::getInstance().setConsoleWriter(
-            [this](const std::string& bytes) { m_text += bytes; }, false);
-    }
-    ~LogCapture() { Lanthorn::MyLogger_buff::getInstance().setConsoleWriter(nullptr, false); }
-    LogCapture(const LogCapture&) = delete;
-    LogCapture& operator=(const LogCapture&) = delete;
-    const std::string& text() const { return m_text; }
-
-private:
-    std::string m_text;
 };
 
 } // namespace SoundTestSupport

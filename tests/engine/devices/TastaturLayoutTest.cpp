@@ -22,7 +22,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace Lanthorn;
-using SoundTestSupport::LogCapture;
 
 // [SECTION] Fixtures
 
@@ -357,7 +356,7 @@ TEST(TastaturLayout, FileCorrectsCharactersTypesAndNamesChildFormsWinning)
     EXPECT_EQ(layout->getCharIn(DIK_A, S::STATE_NORMAL), 0) << "an empty value gives no character";
     EXPECT_EQ(layout->getCharIn(DIK_A, S::STATE_SHIFT), L'A') << "untouched";
     EXPECT_EQ(layout->getKeyTypeIn(DIK_BACK, S::STATE_SHIFT), KT_BACKSPACE) << "KEY_TYPE sets all three states";
-    EXPECT_EQ(log.text(), "") << "a correct file logs nothing";
+    EXPECT_EQ(log.text, "") << "a correct file logs nothing";
 }
 
 TEST(TastaturLayout, UnknownKeyNamesEditCodeZeroWithAWarning)
@@ -375,9 +374,9 @@ TEST(TastaturLayout, UnknownKeyNamesEditCodeZeroWithAWarning)
     EXPECT_EQ(layout->getCharIn(0, TastaturLayout::STATE_NORMAL), L'!');
     EXPECT_EQ(layout->getCharIn(DIK_A, TastaturLayout::STATE_NORMAL), L'a') << "no real key changed";
     EXPECT_EQ(layout->getKeyTypeIn(DIK_W, TastaturLayout::STATE_NORMAL), KT_REST) << "an unknown type is KT_REST";
-    EXPECT_NE(log.text().find("test.lay"), std::string::npos) << log.text();
-    EXPECT_NE(log.text().find("DIK_NOSUCHKEY"), std::string::npos) << log.text();
-    EXPECT_NE(log.text().find("KT_WHATEVER"), std::string::npos) << log.text();
+    EXPECT_NE(log.text.find("test.lay"), std::string::npos) << log.text;
+    EXPECT_NE(log.text.find("DIK_NOSUCHKEY"), std::string::npos) << log.text;
+    EXPECT_NE(log.text.find("KT_WHATEVER"), std::string::npos) << log.text;
 }
 
 TEST(TastaturLayout, MouseAndControllerNamesGoToTheirSlots)
@@ -405,7 +404,7 @@ TEST(TastaturLayout, MouseAndControllerNamesGoToTheirSlots)
     EXPECT_EQ(layout->getKeyName(DIK_A), L"Key A");
     EXPECT_EQ(layout->getMouseButtonName(8), L"") << "asking out of range gives nothing";
     EXPECT_EQ(layout->getJoyButtonName(-1), L"");
-    EXPECT_EQ(log.text(), "");
+    EXPECT_EQ(log.text, "");
 }
 
 TEST(TastaturLayout, EntriesNamingNoButtonOrAxisAreSkippedWithAWarning)
@@ -435,8 +434,8 @@ TEST(TastaturLayout, EntriesNamingNoButtonOrAxisAreSkippedWithAWarning)
         EXPECT_EQ(layout->getJoyButtonName(0), L"") << c.why;
         EXPECT_EQ(layout->getMouseAxisName(0), L"") << c.why;
         EXPECT_EQ(layout->getJoyAxisName(0), L"") << c.why;
-        EXPECT_NE(log.text().find("test.lay"), std::string::npos) << c.why << "\n" << log.text();
-        EXPECT_NE(log.text().find("skipped"), std::string::npos) << c.why << "\n" << log.text();
+        EXPECT_NE(log.text.find("test.lay"), std::string::npos) << c.why << "\n" << log.text;
+        EXPECT_NE(log.text.find("skipped"), std::string::npos) << c.why << "\n" << log.text;
     }
 }
 
@@ -486,7 +485,7 @@ TEST(TastaturLayoutManager, ActiveLayoutFollowsTheFileAndEveryChangeIsSignalled)
         if (c.changes > 1) {
             EXPECT_EQ(recorder.changes[1].first, manager.getLayouts().front()) << c.why;
         }
-        EXPECT_EQ(!log.text().empty(), c.logs) << c.why << "\n" << log.text();
+        EXPECT_EQ(!log.text.empty(), c.logs) << c.why << "\n" << log.text;
     }
 }
 
@@ -514,7 +513,7 @@ TEST(TastaturLayoutManager, ShippedFileMakesTheGermanLayoutTypeGermanOnAnyKeymap
     manager.setKeymap(keymap("us"));
     const fs::path file = fs::path(QUINDLE_SOURCE_DIR) / "data" / "tastaturlayout.lay";
     ASSERT_TRUE(manager.loadFile(file.wstring()));
-    EXPECT_EQ(log.text(), "") << "the shipped file is free of errors";
+    EXPECT_EQ(log.text, "") << "the shipped file is free of errors";
     ASSERT_NE(manager.getActiveLayout(), nullptr);
     EXPECT_EQ(manager.getActiveLayout()->getName(), L"English (US)") << "the first layout is active";
 
@@ -570,7 +569,7 @@ TEST(TastaturLayoutManager, BrokenLayoutFilesAreLoggedAndSkipped)
         const fs::path path = c.name.empty() ? folder.path / "missing.lay" : folder.write(c.name.c_str(), c.bytes);
         EXPECT_FALSE(manager.loadFile(path.wstring())) << c.why;
         EXPECT_EQ(manager.getActiveLayout(), nullptr) << c.why;
-        EXPECT_NE(log.text().find(path.filename().string()), std::string::npos) << c.why << "\n" << log.text();
+        EXPECT_NE(log.text.find(path.filename().string()), std::string::npos) << c.why << "\n" << log.text;
     }
 
     // A file cut short keeps what it holds: the layout whose element began is loaded.

@@ -120,7 +120,7 @@ TEST(WaveFileTest, OpensThroughTheFileLayer)
         LogCapture log;
         EXPECT_EQ(wave.open(L"data\\Sounds\\missing.wav"), E_FAIL);
         EXPECT_FALSE(wave.isOpen()) << "a failed open forgets the file before";
-        EXPECT_NE(log.text().find("data\\Sounds\\missing.wav"), std::string::npos) << log.text();
+        EXPECT_NE(log.text.find("data\\Sounds\\missing.wav"), std::string::npos) << log.text;
     }
     fs::current_path(previous);
     fs::remove_all(folder);
@@ -192,7 +192,7 @@ TEST(WaveFileTest, RefusesWhatTheMixerCannotPlayAndNamesTheFile)
         EXPECT_EQ(wave.getFormat(), nullptr);
         EXPECT_EQ(wave.getSize(), 0u);
         EXPECT_EQ(wave.makeClip(), nullptr);
-        EXPECT_NE(log.text().find("data\\Sounds\\bad.wav"), std::string::npos) << log.text();
+        EXPECT_NE(log.text.find("data\\Sounds\\bad.wav"), std::string::npos) << log.text;
     }
 }
 
@@ -225,7 +225,7 @@ TEST(WaveFileTest, CutsDataThatClaimsMoreThanTheFileHolds)
         WaveFile wave;
         ASSERT_EQ(wave.openBytes(makeWave(layout), L"cut.wav"), S_OK);
         EXPECT_EQ(wave.getSize(), c.expectedSize);
-        EXPECT_EQ(log.text().find("cut.wav") != std::string::npos, c.logged) << log.text();
+        EXPECT_EQ(log.text.find("cut.wav") != std::string::npos, c.logged) << log.text;
 
         std::vector<std::uint8_t> buffer(64);
         unsigned got = 0;

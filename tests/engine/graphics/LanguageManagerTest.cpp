@@ -17,7 +17,6 @@
 #include <vector>
 
 using namespace Lanthorn;
-using SoundTestSupport::LogCapture;
 
 namespace {
 
@@ -213,7 +212,7 @@ TEST(LanguageManagerTest, BrokenTextsAreLoggedWithTheFileAndKeptOrSkipped)
              L"data\\broken.lng");
     for (const char* part : {"data\\broken.lng", "TEXT without NAME", "\"DUP\" of language \"EN\"", "\"BAD\"",
                              "DEF_LANGUAGE \"NOPE\""})
-        EXPECT_NE(log.text().find(part), std::string::npos) << part << "\nlog: " << log.text();
+        EXPECT_NE(log.text.find(part), std::string::npos) << part << "\nlog: " << log.text;
     EXPECT_EQ(manager.getString(L"DUP"), L"one");
     EXPECT_EQ(manager.format(L"BAD", {1}), L"<?> and <?>");
     EXPECT_EQ(manager.getLanguage(L"EN")->getTexts().size(), 3u); // the nameless text is kept under its id
@@ -224,7 +223,7 @@ TEST(LanguageManagerTest, AMissingFileLoadsNothingAndSaysSo)
     LanguageManager manager;
     LogCapture log;
     EXPECT_FALSE(manager.loadFile(L"data\\no_such_file.lng"));
-    EXPECT_NE(log.text().find("no_such_file.lng"), std::string::npos);
+    EXPECT_NE(log.text.find("no_such_file.lng"), std::string::npos);
     EXPECT_EQ(manager.getCurrentLanguage(), nullptr);
 }
 

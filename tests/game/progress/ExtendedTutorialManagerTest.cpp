@@ -73,7 +73,7 @@ std::wstring tableText()
 
 // The engine's templates the lessons copy: strip "S", page "P" in the box "Box" with its
 // label, and the arrow points "From" (the box) and "At" (a place the game writes).
-const wchar_t* const TEMPLATES =
+const wchar_t* const LESSON_TEMPLATES =
     L"<TUTORIAL><VORLAGEN><STRIP_VORLAGE NAME=\"S\"/>"
     L"<PAGE_VORLAGE NAME=\"P\" GUIWINDOW=\"Box\" TEXT_LABEL=\"BoxText\" DARKEN=\"0\"/>"
     L"<PTS_VORLAGE NAME=\"From\" GUIWINDOW=\"Box\" RELATIV=\"0.5 0.5\"/>"
@@ -127,7 +127,7 @@ protected:
                                                  labelWindow(L"BoxText", 10, 10, 180, 80)) +
                      GUIWindowTestSupport::windowText(L"Button", GUIWindowTestSupport::placed(600, 500, 100, 40))) +
              L"</GUI>");
-        TutorialTestSupport::loadTutorial(TEMPLATES);
+        TutorialTestSupport::loadTutorial(LESSON_TEMPLATES);
         Lanthorn::XMLNode texts = GUITestSupport::parseNode(
             L"<TEXTE><TEXT NAME=\"TXT_A\" LANG=\"ENGLISH\"> \"|Play the eight.|\" </TEXT></TEXTE>");
         {

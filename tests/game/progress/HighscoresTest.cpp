@@ -41,7 +41,7 @@ namespace {
 // [SECTION] Fixture
 
 // A variant element of that name playing the shipped Pyramid.
-std::wstring pyramid(const std::wstring& name)
+std::wstring pyramidVariant(const std::wstring& name)
 {
     const std::string file = (fs::path(QUINDLE_SOURCE_DIR) / "data" / "Level" / "Pyramid.sol").string();
     return L"<VARIANTE NAME=\"" + name + L"\" FILE=\"" + Lanthorn::fromOsPath(file) + L"\" PREVIEW_FILE=\"\"/>";
@@ -61,7 +61,7 @@ protected:
         saved->release();
         StyleManager::getInstance()->selectKartensetSet(L"DEFAULT");
 
-        XMLNode root = parseTableText(L"<C><KATEGORIE NAME=\"K\"><GAME NAME=\"G\">" + pyramid(L"V") + pyramid(L"W") +
+        XMLNode root = parseTableText(L"<C><KATEGORIE NAME=\"K\"><GAME NAME=\"G\">" + pyramidVariant(L"V") + pyramidVariant(L"W") +
                                       L"</GAME></KATEGORIE></C>");
         catalogue.load(root);
         ProfilManager::getInstance()->addProfil(new Profil(L"Anna"));

@@ -53,7 +53,8 @@ const wchar_t* const TEXTS =
     L"<TEXT NAME=\"TST_ACE\" LANG=\"ENGLISH\"> \"|ace|\" </TEXT>"
     L"</TEXTE>";
 
-XMLNode parse(const std::wstring& text)
+// A fixture text read into a tree; the test fails when it does not read cleanly.
+XMLNode parseFixture(const std::wstring& text)
 {
     XMLNode root;
     bool recovered = false;
@@ -78,15 +79,15 @@ protected:
     {
         tutorials()->reset();
         TutorialManager::getInstance()->reset();
-        XMLNode templates = parse(TEMPLATES);
+        XMLNode templates = parseFixture(TEMPLATES);
         TutorialManager::getInstance()->load(templates, L"templates.tut");
         static const bool textsLoaded = [] {
-            XMLNode texts = parse(TEXTS);
+            XMLNode texts = parseFixture(TEXTS);
             Lanthorn::LanthornEngine::getInstance()->getLanguageManager()->load(texts, L"texts.lng");
             return true;
         }();
         (void)textsLoaded;
-        XMLNode menus = parse(L"<MENUS><GUIMENUS><GUIMENU NAME=\"MAIN\" MENU_ID=\"1\"/><GUIMENU NAME=\"GAME\" "
+        XMLNode menus = parseFixture(L"<MENUS><GUIMENUS><GUIMENU NAME=\"MAIN\" MENU_ID=\"1\"/><GUIMENU NAME=\"GAME\" "
                               L"MENU_ID=\"2\"/><GUIMENU NAME=\"TUTORIALMENU\" MENU_ID=\"4\"/></GUIMENUS></MENUS>");
         menuManager().reset();
         menuManager().load(menus, L"menus.mnu");
@@ -121,7 +122,7 @@ protected:
     }
     static void load(const std::wstring& elements, const std::wstring& menu = L"TUTORIALMENU")
     {
-        XMLNode root = parse(L"<TUTORIALS TUTORIAL_MENU=\"" + menu + L"\"><NEXT_ON_CLICK> \"|NEXT|\" </NEXT_ON_CLICK>" +
+        XMLNode root = parseFixture(L"<TUTORIALS TUTORIAL_MENU=\"" + menu + L"\"><NEXT_ON_CLICK> \"|NEXT|\" </NEXT_ON_CLICK>" +
                              elements + L"</TUTORIALS>");
         tutorials()->loadUserTutorials(root, L"test.tut");
     }
@@ -255,7 +256,7 @@ TEST_F(SolTutorialManagerTest, TextsFollowTheirModesAndParts)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.text, c.text + std::wcslen(c.text)));
-        const XMLNode node = parse(c.text);
+        const XMLNode node = parseFixture(c.text);
         const UserTutorialText text(node);
         std::wstring out;
         text.getText(out, false);
@@ -273,9 +274,9 @@ TEST_F(SolTutorialManagerTest, TenPartsAreFilledElevenShowNothing)
     const std::wstring eleven = ten + L"<TEXT_PART TEXT=\"x\"/></TEXT>";
     ten += L"</TEXT>";
     std::wstring out;
-    UserTutorialText(parse(ten)).getText(out, true);
+    UserTutorialText(parseFixture(ten)).getText(out, true);
     EXPECT_EQ(out, L"0123456789");
-    UserTutorialText(parse(eleven)).getText(out, true);
+    UserTutorialText(parseFixture(eleven)).getText(out, true);
     EXPECT_EQ(out, L"");
 }
 
@@ -376,7 +377,7 @@ TEST_F(SolTutorialManagerTest, BrokenTutorialsAreLoggedWithTheirFileAndShowNothi
 
 TEST_F(SolTutorialManagerTest, PilePagesPointAtEveryPileOfTheirKindOnScreen)
 {
-    XMLNode variant = parse(L"<VARIANT><STAPEL NAME=\"F1\" STAPELTYP=\"BASIS\" POSITION=\"100 10\"/>"
+    XMLNode variant = parseFixture(L"<VARIANT><STAPEL NAME=\"F1\" STAPELTYP=\"BASIS\" POSITION=\"100 10\"/>"
                             L"<STAPEL NAME=\"T1\" STAPELTYP=\"TABLEAU\" POSITION=\"100 200\"/>"
                             L"<STAPEL NAME=\"F2\" STAPELTYP=\"BASIS\" POSITION=\"300 10\"/></VARIANT>");
     Kartenmanager::getInstance()->load(variant, L"test.sol");

@@ -119,7 +119,8 @@ protected:
     std::vector<Karte*> m_karten;
 };
 
-std::wstring names(const std::vector<Karte*>& karten, const std::vector<Karte*>& order)
+// The position of each card in `order`, in the cards' order: "2 0 1 ".
+std::wstring positionsIn(const std::vector<Karte*>& karten, const std::vector<Karte*>& order)
 {
     std::wstring text;
     for (Karte* karte : karten) {
@@ -338,7 +339,7 @@ TEST_F(AnordnungTest, PyramidCardsLieOnTwoCardsAndFillRowByRow)
     // Pile order is depth first: T L X Y R Z.
     std::vector<Karte*> karten;
     stapel->getKarten(karten, true, true);
-    EXPECT_EQ(names(karten, k), L"0 1 3 4 2 5 ");
+    EXPECT_EQ(positionsIn(karten, k), L"0 1 3 4 2 5 ");
     EXPECT_EQ(stapel->getRootAnordnung()->getKartenCount(), 6u) << "Y counts once";
 
     // After the relink, Y's card lies on the cards of L and R, and only row 3 is free.
@@ -348,7 +349,7 @@ TEST_F(AnordnungTest, PyramidCardsLieOnTwoCardsAndFillRowByRow)
     EXPECT_NE(std::find(below.begin(), below.end(), k[2]), below.end());
     std::vector<Karte*> free;
     stapel->getFreeKarten(free);
-    EXPECT_EQ(names(free, k), L"3 4 5 ");
+    EXPECT_EQ(positionsIn(free, k), L"3 4 5 ");
     EXPECT_EQ(stapel->getRootAnordnung()->findFirstKarte(), k[0]);
     EXPECT_EQ(stapel->findAnordnung(L"Y")->findLastKarte(), k[4]);
 
@@ -395,8 +396,8 @@ TEST_F(AnordnungTest, CollectKartenFiltersByFaceAndFindsCardsFromAnyNode)
     std::vector<Karte*> down, up;
     a->collectKarten(true, false, down);
     a->collectKarten(false, true, up);
-    EXPECT_EQ(names(down, k), L"0 2 ");
-    EXPECT_EQ(names(up, k), L"1 3 ");
+    EXPECT_EQ(positionsIn(down, k), L"0 2 ");
+    EXPECT_EQ(positionsIn(up, k), L"1 3 ");
     EXPECT_TRUE(a->containsKarte(k[1]));
     EXPECT_FALSE(a->containsKarte(k[2])) << "containsKarte asks the node alone";
 

@@ -26,8 +26,8 @@ namespace {
 
 // A pile with one layout of `maxCards` cards (-1: no limit), the given attributes and the
 // linked pile names.
-std::wstring pile(const std::wstring& name, const std::wstring& attributes,
-                  const std::vector<std::wstring>& linked = {}, const std::wstring& maxCards = L"-1")
+std::wstring linkedPile(const std::wstring& name, const std::wstring& attributes,
+                        const std::vector<std::wstring>& linked = {}, const std::wstring& maxCards = L"-1")
 {
     std::wstring text = L"<STAPEL NAME=\"" + name + L"\" " + attributes + L"><ANORDNUNG NAME=\"A\" MAX_CARDS=\"" +
                         maxCards + L"\"/>";
@@ -119,7 +119,7 @@ TEST_F(ClickActionsTest, FaceDownClickTurnsTheFreeCardUpOrRefuses)
         {L"CLICK_ON_VERDECKT=\"\"", true, false, false, false, false, "no bits: nothing to do"},
     };
     for (const RefusalCase& c : cases) {
-        startTable(pile(L"P", c.attributes));
+        startTable(linkedPile(L"P", c.attributes));
         std::vector<Karte*> karten = lay(L"P", {{FARBE_HERZ, 4, false}, {FARBE_PIK, 7, c.topFaceUp}});
         ASSERT_EQ(karten.size(), 2u);
         if (c.topLocked)
@@ -130,7 +130,7 @@ TEST_F(ClickActionsTest, FaceDownClickTurnsTheFreeCardUpOrRefuses)
         EXPECT_FALSE(karten[0]->isVisible()) << c.why;
         EXPECT_EQ(kartenOf(L"P"), karten) << c.why;
     }
-    startTable(pile(L"P", L""));
+    startTable(linkedPile(L"P", L""));
     EXPECT_FALSE(stapel(L"P")->runClickOnVerdeckt(nullptr));
 }
 
@@ -140,9 +140,9 @@ TEST_F(ClickActionsTest, StaggeredDealAcrossThreeLinkedPilesTwice)
 {
     style()->aufdeckenWaitTimer = 0.5f;
     style()->aufdeckenWaitTimer2 = 0.25f;
-    startTable(pile(L"P", L"CLICK_ON_VERDECKT=\"MOVE_VERKN_STAPEL AUFDECKEN xMULT\" ANZAHL_AUFDECKEN=\"2\"",
+    startTable(linkedPile(L"P", L"CLICK_ON_VERDECKT=\"MOVE_VERKN_STAPEL AUFDECKEN xMULT\" ANZAHL_AUFDECKEN=\"2\"",
                     {L"L1", L"L2", L"L3"}) +
-               pile(L"L1", L"") + pile(L"L2", L"") + pile(L"L3", L""));
+               linkedPile(L"L1", L"") + linkedPile(L"L2", L"") + linkedPile(L"L3", L""));
     const std::vector<Karte*> karten = layFaceDown(L"P", 8);
 
     ASSERT_TRUE(stapel(L"P")->runClickOnVerdeckt(karten[7]));
@@ -178,8 +178,8 @@ TEST_F(ClickActionsTest, StaggeredDealAcrossThreeLinkedPilesTwice)
 TEST_F(ClickActionsTest, CardDealtWithoutWaitIsReadyAtOnce)
 {
     style()->aufdeckenWaitTimer = 0.5f;
-    startTable(pile(L"P", L"CLICK_ON_VERDECKT=\"MOVE_VERKN_STAPEL\"", {L"L1", L"L2"}) + pile(L"L1", L"") +
-               pile(L"L2", L""));
+    startTable(linkedPile(L"P", L"CLICK_ON_VERDECKT=\"MOVE_VERKN_STAPEL\"", {L"L1", L"L2"}) + linkedPile(L"L1", L"") +
+               linkedPile(L"L2", L""));
     const std::vector<Karte*> karten = layFaceDown(L"P", 3);
     ASSERT_TRUE(stapel(L"P")->runClickOnVerdeckt(karten[2]));
     EXPECT_TRUE(karten[2]->isReady());
@@ -191,8 +191,8 @@ TEST_F(ClickActionsTest, CardDealtWithoutWaitIsReadyAtOnce)
 
 TEST_F(ClickActionsTest, DealingStopsWhenTheClickedPileRunsOut)
 {
-    startTable(pile(L"P", L"CLICK_ON_VERDECKT=\"MOVE_VERKN_STAPEL AUFDECKEN\"", {L"L1", L"L2", L"L3"}) +
-               pile(L"L1", L"") + pile(L"L2", L"") + pile(L"L3", L""));
+    startTable(linkedPile(L"P", L"CLICK_ON_VERDECKT=\"MOVE_VERKN_STAPEL AUFDECKEN\"", {L"L1", L"L2", L"L3"}) +
+               linkedPile(L"L1", L"") + linkedPile(L"L2", L"") + linkedPile(L"L3", L""));
     const std::vector<Karte*> karten = layFaceDown(L"P", 2);
     ASSERT_TRUE(stapel(L"P")->runClickOnVerdeckt(karten[1]));
     EXPECT_EQ(kartenOf(L"L1"), std::vector<Karte*>{karten[1]});
@@ -204,8 +204,8 @@ TEST_F(ClickActionsTest, DealingStopsWhenTheClickedPileRunsOut)
 // Linked piles turned face down first, then the dealt card turns up on top of them.
 TEST_F(ClickActionsTest, LinkedPilesTurnDownBeforeTheDeal)
 {
-    startTable(pile(L"P", L"CLICK_ON_VERDECKT=\"MOVE_VERKN_STAPEL AUFDECKEN VERKN_VERDECKEN\"", {L"W"}) +
-               pile(L"W", L""));
+    startTable(linkedPile(L"P", L"CLICK_ON_VERDECKT=\"MOVE_VERKN_STAPEL AUFDECKEN VERKN_VERDECKEN\"", {L"W"}) +
+               linkedPile(L"W", L""));
     lay(L"W", {{FARBE_HERZ, 1, true}, {FARBE_HERZ, 2, true}});
     const std::vector<Karte*> onP = layFaceDown(L"P", 1);
     ASSERT_TRUE(stapel(L"P")->runClickOnVerdeckt(onP[0]));
@@ -228,8 +228,8 @@ TEST_F(ClickActionsTest, FullReceiverStopsTheDealWithoutLosingTheCard)
     };
     for (const FullCase& c : cases) {
         LogCapture log;
-        startTable(pile(L"P", L"CLICK_ON_VERDECKT=\"MOVE_VERKN_STAPEL AUFDECKEN\"", c.linked) + pile(L"L1", L"") +
-                   pile(L"L2", L"") + pile(L"FULL", L"", {}, L"1"));
+        startTable(linkedPile(L"P", L"CLICK_ON_VERDECKT=\"MOVE_VERKN_STAPEL AUFDECKEN\"", c.linked) + linkedPile(L"L1", L"") +
+                   linkedPile(L"L2", L"") + linkedPile(L"FULL", L"", {}, L"1"));
         lay(L"FULL", {{FARBE_PIK, 12, true}});
         const std::vector<Karte*> karten = layFaceDown(L"P", 3);
         EXPECT_EQ(stapel(L"P")->runClickOnVerdeckt(karten[2]), c.expected) << c.why;
@@ -262,7 +262,7 @@ TEST_F(ClickActionsTest, EmptyPileFetchesTheLinkedCardsInReverse)
          "turned face down"},
     };
     for (const FetchCase& c : cases) {
-        startTable(pile(L"P", L"CLICK_ON_LEER=\"" + c.bits + L"\"", {L"NONE_OF_THAT_NAME", L"W"}) + pile(L"W", L""));
+        startTable(linkedPile(L"P", L"CLICK_ON_LEER=\"" + c.bits + L"\"", {L"NONE_OF_THAT_NAME", L"W"}) + linkedPile(L"W", L""));
         lay(L"W", {{FARBE_KREUZ, 0, false},
                    {FARBE_KREUZ, 1, false},
                    {FARBE_KREUZ, 2, true},
@@ -277,8 +277,8 @@ TEST_F(ClickActionsTest, EmptyPileFetchesTheLinkedCardsInReverse)
 
 TEST_F(ClickActionsTest, LimitedFetchesRunOut)
 {
-    startTable(pile(L"P", L"CLICK_ON_LEER=\"HOLEN_VERKN_ALLE HOLEN_xMULT\" REST_COUNT_HOLEN=\"2\"", {L"W"}) +
-               pile(L"W", L""));
+    startTable(linkedPile(L"P", L"CLICK_ON_LEER=\"HOLEN_VERKN_ALLE HOLEN_xMULT\" REST_COUNT_HOLEN=\"2\"", {L"W"}) +
+               linkedPile(L"W", L""));
     const std::vector<Karte*> karten = layFaceDown(L"W", 3);
     for (int click = 1; click <= 2; ++click) {
         EXPECT_TRUE(stapel(L"P")->runClickOnLeer()) << "click " << click;
@@ -298,8 +298,8 @@ TEST_F(ClickActionsTest, LimitedFetchesRunOut)
 TEST_F(ClickActionsTest, FetchRefusedWhenTheClickedPileCannotHoldEverything)
 {
     LogCapture log;
-    startTable(pile(L"P", L"CLICK_ON_LEER=\"HOLEN_VERKN_ALLE HOLEN_xMULT\" REST_COUNT_HOLEN=\"2\"", {L"W"}, L"3") +
-               pile(L"W", L""));
+    startTable(linkedPile(L"P", L"CLICK_ON_LEER=\"HOLEN_VERKN_ALLE HOLEN_xMULT\" REST_COUNT_HOLEN=\"2\"", {L"W"}, L"3") +
+               linkedPile(L"W", L""));
     const std::vector<Karte*> karten = layFaceDown(L"W", 5);
     EXPECT_FALSE(stapel(L"P")->runClickOnLeer());
     EXPECT_EQ(kartenOf(L"W"), karten) << "no card leaves";
@@ -312,11 +312,11 @@ TEST_F(ClickActionsTest, FetchRefusedWhenTheClickedPileCannotHoldEverything)
 // A stock that fetches the waste back and deals its first card again in the same click.
 TEST_F(ClickActionsTest, FetchThenDealAgain)
 {
-    startTable(pile(L"P",
+    startTable(linkedPile(L"P",
                     L"CLICK_ON_LEER=\"HOLEN_VERKN_ALLE STAPEL_VERDECKEN DO_KOVA\" "
                     L"CLICK_ON_VERDECKT=\"MOVE_VERKN_STAPEL AUFDECKEN\"",
                     {L"W"}) +
-               pile(L"W", L""));
+               linkedPile(L"W", L""));
     lay(L"W", {{FARBE_KARO, 0, true}, {FARBE_KARO, 1, true}, {FARBE_KARO, 2, true}});
     ASSERT_TRUE(stapel(L"P")->runClickOnLeer());
     EXPECT_EQ(dump(L"P"), L"[KARO 3 v] [KARO 2 v]");

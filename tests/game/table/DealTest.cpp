@@ -208,14 +208,6 @@ protected:
     std::vector<std::wstring> m_sounds;
 };
 
-// A pile with one open layout and the given extra attributes.
-std::wstring pile(const std::wstring& name, const std::wstring& attributes, const std::wstring& layout = L"",
-                  const std::wstring& wishes = L"")
-{
-    return L"<STAPEL NAME=\"" + name + L"\" " + attributes + L"><ANORDNUNG NAME=\"A\" MAX_CARDS=\"-1\" " +
-           layout + L">" + wishes + L"</ANORDNUNG></STAPEL>";
-}
-
 // [SECTION] Creating the deck
 
 struct DeckCase {
@@ -612,7 +604,7 @@ TEST_F(DealTest, CameraGetsLimitsAndFitsTheTable)
 // [SECTION] The evaluation that ends the start
 
 // Records the manager's signals about special cards.
-struct SignalLog : public Lanthorn::has_slots {
+struct DealSignalLog : public Lanthorn::has_slots {
     std::vector<unsigned long> extraCounts;
     int wildcards = 0;
     void onExtraCard(Karte&, unsigned long found, unsigned long) { extraCounts.push_back(found); }
@@ -638,8 +630,8 @@ TEST_F(DealTest, DealtAceMovesToTheGoalPileWithoutScoring)
 
 TEST_F(DealTest, ExposedStarCardIsCollectedAtTheStart)
 {
-    SignalLog signals;
-    km()->extraCardFound.connect(&signals, &SignalLog::onExtraCard);
+    DealSignalLog signals;
+    km()->extraCardFound.connect(&signals, &DealSignalLog::onExtraCard);
     const std::wstring wish = L"<WUENSCHE><WUNSCH FARBE=\"EXTRA\"/></WUENSCHE>";
     startVariant(L"ANZAHL_STERNE=\"1\"", pile(L"T1", L"INIT_KARTEN_SICHTBAR=\"1\"", L"", wish));
     EXPECT_TRUE(kartenOf(L"T1").empty());
@@ -652,8 +644,8 @@ TEST_F(DealTest, ExposedStarCardIsCollectedAtTheStart)
 
 TEST_F(DealTest, FreeWildcardGoesToTheWildcardPile)
 {
-    SignalLog signals;
-    km()->wildcardFound.connect(&signals, &SignalLog::onWildcard);
+    DealSignalLog signals;
+    km()->wildcardFound.connect(&signals, &DealSignalLog::onWildcard);
     const std::wstring wish = L"<WUENSCHE><WUNSCH IS_WILDCARD_PROP=\"1\"/></WUENSCHE>";
     startVariant(L"", pile(L"T1", L"INIT_KARTEN_SICHTBAR=\"1\"", L"", wish) + pile(L"W", L"STAPELTYP=\"WILDCARD\""));
     EXPECT_TRUE(kartenOf(L"T1").empty());

@@ -15,6 +15,7 @@
 #include "engine/core/CRandom.h"
 #include "engine/core/XMLFile.h"
 #include "engine/core/XMLNode.h"
+#include "tests/game/table/TableTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -136,20 +137,12 @@ std::vector<int> slotsOf(const std::vector<Karte*>& karten)
     return slots;
 }
 
-std::vector<Karte*> kartenOf(const Kartenstapel* stapel)
+// The pile's cards, bottom first.
+std::vector<Karte*> kartenOn(const Kartenstapel* stapel)
 {
     std::vector<Karte*> karten;
     stapel->getKarten(karten, true, true);
     return karten;
-}
-
-// A name-list child holding the names as bare values.
-std::wstring names(const std::wstring& key, const std::vector<std::wstring>& list)
-{
-    std::wstring text = L"<" + key + L">";
-    for (const std::wstring& name : list)
-        text += L" \"|" + name + L"|\"";
-    return text + L" </" + key + L">";
 }
 
 // [SECTION] Links between cards
@@ -299,7 +292,7 @@ TEST_F(KartenLinksTest, CardsAddedToAColumnLieEachOnThePrevious)
     Kartenstapel* t = pile(L"T");
     const std::vector<Karte*> added = fill(t, 4);
 
-    EXPECT_EQ(kartenOf(t), added);
+    EXPECT_EQ(kartenOn(t), added);
     expectChain(added);
     EXPECT_EQ(slotsOf(added), (std::vector<int>{0, 1, 2, 3}));
     for (Karte* k : added) {
@@ -328,7 +321,7 @@ TEST_F(KartenLinksTest, MovingARunOfThreeOntoAnotherPile)
     ASSERT_TRUE(t->addRun(run, target[1]));
 
     const std::vector<Karte*> expected{target[0], target[1], source[2], source[3], source[4]};
-    EXPECT_EQ(kartenOf(t), expected);
+    EXPECT_EQ(kartenOn(t), expected);
     expectChain(expected);
     EXPECT_EQ(slotsOf(expected), (std::vector<int>{0, 1, 2, 3, 4}));
     EXPECT_TRUE(source[1]->getKartenAbove().empty()) << "the source's new top card is free";
@@ -345,7 +338,7 @@ TEST_F(KartenLinksTest, RemovingACardThePileDoesNotHoldChangesNothing)
     EXPECT_FALSE(pile(L"B")->removeKarte(onA, true));
     EXPECT_FALSE(pile(L"NONE")->removeKarte(onA, true));
     EXPECT_EQ(onA->getStapel(), pile(L"A"));
-    EXPECT_EQ(kartenOf(pile(L"A")), std::vector<Karte*>{onA});
+    EXPECT_EQ(kartenOn(pile(L"A")), std::vector<Karte*>{onA});
 }
 
 TEST_F(KartenLinksTest, CardsOutliveTheirPile)
@@ -447,7 +440,7 @@ TEST_F(KartenLinksTest, AFullPileRefusesACardAndLeavesItOnItsPile)
         EXPECT_FALSE(pile(name)->hasRoomFor(1)) << name;
         EXPECT_FALSE(pile(name)->addKarte(k, nullptr, true, false)) << name;
         EXPECT_EQ(k->getStapel(), pile(L"HOME")) << name;
-        EXPECT_EQ(kartenOf(pile(L"HOME")).back(), k) << name;
+        EXPECT_EQ(kartenOn(pile(L"HOME")).back(), k) << name;
     }
     // A run larger than the room is refused before any card is touched.
     const std::vector<Karte::KarteDistance> run{{karte(), 0}, {karte(), 1}};
@@ -515,7 +508,7 @@ TEST_F(KartenLinksTest, APairDropWithoutAnExistingGoalIsRefused)
     EXPECT_FALSE(p->addKarte(dropped, onto, true, false));
     EXPECT_EQ(dropped->getStapel(), nullptr);
     EXPECT_EQ(onto->getStapel(), p);
-    EXPECT_EQ(kartenOf(p), std::vector<Karte*>{onto});
+    EXPECT_EQ(kartenOn(p), std::vector<Karte*>{onto});
 }
 
 TEST_F(KartenLinksTest, AFullPairPileWithoutPartnerOrGoalRefusesTheCard)
@@ -560,7 +553,7 @@ TEST_F(KartenLinksTest, AnAccordionPairMovesOnlyOneCard)
     EXPECT_TRUE(row->addKarte(added[2], added[0], true, false));
     EXPECT_EQ(added[2]->getStapel(), pile(L"G"));
     EXPECT_EQ(added[0]->getStapel(), row);
-    EXPECT_EQ(kartenOf(row), (std::vector<Karte*>{added[0], added[1]}));
+    EXPECT_EQ(kartenOn(row), (std::vector<Karte*>{added[0], added[1]}));
     expectChain({added[0], added[1]});
     expectSymmetric(m_karten);
 }

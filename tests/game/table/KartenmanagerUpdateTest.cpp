@@ -47,12 +47,6 @@ namespace {
 
 // [SECTION] Fixture
 
-const std::filesystem::path SOURCE_DIR = QUINDLE_SOURCE_DIR;
-
-// The lists that let every tableau and the goal pile exchange cards.
-const std::wstring kLists = L"<QUELLSTAPEL>\"|F|\" \"|T1|\" \"|T2|\" \"|T3|\" \"|T4|\"</QUELLSTAPEL>"
-                            L"<ZIELSTAPEL>\"|F|\" \"|T1|\" \"|T2|\" \"|T3|\" \"|T4|\"</ZIELSTAPEL>";
-
 // A tableau column (down in alternating colours, a king on the empty column) at `x` card widths.
 std::wstring tableau(const std::wstring& name, const std::wstring& x, const std::wstring& attributes,
                      const std::wstring& wishes)

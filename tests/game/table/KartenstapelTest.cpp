@@ -16,6 +16,7 @@
 #include "engine/core/XMLFile.h"
 #include "engine/core/XMLNode.h"
 #include "tests/engine/core/LogCapture.h"
+#include "tests/game/table/TableTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -112,14 +113,6 @@ std::vector<std::wstring> layoutNames(const Kartenstapel* stapel)
     for (const Kartenstapel::Anordnung* anordnung : stapel->getAnordnungen())
         names.push_back(anordnung->getName());
     return names;
-}
-
-std::wstring names(const std::wstring& key, const std::vector<std::wstring>& list)
-{
-    std::wstring text = L"<" + key + L">";
-    for (const std::wstring& name : list)
-        text += L" \"|" + name + L"|\"";
-    return text + L" </" + key + L">";
 }
 
 // [SECTION] Keys of the pile node

@@ -34,14 +34,10 @@ namespace {
 
 // [SECTION] The table
 
-// The lists that let every tableau and the goal pile exchange cards.
-const std::wstring kLists = L"<QUELLSTAPEL>\"|F|\" \"|T1|\" \"|T2|\" \"|T3|\" \"|T4|\"</QUELLSTAPEL>"
-                            L"<ZIELSTAPEL>\"|F|\" \"|T1|\" \"|T2|\" \"|T3|\" \"|T4|\"</ZIELSTAPEL>";
-
 // A tableau column (down in alternating colours, a king on the empty column) at `x` card
 // widths; `wishes` pick its cards bottom first.
-std::wstring tableau(const std::wstring& name, const std::wstring& x, const std::wstring& attributes,
-                     const std::wstring& wishes)
+std::wstring namedTableau(const std::wstring& name, const std::wstring& x, const std::wstring& attributes,
+                          const std::wstring& wishes)
 {
     return L"<STAPEL NAME=\"" + name + L"\" USERNAME=\"" + name + L"\" STAPELTYP=\"TABLEAU\" POSITION_REL=\"" + x +
            L" 0\" ACCEPT_KARTEN_FARBE=\"ALLE_WECHSEL\" ACCEPT_KARTEN_WERT=\"VORHERIGE_MINUS\" "
@@ -71,12 +67,12 @@ std::wstring tableText(const std::wstring& rootAttributes, const std::wstring& t
            L"ACCEPT_KARTEN_WERT_LEER=\"ASS\" ACCEPT_KARTEN_FARBE=\"VORHERIGE\" ACCEPT_KARTEN_WERT=\"VORHERIGE_PLUS\" "
            L"ACCEPT_STAPEL_SIZE=\"1\"><ANORDNUNG NAME=\"A\" MAX_CARDS=\"13\"/>" +
            kLists + L"</STAPEL>" +
-           tableau(L"T1", L"2", L"INIT_KARTEN_VERDECKT=\"1\" INIT_KARTEN_SICHTBAR=\"1\"",
+           namedTableau(L"T1", L"2", L"INIT_KARTEN_VERDECKT=\"1\" INIT_KARTEN_SICHTBAR=\"1\"",
                    wish(0, L"PIK", L"9") + wish(1, L"HERZ", L"ASS")) +
-           tableau(L"T2", L"4", L"INIT_KARTEN_SICHTBAR=\"2\" " + t2Attributes,
+           namedTableau(L"T2", L"4", L"INIT_KARTEN_SICHTBAR=\"2\" " + t2Attributes,
                    wish(0, L"KREUZ", L"6") + wish(1, L"HERZ", L"5")) +
-           tableau(L"T3", L"6", L"INIT_KARTEN_SICHTBAR=\"1\" " + t3Attributes, wish(0, L"HERZ", L"7")) +
-           tableau(L"T4", L"8", L"", L"") +
+           namedTableau(L"T3", L"6", L"INIT_KARTEN_SICHTBAR=\"1\" " + t3Attributes, wish(0, L"HERZ", L"7")) +
+           namedTableau(L"T4", L"8", L"", L"") +
            L"<STAPEL NAME=\"W\" STAPELTYP=\"WILDCARD\" POSITION_REL=\"0 3\"><ANORDNUNG NAME=\"A\" MAX_CARDS=\"-1\"/>"
            L"</STAPEL>"
            L"<STAPEL NAME=\"S\" STAPELTYP=\"VORRAT\" POSITION_REL=\"14 0\" INIT_KARTEN_VERDECKT=\"60\" DECKE_TOPKARTE_AUF=\"0\">"

@@ -42,8 +42,8 @@ namespace {
 // One pile whose cards are pinned by exact wishes, bottom first: "8S 7H" is the eight of spades
 // with the seven of hearts on it, both face up; a trailing "v" ("5Dv") deals a card face down
 // (face-down cards come first). Values A 2-9 T J Q K, suits C(KREUZ) D(KARO) S(PIK) H(HERZ).
-std::wstring pile(const std::wstring& name, const std::wstring& attributes, const std::wstring& cards,
-                  const std::wstring& lists = L"")
+std::wstring pinnedPile(const std::wstring& name, const std::wstring& attributes, const std::wstring& cards,
+                        const std::wstring& lists = L"")
 {
     static const wchar_t* const WERTE[] = {L"ASS", L"2", L"3", L"4", L"5", L"6", L"7",
                                            L"8", L"9", L"10", L"BUBE", L"DAME", L"KÖNIG"};
@@ -216,10 +216,10 @@ std::string joined(const std::vector<std::wstring>& lines)
 TEST_F(MoveCandidatesTest, FaceDownTopCardOffersOnlyItsClick)
 {
     const std::wstring lists = names(L"QUELLSTAPEL", L"T1 T2 T3") + names(L"ZIELSTAPEL", L"T1 T2 T3");
-    deal(pile(L"T1", TABLEAU, L"KHv 5Dv", lists) + pile(L"T2", TABLEAU, L"6S", lists) +
-         pile(L"R", L"STAPELTYP=\"RESERVE\"", L"4Cv") +
-         pile(L"N", L"STAPELTYP=\"RESERVE\" CLICK_ON_VERDECKT=\"\"", L"9Cv") +
-         pile(L"L", L"STAPELTYP=\"RESERVE\" CLICK_ON_VERDECKT_IGNORE_VERDECKT=\"1\"", L"2H"));
+    deal(pinnedPile(L"T1", TABLEAU, L"KHv 5Dv", lists) + pinnedPile(L"T2", TABLEAU, L"6S", lists) +
+         pinnedPile(L"R", L"STAPELTYP=\"RESERVE\"", L"4Cv") +
+         pinnedPile(L"N", L"STAPELTYP=\"RESERVE\" CLICK_ON_VERDECKT=\"\"", L"9Cv") +
+         pinnedPile(L"L", L"STAPELTYP=\"RESERVE\" CLICK_ON_VERDECKT_IGNORE_VERDECKT=\"1\"", L"2H"));
     EXPECT_LINES(candidates(), L"click T1 [KARO 5 v] 100", L"click R [KREUZ 4 v] 25", L"click L [HERZ 2 ^] 25");
 
     std::vector<std::wstring> lines;
@@ -244,9 +244,9 @@ const std::wstring WEIGHT_TABLE_LISTS =
 
 std::wstring weightTable()
 {
-    return pile(L"T1", TABLEAU, L"8S 7H", WEIGHT_TABLE_LISTS) + pile(L"T2", TABLEAU, L"8C", WEIGHT_TABLE_LISTS) +
-           pile(L"T3", TABLEAU, L"2D 7D", WEIGHT_TABLE_LISTS) +
-           pile(L"F1", FOUNDATION, L"", names(L"QUELLSTAPEL", L"T1 T2 T3") + names(L"ZIELSTAPEL", L"T1 T2 T3"));
+    return pinnedPile(L"T1", TABLEAU, L"8S 7H", WEIGHT_TABLE_LISTS) + pinnedPile(L"T2", TABLEAU, L"8C", WEIGHT_TABLE_LISTS) +
+           pinnedPile(L"T3", TABLEAU, L"2D 7D", WEIGHT_TABLE_LISTS) +
+           pinnedPile(L"F1", FOUNDATION, L"", names(L"QUELLSTAPEL", L"T1 T2 T3") + names(L"ZIELSTAPEL", L"T1 T2 T3"));
 }
 
 TEST_F(MoveCandidatesTest, MovesAreRankedByWhereTheyGo)
@@ -282,8 +282,8 @@ TEST_F(MoveCandidatesTest, MovesFromGoalPilesAndWholeRuns)
     const std::wstring goal = L"STAPELTYP=\"BASIS\" IS_ZIELSTAPEL=\"1\" ACCEPT_KARTEN_FARBE=\"VORHERIGE\" "
                               L"ACCEPT_KARTEN_WERT=\"VORHERIGE_PLUS\" ACCEPT_STAPEL_SIZE=\"1\"";
     const std::wstring all = names(L"QUELLSTAPEL", L"T1 T2 T3 G1 G2") + names(L"ZIELSTAPEL", L"T1 T2 T3 G1 G2");
-    deal(pile(L"T1", TABLEAU, L"JC", all) + pile(L"T2", TABLEAU, L"5D TH 9S 8H", all) +
-         pile(L"T3", TABLEAU, L"9C", all) + pile(L"G1", goal, L"8D", all) + pile(L"G2", goal, L"", all));
+    deal(pinnedPile(L"T1", TABLEAU, L"JC", all) + pinnedPile(L"T2", TABLEAU, L"5D TH 9S 8H", all) +
+         pinnedPile(L"T3", TABLEAU, L"9C", all) + pinnedPile(L"G1", goal, L"8D", all) + pinnedPile(L"G2", goal, L"", all));
     EXPECT_LINES(candidates(),
                  L"move T1 [KREUZ BUBE ^] -> G2 (empty) 100",
                  L"move T2 [HERZ 8 ^] -> G2 (empty) 100",
@@ -318,7 +318,7 @@ TEST_F(MoveCandidatesTest, OwnPileMovesNeverLandOnTheMovedRun)
          "a card picked up alone may go onto its own pile's top card"},
     };
     for (const Case& c : cases) {
-        deal(pile(L"T1", self + L" " + c.attributes, L"9S 8H 7C", lists));
+        deal(pinnedPile(L"T1", self + L" " + c.attributes, L"9S 8H 7C", lists));
         const std::vector<std::wstring> lines = candidates();
         EXPECT_EQ(lines, c.expected) << c.why << "; got:" << joined(lines);
     }
@@ -348,9 +348,9 @@ TEST_F(MoveCandidatesTest, EmptyPileClickOnlyWhileItFetches)
     };
     for (const Case& c : cases) {
         const std::wstring rest = c.restCount.empty() ? L"" : L" REST_COUNT_HOLEN=\"" + c.restCount + L"\"";
-        deal(pile(L"STOCK", L"STAPELTYP=\"VORRAT\" CLICK_ON_LEER=\"" + c.clickOnLeer + L"\"" + rest, L"",
+        deal(pinnedPile(L"STOCK", L"STAPELTYP=\"VORRAT\" CLICK_ON_LEER=\"" + c.clickOnLeer + L"\"" + rest, L"",
                   names(L"VERKNÜPFT", L"WASTE")) +
-             pile(L"WASTE", L"STAPELTYP=\"MUELL\" CLICK_ON_VERDECKT=\"\"", c.wasteCards));
+             pinnedPile(L"WASTE", L"STAPELTYP=\"MUELL\" CLICK_ON_VERDECKT=\"\"", c.wasteCards));
         std::vector<std::wstring> lines;
         const unsigned count = collect(L"STOCK", lines);
         if (c.offered) {
@@ -372,7 +372,7 @@ TEST_F(MoveCandidatesTest, AccordionPairsOneOrThreePlacesApart)
 {
     // Dealt as a plain row (a pair pile would read the wishes as pair sums), then made the
     // accordion.
-    deal(pile(L"ROW", L"STAPELTYP=\"TABLEAU\"", L"5H 9C JH 2H"));
+    deal(pinnedPile(L"ROW", L"STAPELTYP=\"TABLEAU\"", L"5H 9C JH 2H"));
     Kartenstapel* row = stapel(L"ROW");
     row->setPairs(true);
     row->setAcceptInnerhalbStapel(true);
@@ -429,9 +429,9 @@ TEST_F(MoveCandidatesTest, ShownMoveMarksRunAndTarget)
     EXPECT_EQ(topKarte(L"T2")->getSelectState(), SELECT_NONE);
 
     // An empty-pile click marks the pile; a face-down click marks the card as where to look.
-    deal(pile(L"STOCK", L"STAPELTYP=\"VORRAT\" CLICK_ON_LEER=\"HOLEN_VERKN_VERDECKT\"", L"",
+    deal(pinnedPile(L"STOCK", L"STAPELTYP=\"VORRAT\" CLICK_ON_LEER=\"HOLEN_VERKN_VERDECKT\"", L"",
               names(L"VERKNÜPFT", L"WASTE")) +
-         pile(L"WASTE", L"STAPELTYP=\"MUELL\"", L"5Cv"));
+         pinnedPile(L"WASTE", L"STAPELTYP=\"MUELL\"", L"5Cv"));
     EXPECT_LINES(candidates(), L"click WASTE [KREUZ 5 v] 25", L"click empty STOCK 10");
     PartikelManager::getInstance()->clearSpawnRecords();
     km()->showTipp(false);
@@ -465,8 +465,8 @@ TEST_F(MoveCandidatesTest, BestHintIsFreeAndOnlyTowardsAGoal)
     };
     const std::wstring lists = names(L"QUELLSTAPEL", L"T1 T2") + names(L"ZIELSTAPEL", L"T1 T2");
     const Case cases[] = {
-        {pile(L"T1", TABLEAU, L"8S", lists) + pile(L"T2", TABLEAU, L"7H", lists), "only a move between columns"},
-        {pile(L"T1", TABLEAU, L"8S", lists), "no candidate at all"},
+        {pinnedPile(L"T1", TABLEAU, L"8S", lists) + pinnedPile(L"T2", TABLEAU, L"7H", lists), "only a move between columns"},
+        {pinnedPile(L"T1", TABLEAU, L"8S", lists), "no candidate at all"},
     };
     for (const Case& c : cases) {
         deal(c.piles, 1000.0f);

@@ -8,6 +8,7 @@
 #include "game/table/Kartenmanager.h"
 #include "game/table/Kartenstapel.h"
 #include "game/table/StyleManager.h"
+#include "tests/game/table/CardCodes.h"
 
 #include "engine/core/XMLFile.h"
 #include "engine/core/XMLNode.h"
@@ -24,24 +25,6 @@ namespace {
 
 using KartenRun = Kartenstapel::Run;
 constexpr unsigned UNLIMITED = Kartenstapel::UNLIMITED;
-
-constexpr Farbe KREUZ = FARBE_KREUZ;
-constexpr Farbe KARO = FARBE_KARO;
-constexpr Farbe PIK = FARBE_PIK;
-constexpr Farbe HERZ = FARBE_HERZ;
-
-constexpr Wert ASS = WERT_ASS;
-constexpr Wert ZWEI = 1;
-constexpr Wert DREI = 2;
-constexpr Wert VIER = 3;
-constexpr Wert FUENF = 4;
-constexpr Wert SECHS = 5;
-constexpr Wert SIEBEN = 6;
-constexpr Wert ACHT = 7;
-constexpr Wert NEUN = 8;
-constexpr Wert ZEHN = WERT_10;
-constexpr Wert BUBE = WERT_BUBE;
-constexpr Wert KOENIG = WERT_KOENIG;
 
 // Given as the layouts of a pile: a pile without any layout (and so without root).
 const std::wstring NO_LAYOUT = L" ";

@@ -3,6 +3,7 @@
 // the accordion pairing.
 
 #include "game/table/RuleCheck.h"
+#include "tests/game/table/CardCodes.h"
 
 #include <gtest/gtest.h>
 
@@ -13,10 +14,6 @@ using namespace Solitaire;
 
 namespace {
 
-constexpr Farbe KREUZ = FARBE_KREUZ;
-constexpr Farbe KARO = FARBE_KARO;
-constexpr Farbe PIK = FARBE_PIK;
-constexpr Farbe HERZ = FARBE_HERZ;
 constexpr Farbe STAR = FARBE_EXTRA;
 constexpr bool ON_CARD = true;
 constexpr bool ON_EMPTY = false;

@@ -248,7 +248,7 @@ TEST(RuleWordsTest, TextsComeFromTheLookupAndAreEmptyWhenMissing)
 
 // [SECTION] Resolving rules
 
-struct FarbeCase {
+struct FarbeResolveCase {
     Farbe rule;
     Farbe reference;
     bool pairs;
@@ -257,7 +257,7 @@ struct FarbeCase {
 
 TEST(RuleWordsTest, SuitRulesResolveAgainstTheReference)
 {
-    const FarbeCase cases[] = {
+    const FarbeResolveCase cases[] = {
         {15, FARBE_HERZ, false, {FARBE_KREUZ, FARBE_PIK, FARBE_KARO}},
         {15, FARBE_KREUZ, false, {FARBE_PIK, FARBE_HERZ, FARBE_KARO}},
         {15, FARBE_KARO, false, {FARBE_KREUZ, FARBE_PIK, FARBE_HERZ}},
@@ -278,14 +278,14 @@ TEST(RuleWordsTest, SuitRulesResolveAgainstTheReference)
         {FARBE_PIK, FARBE_HERZ, false, {FARBE_PIK}},
         {20, FARBE_HERZ, false, {20}},
     };
-    for (const FarbeCase& c : cases) {
+    for (const FarbeResolveCase& c : cases) {
         Farbe out[3] = {-99, -99, -99};
         const int count = resolveFarbeRule(c.rule, c.reference, c.pairs, out);
         EXPECT_EQ(std::vector<Farbe>(out, out + count), c.allowed) << "rule " << c.rule << " on " << c.reference;
     }
 }
 
-struct WertCase {
+struct WertResolveCase {
     Wert rule;
     Wert reference;
     WrapRange range;
@@ -305,7 +305,7 @@ WrapRange range(bool wrap, Wert low = WERT_ASS, Wert high = WERT_KOENIG)
 
 TEST(RuleWordsTest, ValueRulesResolveAgainstTheReference)
 {
-    const WertCase cases[] = {
+    const WertResolveCase cases[] = {
         // Pair piles: the partner values.
         {WERT_KOENIG, 4, range(false), true, 0, {7}, "5 + 8 = 13"},
         {WERT_KOENIG, 12, range(false), true, 0, {18}, "nothing pairs a KOENIG to 13"},
@@ -360,7 +360,7 @@ TEST(RuleWordsTest, ValueRulesResolveAgainstTheReference)
         {54, 5, range(false), false, INT_MAX, {4}, "a huge chain depth"},
         {54, 5, range(false), false, -5, {4}, "a negative chain depth rounds its phase down"},
     };
-    for (const WertCase& c : cases) {
+    for (const WertResolveCase& c : cases) {
         Wert out[3] = {-99, -99, -99};
         const int count = resolveWertRule(c.rule, c.reference, c.range, c.pairs, out, c.below);
         ASSERT_GE(count, 0) << c.why;

@@ -25,12 +25,6 @@ using namespace Solitaire;
 
 namespace {
 
-// A pile with one layout without limit and the given attributes.
-std::wstring pile(const std::wstring& name, const std::wstring& attributes)
-{
-    return L"<STAPEL NAME=\"" + name + L"\" " + attributes + L"><ANORDNUNG NAME=\"A\" MAX_CARDS=\"-1\"/></STAPEL>";
-}
-
 // What a place on the table shows, whichever card lies there.
 struct PlaceState {
     bool faceUp;

@@ -19,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -48,6 +49,31 @@ inline std::wstring wish(const int& position, const std::wstring& farbe, const s
     return L"<WUNSCH POSITION=\"" + std::to_wstring(position) + L"\" FARBE=\"" + farbe + L"\" WERT=\"" + wert +
            L"\"/>";
 }
+
+// A pile with one open layout and the given extra attributes; `layout` adds attributes to the
+// layout and `wishes` go inside it.
+inline std::wstring pile(const std::wstring& name, const std::wstring& attributes, const std::wstring& layout = L"",
+                         const std::wstring& wishes = L"")
+{
+    return L"<STAPEL NAME=\"" + name + L"\" " + attributes + L"><ANORDNUNG NAME=\"A\" MAX_CARDS=\"-1\" " +
+           layout + L">" + wishes + L"</ANORDNUNG></STAPEL>";
+}
+
+// A name-list child (QUELLSTAPEL, VERKNÜPFT, ...) holding the names as bare values.
+inline std::wstring names(const std::wstring& key, const std::vector<std::wstring>& list)
+{
+    std::wstring text = L"<" + key + L">";
+    for (const std::wstring& name : list)
+        text += L" \"|" + name + L"|\"";
+    return text + L" </" + key + L">";
+}
+
+// The lists that let every tableau ("T1" to "T4") and the goal pile "F" exchange cards.
+inline const std::wstring kLists = L"<QUELLSTAPEL>\"|F|\" \"|T1|\" \"|T2|\" \"|T3|\" \"|T4|\"</QUELLSTAPEL>"
+                                   L"<ZIELSTAPEL>\"|F|\" \"|T1|\" \"|T2|\" \"|T3|\" \"|T4|\"</ZIELSTAPEL>";
+
+// The source tree, for tests that read the shipped data files.
+inline const std::filesystem::path SOURCE_DIR = QUINDLE_SOURCE_DIR;
 
 // [SECTION] Fixture base
 

@@ -35,8 +35,6 @@ using Lanthorn::XMLNode;
 
 namespace {
 
-const std::filesystem::path SOURCE_DIR = QUINDLE_SOURCE_DIR;
-
 std::string narrow(const std::wstring& text)
 {
     return Lanthorn::toUtf8(text);

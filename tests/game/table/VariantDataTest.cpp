@@ -45,7 +45,7 @@ namespace {
 // [SECTION] Helpers
 
 // The text for test messages: characters beyond ASCII ("KÖNIG") become "?".
-std::string narrow(const std::wstring& text)
+std::string ascii(const std::wstring& text)
 {
     std::string out;
     for (wchar_t c : text)
@@ -87,7 +87,7 @@ std::wstring dataName(const std::wstring& file)
 // The dealt table as text: one line per pile, "T1: [KARO 7 v][PIK 6 ^]", bottom card first.
 std::string dumpDeal()
 {
-    return narrow(dumpTable(*Kartenmanager::getInstance()));
+    return ascii(dumpTable(*Kartenmanager::getInstance()));
 }
 
 // [SECTION] Rule words
@@ -289,26 +289,26 @@ protected:
         while (std::getline(in, segment, L'|')) {
             const size_t colon = segment.find(L':');
             if (colon == std::wstring::npos) {
-                ADD_FAILURE() << "no pile in \"" << narrow(segment) << "\"";
+                ADD_FAILURE() << "no pile in \"" << ascii(segment) << "\"";
                 return false;
             }
             const std::vector<std::wstring> name = splitBlanks(segment.substr(0, colon));
             Kartenstapel* stapel = name.size() == 1 ? manager()->findStapel(name[0]) : nullptr;
             if (stapel == nullptr) {
-                ADD_FAILURE() << "no pile \"" << narrow(segment.substr(0, colon)) << "\"";
+                ADD_FAILURE() << "no pile \"" << ascii(segment.substr(0, colon)) << "\"";
                 return false;
             }
             for (const std::wstring& token : splitBlanks(segment.substr(colon + 1))) {
                 CardText want{};
                 if (!parseCard(token, want)) {
-                    ADD_FAILURE() << "bad card \"" << narrow(token) << "\"";
+                    ADD_FAILURE() << "bad card \"" << ascii(token) << "\"";
                     return false;
                 }
                 auto* karte = new Karte(want.wert, want.farbe, 0, unsigned(m_karten.size()));
                 m_karten.push_back(karte);
                 karte->setVisible(want.faceUp, 0.0f, 0.0f);
                 if (!stapel->addKarte(karte, nullptr, true, true)) {
-                    ADD_FAILURE() << narrow(stapel->getName()) << " has no room for " << narrow(token);
+                    ADD_FAILURE() << ascii(stapel->getName()) << " has no room for " << ascii(token);
                     return false;
                 }
             }
@@ -343,10 +343,10 @@ TEST_F(VariantDataTest, ShipsTheVariantsAndPacksEveryFile)
          {L"Canfield.sol", L"FortyThieves.sol", L"FreeCell.sol", L"Golf.sol", L"KlondikeDrawOne.sol",
           L"KlondikeDrawThree.sol", L"Pyramid.sol", L"Scorpion.sol", L"SpiderFourSuits.sol", L"SpiderOneSuit.sol",
           L"SpiderTwoSuits.sol", L"TriPeaks.sol", L"Yukon.sol"})
-        EXPECT_NE(std::find(files.begin(), files.end(), expected), files.end()) << narrow(expected);
+        EXPECT_NE(std::find(files.begin(), files.end(), expected), files.end()) << ascii(expected);
     for (const std::wstring& file : files) {
         XMLNode root;
-        EXPECT_TRUE(Lanthorn::readXML(root, dataName(file), 0)) << narrow(file) << " is not in the archive";
+        EXPECT_TRUE(Lanthorn::readXML(root, dataName(file), 0)) << ascii(file) << " is not in the archive";
     }
 }
 
@@ -355,7 +355,7 @@ TEST_F(VariantDataTest, ShipsTheVariantsAndPacksEveryFile)
 TEST_F(VariantDataTest, EveryKeyIsReadAndNothingIsLogged)
 {
     for (const std::wstring& file : variantFiles()) {
-        SCOPED_TRACE(narrow(file));
+        SCOPED_TRACE(ascii(file));
         LogCapture log;
         XMLNode root;
         ASSERT_TRUE(loadVariant(file, root));
@@ -363,7 +363,7 @@ TEST_F(VariantDataTest, EveryKeyIsReadAndNothingIsLogged)
         root.collectUnread(root.getName(), unread);
         std::string list;
         for (const std::wstring& path : unread)
-            list += ' ' + narrow(path);
+            list += ' ' + ascii(path);
         EXPECT_TRUE(unread.empty()) << "unread:" << list;
         EXPECT_EQ(log.text, "");
     }
@@ -391,11 +391,11 @@ TEST_F(VariantDataTest, EveryRuleWordIsKnown)
 {
     for (const std::wstring& file : variantFiles()) {
         XMLNode root;
-        ASSERT_TRUE(Lanthorn::readXML(root, dataName(file), 0)) << narrow(file);
+        ASSERT_TRUE(Lanthorn::readXML(root, dataName(file), 0)) << ascii(file);
         std::string list;
         for (const std::wstring& entry : unknownWords(root))
-            list += ' ' + narrow(entry);
-        EXPECT_EQ(list, "") << narrow(file);
+            list += ' ' + ascii(entry);
+        EXPECT_EQ(list, "") << ascii(file);
     }
 }
 
@@ -435,13 +435,13 @@ TEST_F(VariantDataTest, GameStylesExistAndNamesAreUnique)
     std::set<std::wstring> names;
     for (const std::wstring& file : variantFiles()) {
         XMLNode root;
-        ASSERT_TRUE(Lanthorn::readXML(root, dataName(file), 0)) << narrow(file);
+        ASSERT_TRUE(Lanthorn::readXML(root, dataName(file), 0)) << ascii(file);
         const Lanthorn::XMLAttribute* gameStyle = root.getAttribute(L"GAMESTYLE");
-        ASSERT_NE(gameStyle, nullptr) << narrow(file);
-        EXPECT_EQ(gameStyles.count(gameStyle->getValue()), 1u) << narrow(file);
+        ASSERT_NE(gameStyle, nullptr) << ascii(file);
+        EXPECT_EQ(gameStyles.count(gameStyle->getValue()), 1u) << ascii(file);
         const Lanthorn::XMLAttribute* name = root.getAttribute(L"NAME");
-        ASSERT_NE(name, nullptr) << narrow(file);
-        EXPECT_TRUE(names.insert(name->getValue()).second) << narrow(file) << " repeats " << narrow(name->getValue());
+        ASSERT_NE(name, nullptr) << ascii(file);
+        EXPECT_TRUE(names.insert(name->getValue()).second) << ascii(file) << " repeats " << ascii(name->getValue());
     }
 }
 
@@ -451,28 +451,28 @@ TEST_F(VariantDataTest, GameStylesExistAndNamesAreUnique)
 TEST_F(VariantDataTest, EveryNamedPileAndLayoutExists)
 {
     for (const std::wstring& file : variantFiles()) {
-        SCOPED_TRACE(narrow(file));
+        SCOPED_TRACE(ascii(file));
         XMLNode root;
         ASSERT_TRUE(loadVariant(file, root));
         for (const XMLNode* child : root.children()) {
             const Lanthorn::XMLAttribute* vorlage = child->getAttribute(L"VORLAGE");
             if (vorlage != nullptr) {
-                EXPECT_NE(manager()->findStapelVorlage(vorlage->getValue()), nullptr) << narrow(vorlage->getValue());
+                EXPECT_NE(manager()->findStapelVorlage(vorlage->getValue()), nullptr) << ascii(vorlage->getValue());
             }
         }
         std::set<std::wstring> seen;
         for (Kartenstapel* stapel : manager()->getStapel()) {
-            const std::string where = narrow(stapel->getName());
+            const std::string where = ascii(stapel->getName());
             EXPECT_TRUE(seen.insert(stapel->getName()).second) << where << " twice";
             for (const std::vector<std::wstring>* list :
                  {&stapel->getQuellStapel(), &stapel->getZielStapel(), &stapel->getVerknuepft(),
                   &stapel->getAutoFillStapel(), &stapel->getPairGoal()})
                 for (const std::wstring& name : *list)
-                    EXPECT_NE(manager()->findStapel(name), nullptr) << where << " names " << narrow(name);
+                    EXPECT_NE(manager()->findStapel(name), nullptr) << where << " names " << ascii(name);
             ASSERT_NE(stapel->getRootAnordnung(), nullptr) << where;
             for (Kartenstapel::Anordnung* anordnung : stapel->getAnordnungen())
                 for (const std::wstring& next : anordnung->getNextNames())
-                    EXPECT_NE(stapel->findAnordnung(next), nullptr) << where << " layout " << narrow(next);
+                    EXPECT_NE(stapel->findAnordnung(next), nullptr) << where << " layout " << ascii(next);
         }
     }
 }
@@ -484,23 +484,23 @@ TEST_F(VariantDataTest, EveryNamedPileAndLayoutExists)
 TEST_F(VariantDataTest, TheDealPutsEveryCardOnAPile)
 {
     for (const std::wstring& file : variantFiles()) {
-        SCOPED_TRACE(narrow(file));
+        SCOPED_TRACE(ascii(file));
         ASSERT_TRUE(loadVariant(file));
         deal(L"7");
         EXPECT_EQ(manager()->getKarten().size(), size_t(manager()->getAnzahlKarten()));
         for (Karte* karte : manager()->getKarten())
-            EXPECT_NE(karte->getStapel(), nullptr) << narrow(karte->getName());
+            EXPECT_NE(karte->getStapel(), nullptr) << ascii(karte->getName());
         for (Kartenstapel* stapel : manager()->getStapel()) {
             std::vector<Karte*> down, up, free;
             stapel->getKarten(down, true, false);
             stapel->getKarten(up, false, true);
-            EXPECT_EQ(down.size(), size_t(stapel->getInitKartenVerdeckt())) << narrow(stapel->getName());
-            EXPECT_EQ(up.size(), size_t(stapel->getInitKartenSichtbar())) << narrow(stapel->getName());
+            EXPECT_EQ(down.size(), size_t(stapel->getInitKartenVerdeckt())) << ascii(stapel->getName());
+            EXPECT_EQ(up.size(), size_t(stapel->getInitKartenSichtbar())) << ascii(stapel->getName());
             if (stapel->getStapelTyp() == STAPELTYP_VORRAT)
                 continue;
             stapel->getFreeKarten(free);
             for (Karte* karte : free)
-                EXPECT_TRUE(karte->isVisible()) << narrow(stapel->getName()) << " leaves a free card face down";
+                EXPECT_TRUE(karte->isVisible()) << ascii(stapel->getName()) << " leaves a free card face down";
         }
     }
 }
@@ -510,7 +510,7 @@ TEST_F(VariantDataTest, TheDealPutsEveryCardOnAPile)
 TEST_F(VariantDataTest, NoTwoPilesTouchOnTheDealtTable)
 {
     for (const std::wstring& file : variantFiles()) {
-        SCOPED_TRACE(narrow(file));
+        SCOPED_TRACE(ascii(file));
         ASSERT_TRUE(loadVariant(file));
         deal(L"7");
         const std::vector<Kartenstapel*>& stapel = manager()->getStapel();
@@ -520,7 +520,7 @@ TEST_F(VariantDataTest, NoTwoPilesTouchOnTheDealtTable)
         for (size_t i = 0; i < stapel.size(); ++i)
             for (size_t j = i + 1; j < stapel.size(); ++j)
                 EXPECT_FALSE(bounds[i].intersects(bounds[j]))
-                    << narrow(stapel[i]->getName()) << " and " << narrow(stapel[j]->getName());
+                    << ascii(stapel[i]->getName()) << " and " << ascii(stapel[j]->getName());
     }
 }
 
@@ -528,7 +528,7 @@ TEST_F(VariantDataTest, NoTwoPilesTouchOnTheDealtTable)
 TEST_F(VariantDataTest, AGameNumberReproducesItsDeal)
 {
     for (const std::wstring& file : variantFiles()) {
-        SCOPED_TRACE(narrow(file));
+        SCOPED_TRACE(ascii(file));
         ASSERT_TRUE(loadVariant(file));
         deal(L"4711");
         const std::string first = dumpDeal();
@@ -672,7 +672,7 @@ const RuleCase RULE_CASES[] = {
 TEST_F(VariantDataTest, PilesFollowTheRulesOfTheirGame)
 {
     for (const RuleCase& c : RULE_CASES) {
-        SCOPED_TRACE(narrow(c.variant) + ": " + c.why);
+        SCOPED_TRACE(ascii(c.variant) + ": " + c.why);
         ASSERT_TRUE(loadVariant(c.variant));
         if (!setUpTable(c.table))
             continue;
@@ -935,7 +935,7 @@ const PinnedDeal PINNED_DEALS[] = {
 TEST_F(VariantDataTest, EachVariantDealsItsPinnedTable)
 {
     for (const PinnedDeal& pinned : PINNED_DEALS) {
-        SCOPED_TRACE(narrow(pinned.variant));
+        SCOPED_TRACE(ascii(pinned.variant));
         ASSERT_TRUE(loadVariant(pinned.variant));
         deal(pinned.number);
         EXPECT_EQ(dumpTable(*manager()), std::wstring(pinned.dump));

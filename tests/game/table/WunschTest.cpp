@@ -9,6 +9,7 @@
 #include "game/table/Kartenstapel.h"
 #include "game/table/StyleManager.h"
 #include "game/table/Wunsch.h"
+#include "tests/game/table/CardCodes.h"
 
 #include "engine/core/XMLFile.h"
 #include "engine/core/XMLNode.h"
@@ -22,9 +23,6 @@ using namespace Solitaire;
 using Anordnung = Kartenstapel::Anordnung;
 
 namespace {
-
-constexpr Wert SIEBEN = 6; // the code of the value 7
-constexpr Wert ACHT = 7;
 
 // [SECTION] Fixture
 
