@@ -499,7 +499,7 @@ RECT Texture2D::getRect()
         m_suspended = false;
         resumeResource();
     }
-    touch();
+    noteUse();
     return m_rect;
 }
 
@@ -524,8 +524,19 @@ unsigned Texture2D::getHeight()
 DeviceTexture2D*& Texture2D::getTextureRef()
 {
     resumeIfNeeded();
-    touch();
+    noteUse();
     return m_texture;
+}
+
+// A part that shares its parent's device texture draws the parent's pixels: while the part is
+// on the screen, so is the parent, and the parent keeps them for the part's next resumption
+// (suspending it would free nothing the part holds, yet make that resumption decode the whole
+// picture again). A cut part holds a copy of its own and leaves the parent's use alone.
+void Texture2D::noteUse()
+{
+    touch();
+    if (m_parent && m_texture && m_parent->m_texture == m_texture)
+        m_parent->touch();
 }
 
 // [SECTION] Texture2D: loading

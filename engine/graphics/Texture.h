@@ -382,6 +382,8 @@ private:
     void applyPoolRules();
     // Resumes when suspended and the device texture is gone.
     void resumeIfNeeded();
+    // Stamps use, and the parent's use too where this part draws with the parent's pixels.
+    void noteUse();
     // Turns every pixel with alpha 0 into (0, 0, 0, 0) ("CLEAR_RGB").
     void clearTransparentColour();
 

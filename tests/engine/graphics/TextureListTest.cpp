@@ -1,6 +1,7 @@
 // Tests of texture lists: a small ".tex" file with an atlas and its parts written to a temp
-// folder, duplicate names, suspension on load, "CLEAR_RGB", part rectangles, broken lists, and
-// volume and cube entries with their lookups in the manager.
+// folder, duplicate names, suspension on load, an atlas kept while its parts are shown,
+// "CLEAR_RGB", part rectangles, broken lists, and volume and cube entries with their lookups in
+// the manager.
 
 #include "tests/engine/graphics/TextureTestSupport.h"
 
@@ -12,6 +13,7 @@
 #include "engine/devices/D3DDevice.h"
 #include "engine/devices/D3DInterface.h"
 #include "engine/graphics/ImageFile.h"
+#include "engine/graphics/StandingPicture.h"
 #include "engine/graphics/Texture.h"
 #include "engine/graphics/Texture3D.h"
 #include "engine/graphics/TextureCube.h"
@@ -55,6 +57,8 @@ protected:
     void TearDown() override
     {
         TextureSystemSettings::get().suspendOnLoad = false;
+        TextureSystemSettings::get().textureClock = m_clock;
+        StandingPicture::forget();
         fs::remove_all(m_folder);
     }
 
@@ -70,6 +74,7 @@ protected:
 
     fs::path m_folder;
     std::string m_atlas;
+    std::uint64_t m_clock = TextureSystemSettings::get().textureClock;
 };
 
 std::uint32_t texel(Texture2D& texture, unsigned x, unsigned y)
@@ -196,6 +201,53 @@ TEST_F(TextureListTest, SuspendOnLoadDefersEveryTexture)
     D3DXCOLOR c;
     ASSERT_TRUE(part->readPixelAtUV(c, 0.0f, 0.0f));
     EXPECT_EQ(DWORD(c), 0xFF000201u);
+}
+
+// The card table draws its cards as parts of one atlas and, once it rests, only small parts
+// of the screen again. An atlas whose part the last whole frame showed keeps its pixels for as
+// long as that lasts: the next part to resume (a card turned up by a hint) would otherwise
+// decode the whole atlas again. An atlas whose parts are no longer shown, or whose shown part
+// is cut (a copy of its own), suspends after its time.
+TEST_F(TextureListTest, AutoSuspendKeepsTheAtlasOfAPartOnTheScreen)
+{
+    struct Case {
+        const wchar_t* part;
+        bool shown; // drawn in the last whole frame; else only in a frame before it
+        bool atlasStays;
+        const char* why;
+    };
+    const Case cases[] = {
+        {L"shared", true, true, "the part on the screen draws with the atlas's pixels"},
+        {L"shared", false, false, "the last whole frame left the part out"},
+        {L"cut", true, false, "a cut part draws its own copy, not the atlas"},
+    };
+    const std::string suspension = " AUTO_SUPEND=\"1\" AUTO_SUPEND_TIME=\"5000\"";
+    const std::wstring list = writeList("<TEXTUR2D NAME=\"atlas\"" + suspension + ">" + fileNode() +
+                                        "<TEX_PART NAME=\"shared\"" + suspension + " L=\"2\" W=\"6\" T=\"1\" H=\"3\"/>"
+                                        "<TEX_PART NAME=\"cut\" CUT=\"1\"" + suspension +
+                                        " L=\"2\" W=\"6\" T=\"1\" H=\"3\"/></TEXTUR2D>");
+    TextureSystemSettings& settings = TextureSystemSettings::get();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        settings.textureClock = 1000;
+        TextureManager manager;
+        ASSERT_TRUE(loadTextureListFile(manager, list, TextureSizeLimits()));
+        Texture2D* atlas = manager.getTexture2D(L"atlas");
+        Texture2D* part = manager.getTexture2D(c.part);
+        ASSERT_NE(atlas, nullptr);
+        ASSERT_NE(part, nullptr);
+        if (!c.shown)
+            part->getTextureRef();
+        settings.textureClock = 2000;
+        StandingPicture::noteWholeFrame();
+        if (c.shown)
+            part->getTextureRef();
+        settings.textureClock = 62000; // a minute of frames drawn only in part
+        settings.textureCheck.emit();
+        EXPECT_EQ(atlas->isSuspended(), !c.atlasStays);
+        EXPECT_EQ(part->isSuspended(), !c.shown);
+        StandingPicture::forget();
+    }
 }
 
 TEST_F(TextureListTest, ClearRgbZeroesTransparentPixels)

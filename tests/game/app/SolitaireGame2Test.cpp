@@ -15,6 +15,7 @@
 #include "engine/devices/D3DDevice.h"
 #include "engine/devices/DirectInputInterface.h"
 #include "engine/graphics/ImageFile.h"
+#include "engine/graphics/Texture.h"
 #include "engine/graphics/Texture2DAnimation.h"
 #include "engine/gui/GUILabel.h"
 #include "engine/gui/GUIMenuManagerN.h"
@@ -31,6 +32,10 @@
 #include "game/story/StoryReader.h"
 #include "game/progress/ProfilManager.h"
 #include "game/progress/SolTutorialManager.h"
+#include "game/table/Background.h"
+#include "game/table/Karte.h"
+#include "game/table/Kartenmanager.h"
+#include "game/table/Kartenset.h"
 #include "game/table/StyleManager.h"
 #include "game/progress/SolitaireCamera.h"
 #include "platform/Clock.h"
@@ -350,6 +355,19 @@ protected:
             tutorials->startNextQueued();
     }
 
+    // Deals the pinned game (Klondike draw one, game 1) from the main menu, as a player starts
+    // it: a menu made active from the title leaves the title, and the game routes the player by
+    // the profiles instead. The table's menu is active after it.
+    void dealPinnedGame()
+    {
+        GUIMenuManagerN& menus = GUIMenuManagerN::getInstance();
+        menus.activateMenuByName(L"HAUPTMENU", 1.0);
+        ASSERT_TRUE(game().startNamedVariant(L"KLASSIKER/KLONDIKE/KLONDIKE_DRAW_ONE", L"1"));
+        endStrips();
+        ASSERT_NE(menus.getActiveMenu(), nullptr);
+        ASSERT_EQ(menus.getActiveMenu()->getName(), L"INGAMEMENU");
+    }
+
     // Updates for `seconds` of fake time, 60 a second.
     void updateFor(double seconds)
     {
@@ -523,14 +541,7 @@ TEST_F(RedrawnGame, APartOfAFrameDrawnAgainEqualsTheWholeFrame)
 // the cards lie still: each is drawn again alone, over the table beneath it.
 TEST_F(RedrawnGame, APartOfTheDealtTableDrawnAgainEqualsTheWholeFrame)
 {
-    // The game starts from the main menu, as a player starts it: a menu made active from the
-    // title leaves the title, and the game routes the player by the profiles instead.
-    GUIMenuManagerN& menus = GUIMenuManagerN::getInstance();
-    menus.activateMenuByName(L"HAUPTMENU", 1.0);
-    ASSERT_TRUE(game().startNamedVariant(L"KLASSIKER/KLONDIKE/KLONDIKE_DRAW_ONE", L"1"));
-    endStrips();
-    ASSERT_NE(menus.getActiveMenu(), nullptr);
-    ASSERT_EQ(menus.getActiveMenu()->getName(), L"INGAMEMENU");
+    ASSERT_NO_FATAL_FAILURE(dealPinnedGame());
     auto* clockLabel = dynamic_cast<GUILabel*>(game().timeLabel);
     ASSERT_NE(clockLabel, nullptr);
     ASSERT_NE(game().tipButton, nullptr);
@@ -556,6 +567,87 @@ TEST_F(RedrawnGame, APartOfTheDealtTableDrawnAgainEqualsTheWholeFrame)
         const std::vector<DWORD> before = drawWhole();
         c.change();
         EXPECT_NE(expectPartEqualsWhole(c.name, c.areas), before) << "the change shows";
+    }
+    GUIMenuManagerN::getInstance().activateMenuByName(L"STARTMENU", 1.0);
+}
+
+// The texture a window draws as its normal picture, or null.
+Texture2D* windowTexture(const wchar_t* name)
+{
+    GUIWindow* window = GUISystem::getInstance()->findWindow(name);
+    return window ? window->getDrawOptions().getTexNormal() : nullptr;
+}
+
+// The resting table draws again only small areas (the clock once a second, the filling hint
+// bar). The textures the table shows (the card atlas behind the faces, the background, the
+// bars) keep their pixels for longer than their automatic suspension time all the same, so
+// that the next whole frame (the hint key's) decodes none of them; the title's picture, which
+// the table no longer shows, gives its pixels up after that time.
+TEST_F(RedrawnGame, TheRestingTableKeepsTheTexturesItShows)
+{
+    showMenuAlone(L"STARTMENU");
+    updateFor(1.0);
+    drawWhole();
+    Texture2D* title = windowTexture(L"S_TitlePicture");
+    ASSERT_NE(title, nullptr);
+    ASSERT_NO_FATAL_FAILURE(dealPinnedGame());
+    updateFor(3.0); // the cards fly in
+    drawWhole();
+
+    Kartenset* cards = StyleManager::getInstance()->getKartenset();
+    ASSERT_NE(cards, nullptr);
+    Texture2D* face = nullptr;
+    for (Karte* karte : game().kartenmanager->getKarten())
+        if (!face && karte && karte->isVisible() && karte->getFarbe() != FARBE_EXTRA)
+            face = cards->getFace(karte->getFarbe(), karte->getWert());
+    ASSERT_NE(face, nullptr) << "a card lies face up";
+    ASSERT_NE(StyleManager::getInstance()->getBackground(), nullptr);
+    struct Case {
+        const char* name;
+        Texture2D* texture;
+        bool stays;
+    };
+    const Case cases[] = {
+        {"face of a card", face, true},
+        {"card atlas behind the faces", face->getParent(), true},
+        {"table background", StyleManager::getInstance()->getBackground()->getTexture(), true},
+        {"bottom bar", windowTexture(L"I_BarBottom"), true},
+        {"title picture, no longer shown", title, false},
+    };
+    // Automatic suspension as the player's settings give it to every texture, after 1 s here:
+    // the hint bar fills in 10 s at the table, and its reminders would outlive the test.
+    struct Saved {
+        bool on;
+        unsigned time;
+    };
+    std::vector<Saved> saved;
+    for (const Case& c : cases) {
+        ASSERT_NE(c.texture, nullptr) << c.name;
+        saved.push_back({c.texture->isAutoSuspend(), c.texture->getAutoSuspendTime()});
+        c.texture->setAutoSuspend(true, 1000);
+    }
+
+    int partFrames = 0, wholeFrames = 0;
+    for (int i = 0; i < 150; ++i) {
+        updateFor(1.0 / 60.0);
+        if (!pictureChanged())
+            continue;
+        std::vector<RECT> areas;
+        const SolitaireGame2::FramePart part = game().chooseFramePart(false, areas);
+        if (part == SolitaireGame2::FramePart::WHOLE) {
+            ++wholeFrames;
+            game().drawFrame(part, RECT{});
+        } else if (part == SolitaireGame2::FramePart::PART) {
+            ++partFrames;
+            for (const RECT& area : areas)
+                game().drawFrame(part, area);
+        }
+    }
+    EXPECT_EQ(wholeFrames, 0) << "two and a half seconds at the resting table";
+    EXPECT_GE(partFrames, 2) << "the clock ticks";
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        EXPECT_EQ(cases[i].texture->isSuspended(), !cases[i].stays) << cases[i].name;
+        cases[i].texture->setAutoSuspend(saved[i].on, saved[i].time);
     }
     GUIMenuManagerN::getInstance().activateMenuByName(L"STARTMENU", 1.0);
 }
