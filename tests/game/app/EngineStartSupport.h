@@ -61,6 +61,8 @@ inline std::string startGameEngine()
         return "no user data folder: " + Lanthorn::toUtf8(problem);
     useGameSettings(*engine);
     Lanthorn::EngineParams& params = engine->getEngineParams();
+    // A new user has no settings file yet: the program starts with the fallback settings.
+    Lanthorn::applySettingsFallback(params);
     Lanthorn::applyForcedStartSettings(params);
     useTestWindow(params);
     params.textureParams.actualTickCount = 0;

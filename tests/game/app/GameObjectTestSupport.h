@@ -63,6 +63,8 @@ public:
         if (m_settings)
             EngineStartSupport::useGameSettings(*engine);
         Lanthorn::EngineParams& params = engine->getEngineParams();
+        // A new user has no settings file yet: the program starts with the fallback settings.
+        Lanthorn::applySettingsFallback(params);
         EngineStartSupport::useTestWindow(params);
         params.showVideo = false;
         ASSERT_TRUE(engine->init());
