@@ -14,20 +14,6 @@ TextureManager::~TextureManager()
     releaseAll();
 }
 
-namespace {
-
-// The first texture of the list whose name is exactly `name`, or null.
-template <class T>
-T* firstNamed(const std::vector<T*>& list, const std::wstring& name)
-{
-    for (T* texture : list)
-        if (texture->getName() == name)
-            return texture;
-    return nullptr;
-}
-
-} // namespace
-
 // [SECTION] Lists and lookups
 
 bool TextureManager::addTexture(BaseTexture* texture, bool adopt)
@@ -47,17 +33,17 @@ bool TextureManager::addTexture(BaseTexture* texture, bool adopt)
 
 Texture2D* TextureManager::getTexture2D(const std::wstring& name) const
 {
-    return firstNamed(m_textures2D, name);
+    return findByName(m_textures2D, name);
 }
 
 Texture3D* TextureManager::getTexture3D(const std::wstring& name) const
 {
-    return firstNamed(m_textures3D, name);
+    return findByName(m_textures3D, name);
 }
 
 TextureCube* TextureManager::getTextureCube(const std::wstring& name) const
 {
-    return firstNamed(m_texturesCube, name);
+    return findByName(m_texturesCube, name);
 }
 
 bool TextureManager::findTexture3D(const std::wstring& name, Texture3D*& out) const
