@@ -481,6 +481,9 @@ prepare_run() {
   trap 'rm -rf "$work"' EXIT
   export XDG_DATA_HOME="$work/share"
   export QUINDLE_NO_DIALOGS=1
+  # The software renderer draws in the program's own thread: its helper threads only add work
+  # where several scripts share two cores (a tenth of a script's processor time).
+  export LP_NUM_THREADS=0
   folder="$XDG_DATA_HOME/quindle" out="$build/test-output/e2e"
   profile="$folder/profile.prf" log="$folder/logs/logfile.log"
   mkdir -p "$out"
