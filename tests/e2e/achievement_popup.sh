@@ -13,11 +13,12 @@
 # Backspace takes the move back.
 #  1. the popup shows: its heading's golden letters and a bronze medal in its picture square;
 #  2. it goes again, and the table under it is the dealt table once more.
-# Screenshots: BUILD_FOLDER/test-output/e2e/achievement-popup.png (the popup),
-# achievement-popup-held.png (the ace held over the foundation, with the foundation's tooltip)
-# and achievement-popup-gone.png; with POPUP_KEEP_FRAMES set, every recorded picture goes to
-# achievement-popup-frames/ beside them. Every step waits for what it checks, never for a fixed time.
-# Needs xvfb-run, xdotool, ffmpeg (x11grab) and ImageMagick. Prints "N passed, N failed".
+# Screenshots: BUILD_FOLDER/test-output/e2e/achievement-popup.png and achievement-popup-gone.png
+# (the top of the window, down to the popup's lower edge), achievement-popup-held.png (the ace
+# held over the foundation, with the foundation's tooltip); with POPUP_KEEP_FRAMES set, every
+# recorded picture goes to achievement-popup-frames/ beside them. Every step waits for what it
+# checks, never for a fixed time. Needs xvfb-run, xdotool, ffmpeg (x11grab) and ImageMagick.
+# Prints "N passed, N failed".
 set -uo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
@@ -87,12 +88,19 @@ if [ "${1:-}" = "--inside-x" ]; then
   table_step moved card_left "$shots-dealt.png" "$x1" "$y1"
 
   # The popup shows for a few seconds, and one screenshot after another may take longer than
-  # that on a loaded machine: the window is recorded at ten pictures a second from before the
-  # undo, and the pictures are looked at as they come. The popup stands for seconds, so every
-  # third picture is enough to find it, and once it went, the newest picture shows it gone:
-  # the look keeps up with the recording however slow the machine is.
-  start_live_recording "$shots" $((2 * STEP_SECONDS)) || give_up 92 "the window could not be recorded"
+  # that on a loaded machine: the window's top down to the popup's lower edge is recorded at ten
+  # pictures a second from before the undo (the whole window's pictures cost the recorder more
+  # than a loaded machine leaves it, and it missed the popup), and the pictures are looked at as
+  # they come. The popup stands for seconds, so every third picture is enough to find it; a
+  # picture whose popup place shows what it showed before the undo is passed over at once, and
+  # once the popup went, the newest picture shows it gone: the look keeps up with the recording
+  # however slow the machine is.
+  panel=$(popup_crop panel)
+  IFS='x+' read -r _ ph _ py <<< "$panel"
+  start_live_recording "$shots" $((2 * STEP_SECONDS)) "${WIDTH}x$((py + ph + 1))+0+0" ||
+    give_up 92 "the window could not be recorded"
   xdotool key --window "$wid" BackSpace
+  before=$(printf '%s-rec-%04d.png' "$shots" 1)
   next=1 shown="" settle="" gone=""
   while [ -z "$gone" ]; do
     # The pictures are numbered from 1; all but the newest are complete.
@@ -105,6 +113,7 @@ if [ "${1:-}" = "--inside-x" ]; then
     frame=$(printf '%s-rec-%04d.png' "$shots" "$next")
     if [ -z "$shown" ]; then
       next=$((next + 3))
+      same_crop "$frame" "$before" "$panel" && continue
       popup_shown "$frame" || continue
       cp "$frame" "$shots-popup.png"
       shown=$frame settle=$((next + 7)) next=$settle

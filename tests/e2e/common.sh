@@ -1093,15 +1093,26 @@ card_dealt_at() { [ "$(pixels_at "$1" "$2" "$3")" != "$(pixels_at "$1" "$4" "$5"
 # card_left FILE BEFORE X Y: the card BEFORE showed at X Y has left its place.
 card_left() { [ "$(pixels_at "$1" "$3" "$4")" != "$(pixels_at "$2" "$3" "$4")" ]; }
 
-# start_live_recording PREFIX SECONDS: records the program's window at ten pictures a second into
-# PREFIX-rec-NNNN.png for at most SECONDS (one screenshot after another may take longer than a
-# popup shows on a loaded machine). The recorder runs at the program's own priority: a lowered
-# one starves on a loaded machine and misses a popup or a burst of sparks that lasts a few
-# seconds or less. Sets `recorder`; false when no picture came.
+# start_live_recording PREFIX SECONDS [CROP]: records the program's window, or only the part CROP
+# of it (WxH+X+Y in the window), at ten pictures a second into PREFIX-rec-NNNN.png for at most
+# SECONDS (one screenshot after another may take longer than a popup shows on a loaded machine).
+# The recorder runs at the program's own priority: a lowered one starves on a loaded machine and
+# misses a popup or a burst of sparks that lasts a few seconds or less. It writes its pictures at
+# the quickest compression: at the default one a window of 1024 x 768 took it 1.6 cores at ten
+# pictures a second, more than a loaded machine leaves it, and it then grabbed only now and then
+# (the pictures between were copies) and missed what lasts a few seconds; at the quickest such a
+# window takes it half a core, and a strip of 1024 x 165 a tenth. Sets `recorder`; false when no
+# picture came.
 start_live_recording() {
+  local size x y w h cx cy
   eval "$(xdotool getwindowgeometry --shell "$wid")"
-  ffmpeg -nostdin -loglevel error -f x11grab -framerate 10 -video_size "${WIDTH}x${HEIGHT}" \
-    -i "$DISPLAY+$X,$Y" -t "$2" "$1-rec-%04d.png" &
+  size="${WIDTH}x$HEIGHT" x=$X y=$Y
+  if [ -n "${3:-}" ]; then
+    IFS='x+' read -r w h cx cy <<< "$3"
+    size="${w}x$h" x=$((X + cx)) y=$((Y + cy))
+  fi
+  ffmpeg -nostdin -loglevel error -f x11grab -framerate 10 -video_size "$size" \
+    -i "$DISPLAY+$x,$y" -t "$2" -compression_level 1 "$1-rec-%04d.png" &
   recorder=$!
   wait_for_file "$1-rec-0002.png" "$STEP_SECONDS"
 }

@@ -10,16 +10,16 @@
 # the particle amount of the game's settings ("PARTIKEL_SPAWN_MULT" of the "SOLITAIRE" node in
 # config.cfg) at 1, once at 0. Each time, Enter leaves the title, and the ace named in MOVE is
 # dragged onto the first foundation at the search tool's window points (tools/tablesolver
-# --points); the window is recorded from before the card is let go until the card has landed
-# (its column turns up the next card) and the table stands still again. The area around the
-# foundation (its card left out, and not reaching the
-# columns below, where a turned card may still be turning) is compared:
+# --points); the area around the foundation (its card left out, and not reaching the columns
+# below, where a turned card may still be turning) is recorded from before the card is let go
+# until the card has landed (its column turns up the next card) and the table stands still
+# again, and compared:
 #  1. with the amount at 1, a screenshot after the drop differs there from the still table of
 #     the run with the amount at 0 in many pixels: the sparks;
 #  2. the still table afterwards is the same there as with the amount at 0: the sparks have
 #     gone and left nothing behind;
 #  3. with the amount at 0, no screenshot after the drop differs there from its still table.
-# Screenshots: BUILD_FOLDER/test-output/e2e/sparks-burst.png (the screenshot with the most
+# Screenshots: BUILD_FOLDER/test-output/e2e/sparks-burst.png (the recorded area with the most
 # sparks), sparks-after.png, sparks-none-burst.png (the amount at 0, right after the drop) and
 # sparks-none-after.png; with SPARKS_KEEP_FRAMES set, every recorded picture goes to
 # sparks-frames/ beside them. Every step waits for what it checks, never for a fixed time. Needs
@@ -123,10 +123,14 @@ if [ "${1:-}" = "--inside-x" ]; then
   xdotool mousemove --window "$wid" "$x2" "$y2"
   wait_until "$shots-held.png" "$STEP_SECONDS" card_left "$shots-dealt.png" "$x1" "$y1" ||
     give_up 92 "the ace did not follow the mouse"
-  # A recording of the window at ten pictures a second (one screenshot after another would
-  # take too long on a loaded machine), started before the card is let go and ended once the
-  # card has landed and the table stands still again, however long the machine takes.
-  start_live_recording "$shots-burst" "$RECORD_SECONDS" || give_up 93 "the window could not be recorded"
+  # A recording of the compared area at ten pictures a second (one screenshot after another
+  # would take too long on a loaded machine, and the whole window's pictures cost the recorder
+  # more than a loaded machine leaves it: it then grabbed a picture a second and missed the
+  # burst), started before the card is let go and ended once the card has landed and the table
+  # stands still again, however long the machine takes.
+  read -r aw ah ax ay _ <<< "$(area_of "$points")"
+  start_live_recording "$shots-burst" "$RECORD_SECONDS" "${aw}x$ah+$ax+$ay" ||
+    give_up 93 "the window could not be recorded"
   xdotool mouseup 1 mousemove --window "$wid" 2 $((HEIGHT - 3))
   wait_until "$shots-landed.png" "$STEP_SECONDS" landed "$shots-held.png" || give_up 93 "the ace did not land"
   wait_for_table "$shots-after.png" "$STEP_SECONDS" true || give_up 93 "the table did not stand still"
@@ -172,16 +176,19 @@ done
 if [ -n "$area" ] && [ -s "$work/none-after.png" ] && [ -s "$work/sparks-after.png" ]; then
   masked "$work/none-after.png" "$area" "$work/none-still.png"
   masked "$work/sparks-after.png" "$area" "$work/sparks-still.png"
+  # The recorded pictures hold the area alone: the same area at their top left corner.
+  read -r aw ah _ _ card <<< "$area"
+  recorded="$aw $ah 0 0 $card"
   # The screenshot after the drop that differs most from the still table with the amount at 0.
   best=0 best_shot="" none_most=0 none_shot=""
   for shot in "$work"/sparks-burst-*.png; do
-    masked "$shot" "$area" "$work/cut.png" || continue
+    masked "$shot" "$recorded" "$work/cut.png" || continue
     count=$(brighter "$work/cut.png" "$work/none-still.png")
     echo "$shot: $count" >> "$work/counts.txt"
     [ "${count:-0}" -gt "$best" ] && best=$count best_shot=$shot
   done
   for shot in "$work"/none-burst-*.png; do
-    masked "$shot" "$area" "$work/cut.png" || continue
+    masked "$shot" "$recorded" "$work/cut.png" || continue
     count=$(brighter "$work/cut.png" "$work/none-still.png")
     echo "$shot: $count" >> "$work/counts.txt"
     [ -z "$none_shot" ] && none_shot=$shot
