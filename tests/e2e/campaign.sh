@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # End-to-end test of the campaign, tried as a new player meets it: from the first start with the
-# tutorials on, through the prologue, the first two levels won by mouse, a god power and the
-# shop, to a second start with the guided lesson and the saved profile.
+# tutorials on, through the prologue, the first level won by mouse, a god power, the second
+# level and its shop, to a second start that finds the second level open and a third with the
+# guided lesson, and the saved profile.
 #
 #   tests/e2e/campaign.sh [BUILD_FOLDER]     (default: build)
 #
@@ -11,32 +12,38 @@
 #     Next buttons; a typed name and Enter make the profile (tutorials left on); the main menu's
 #     strip is paged the same way;
 #  2. the main menu's "Campaign" button plays the prologue (its first page shows; Skip ends it)
-#     and opens the map with its strip; the first level's button starts the chapter's story
-#     part (skipped) and then level 0 (chapter 0, TriPeaks): its strips show over the table,
-#     and while they show the game clock stands still; once they are paged away it counts,
-#     and the level's banners show;
+#     and opens the map (a strip that shows over it is paged); the first level's button
+#     starts the chapter's story part (skipped) and then level 0 (chapter 0, TriPeaks): its
+#     strips show over the table, and while they show the game clock stands still; once they
+#     are paged away it counts;
 #  3. the level's pinned won game (tests/data/campaign_games.txt) is played by mouse at the
 #     search tool's window points (tools/tablesolver --points);
 #  4. on the way its eighth club goes home: the first god's bar is full (its strip paged); a
 #     click on the bar arms the god and a click on a face-down card of the peaks turns it up:
 #     the bar is empty again;
 #  5. using the god earns a medal: the achievement popup comes down with its bronze medal;
-#  6. the last card won, the cards fly and the results page shows the level's medal; Enter
-#     leads to the map, where the second level's button is open now; level 1 (Golf) is won the
-#     same way, which charges the god anew;
+#  6. the last card won, the cards fly and the results page shows over the darkened table (its
+#     strip paged); its first button (Enter) starts level 1 (Golf), whose name the top bar
+#     shows, with its strips;
 #  7. in level 1 the shop (the table's shop button) sells the dearest card that the points level 0
 #     left still pay for when the shop opens (the level's clock takes a point a second): the
-#     joker, else the wildcard (data/Styles.sty); it lies on the table's "JOKER" pile; the pause
-#     menu's Quit ends the program.
-# The second start (the same user data folder): the developer start opens the Golf lesson; a
-# click on the four of spades is refused (the lesson says why, the four stays), a click on the
-# eight of clubs plays it; the pause menu's Quit ends the program. Then profile.prf and its
-# backup hold the levels' and the chapter's results, the stars, the unlocks and the god's
-# charge.
-# Screenshots go to BUILD_FOLDER/test-output/e2e/campaign-*.png (with CAMPAIGN_KEEP_ALL set,
-# every screenshot, log and the profile files also to campaign-all/). Every step waits for what it
-# checks (a page box, a pixel, a picture standing still), never for a fixed time. Needs
-# xvfb-run, xdotool, ffmpeg (x11grab), ImageMagick and iconv. Prints "N passed, N failed".
+#     joker, else the wildcard (data/Styles.sty); it lies on the table's "JOKER" pile;
+#  8. level 1 is played up to its third club home, which charges the god anew; the pause menu's
+#     Quit (its strip paged) ends the program.
+# The second start (the same user data folder): the map shows the second level's button open
+# (it was locked on the first start's map); Escape leads back to the main menu, whose Quit ends
+# the program. The third: the developer start opens the Golf lesson (its first page paged); a
+# click on the four of spades is refused (a page says why, the four stays), a click on the
+# eight of clubs plays it (a page follows); the pause menu's Quit ends the program. Then
+# profile.prf and its backup hold the levels' and the chapter's results, the stars, the unlocks
+# and the god's charge.
+# Wherever strips show, the table is waited for without a page box: a strip that shows only
+# after the table stood still is paged too. Screenshots go to BUILD_FOLDER/test-output/e2e/
+# campaign-*.png (campaign-first-popup.png holds the window's top, down to the popup; with
+# CAMPAIGN_KEEP_ALL set, every screenshot, log and the profile files also to campaign-all/).
+# Every step waits for what it checks (a page box, a pixel, a picture standing still), never for
+# a fixed time. Needs xvfb-run, xdotool, ffmpeg (x11grab), ImageMagick and iconv. Prints
+# "N passed, N failed".
 set -uo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
@@ -92,17 +99,19 @@ action_count() { awk '$1 == "gesture" { n = $2 } END { print n + 0 }' "$1"; }
 # box_or_table FILE: a page box has settled, or none shows and the table between the bars
 # stands still (the clock above it counts on).
 box_or_table() {
-  if tutorial_box "$1" >/dev/null; then
-    box_settled "$1"
-    return
-  fi
+  box_settled "$1" && return 0
+  [ -z "$LAST_BOX" ] || return 1
   still_below_bar "$1" true
 }
 
 # box_or_gone FILE: a page box has settled, or none shows (on the map, which never stands still).
-box_or_gone() {
-  tutorial_box "$1" >/dev/null || return 0
-  box_settled "$1"
+box_or_gone() { box_settled "$1" || [ -z "$LAST_BOX" ]; }
+
+# box_or_still FILE TEST [ARGS...]: a page box shows (a strip that came late), or none does and
+# the table between the bars stands still with `TEST FILE ARGS...` holding (still_below_bar).
+box_or_still() {
+  tutorial_box "$1" >/dev/null && return 0
+  still_below_bar "$@"
 }
 
 # page_strips PREFIX SETTLED: pages every strip that shows (one may follow another) until the
@@ -114,12 +123,38 @@ page_strips() {
     LAST_BOX=""
     rm -f "$1-check.png.below-before.png"
     wait_until "$1-check.png" "$STEP_SECONDS" "$2" || return 1
-    tutorial_box "$1-check.png" >/dev/null || return 0
+    [ -n "$LAST_BOX" ] || return 0
     dismiss_strip "$1-$strip" "$2" || return 1
     strip=$((strip + 1))
   done
   return 1
 }
+
+# table_after_strips NAME STRIPS TEST [ARGS...]: pages the strips that show (page_strips
+# $shots-STRIPS), then waits for the table standing still without a page box and `TEST FILE
+# ARGS...` holding (step NAME, its screenshot $shots-NAME.png). A strip may show only after the
+# table stood still (a loaded machine brings it late, and its arrow may keep the table moving):
+# a box on the screen ends the wait, that strip is paged too ($shots-STRIPS-late<n>) and the
+# table waited for again. Gives up with 95 when a strip does not page or the table does not come.
+table_after_strips() {
+  local name=$1 strips=$2 late=0
+  shift 2
+  while [ "$late" -lt 4 ]; do
+    page_strips "$shots-$strips" box_or_table || give_up 95 "step $name: a strip did not page"
+    rm -f "$shots-$name.png.below-before.png"
+    wait_until "$shots-$name.png" "$STEP_SECONDS" box_or_still "$@" || give_up 95 "step $name: the table did not come"
+    if no_box "$shots-$name.png"; then
+      echo "step $name done"
+      return 0
+    fi
+    late=$((late + 1)) strips="${strips%-late*}-late$late"
+  done
+  give_up 95 "step $name: strips kept coming"
+}
+
+# strip_paged STRIPS: table_after_strips NAME STRIPS paged a strip (its first page's screenshot
+# is there).
+strip_paged() { compgen -G "$shots-$1-*page0.png" >/dev/null; }
 
 # clock_crop POINTS: the crop of the table screen's time label.
 clock_crop() { window_crop "$1" I_Time; }
@@ -152,7 +187,7 @@ bar_like() {
   [ "${count%%.*}" -le 30 ] 2>/dev/null
 }
 
-# results_page FILE TABLE: the results page over the darkened table, with the level's medal.
+# results_page FILE TABLE: the results page over the darkened table.
 results_page() { results_shown "$1" "$2"; }
 
 # next_level_shown FILE TABLE: the top bar names another level than in TABLE (its title, in the
@@ -236,8 +271,7 @@ win_level() {
   play_actions "$shots-$1" "$2" "$3" "$(action_count "$2")"
   wait_until "$shots-$1-results.png" "$FLIGHT_SECONDS" results_page "$shots-$1-table.png" ||
     give_up 95 "$1: no results page"
-  page_strips "$shots-$1-results-strips" box_or_table || give_up 95 "$1: the results page's strip did not page"
-  table_step "$1-medal" results_page "$shots-$1-table.png"
+  table_after_strips "$1-medal" "$1-results-strips" results_page "$shots-$1-table.png"
   xdotool key --window "$wid" Return
   wait_until "$shots-$1-left.png" "$STEP_SECONDS" next_level_shown "$shots-$1-table.png" ||
     give_up 95 "$1: Enter did not start the next level"
@@ -261,16 +295,15 @@ if [ "${1:-}" = "--inside-x" ]; then
   if [ "$how" = lesson ]; then
     # The lesson: its first page (and the table's strip) paged, the four refused, the eight played.
     park_mouse
-    page_strips "$shots-first" box_or_table || give_up 96 "the lesson's first page did not page"
-    table_step dealt no_box
+    table_after_strips dealt first true
     click_pile "$points0" T2
-    page_strips "$shots-wrong" box_or_table || give_up 96 "no page said why the four was refused"
-    table_step refused no_box
+    table_after_strips refused wrong true
+    strip_paged wrong || give_up 96 "no page said why the four was refused"
     same_at "$shots-refused.png" "$shots-dealt.png" "$points0" T2 || give_up 96 "the four left its column"
     echo "step lesson-refused done"
     click_pile "$points0" T1
-    page_strips "$shots-next" box_or_table || give_up 96 "no page followed the eight"
-    table_step played no_box
+    table_after_strips played next true
+    strip_paged next || give_up 96 "no page followed the eight"
     same_at "$shots-played.png" "$shots-dealt.png" "$points0" T1 && give_up 96 "the eight did not leave its column"
     echo "step lesson-played done"
   elif [ "$how" = map ]; then
@@ -319,32 +352,33 @@ if [ "${1:-}" = "--inside-x" ]; then
     clock_still "$shots-level0-strip-later.png" "$shots-level0-strip.png" "$points0" 3 ||
       give_up 93 "the game clock counted while a strip showed"
     echo "step clock-still done"
-    page_strips "$shots-level0-strips" box_or_table || give_up 93 "level 0's strips did not page"
-    table_step level0-table no_box
+    table_after_strips level0-table level0-strips true
     wait_until "$shots-level0-clock.png" "$STEP_SECONDS" clock_changed "$shots-level0-table.png" "$points0" ||
       give_up 93 "the game clock did not count after the strips"
     echo "step clock-counts done"
 
     # 3-5. Level 0 played up to the eighth club; the god's bar full, armed and used.
     play_actions "$shots-level0" "$points0" 1 "$GOD_FULL_AFTER"
-    page_strips "$shots-god-strips" box_or_table || give_up 94 "the god's strip did not page"
-    table_step god-full bar_changed "$shots-level0-table.png" "$points0" I_GODS_1
+    table_after_strips god-full god-strips bar_changed "$shots-level0-table.png" "$points0" I_GODS_1
     # Armed: the god's cursor follows the mouse. (The full bar's reminders fly over the table
     # now and then, so the table is not waited for.)
     click_window "$points0" I_GODS_1
     window_shot "$shots-god-armed.png" && echo "step god-armed done"
-    start_live_recording "$shots" $((2 * STEP_SECONDS)) || give_up 94 "the window could not be recorded"
+    # The popup shows for a few seconds: the window's top, down to the popup's lower edge, is
+    # recorded from before the card is turned (the whole window's pictures cost the recorder
+    # more than a loaded machine leaves it).
+    IFS='x+' read -r _ ph _ py <<< "$(popup_crop panel)"
+    start_live_recording "$shots" $((2 * STEP_SECONDS)) "${WIDTH}x$((py + ph + 1))+0+0" ||
+      give_up 94 "the window could not be recorded"
     play_action "$points0" $((GOD_FULL_AFTER + 1))
     popup_recorded "$shots" $((2 * STEP_SECONDS)) && echo "step popup done"
-    table_step god-used bar_like "$shots-level0-table.png" "$points0" I_GODS_1
-    page_strips "$shots-used-strips" box_or_table || give_up 94 "a strip after the god did not page"
+    table_after_strips god-used used-strips bar_like "$shots-level0-table.png" "$points0" I_GODS_1
 
-    # 6. The rest of level 0: the cards fly, the results page shows the level's medal, and
-    # its first button (Enter) starts the next level, with its strips.
+    # 6. The rest of level 0: the cards fly, the results page shows, and its first button
+    # (Enter) starts the next level, with its strips.
     win_level level0 "$points0" $((GOD_FULL_AFTER + 2))
     level1_started=$SECONDS
-    page_strips "$shots-level1-strips" box_or_table || give_up 95 "level 1's strips did not page"
-    table_step level1-table no_box
+    table_after_strips level1-table level1-strips true
 
     # 7. The shop, with the points of level 0: they buy the dearest card they still pay for.
     click_window "$points1" I_SHOP
@@ -355,8 +389,7 @@ if [ "${1:-}" = "--inside-x" ]; then
     card=$(card_to_buy $((SECONDS - level1_started))) || give_up 97 "level 0's points no longer pay for a card"
     echo "buying $card"
     click_window "$points1" "$card"
-    page_strips "$shots-joker-strips" box_or_table || give_up 96 "the bought card's strip did not page"
-    table_step joker true
+    table_after_strips joker joker-strips true
     echo "step shop done"
     joker_shown "$shots-joker.png" "$shots-level1-table.png" "$points1" || give_up 97 "no card was bought"
     echo "step joker-on-pile done"
@@ -369,7 +402,7 @@ if [ "${1:-}" = "--inside-x" ]; then
 
   # Quit from the pause menu (its strip paged the first time).
   xdotool key --window "$wid" Escape
-  page_strips "$shots-pause-strips" box_or_table
+  table_after_strips paused pause-strips true
   read -r x y <<< "$(window_middle "$points0" H_Exit)"
   xdotool mousemove --window "$wid" "$x" "$y" click 1
   finish_program "the pause menu's quit button did not end the program"

@@ -292,19 +292,53 @@ QUIT_BUTTON_Y=8361
 # one level lighter).
 TUTORIAL_BOX_FILL="srgb(246,238,212)"
 
+# Where tutorial_box looks for the box's fill first: a grid of 64 by 48 points over the picture
+# (16 pixels apart at 1024 x 768, where the box is over 200 pixels wide and high), given as
+# fractions of its size (pixels_at), made once.
+tutorial_box_grid() {
+  local row col x y
+  TUTORIAL_BOX_GRID=()
+  for ((row = 1; row < 96; row += 2)); do
+    printf -v y 'h*0.%09d' $((row * 1000000000 / 96))
+    for ((col = 1; col < 128; col += 2)); do
+      printf -v x 'w*0.%07d' $((col * 78125))
+      TUTORIAL_BOX_GRID+=("$x" "$y")
+    done
+  done
+}
+tutorial_box_grid
+
 # tutorial_box FILE: the tutorial page box in the screenshot as "X Y W H" (its fill, a few pixels
-# in from its rim); false when no page shows. (ImageMagick: the fill within a fuzz, eroded.)
+# in from its rim); false when no page shows. The grid's points of about the fill's colour (each
+# channel within 4; the fill itself is within 1 % of it) tell where the box may be: without one
+# no box shows; else ImageMagick looks at that part, two grid cells wider on every side (the
+# fill within a fuzz, eroded: what it finds there is what it finds in the whole picture, in
+# half the time or less).
 tutorial_box() {
-  local box
-  box=$(convert "$1" -fuzz 1% -fill black +opaque "$TUTORIAL_BOX_FILL" -fill white -opaque "$TUTORIAL_BOX_FILL" \
-    -morphology Erode Square:3 -format '%@' info: 2>/dev/null)
+  local cells l t r b w h x y box
+  cells=$(pixels_at "$1" "${TUTORIAL_BOX_GRID[@]}" | awk -F'[(),]' -v fill="$TUTORIAL_BOX_FILL" '
+    BEGIN { split(fill, want, /[(),]/) }
+    function near(value, wanted) { return value - wanted <= 4 && wanted - value <= 4 }
+    near($2, want[2]) && near($3, want[3]) && near($4, want[4]) {
+      col = (NR - 1) % 64; row = int((NR - 1) / 64)
+      if (!found++) { l = r = col; t = b = row }
+      if (col < l) l = col; if (col > r) r = col; if (row < t) t = row; if (row > b) b = row }
+    END { if (!found) exit 1; print l - 2, t - 2, r + 3, b + 3 }') || return 1
+  read -r l t r b <<< "$cells"
+  read -r w h <<< "$(picture_size "$1")"
+  [ -n "$h" ] || return 1
+  x=$((l < 0 ? 0 : l * w / 64)) y=$((t < 0 ? 0 : t * h / 48))
+  r=$((r > 64 ? w : r * w / 64)) b=$((b > 48 ? h : b * h / 48))
+  box=$(convert "$1[$((r - x))x$((b - y))+$x+$y]" +repage -fuzz 1% -fill black +opaque "$TUTORIAL_BOX_FILL" \
+    -fill white -opaque "$TUTORIAL_BOX_FILL" -morphology Erode Square:3 -format '%@' info: 2>/dev/null)
   case $box in "" | 0x0*) return 1 ;; esac
-  IFS='x+' read -r w h x y <<< "$box"
-  echo "$x $y $w $h"
+  IFS='x+' read -r w h l t <<< "$box"
+  echo "$((x + l)) $((y + t)) $w $h"
 }
 
 # box_settled FILE: a page box shows, in the same place as in the screenshot before (the arrow
-# keeps pulsing, so the whole screen never stands still while a page shows).
+# keeps pulsing, so the whole screen never stands still while a page shows). LAST_BOX keeps the
+# box found ("X Y W H"), empty when none shows.
 box_settled() {
   local box
   box=$(tutorial_box "$1") || { LAST_BOX=""; return 1; }
@@ -328,13 +362,14 @@ next_hovered() { ! same_crop "$1" "$2" "40x16+$(($3 - 20))+$(($4 - 14))"; }
 
 # dismiss_strip PREFIX [SETTLED]: waits for a tutorial strip's page, then clicks its Next button
 # page by page until the strip has ended: SETTLED (default page_or_end) tells a settled next page
-# from the end of the strip. Screenshots: PREFIX-page<n>.png. False when no page showed or a
+# from the end of the strip, and leaves the settled page's box in LAST_BOX (box_settled), or
+# LAST_BOX empty at the end. Screenshots: PREFIX-page<n>.png. False when no page showed or a
 # click did not move the strip on.
 dismiss_strip() {
   local page=0 x y w h next_x next_y
   LAST_BOX=""
   wait_until "$1-page$page.png" "$STEP_SECONDS" box_settled || return 1
-  while read -r x y w h < <(tutorial_box "$1-page$page.png"); do
+  while read -r x y w h <<< "$LAST_BOX" && [ -n "$h" ]; do
     # The Next button: the lower right of the box.
     next_x=$((x + w * 61 / 100)) next_y=$((y + h * 84 / 100))
     xdotool mousemove --window "$wid" "$next_x" "$next_y"
@@ -346,7 +381,7 @@ dismiss_strip() {
     LAST_BOX=""
     # The next page settles, or the strip has ended and the screen stands still.
     wait_until "$1-page$page.png" "$STEP_SECONDS" "${2:-page_or_end}" || return 1
-    tutorial_box "$1-page$page.png" >/dev/null || { rm -f "$1-hover.png" "$1-after.png"; return 0; }
+    [ -n "$LAST_BOX" ] || { rm -f "$1-hover.png" "$1-after.png"; return 0; }
   done
   return 1
 }
@@ -367,20 +402,16 @@ wait_for_main_menu() {
 # menu_or_strip FILE: a tutorial page box has settled, or the main menu shows without one and
 # stands still.
 menu_or_strip() {
-  if tutorial_box "$1" >/dev/null; then
-    box_settled "$1"
-    return
-  fi
+  box_settled "$1" && return 0
+  [ -z "$LAST_BOX" ] || return 1
   main_menu_shown "$1" || return 1
   stands_still "$1"
 }
 
 # page_or_end FILE: a page box has settled, or no box shows and the screen stands still.
 page_or_end() {
-  if tutorial_box "$1" >/dev/null; then
-    box_settled "$1"
-    return
-  fi
+  box_settled "$1" && return 0
+  [ -z "$LAST_BOX" ] || return 1
   stands_still "$1"
 }
 
@@ -902,19 +933,24 @@ popup_shown() {
 
 # popup_recorded PREFIX SECONDS: looks at every third recorded picture (the popup stands for
 # seconds; looking at each would fall behind the recording on a loaded machine) as they come
-# until one shows the popup (kept as PREFIX-popup.png); ends the recording. False when none did
-# in SECONDS.
+# until one shows the popup (kept as PREFIX-popup.png); ends the recording. A picture whose
+# popup place shows what the first one (recorded before the popup was earned) showed there is
+# passed over at once. False when none did in SECONDS.
 popup_recorded() {
-  local next=1 frame end=$((SECONDS + $2)) found=1
+  local next=1 frame end=$((SECONDS + $2)) found=1 first panel
+  printf -v first '%s-rec-%04d.png' "$1" 1
+  panel=$(popup_crop panel)
   while [ "$SECONDS" -lt "$end" ]; do
     # A picture is complete once the one after it has been started.
-    if [ ! -s "$(printf '%s-rec-%04d.png' "$1" $((next + 1)))" ]; then
+    printf -v frame '%s-rec-%04d.png' "$1" $((next + 1))
+    if [ ! -s "$frame" ]; then
       kill -0 "$recorder" 2>/dev/null || break
       sleep 0.1
       continue
     fi
-    frame=$(printf '%s-rec-%04d.png' "$1" "$next")
+    printf -v frame '%s-rec-%04d.png' "$1" "$next"
     next=$((next + 3))
+    same_crop "$frame" "$first" "$panel" && continue
     popup_shown "$frame" && { cp "$frame" "$1-popup.png"; found=0; break; }
   done
   kill "$recorder" 2>/dev/null; wait "$recorder" 2>/dev/null
