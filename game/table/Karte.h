@@ -314,6 +314,8 @@ public:
     Lanthorn::Interpolation<float, float> selectRotation;
 
 private:
+    // Stores and returns the depth over the highest card below (the pile's place when none).
+    float finishRenderDepth(const float& highest, const bool& held, const float& lift);
     // The indexes of the pending speeds.
     enum PendingSpeed : int {
         SPEED_POSITION = 0,

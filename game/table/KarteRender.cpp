@@ -65,6 +65,23 @@ Lanthorn::SpriteDrawParams placementOf(const Lanthorn::RectF& rect, const float&
                                       Lanthorn::SpriteDrawParams::CENTRE_RELATIVE);
 }
 
+// True when `area` lies wholly outside the circle through the rectangle's corners (with a
+// unit to spare for the truncated edges): however the card is turned about its middle, it
+// cannot touch the area. Most cards are this far from most points a pick asks about.
+bool beyondReach(const Lanthorn::RectF& rect, const Lanthorn::RectF& area)
+{
+    const float cx = (rect.left + rect.right) * 0.5f;
+    const float cy = (rect.top + rect.bottom) * 0.5f;
+    const float hw = (rect.right - rect.left) * 0.5f;
+    const float hh = (rect.bottom - rect.top) * 0.5f;
+    const float reach = std::sqrt(hw * hw + hh * hh) + 2.0f;
+    const float nearX = std::clamp(cx, std::min(area.left, area.right), std::max(area.left, area.right));
+    const float nearY = std::clamp(cy, std::min(area.top, area.bottom), std::max(area.top, area.bottom));
+    const float dx = nearX - cx;
+    const float dy = nearY - cy;
+    return dx * dx + dy * dy > reach * reach;
+}
+
 // Draws every piece of a card with `texture`. The face and its shadow use each piece's own
 // source rectangle; any other layer uses its texture's whole rectangle, scaled so that it
 // covers the same quad as the face.
@@ -142,9 +159,21 @@ float Karte::computeRenderDepth(const int& stamp)
     const float lift = (1.0f - position.position) * 50.0f;
     const bool held = m_heldLevel != 0;
 
-    // Walk down through the cards below; cards of the other held state are passed through to
-    // the ones below them. Each card is visited once, so linked circles end the walk.
+    // Mostly every card below shares this one's held state: each gives its depth at once (a
+    // circle of links ends at the card whose stamp is already set).
     float highest = 0.0f;
+    bool mixed = false;
+    for (const Karte* below : m_kartenBelow)
+        mixed = mixed || (below && below != this && (below->m_heldLevel != 0) != held);
+    if (!mixed) {
+        for (Karte* below : m_kartenBelow)
+            if (below && below != this)
+                highest = std::max(highest, below->computeRenderDepth(stamp));
+        return finishRenderDepth(highest, held, lift);
+    }
+
+    // Else walk down through the cards below; cards of the other held state are passed through
+    // to the ones below them. Each card is visited once, so linked circles end the walk.
     std::vector<Karte*> walk = m_kartenBelow;
     std::vector<Karte*> visited;
     for (std::size_t i = 0; i < walk.size(); ++i) {
@@ -158,6 +187,11 @@ float Karte::computeRenderDepth(const int& stamp)
             walk.insert(walk.end(), below->m_kartenBelow.begin(), below->m_kartenBelow.end());
     }
 
+    return finishRenderDepth(highest, held, lift);
+}
+
+float Karte::finishRenderDepth(const float& highest, const bool& held, const float& lift)
+{
     float base = highest;
     if (m_kartenBelow.empty())
         base = m_stapel ? m_stapel->getRenderIndex() + highest : float(m_slotNumber);
@@ -173,6 +207,9 @@ float Karte::hitTest(const PickArea& area)
         return 0.0f;
     Lanthorn::RectF rect;
     getTableRect(rect, area.camera, true);
+    const D3DXVECTOR2 centre = area.centre();
+    if (beyondReach(rect, area.precise ? Lanthorn::RectF(centre.x, centre.y, centre.x, centre.y) : area.area))
+        return 0.0f;
     const Lanthorn::SpriteDrawParams placement = placementOf(rect, rotation.current + selectRotation.current);
     Lanthorn::Lanthorn2DQuad quad;
     Lanthorn::makeSpriteQuad(quad, placement);

@@ -363,6 +363,16 @@ public:
     // for nothing, 1 a card on no pile, 2 a pile, 3 a card and its pile.
     int pickAt(const PickArea& area, Karte*& karte, Kartenstapel*& stapel,
                const std::vector<std::pair<Karte*, int>>& excluded);
+    // The cards (topmost first) and the piles (topmost first) as a pick searches them, seen
+    // through one camera; valid until something on the table moves.
+    struct PickOrder {
+        std::vector<Karte*> karten;
+        std::vector<Kartenstapel*> stapel;
+    };
+    PickOrder pickOrder(SolitaireCamera* camera);
+    // pickAt over an order taken before, for many points of one unchanged table.
+    int pickAt(const PickArea& area, const PickOrder& order, Karte*& karte, Kartenstapel*& stapel,
+               const std::vector<std::pair<Karte*, int>>& excluded);
     // Where a held run would land: what lies under the area, else the card or pile that the
     // held cards' rectangles overlap most widely (at equal widths the upper one). Same codes.
     int pickForDrop(const PickArea& area, Karte*& karte, Kartenstapel*& stapel,

@@ -81,9 +81,13 @@ void Kartenmanager::addToRenderList(RenderContext& context, RenderList& list)
 
 int Kartenmanager::pickAt(const PickArea& area, Karte*& karte, Kartenstapel*& stapel, const Run& excluded)
 {
-    karte = nullptr;
-    stapel = nullptr;
-    RenderContext context(nullptr, area.camera);
+    return pickAt(area, pickOrder(area.camera), karte, stapel, excluded);
+}
+
+Kartenmanager::PickOrder Kartenmanager::pickOrder(SolitaireCamera* camera)
+{
+    RenderContext context(nullptr, camera);
+    PickOrder order;
 
     RenderList karten;
     karten.stamp = nextRenderStamp();
@@ -91,18 +95,28 @@ int Kartenmanager::pickAt(const PickArea& area, Karte*& karte, Kartenstapel*& st
         k->addToRenderList(context, karten);
     karten.sortByDepth();
     const std::vector<RenderListEntry>& kartenEntries = karten.getEntries();
-    for (auto it = kartenEntries.rbegin(); it != kartenEntries.rend(); ++it) {
-        auto* k = static_cast<Karte*>(it->getObjekt());
-        if (!inRun(excluded, k) && k->hitTest(area) != 0.0f)
-            return foundKarte(k, karte, stapel);
-    }
+    for (auto it = kartenEntries.rbegin(); it != kartenEntries.rend(); ++it)
+        order.karten.push_back(static_cast<Karte*>(it->getObjekt()));
 
     RenderList piles;
     for (Kartenstapel* s : m_stapel)
         s->addToRenderList(context, piles);
     const std::vector<RenderListEntry>& pileEntries = piles.getEntries();
-    for (auto it = pileEntries.rbegin(); it != pileEntries.rend(); ++it) {
-        auto* s = static_cast<Kartenstapel*>(it->getObjekt());
+    for (auto it = pileEntries.rbegin(); it != pileEntries.rend(); ++it)
+        order.stapel.push_back(static_cast<Kartenstapel*>(it->getObjekt()));
+    return order;
+}
+
+int Kartenmanager::pickAt(const PickArea& area, const PickOrder& order, Karte*& karte, Kartenstapel*& stapel,
+                          const Run& excluded)
+{
+    karte = nullptr;
+    stapel = nullptr;
+    for (Karte* k : order.karten) {
+        if (!inRun(excluded, k) && k->hitTest(area) != 0.0f)
+            return foundKarte(k, karte, stapel);
+    }
+    for (Kartenstapel* s : order.stapel) {
         if (s->hitTest(area) != 0.0f) {
             stapel = s;
             return 2;

@@ -648,10 +648,11 @@ private:
             }
         }
         std::stable_sort(points.begin(), points.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+        const Kartenmanager::PickOrder order = km()->pickOrder(&m_camera); // nothing moves while we look
         for (const auto& [distance, point] : points) {
             Karte* hit = nullptr;
             Kartenstapel* on = nullptr;
-            const int code = km()->pickAt(PickArea(&m_camera, point), hit, on, excluded);
+            const int code = km()->pickAt(PickArea(&m_camera, point), order, hit, on, excluded);
             if (wanted(hit, on, code)) {
                 out = point;
                 return true;
