@@ -10,6 +10,9 @@
 #include "engine/core/Text.h"
 #include "platform/FileSystem.h"
 
+#include <cstdio>
+#include <cstring>
+
 namespace Lanthorn {
 
 namespace {
@@ -200,29 +203,56 @@ bool ApplicationInfo::setAppPath(const std::wstring& name)
 
 namespace {
 
-// True when the folder holds the archive or a "data" folder of loose files.
-bool holdsData(const std::string& folder)
+// Why the folder cannot be the data folder: it holds no archive that can be read (a regular
+// file that opens and begins with the archive header). Empty when it can.
+std::string archiveProblem(const std::string& folder)
 {
-    if (folder.empty())
-        return false;
-    return Platform::fileExists(folder + "/" + BuildInfo::archiveName) ||
-           Platform::folderExists(folder + "/data");
+    const std::string archive = folder + "/" + BuildInfo::archiveName;
+    std::string refusal;
+    std::FILE* handle = Platform::openForReading(archive, &refusal);
+    if (!handle) {
+        if (!refusal.empty())
+            return refusal;
+        return archive + ": " + Platform::readFailureReason(archive);
+    }
+    char header[4] = {};
+    bool isArchive = std::fread(header, 1, sizeof header, handle) == sizeof header &&
+                     std::memcmp(header, "GOB\0", sizeof header) == 0;
+    std::fclose(handle);
+    return isArchive ? std::string() : archive + ": not an archive";
+}
+
+// The folder of the running program file; empty when unknown.
+std::string programFolder()
+{
+    std::string program = Platform::executablePath();
+    size_t lastSlash = program.rfind('/');
+    if (lastSlash == std::string::npos)
+        return std::string();
+    return lastSlash == 0 ? std::string("/") : program.substr(0, lastSlash);
 }
 
 } // namespace
 
-std::wstring findDataFolder()
+std::wstring findDataFolderAmong(const std::vector<std::string>& folders, std::wstring* problem)
 {
-    std::string current = Platform::currentFolder();
-    if (holdsData(current))
-        return fromOsPath(current);
-    std::string program = Platform::executablePath();
-    size_t lastSlash = program.rfind('/');
-    if (lastSlash != std::string::npos && holdsData(program.substr(0, lastSlash)))
-        return fromOsPath(program.substr(0, lastSlash));
-    if (holdsData(BuildInfo::installedDataFolder))
-        return fromOsPath(BuildInfo::installedDataFolder);
+    std::wstring reasons;
+    for (const std::string& folder : folders) {
+        if (folder.empty())
+            continue;
+        std::string why = archiveProblem(folder);
+        if (why.empty())
+            return fromOsPath(folder);
+        reasons += (reasons.empty() ? L"" : L"; ") + fromUtf8(why);
+    }
+    if (problem)
+        *problem = reasons.empty() ? std::wstring(L"no folder to look in") : reasons;
     return std::wstring();
+}
+
+std::wstring findDataFolder(std::wstring* problem)
+{
+    return findDataFolderAmong({programFolder(), BuildInfo::installedDataFolder}, problem);
 }
 
 } // namespace Lanthorn

@@ -13,6 +13,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace Lanthorn {
 
@@ -102,10 +103,17 @@ private:
 
 // [SECTION] Finding the data
 
-// The folder that holds the program's data (the archive or a "data" folder of loose files):
-// the working folder when it does, else the program file's folder, else the installed share
-// folder (for example /usr/local/share/quindle). Empty when none does. The program makes it
-// its working folder before it mounts the archive.
-std::wstring findDataFolder();
+// The folder that holds the program's data: the program file's folder when it holds an
+// archive that can be read, else the installed share folder (for example
+// /usr/local/share/quindle) when that does. The working folder is never looked at, nor is a
+// folder taken for a "data" subfolder alone. Empty when neither holds one; `problem` (when
+// given) then receives each archive looked for with the reason it was passed over. The
+// program makes the folder its working folder before it mounts the archive.
+std::wstring findDataFolder(std::wstring* problem = nullptr);
+
+// The first of the folders (OS paths, empty ones skipped) that holds an archive that can be
+// read: a regular file of the archive's name that begins with the archive header. The rule
+// of findDataFolder, with `problem` filled the same way.
+std::wstring findDataFolderAmong(const std::vector<std::string>& folders, std::wstring* problem = nullptr);
 
 } // namespace Lanthorn

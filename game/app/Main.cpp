@@ -2,9 +2,12 @@
 // at exit.
 //
 // In order: large freed blocks go back to the system (Platform::returnLargeBlocksToSystem);
-// the log thresholds; the data folder becomes the working folder and its archive
-// is mounted behind the loose files; the engine object with the compiled-effect cache switched
-// off; the command line; the user data folder; the game's settings object; the settings file
+// the log thresholds; the data folder (beside the program, else the installed one: the one
+// that holds the archive) becomes the working folder and its archive is mounted behind the
+// loose files; the engine object with the compiled-effect cache switched
+// off; the command line; the user data folder, which this process locks for itself (a second
+// copy of the game started on the same folder says so and ends with exit code 1, touching
+// nothing in it), and the log file inside it; the game's settings object; the settings file
 // (with the host's fall-back when it cannot be read, and the settings the game always starts
 // with); the window and the intro video "intro.wmv" (closing the window during it ends the
 // program; "-SHOW_VIDEO 0" skips it); the engine's initialisation; then the game application
@@ -28,11 +31,14 @@
 #include "game/app/SolitaireGame2.h"
 #include "game/table/Kartenmanager.h"
 #include "platform/AtomicFile.h"
+#include "platform/FileLock.h"
 #include "platform/FileSystem.h"
 #include "platform/Memory.h"
 #include "platform/MessageBox.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 using namespace Lanthorn;
@@ -51,6 +57,9 @@ constexpr int LEFTOVER_IMPORTANCE = 100;
 
 // The number of god powers a profile read while loading sizes its god data for.
 constexpr int GOD_COUNT = 4;
+
+// The lock file in the user data folder that one running copy of the game holds.
+constexpr const char* FOLDER_LOCK_NAME = "quindle.lock";
 
 // [SECTION] Start-up steps
 
@@ -84,14 +93,18 @@ void showFailureBox(const std::wstring& message)
 }
 
 // Makes the data folder the working folder and mounts its archive behind the disk, so that
-// loose files win over packed ones. False when no data folder is found. An archive that
-// cannot be read is logged by the archive and shown in a box; the loose files then stand
-// alone.
-bool mountData()
+// loose files win over packed ones. False when no data folder is found or it cannot be
+// entered, with the reason in `problem`. An archive that cannot be read after all is logged
+// by the archive and shown in a box; the loose files then stand alone.
+bool mountData(std::wstring& problem)
 {
-    std::wstring dataFolder = findDataFolder();
-    if (dataFolder.empty() || !Platform::changeFolder(Platform::toOsPath(dataFolder)))
+    std::wstring dataFolder = findDataFolder(&problem);
+    if (dataFolder.empty())
         return false;
+    if (!Platform::changeFolder(Platform::toOsPath(dataFolder))) {
+        problem = osText(dataFolder) + L" cannot be entered: " + fromUtf8(std::strerror(errno));
+        return false;
+    }
     const std::wstring archivePath = osText(dataFolder) + L"/quindle.gob";
     GOBFile* archive = new GOBFile(L"BASEGOB", archivePath, 0);
     if (!archive->isOpen())
@@ -112,10 +125,10 @@ void removeLeftoverSaves(const std::wstring& userFolder)
                    L"removed " + fromUtf8(leftover) + L", left behind by a save that was cut short");
 }
 
-// The user data folder below $XDG_DATA_HOME, created with every missing level, and the log
-// file inside it. Empty when there is none: the folder says why (in the log and a box), and
-// settings then cannot be saved.
-std::wstring prepareUserFolder(ApplicationInfo* info)
+// The user data folder below $XDG_DATA_HOME, created with every missing level. Empty when
+// there is none: the folder says why (in the log and a box), and settings then cannot be
+// saved.
+std::wstring createUserFolder(ApplicationInfo* info)
 {
     info->setSavePathBase(ApplicationInfo::BASE_USER_DATA);
     std::wstring problem;
@@ -123,9 +136,44 @@ std::wstring prepareUserFolder(ApplicationInfo* info)
         showFailureBox(problem);
         return std::wstring();
     }
-    MyLogger_buff::getInstance().setLogFolder(osText(info->getSavePath()));
-    removeLeftoverSaves(info->getSavePath());
     return info->getSavePath();
+}
+
+// Takes the user data folder for this process alone through the lock file in it. False when
+// another copy of the game holds it: the player is told, and the caller ends without touching
+// anything in the folder. A lock that cannot be taken for any other reason (a folder without
+// write permission, a file system without locks) is logged, and the game goes on.
+bool claimUserFolder(Platform::FileLock& lock, const ApplicationInfo& info)
+{
+    const std::wstring userFolder = info.getSavePath();
+    const std::string lockPath = Platform::toOsPath(userFolder) + "/" + FOLDER_LOCK_NAME;
+    std::string error;
+    switch (lock.take(lockPath, &error)) {
+    case Platform::FileLock::Result::Taken:
+        return true;
+    case Platform::FileLock::Result::Failed:
+        logMessage(LOG_KIND_WARNING, HOST_LINE_IMPORTANCE,
+                   L"cannot lock the user data folder with " + fromUtf8(error) +
+                       L"; a second copy of the game started on it would not be noticed");
+        return true;
+    case Platform::FileLock::Result::InUse:
+        break;
+    }
+    const std::wstring message = info.getProductName() + L" is already running with the player data in " +
+                                 osText(userFolder) +
+                                 L". Only one game at a time can use that folder, so that no "
+                                 L"player's progress is lost: carry on in the game that is open, or "
+                                 L"end it and start again.";
+    tell(message);
+    showFailureBox(message);
+    return false;
+}
+
+// Points the log at the user data folder and clears what cut-short saves left there.
+void settleInUserFolder(const std::wstring& userFolder)
+{
+    MyLogger_buff::getInstance().setLogFolder(osText(userFolder));
+    removeLeftoverSaves(userFolder);
 }
 
 // Display settings every machine can start with: a window of 1024 x 768. Written after a
@@ -149,11 +197,10 @@ int main(int argc, char** argv)
     Platform::ignoreFileSizeSignal();
     Platform::returnLargeBlocksToSystem();
     MyLogger_buff::getInstance().setPriority(START_LOG_THRESHOLD, LOG_PRIORITY_ALL);
-    if (!mountData()) {
-        const std::wstring message =
-            L"cannot find the game's data: no quindle.gob or data folder in " + fromUtf8(Platform::currentFolder()) +
-            L", beside the program or in the installed share folder (" +
-            fromUtf8(Platform::readFailureReason(Platform::currentFolder() + "/quindle.gob")) + L")";
+    std::wstring dataProblem;
+    if (!mountData(dataProblem)) {
+        const std::wstring message = L"cannot find the game's data: no readable quindle.gob beside the program "
+                                     L"or in the installed share folder (" + dataProblem + L")";
         tell(message);
         showFailureBox(message);
         return 1;
@@ -163,7 +210,14 @@ int main(int argc, char** argv)
     // Every effect is compiled from its source; no compiled effect is read or written.
     setEffectCacheEnabled(false);
     engine->parseCommandLine(argc, argv);
-    std::wstring userFolder = prepareUserFolder(engine->getAppInfo());
+    std::wstring userFolder = createUserFolder(engine->getAppInfo());
+    // Held until the program ends: every save below happens while it is held.
+    Platform::FileLock folderLock;
+    if (!userFolder.empty()) {
+        if (!claimUserFolder(folderLock, *engine->getAppInfo()))
+            return 1;
+        settleInUserFolder(userFolder);
+    }
     std::wstring configPath = userFolder.empty() ? std::wstring() : userFolder + L"\\config.cfg";
     logMessage(LOG_KIND_PLAIN, HOST_LINE_IMPORTANCE,
                engine->getAppInfo()->getProductName() + L" " +

@@ -6,11 +6,14 @@
 #
 # 1. The user data folder cannot be made ($XDG_DATA_HOME lies below a regular file, or
 #    "quindle" is a regular file): one line names the folder and the system's reason.
-# 2. The data folder has no quindle.gob: one line names the archive and the reason.
+# 2. The data folder is the program's own: started from a folder with a "data" subfolder (as a
+#    home folder may have), the program still shows its title from the archive beside it; a
+#    copy of the program beside a "data" folder and a quindle.gob that is no archive ends
+#    with exit code 1 and one line that names that file and the reason.
 # 3. config.cfg holds 64 KiB of random bytes: one line names the file and says it is
 #    damaged; the file is kept aside as config.cfg.broken byte for byte, and a sound one is
 #    saved at the end.
-# In these three the program starts anyway and a quit request (SIGTERM) ends it.
+# In 1, 3 and the first of 2 the program starts anyway and a quit request (SIGTERM) ends it.
 # 4. The window is destroyed from outside (xdotool windowclose) or the connection to the X
 #    server is closed (xkill) while the main menu shows: the program ends through its normal
 #    quit path with exit code 0 and saves its settings.
@@ -36,6 +39,15 @@ if [ "${1:-}" = "--inside-x-term" ]; then
   bin=$2 log=$3 pattern=$4
   start_program "$bin"
   wait_for_line "$log" "$pattern" || echo "no line matching: $pattern" >&2
+  kill -TERM "$pid"
+  finish_program "the quit request did not end the program"
+fi
+
+if [ "${1:-}" = "--inside-x-title" ]; then
+  # [SECTION] Inside the virtual X server: start, wait for the title, ask to quit.
+  bin=$2 shot=$3
+  start_program "$bin" -SHOW_VIDEO 0
+  wait_for_screen "$shot" "$START_SECONDS" loading_screen_shown || give_up 91 "the title screen did not show"
   kill -TERM "$pid"
   finish_program "the quit request did not end the program"
 fi
@@ -93,11 +105,23 @@ XDG_DATA_HOME="$work/taken" run_until_line "$work/taken.log" "cannot create the 
 check "\"quindle\" is a regular file: one line names it and says why" \
   one_clear_line "$work/taken.log" "$work/taken/quindle:" "a file of that name is in the way (File exists)"
 
-# [SECTION] 2. A data folder without its archive.
+# [SECTION] 2. The data folder beside the program, never the working folder.
+mkdir -p "$work/home/data"
+(cd "$work/home" && virtual_x "$here/hostile_start.sh" --inside-x-title "$bin" "$work/home-title.png" > "$work/home.log" 2>&1)
+status=$?
+check "started from a folder with a data subfolder, the title shows from the archive beside the program (exit $status)" \
+  test "$status" -eq 0
+
+# A copy of the program in a folder of its own (it finds its libraries by the build's absolute
+# paths), run outside the X server: it ends before it opens a window.
 mkdir -p "$work/game/data"
-(cd "$work/game" && run_until_line "$work/no-archive.log" "quindle.gob")
-check "a missing quindle.gob: one line names it and says why" \
-  one_clear_line "$work/no-archive.log" "$work/game/quindle.gob" "No such file or directory"
+cp "$bin" "$work/game/quindle"
+echo "no archive" > "$work/game/quindle.gob"
+(cd "$work/game" && ./quindle -SHOW_VIDEO 0 > "$work/no-archive.log" 2>&1)
+status=$?
+check "a program beside a quindle.gob that is no archive ends with exit code 1 (got $status)" test "$status" -eq 1
+check "... one line names the file and says why" \
+  one_clear_line "$work/no-archive.log" "$work/game/quindle.gob" "not an archive"
 
 # [SECTION] 3. A config.cfg of random bytes.
 config="$XDG_DATA_HOME/quindle/config.cfg"
@@ -121,7 +145,7 @@ for how in windowclose xkill; do
 done
 
 if [ "$failed" -ne 0 ]; then
-  for log in below-file taken no-archive random windowclose xkill; do
+  for log in below-file taken home no-archive random windowclose xkill; do
     echo "--- $log:"; grep -v '^ALSA' "$work/$log.log" 2>/dev/null
   done
 fi

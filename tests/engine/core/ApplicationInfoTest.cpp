@@ -14,7 +14,9 @@
 #include <fstream>
 #include <optional>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 using namespace Lanthorn;
 namespace fs = std::filesystem;
@@ -222,14 +224,60 @@ TEST_F(ApplicationInfoTest, TheBuildNamesProductVersionAndFolder)
     EXPECT_EQ(info->getModulePath(), engine(fs::read_symlink("/proc/self/exe")));
 }
 
-TEST_F(ApplicationInfoTest, TheDataFolderIsTheWorkingFolderWhenItHoldsData)
+// The working folder is no candidate: a home folder with a "data" subfolder, or even with an
+// archive, must not stand in for the program's own data.
+TEST_F(ApplicationInfoTest, TheWorkingFolderIsNeverTakenForTheDataFolder)
 {
-    EXPECT_NE(findDataFolder(), engine(m_folder)) << "an empty folder holds no data";
-
-    std::ofstream(m_folder / "quindle.gob") << "GOB";
-    EXPECT_EQ(findDataFolder(), engine(m_folder));
-    fs::remove(m_folder / "quindle.gob");
-
     fs::create_directory(m_folder / "data");
-    EXPECT_EQ(findDataFolder(), engine(m_folder)) << "loose files alone will do";
+    std::ofstream(m_folder / "quindle.gob", std::ios::binary) << std::string("GOB\0\0\0\0\0", 8);
+    std::wstring problem;
+    EXPECT_NE(findDataFolder(&problem), engine(m_folder));
+}
+
+TEST_F(ApplicationInfoTest, TheDataFolderIsTheFirstWithAnArchiveThatCanBeRead)
+{
+    const std::string gob("GOB\0\0\0\0\0", 8);
+    auto make = [&](const std::string& name, const std::string& archive) {
+        fs::create_directories(m_folder / name / "data");
+        if (!archive.empty())
+            std::ofstream(m_folder / name / "quindle.gob", std::ios::binary) << archive;
+        return (m_folder / name).string();
+    };
+    const std::string looseOnly = make("loose", "");
+    const std::string notArchive = make("text", "this is no archive");
+    const std::string shortFile = make("short", "GO");
+    const std::string good = make("good", gob);
+    const std::string alsoGood = make("also", gob);
+    const std::string fifo = make("fifo", "");
+    ASSERT_EQ(::mkfifo((m_folder / "fifo" / "quindle.gob").c_str(), 0600), 0);
+    const std::string folderInstead = make("folder", "");
+    fs::create_directory(m_folder / "folder" / "quindle.gob");
+
+    struct Case {
+        std::vector<std::string> folders;
+        std::string expected;
+        const char* why;
+    };
+    const Case cases[] = {
+        {{good, alsoGood}, good, "beside the program comes first"},
+        {{"", good}, good, "an unknown program folder is skipped"},
+        {{looseOnly, good}, good, "a data subfolder alone does not make a data folder"},
+        {{notArchive, good}, good, "a file without the archive header is no archive"},
+        {{shortFile, good}, good, "nor is one too short for the header"},
+        {{fifo, good}, good, "a FIFO is passed over without waiting for a writer"},
+        {{folderInstead, good}, good, "so is a folder of the archive's name"},
+        {{looseOnly, notArchive}, "", "no folder with an archive: none is taken"},
+    };
+    for (const Case& c : cases) {
+        std::wstring problem;
+        std::wstring found = findDataFolderAmong(c.folders, &problem);
+        EXPECT_EQ(found, c.expected.empty() ? std::wstring() : engine(c.expected)) << c.why;
+    }
+
+    std::wstring problem;
+    EXPECT_EQ(findDataFolderAmong({looseOnly, notArchive}, &problem), L"");
+    EXPECT_NE(problem.find(fromUtf8(looseOnly + "/quindle.gob: No such file or directory")), std::wstring::npos)
+        << toUtf8(problem);
+    EXPECT_NE(problem.find(fromUtf8(notArchive + "/quindle.gob: not an archive")), std::wstring::npos)
+        << "each place looked at says why it was passed over: " << toUtf8(problem);
 }
