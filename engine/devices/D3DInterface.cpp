@@ -469,7 +469,7 @@ void D3DInterface::revertToPrevious()
 
 void D3DInterface::updateModeConfirmation()
 {
-    if (!m_settings || !m_settings->confirmationPending)
+    if (!m_settings || !m_settings->confirmationPending || m_confirmationHeld)
         return;
     const std::uint64_t now = Platform::tickCountMs();
     const std::uint64_t end = m_settings->confirmationStart + m_settings->confirmationTime;
@@ -492,6 +492,24 @@ void D3DInterface::confirmDisplayMode(const bool& keep)
     if (!keep)
         revertToPrevious();
     modeConfirmed.emit(keep);
+}
+
+void D3DInterface::holdModeConfirmation(const bool& hold)
+{
+    if (hold == m_confirmationHeld)
+        return;
+    m_confirmationHeld = hold;
+    const std::uint64_t now = Platform::tickCountMs();
+    if (hold) {
+        m_confirmationHeldAt = now;
+        return;
+    }
+    // The time held is added to the countdown; a countdown that started during the hold lost
+    // nothing before its start.
+    if (m_settings && m_settings->confirmationPending) {
+        const std::uint64_t from = std::max(m_confirmationHeldAt, m_settings->confirmationStart);
+        m_settings->confirmationStart += now > from ? now - from : 0;
+    }
 }
 
 void D3DInterface::setAutoDegrade(const bool& enable, const bool& applyNow)

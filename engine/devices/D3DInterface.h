@@ -121,6 +121,9 @@ public:
     void updateModeConfirmation();
     // Answers a pending confirmation: keep the new mode, or go back.
     void confirmDisplayMode(const bool& keep);
+    // Holds the confirmation countdown (while something covers the question, the player cannot
+    // answer it) or lets it go on from where it stood; a hold emits no ticks and reverts nothing.
+    void holdModeConfirmation(const bool& hold);
     // Switches auto-degrade; with both flags and a window, limits the mode to the work area now.
     void setAutoDegrade(const bool& enable, const bool& applyNow);
 
@@ -169,6 +172,8 @@ private:
     int m_workAreaHeight = 0;
     bool m_modeChangeRunning = false;
     bool m_modeChangeFailed = false; // the last changeDisplayMode could not reset the device
+    bool m_confirmationHeld = false;          // the countdown waits (holdModeConfirmation)
+    std::uint64_t m_confirmationHeldAt = 0;   // tick count (ms) when the hold began
     D3DDISPLAYMODE m_requestedMode{0, 0, 0, D3DFMT_UNKNOWN};
 };
 

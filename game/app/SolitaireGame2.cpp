@@ -488,8 +488,11 @@ bool SolitaireGame2::loadingStep(const float& progress, const bool& draw)
 
 SolitaireGame2::~SolitaireGame2()
 {
-    if (loaded)
+    if (loaded) {
+        // A game left by closing the window counts as lost, as one given up does.
+        solitaireManager->endStatistik(false);
         profilManager->save();
+    }
     if (myGlobals) {
         myGlobals->getGameNode().clear();
         StyleManager::getInstance()->save(myGlobals->getGameNode());

@@ -238,11 +238,13 @@ void showGameHelp(SolitaireGame2& game)
     game.solitaireManager->showStartTutorial(true);
 }
 
+// The player gave the game up (the pause menu asked first): it counts as lost before the next
+// screen shows the counts.
 void abandonGame(SolitaireGame2& game)
 {
     game.levelAbandoned = true;
-    activate(game, game.storyFlag ? L"LEVELAUSWAHLMENU" : L"FREIESSPIELMENU");
     game.solitaireManager->endStatistik(false);
+    activate(game, game.storyFlag ? L"LEVELAUSWAHLMENU" : L"FREIESSPIELMENU");
     game.profilManager->save();
 }
 
@@ -398,10 +400,41 @@ void quitProgram(SolitaireGame2& game)
     game.engine->quit(0);
 }
 
+// Quits in the middle of a game without saving it (the pause menu asked first): the game counts
+// as lost, and the profiles are saved on the way out.
+void quitLeavingGame(SolitaireGame2& game)
+{
+    game.solitaireManager->endStatistik(false);
+    game.engine->quit(0);
+}
+
+// Quick-saves the game and quits; the saved game goes on later, so it counts neither way yet.
+// A save that was not written keeps the program open and the player at the pause menu.
+void quitSavingGame(SolitaireGame2& game)
+{
+    if (game.solitaireManager->saveQuickSave()) {
+        if (!game.profilManager->save()) {
+            logMessage(LOG_KIND_WARNING, LOG_IMPORTANCE_PROBLEM,
+                       L"The game could not be saved; the program stays open");
+            activate(game, L"PAUSEMENU");
+            return;
+        }
+        game.solitaireManager->suspendStatistik();
+    }
+    quitLeavingGame(game);
+}
+
+// Answers the display question. A question that waits for no answer any more (its time ran out
+// while something else took the answer) still closes, to the options with the display as it is.
 void answerDisplayMode(SolitaireGame2& game, bool keep)
 {
-    game.d3dInterface->confirmDisplayMode(keep);
-    game.adoptDeviceDisplayMode();
+    const D3DInitParams* settings = game.d3dInterface->getInitParams();
+    if (settings && settings->confirmationPending) {
+        game.d3dInterface->confirmDisplayMode(keep);
+        game.adoptDeviceDisplayMode();
+    } else if (game.isMenuActive(L"USE_SETTINGS_MENU")) {
+        game.onDisplayModeAnswered(false);
+    }
 }
 
 void keepDisplayMode(SolitaireGame2& game)
@@ -546,6 +579,8 @@ const Row ROWS[] = {
     {L"ResetStory", resetStoryTutorials},
     {L"H_ResetTut", resetTutorials},
     {L"H_Exit", quitProgram},
+    {L"P_QUIT", quitLeavingGame},
+    {L"P_QUITSAVE", quitSavingGame},
     {L"US_OK", keepDisplayMode},
     {L"US_CANCEL", revertDisplayMode},
     {L"A_BACK", leaveResultsPage},

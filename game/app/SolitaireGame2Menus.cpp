@@ -308,6 +308,8 @@ void SolitaireGame2::runMenuRows(GUIMenuN& menu, const GUIMenuN* previous)
 
 void SolitaireGame2::onMenuChanged(GUIMenuN& menu, GUIMenuN* previous)
 {
+    // A tutorial strip over the display question stops its countdown: the player cannot answer.
+    d3dInterface->holdModeConfirmation(menu.getName() == L"TUTORIALMENU");
     // Activating the title again while it shows leaves nothing: the player stays on it.
     if (named(previous, L"STARTMENU") && previous != &menu) {
         routeFromTitle();

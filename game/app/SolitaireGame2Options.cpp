@@ -17,6 +17,7 @@
 #include "game/app/SolitaireGame2.h"
 
 #include "engine/core/LanthornEngine.h"
+#include "engine/devices/D3DInitParams.h"
 #include "engine/devices/D3DInterface.h"
 #include "engine/devices/MusicManager.h"
 #include "engine/graphics/LanguageManager.h"
@@ -214,6 +215,10 @@ void SolitaireGame2::showCursorChoice()
 
 void SolitaireGame2::onDisplayModeConfirmRequested()
 {
+    // The question opens with the whole waiting time in its text, also when a strip covers it
+    // before the first tick.
+    if (const D3DInitParams* settings = d3dInterface->getInitParams())
+        onConfirmSecondsLeft(float(settings->confirmationTime) / 1000.0f);
     menuManager->activateMenuByName(L"USE_SETTINGS_MENU", -1.0);
 }
 

@@ -166,6 +166,12 @@ public:
     // Ends the running game's statistics, counting WON or END in every recording set when a
     // game runs. Always true.
     bool endStatistik(const bool& won);
+    // Whether a game's statistics are recording: a game was started and is neither decided nor
+    // left.
+    bool isGameRunning() const { return gameStatistik && variantStatistik; }
+    // Stops the running game's statistics without counting an end: the game goes on later from
+    // its quick save, which holds them.
+    void suspendStatistik();
     // Asks the tutorial manager for the actual variant's start tutorial, seen or not with
     // `force`; its answer, false without an actual variant.
     bool showStartTutorial(const bool& force);

@@ -216,15 +216,16 @@ void SolitaireManager::applyStyleOverrides(const SolOverrides& overrides)
 }
 
 // A fresh "STATS" set and the variant's own set (made on its first game) record from now on;
-// STARTED counts in every recording set. Sets of a game still running stop without an end.
+// STARTED counts in every recording set. A game still running is left for the new one: it
+// counts as ended without a win, so that dealing again never makes the success rate look
+// better than the games played.
 void SolitaireManager::startGameStatistik()
 {
     StatistikManager* statistiken = StatistikManager::getInstance();
-    stopRecording(gameStatistik);
+    endStatistik(false);
     gameStatistik = statistiken->startStatistik(GAME_STATISTIK_NAME);
     gameStatistik->addRef();
 
-    stopRecording(variantStatistik);
     SolVariant& variant = *actualVariant;
     if (!variant.statistik) {
         variant.statistik = statistiken->startStatistik(VARIANT_STATISTIK_NAME);
@@ -261,6 +262,12 @@ bool SolitaireManager::endStatistik(const bool& won)
     stopRecording(gameStatistik);
     stopRecording(variantStatistik);
     return true;
+}
+
+void SolitaireManager::suspendStatistik()
+{
+    stopRecording(gameStatistik);
+    stopRecording(variantStatistik);
 }
 
 bool SolitaireManager::showStartTutorial(const bool& force)

@@ -400,12 +400,18 @@ if [ "${1:-}" = "--inside-x" ]; then
     points0=$points1
   fi
 
-  # Quit from the pause menu (its strip paged the first time).
+  # Quit from the pause menu (its strip paged the first time): it asks first; quitting without
+  # saving ends the program.
   xdotool key --window "$wid" Escape
   table_after_strips paused pause-strips true
-  read -r x y <<< "$(window_middle "$points0" H_Exit)"
+  read -r x y <<< "$(window_middle "$points0" P_ExitAsk)"
   xdotool mousemove --window "$wid" "$x" "$y" click 1
-  finish_program "the pause menu's quit button did not end the program"
+  # The question's dialog is wider than the pause menu's: its left edge lies over the veiled table.
+  read -r l t r b <<< "$(window_rect "$points0" P_QuitQuestion_Dialog)"
+  table_step asked differs_at "$shots-paused.png" $((l + (r - l) * 4 / 100)) $(((t + b) / 2))
+  read -r x y <<< "$(window_middle "$points0" P_QUIT)"
+  xdotool mousemove --window "$wid" "$x" "$y" click 1
+  finish_program "the quit question's quit button did not end the program"
 fi
 
 # [SECTION] Outside the X server

@@ -11,7 +11,8 @@
 #  2. a click on the four of spades (T2), which does not go on the seven, leaves the four where
 #     it is and brings the page that says why; Next closes it;
 #  3. a click on the eight of clubs (T1) plays it onto the foundation and brings the next page;
-#  4. Escape opens the pause menu, whose quit button ends the program with exit code 0.
+#  4. Escape opens the pause menu, whose quit button asks first; the question's quit button ends
+#     the program with exit code 0.
 # Screenshots go to BUILD_FOLDER/test-output/e2e/lesson-*.png. Every step waits for what it
 # checks (a page box, the table standing still), never for a fixed time. Needs xvfb-run,
 # xdotool and ImageMagick. Prints "N passed, N failed".
@@ -69,13 +70,18 @@ if [ "${1:-}" = "--inside-x" ]; then
   same_at "$shots-played.png" "$shots-dealt.png" "$points" F && give_up 93 "the foundation did not change"
   echo "step eight-played done"
 
-  # 4. Quit from the pause menu.
+  # 4. Quit from the pause menu: it asks first; quitting without saving ends the program.
   read -r l t r b <<< "$(numbers "$points" window P_Dialog)"
   xdotool key --window "$wid" Escape
   table_step paused differs_at "$shots-played.png" $(((l + r) / 2)) $(((t + b) / 2))
-  read -r l t r b <<< "$(numbers "$points" window H_Exit)"
+  read -r l t r b <<< "$(numbers "$points" window P_ExitAsk)"
   xdotool mousemove --window "$wid" $(((l + r) / 2)) $(((t + b) / 2)) click 1
-  finish_program "the pause menu's quit button did not end the program"
+  # The question's dialog is wider than the pause menu's: its left edge lies over the veiled table.
+  read -r l t r b <<< "$(numbers "$points" window P_QuitQuestion_Dialog)"
+  table_step asked differs_at "$shots-paused.png" $((l + (r - l) * 4 / 100)) $(((t + b) / 2))
+  read -r l t r b <<< "$(numbers "$points" window P_QUIT)"
+  xdotool mousemove --window "$wid" $(((l + r) / 2)) $(((t + b) / 2)) click 1
+  finish_program "the quit question's quit button did not end the program"
 fi
 
 prepare_run "${1:-build}"
@@ -92,7 +98,7 @@ virtual_x -s "-screen 0 ${SIZE}x24" "$here/lesson.sh" --inside-x "$bin" "$work/l
   > "$work/run.log" 2>&1
 status=$?
 check "the lesson is played by mouse and the pause menu's Quit ends with exit code 0 (got $status)" test "$status" -eq 0
-for done_step in first dealt wrong refused four-stayed next played eight-played paused; do
+for done_step in first dealt wrong refused four-stayed next played eight-played paused asked; do
   check "... $done_step" grep -q "step $done_step done" "$work/run.log"
 done
 for shot in "$work"/lesson-*.png; do

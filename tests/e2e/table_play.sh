@@ -21,7 +21,8 @@
 #  7. a window resized to 960 x 600 lays the table out again for its new size;
 #  8. while a second X client has the focus, the game shows its pause overlay; it goes when the
 #     game has the focus again;
-#  9. the pause menu's quit button ("H_Exit") ends the program with exit code 0.
+#  9. the pause menu's quit button ("P_ExitAsk") asks first; the question's "P_QUIT" ends the
+#     program with exit code 0.
 # Screenshots go to BUILD_FOLDER/test-output/e2e/table-*.png. Every step waits for what it
 # checks (a pixel, a picture standing still), never for a fixed time. Needs xvfb-run, xdotool,
 # xmessage and ImageMagick. Prints "N passed, N failed".
@@ -264,11 +265,16 @@ if [ "${1:-}" = "--inside-x" ]; then
   xdotool windowfocus --sync "$wid" 2>/dev/null
   step focused "$STEP_SECONDS" table_as "$resized_points" "$shots-resized-table.png"
 
-  # 9. Quit from the pause menu.
+  # 9. Quit from the pause menu: it asks first, over the pause menu; quitting without saving
+  # ends the program.
   xdotool key --window "$wid" Escape
   step quit-menu "$STEP_SECONDS" dialog_over "$shots-focused.png" "$resized_points" P_Dialog
-  click_window "$resized_points" H_Exit
-  finish_program "the pause menu's quit button did not end the program"
+  click_window "$resized_points" P_ExitAsk
+  # The question's dialog is wider than the pause menu's: its left edge lies over the veiled table.
+  read -r l t r b <<< "$(numbers "$resized_points" window P_QuitQuestion_Dialog)"
+  step quit-question "$STEP_SECONDS" differs_at "$shots-quit-menu.png" $((l + (r - l) * 4 / 100)) $(((t + b) / 2))
+  click_window "$resized_points" P_QUIT
+  finish_program "the quit question's quit button did not end the program"
 fi
 
 prepare_run "${1:-build}"
@@ -291,10 +297,10 @@ done
 virtual_x -s "-screen 0 ${SIZE}x24" "$here/table_play.sh" --inside-x "$bin" "$work/table" \
   "$work/points-$SIZE.txt" "$work/points-$RESIZED.txt" > "$work/run.log" 2>&1
 status=$?
-check "the table is played by mouse and keys and the pause menu's Quit ends with exit code 0 (got $status)" \
+check "the table is played by mouse and keys and the pause menu's Quit, asked, ends with exit code 0 (got $status)" \
   test "$status" -eq 0
 for done_step in dealt moved undone hint-ready hinted hint-recharging saved after-save moved-again loaded after-load \
-  paused resumed resized unfocused focused quit-menu; do
+  paused resumed resized unfocused focused quit-menu quit-question; do
   check "... $done_step" grep -q "step $done_step done" "$work/run.log"
 done
 for shot in "$work"/table-*.png; do

@@ -656,6 +656,33 @@ TEST_F(DeviceTest, ConfirmedChangeStays)
     EXPECT_EQ(settings->displayMode.Width, 1024u);
 }
 
+TEST_F(DeviceTest, AHeldCountdownWaitsAndGoesOnFromWhereItStood)
+{
+    Platform::ManualTickSource clock(5000);
+    device->holdModeConfirmation(true); // held before the change: the countdown waits from its start
+    EXPECT_TRUE(device->changeDisplayMode(mode(1024, 768, 60, D3DFMT_X8R8G8B8), 0, true));
+    clock.advance(3000);
+    log.lines.clear();
+    device->holdModeConfirmation(false);
+    device->updateModeConfirmation();
+    EXPECT_EQ(log.lines, (std::vector<std::string>{"left 10000 ms"}));
+
+    clock.advance(2500);
+    device->holdModeConfirmation(true);
+    clock.advance(60000);
+    log.lines.clear();
+    device->updateModeConfirmation();
+    EXPECT_TRUE(log.lines.empty()) << "no tick, no revert while held";
+    EXPECT_TRUE(settings->confirmationPending);
+    device->holdModeConfirmation(false);
+    device->updateModeConfirmation();
+    EXPECT_EQ(log.lines, (std::vector<std::string>{"left 7500 ms"}));
+    device->holdModeConfirmation(true);
+    device->confirmDisplayMode(false);
+    EXPECT_EQ(log.lines.back(), "reverted") << "an answer needs no release";
+    device->holdModeConfirmation(false);
+}
+
 // [SECTION] Console commands, culling and display changes
 
 TEST_F(DeviceTest, ConsoleCommandsShowAndChangeTheMode)

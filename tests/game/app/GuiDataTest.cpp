@@ -921,13 +921,20 @@ const GameWindow GAME_WINDOWS[] = {
     {L"I_Help", L"label", L"I_Screen", {L"AN", L"AUS", L"CENTER"}},
     {L"I_Statistiken", L"label", L"I_Screen", {L"AN", L"AUS"}},
     {L"I_GameName", L"label", L"I_Screen", {L"AN", L"AUS"}},
-    // The pause menu: the game gives the buttons of "P_BUTTONS" the goal "FG" or "ST".
+    // The pause menu: the game gives the buttons of "P_BUTTONS" the goal "FG" or "ST"; the
+    // menus disable them ("FRAGE") while a question shows, whose answers the game acts on.
     {L"P_Screen", L"window"},
-    {L"P_BUTTONS", L"window", L"P_Screen"},
+    {L"P_BUTTONS", L"window", L"P_Screen", {L"AN", L"FRAGE"}},
     {L"P_WEITER", L"button", L"P_BUTTONS", {L"FG", L"ST"}},
     {L"P_NEUSTART", L"button", L"P_BUTTONS", {L"FG", L"ST"}},
     {L"P_HILFE", L"button", L"P_BUTTONS", {L"FG", L"ST"}},
-    {L"P_ENDE", L"button", L"P_BUTTONS", {L"FG", L"ST"}},
+    {L"P_EndeAsk", L"button", L"P_BUTTONS", {L"FG", L"ST"}},
+    {L"P_ExitAsk", L"button", L"P_BUTTONS", {L"FG", L"ST"}},
+    {L"P_GiveUpQuestion", L"window", L"P_Screen", {L"AN", L"AUS"}},
+    {L"P_ENDE", L"button", L"P_GiveUpQuestion"},
+    {L"P_QuitQuestion", L"window", L"P_Screen", {L"AN", L"AUS"}},
+    {L"P_QUITSAVE", L"button", L"P_QuitQuestion"},
+    {L"P_QUIT", L"button", L"P_QuitQuestion"},
     // The quick-save answers' buttons.
     {L"GS_OK", L"button", L"GS_Screen"},
     {L"GL_OK", L"button", L"GL_Screen"},

@@ -174,6 +174,7 @@ TEST(MenuScreensTest, EachMenuDrawsWithEveryCaptionInsideItsWindow)
             const wchar_t* hovered = nullptr;  // the window the mouse rests on, or null
             const wchar_t* scrolled = nullptr; // a scroll panel scrolled to its end, or null
             int tutorialPage = -1;             // the page of the menu's tutorial shown, or -1
+            const wchar_t* clicked = nullptr;  // a button clicked first (the question it opens shows)
         };
         for (const Shot& shot :
              {Shot{L"STARTMENU"}, Shot{L"HAUPTMENU"}, Shot{L"OPTIONENMENU"}, Shot{L"HAUPTMENU", L"HM_Options"},
@@ -183,7 +184,9 @@ TEST(MenuScreensTest, EachMenuDrawsWithEveryCaptionInsideItsWindow)
               Shot{L"CREDITSMENU", nullptr, L"C_CREDITS_PANEL"}, Shot{L"HAUPTMENU", nullptr, nullptr, 0},
               Shot{L"HAUPTMENU", nullptr, nullptr, 1}, Shot{L"OPTIONENMENU", nullptr, nullptr, 0},
               Shot{L"OPTIONENMENU", nullptr, nullptr, 2}, Shot{L"INGAMEMENU"}, Shot{L"INGAMEMENU", L"I_Undo_Step"},
-              Shot{L"PAUSEMENU"}, Shot{L"PAUSEMENU", L"P_ENDE"}, Shot{L"GAME_OVERWRITE_SAVE_MENU"},
+              Shot{L"PAUSEMENU"}, Shot{L"PAUSEMENU", L"P_EndeAsk"},
+              Shot{L"PAUSEMENU", nullptr, nullptr, -1, L"P_EndeAsk"},
+              Shot{L"PAUSEMENU", L"P_QUITSAVE", nullptr, -1, L"P_ExitAsk"}, Shot{L"GAME_OVERWRITE_SAVE_MENU"},
               Shot{L"GAME_SAVED_MENU"}}) {
             const wchar_t* menu = shot.menu;
             std::string what = shot.hovered ? "_" + narrow(shot.hovered) : "";
@@ -191,6 +194,8 @@ TEST(MenuScreensTest, EachMenuDrawsWithEveryCaptionInsideItsWindow)
                 what += "_scrolled";
             if (shot.tutorialPage >= 0)
                 what += "_tutorial" + std::to_string(shot.tutorialPage);
+            if (shot.clicked)
+                what += "_after_" + narrow(shot.clicked);
             SCOPED_TRACE(narrow(menu) + " " + narrow(language));
             ASSERT_TRUE(GUIMenuManagerN::getInstance().activateMenuByName(menu, 0.0));
             // The options as a player who chose full screen and the classic cards sees them.
@@ -201,6 +206,10 @@ TEST(MenuScreensTest, EachMenuDrawsWithEveryCaptionInsideItsWindow)
                 label->setTextId(L"O_AN");
             fillTableScreen();
             MouseState mouse;
+            if (GUIWindow* button = shot.clicked ? GUISystem::getInstance()->findWindow(shot.clicked) : nullptr) {
+                button->onLeftButtonDown(mouse);
+                button->onLeftButtonUp(mouse);
+            }
             for (int step = 0; step < 5; ++step) {
                 GUISystem::getInstance()->update(0.1);
                 GUIMenuManagerN::getInstance().update(0.1);

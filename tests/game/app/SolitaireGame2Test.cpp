@@ -1,7 +1,9 @@
 // The game application object on a real device (SDL's offscreen driver) with the shipped data:
 // the cursor tables, screenshot names, a close request during loading, the loading screen's
-// pixels as its bar moves, the cursor mode, the key slot's screenshots, and the profile file
-// written only after a complete load. Pictures of the loading screen go to test-output/.
+// pixels as its bar moves, the cursor mode, the key slot's screenshots, the display question
+// under a tutorial strip, the pause menu's questions before giving up and quitting and how the
+// game left counts, and the profile file written only after a complete load (with a game left
+// by closing the window counted as lost). Pictures of the loading screen go to test-output/.
 
 #define QUINDLE_TEST_COMPILES_SHADERS
 #include "tests/platform/OffscreenTestSupport.h"
@@ -13,6 +15,8 @@
 #include "engine/core/LanthornEngine.h"
 #include "engine/core/Text.h"
 #include "engine/devices/D3DDevice.h"
+#include "engine/devices/D3DInitParams.h"
+#include "engine/devices/D3DInterface.h"
 #include "engine/devices/DirectInputInterface.h"
 #include "engine/graphics/ImageFile.h"
 #include "engine/graphics/Texture.h"
@@ -30,8 +34,12 @@
 #include "game/particles/PartikelManager.h"
 #include "game/story/StoryPart.h"
 #include "game/story/StoryReader.h"
+#include "game/progress/Profil.h"
 #include "game/progress/ProfilManager.h"
 #include "game/progress/SolTutorialManager.h"
+#include "game/progress/SolVariant.h"
+#include "game/progress/SolitaireManager.h"
+#include "game/progress/StatistikManager.h"
 #include "game/table/Background.h"
 #include "game/table/Karte.h"
 #include "game/table/Kartenmanager.h"
@@ -40,6 +48,7 @@
 #include "game/progress/SolitaireCamera.h"
 #include "platform/Clock.h"
 #include "platform/Cursor.h"
+#include "platform/DirectInputKeys.h"
 #include "platform/FileSystem.h"
 #include "platform/MessageQueue.h"
 
@@ -769,6 +778,211 @@ TEST_F(RedrawnGame, ARunningStoryPartAsksForFramesWhileItRuns)
     EXPECT_FALSE(pictureChanged()) << "without a running part the screen settles";
 }
 
+// [SECTION] Questions: the display question and the pause menu's
+
+// The loaded game driven as a player drives its questions: clicks on the shipped windows (only
+// on enabled ones, as the mouse can reach them) and keys through the shipped menus' links, with
+// the device's confirmation countdown on the fake clock.
+class QuestionsGame : public RedrawnGame {
+protected:
+    static GUIWindow* window(const wchar_t* name) { return GUISystem::getInstance()->findWindow(name); }
+    static std::wstring activeMenu()
+    {
+        const GUIMenuN* menu = GUIMenuManagerN::getInstance().getActiveMenu();
+        return menu ? menu->getName() : L"(none)";
+    }
+    static std::wstring goalOf(const wchar_t* name)
+    {
+        return window(name)->getGoalBlend().getBlendTargetGoal().getName();
+    }
+    static D3DInterface& device() { return *LanthornEngine::getInstance()->getD3DInterface(); }
+
+    // A click on the window, when it can take one.
+    static void click(const wchar_t* name)
+    {
+        GUIWindow* target = window(name);
+        ASSERT_NE(target, nullptr);
+        if (!target->isEnabledUpwards())
+            return;
+        MouseState state;
+        target->onLeftButtonDown(state);
+        target->onLeftButtonUp(state);
+    }
+
+    // A key pressed once, as the menus hear it.
+    static void press(unsigned char key)
+    {
+        KeyState keys;
+        keys.keys[key] = 0x80;
+        keys.pressed[key] = 1;
+        GUIMenuManagerN::getInstance().onKey(keys, key);
+    }
+
+    // Updates as the main loop does, the device's countdown included.
+    void runFor(double seconds)
+    {
+        for (int i = 0; i < int(seconds * 60.0 + 0.5); ++i) {
+            clock->advanceMicroseconds(16667);
+            LanthornEngine::getInstance()->getPerfTimer()->update();
+            device().updateModeConfirmation();
+            game().update();
+        }
+    }
+
+    // The profile-wide counts.
+    static const Statistik& counts() { return *StatistikManager::getInstance()->getDefaultStatistik(); }
+    static SolitaireManager& catalogue() { return *SolitaireManager::getInstance(); }
+
+    // The pinned game dealt and the pause menu opened over it by its key.
+    void pauseDealtGame()
+    {
+        dealPinnedGame();
+        press(DIK_ESCAPE);
+        runFor(0.5);
+        endStrips(); // the pause menu's own strip, the first time
+        runFor(0.5);
+        ASSERT_EQ(activeMenu(), L"PAUSEMENU");
+    }
+};
+
+TEST_F(QuestionsGame, TheDisplayQuestionWaitsUnderAStripAndAlwaysCloses)
+{
+    D3DInitParams& settings = *device().getInitParams();
+    Profil* profil = ProfilManager::getInstance()->getActiveProfil();
+    ASSERT_NE(profil, nullptr);
+    showMenuAlone(L"HAUPTMENU");
+    showMenuAlone(L"OPTIONENMENU");
+    // The question's own strip has not been seen: it covers the question when it opens.
+    std::erase(profil->tutorialsShown, std::wstring(L"USE_SETTINGS_MENU"));
+    game().chosenFullscreen = !game().currentFullscreen;
+    game().displayControlMoved = true;
+    click(L"O_Back");
+    ASSERT_TRUE(settings.confirmationPending);
+    EXPECT_EQ(activeMenu(), L"TUTORIALMENU") << "the strip covers the question";
+    const std::wstring shown = dynamic_cast<GUILabel*>(window(L"US_LABEL"))->getText();
+    EXPECT_NE(shown.find(L" 10 s"), std::wstring::npos) << "the whole waiting time, from the start";
+
+    runFor(12.0); // longer than the whole waiting time
+    EXPECT_TRUE(settings.confirmationPending) << "the countdown waits while the strip covers the question";
+    EXPECT_EQ(dynamic_cast<GUILabel*>(window(L"US_LABEL"))->getText(), shown);
+    endStrips();
+    EXPECT_EQ(activeMenu(), L"USE_SETTINGS_MENU");
+    runFor(1.0);
+    EXPECT_TRUE(settings.confirmationPending) << "it goes on from where it stood";
+    click(L"US_OK");
+    EXPECT_FALSE(settings.confirmationPending);
+    EXPECT_EQ(activeMenu(), L"HAUPTMENU") << "kept: back where the options were opened from";
+    EXPECT_EQ(goalOf(L"US_Screen"), L"AUS");
+    // Back to the window the other tests draw in.
+    device().changeDisplayMode(settings.displayMode, settings.presentParams.Windowed ? 1 : 0, false);
+    game().adoptDeviceDisplayMode();
+    game().currentFullscreen = game().chosenFullscreen = !settings.presentParams.Windowed;
+
+    // A question that waits for nothing any more (its time ran out while it could not be
+    // answered) closes to the options at every answer.
+    struct Answer {
+        const char* what;
+        std::function<void()> give;
+    };
+    const Answer answers[] = {
+        {"Keep", [] { click(L"US_OK"); }},
+        {"Undo", [] { click(L"US_CANCEL"); }},
+        {"Enter", [] { press(DIK_RETURN); }},
+        {"Escape", [] { press(DIK_ESCAPE); }},
+    };
+    for (const Answer& answer : answers) {
+        SCOPED_TRACE(answer.what);
+        showMenuAlone(L"USE_SETTINGS_MENU");
+        runFor(0.5);
+        ASSERT_FALSE(settings.confirmationPending);
+        answer.give();
+        EXPECT_EQ(activeMenu(), L"OPTIONENMENU");
+        EXPECT_EQ(goalOf(L"US_Screen"), L"AUS");
+    }
+    showMenuAlone(L"HAUPTMENU");
+}
+
+TEST_F(QuestionsGame, GivingUpAsksFirstAndCountsTheGameAsLost)
+{
+    pauseDealtGame();
+    const unsigned ended = counts().end;
+    click(L"P_EndeAsk");
+    runFor(0.5);
+    EXPECT_EQ(goalOf(L"P_GiveUpQuestion"), L"AN");
+    EXPECT_FALSE(window(L"P_WEITER")->isEnabledUpwards()) << "the pause menu's buttons, and so their keys, wait";
+    press(DIK_ESCAPE);
+    runFor(0.5);
+    EXPECT_EQ(activeMenu(), L"PAUSEMENU") << "Escape closes the question, not the pause menu";
+    EXPECT_EQ(goalOf(L"P_GiveUpQuestion"), L"AUS");
+    EXPECT_TRUE(window(L"P_WEITER")->isEnabledUpwards());
+    EXPECT_TRUE(catalogue().isGameRunning());
+
+    click(L"P_EndeAsk");
+    runFor(0.5);
+    press(DIK_RETURN);
+    endStrips(); // the free-game screen's own strip, the first time
+    EXPECT_EQ(activeMenu(), L"FREIESSPIELMENU");
+    EXPECT_FALSE(catalogue().isGameRunning());
+    EXPECT_EQ(counts().end, ended + 1) << "a game given up is played and lost";
+    const Statistik* variant = catalogue().getActualVariant()->statistik;
+    ASSERT_NE(variant, nullptr);
+    const auto* played = dynamic_cast<GUILabel*>(window(L"FG_STATISTIKEN_STARTED"));
+    ASSERT_NE(played, nullptr);
+    EXPECT_NE(played->getText().find(std::to_wstring(variant->won + variant->end)), std::wstring::npos)
+        << "the free-game screen counts it at once";
+
+    // The pause menu opens again without the question.
+    pauseDealtGame();
+    EXPECT_EQ(goalOf(L"P_GiveUpQuestion"), L"AUS");
+    EXPECT_EQ(goalOf(L"P_BUTTONS"), L"AN");
+    press(DIK_ESCAPE);
+    runFor(0.5);
+    EXPECT_EQ(activeMenu(), L"INGAMEMENU");
+}
+
+TEST_F(QuestionsGame, ANewDealLeavesTheRunningGameAsLost)
+{
+    pauseDealtGame();
+    const Statistik before = counts();
+    click(L"P_NEUSTART");
+    EXPECT_EQ(counts().started, before.started + 1);
+    EXPECT_EQ(counts().end, before.end + 1);
+    EXPECT_TRUE(catalogue().isGameRunning());
+}
+
+TEST_F(QuestionsGame, QuittingDuringAGameAsksAndOffersTheQuickSave)
+{
+    pauseDealtGame();
+    SolVariant* variant = catalogue().getActualVariant();
+    variant->quickSave.clear();
+    click(L"P_ExitAsk");
+    runFor(0.5);
+    EXPECT_EQ(goalOf(L"P_QuitQuestion"), L"AN");
+    click(L"P_QuitCancel");
+    runFor(0.5);
+    EXPECT_EQ(goalOf(L"P_QuitQuestion"), L"AUS");
+    EXPECT_EQ(activeMenu(), L"PAUSEMENU");
+
+    // Saved and quit: the saved game goes on later and counts neither way now.
+    const unsigned ended = counts().end;
+    click(L"P_ExitAsk");
+    runFor(0.5);
+    press(DIK_RETURN);
+    EXPECT_TRUE(catalogue().hasQuickSave());
+    EXPECT_FALSE(catalogue().isGameRunning());
+    EXPECT_EQ(counts().end, ended);
+    EXPECT_EQ(LanthornEngine::getInstance()->run(), -1) << "the program was asked to end";
+
+    // Quit without saving: the game counts as lost.
+    pauseDealtGame();
+    click(L"P_ExitAsk");
+    runFor(0.5);
+    click(L"P_QUIT");
+    EXPECT_FALSE(catalogue().isGameRunning());
+    EXPECT_EQ(counts().end, ended + 1);
+    EXPECT_EQ(LanthornEngine::getInstance()->run(), -1) << "the program was asked to end";
+}
+
 TEST(GameShutdown, TheProfilesAreSavedAfterACompleteLoadWithTheirBackup)
 {
     writeBytes(profileFile(), SEEDED_PROFILE);
@@ -785,6 +999,29 @@ TEST(GameShutdown, TheProfilesAreSavedAfterACompleteLoadWithTheirBackup)
     ASSERT_NE(settings, nullptr);
     EXPECT_FALSE(settings->getGameNode().isEmpty())
         << "the style choice was written into the settings' game node";
+}
+
+TEST(GameShutdown, AGameLeftByClosingTheWindowCountsAsLost)
+{
+    writeBytes(profileFile(), SEEDED_PROFILE);
+    {
+        SolitaireGame2 game;
+        ASSERT_TRUE(game.loaded);
+        ASSERT_TRUE(game.startNamedVariant(L"KLASSIKER/KLONDIKE/KLONDIKE_DRAW_ONE", L"1"));
+        ASSERT_TRUE(SolitaireManager::getInstance()->isGameRunning());
+    }
+    XMLNode root;
+    ASSERT_TRUE(readXML(root, fromUtf8(profileFile().string()), 0));
+    std::vector<unsigned> ends;
+    std::function<void(XMLNode&)> collect = [&](XMLNode& node) {
+        if (node.getName() == KEY_STATISTIK)
+            if (const XMLAttribute* end = node.getAttribute(L"END"))
+                ends.push_back(end->getUnsigned());
+        for (XMLNode* child : node.children())
+            collect(*child);
+    };
+    collect(root);
+    EXPECT_EQ(ends, (std::vector<unsigned>{1u, 1u})) << "the profile's counts and the variant's";
 }
 
 } // namespace

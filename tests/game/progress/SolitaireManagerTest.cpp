@@ -666,12 +666,14 @@ TEST_F(VariantStartTest, AGameCountsInThreeSetsAndTheVariantKeepsItsOwn)
     catalogue.endStatistik(false);
     EXPECT_EQ(statistiken.getDefaultStatistik()->end, 0u) << "no game runs: nothing is counted";
 
-    // A start while a game runs stops its sets without counting an end.
+    // A start while a game runs leaves that game: it counts as ended without a win, so that
+    // dealing again never raises the success rate.
     ASSERT_TRUE(start(L"FREE", L"PLAIN"));
     ASSERT_TRUE(start(L"FREE", L"PLAIN"));
     EXPECT_EQ(recording(), "DEFAULT STATS VAR_STATS");
     EXPECT_EQ(variant.statistik->started, 3u);
-    EXPECT_EQ(variant.statistik->end, 0u);
+    EXPECT_EQ(variant.statistik->end, 1u);
+    EXPECT_EQ(statistiken.getDefaultStatistik()->end, 1u);
     EXPECT_EQ(variant.statistik->getRefCount(), 3) << "the variant, the running game and the list";
 }
 
