@@ -31,11 +31,13 @@ bool stepAllowed(AtomicWriteStep step)
     return true;
 }
 
-// Fills `error` (when given) with "what \"path\": reason" and returns false.
-bool fail(std::string* error, const char* what, const std::string& path, int code)
+// Fills `error` (when given) with the code and "what \"path\": reason" and returns false.
+bool fail(WriteError* error, const char* what, const std::string& path, int code)
 {
-    if (error)
-        *error = std::string(what) + " \"" + path + "\": " + std::strerror(code);
+    if (error) {
+        error->code = code;
+        error->message = std::string(what) + " \"" + path + "\": " + std::strerror(code);
+    }
     return false;
 }
 
@@ -222,7 +224,7 @@ std::string backupPathOf(const std::string& path)
     return path + ".bak";
 }
 
-bool writeFileAtomically(const std::string& path, const std::string& bytes, std::string* error)
+bool writeFileAtomically(const std::string& path, const std::string& bytes, WriteError* error, BackupRule backup)
 {
     std::string folder, name;
     splitPath(path, folder, name);
@@ -256,7 +258,9 @@ bool writeFileAtomically(const std::string& path, const std::string& bytes, std:
         return fail(error, what, path, code);
     }
 
-    const std::string backupTemp = targetExists && !S_ISDIR(old.st_mode) ? prepareBackup(folder, name, path) : "";
+    // Only a regular file's content is worth a backup: a link (to nothing, perhaps) is not.
+    const bool keepsBackup = backup == BackupRule::KeepPrevious && targetExists && S_ISREG(old.st_mode);
+    const std::string backupTemp = keepsBackup ? prepareBackup(folder, name, path) : "";
 
     if (!stepAllowed(AtomicWriteStep::Rename) || ::rename(tempPath.c_str(), path.c_str()) != 0) {
         code = errno;

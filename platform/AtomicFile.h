@@ -17,19 +17,36 @@ namespace Platform {
 
 // [SECTION] Saving
 
+// What a save does with the backup "<name>.bak".
+enum class BackupRule {
+    KeepPrevious, // the content being replaced becomes the backup (the usual save)
+    LeaveAlone,   // the backup stays as it is: the content being replaced was made from nothing
+                  // (defaults only, nothing read) and must not push a good backup out
+};
+
+// Why a save failed: the system's error code (errno; 0 when the failure was not the system's)
+// and a line naming the path and the reason.
+struct WriteError {
+    int code = 0;
+    std::string message;
+};
+
 // Replaces the file at `path` (a UTF-8 OS path) with `bytes`:
 //  1. writes a new temporary file in the same folder, and flushes and fsyncs it;
 //  2. when the target exists, puts its content into a second temporary file (a hard link,
 //     else a copy);
 //  3. renames the temporary file over the target, then the second one over "<path>.bak" (the
 //     backup of the save before is replaced), and fsyncs the folder.
+// With BackupRule::LeaveAlone, or when the target is not a regular file (a link is replaced,
+// never kept), step 2 is left out and "<path>.bak" stays as it was.
 // A new file gets the usual permissions (0666 less the umask); a replaced file keeps its
 // permission bits. True on success. On any failure of steps 1 or 3 the temporary files are
 // removed, the old file and its backup stay as they were, false is returned and, when `error` is given, it
-// receives a message naming the path and the reason. A backup that cannot be made does not
+// receives the system's error code and a message naming the path and the reason. A backup that cannot be made does not
 // stop the save (the rename alone keeps the target whole). A symbolic link at `path` is
 // replaced by a regular file, not followed.
-bool writeFileAtomically(const std::string& path, const std::string& bytes, std::string* error = nullptr);
+bool writeFileAtomically(const std::string& path, const std::string& bytes, WriteError* error = nullptr,
+                         BackupRule backup = BackupRule::KeepPrevious);
 
 // The name of the backup that a save of `path` keeps: `path` followed by ".bak".
 std::string backupPathOf(const std::string& path);

@@ -318,6 +318,45 @@ bool changeFolder(const std::string& osPath)
     return !osPath.empty() && ::chdir(osPath.c_str()) == 0;
 }
 
+namespace {
+
+// The most names tried for files kept aside beside one file.
+constexpr unsigned MAX_KEPT_FILES = 1000;
+
+// Renames without replacing: false with EEXIST when `to` exists. Where the file system cannot
+// refuse by itself, a look before the rename stands in.
+bool renameWithoutReplacing(const std::string& from, const std::string& to)
+{
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
+        return true;
+    if (errno != EINVAL && errno != ENOSYS)
+        return false;
+    struct stat info;
+    if (::lstat(to.c_str(), &info) == 0) {
+        errno = EEXIST;
+        return false;
+    }
+    return ::rename(from.c_str(), to.c_str()) == 0;
+}
+
+} // namespace
+
+std::string keepFileAside(const std::string& osPath, std::string& error)
+{
+    error.clear();
+    for (unsigned n = 0; n < MAX_KEPT_FILES; ++n) {
+        const std::string kept = osPath + ".broken" + (n ? "." + std::to_string(n) : std::string());
+        if (renameWithoutReplacing(osPath, kept))
+            return kept;
+        if (errno != EEXIST) {
+            error = std::strerror(errno);
+            return std::string();
+        }
+    }
+    error = "every name up to \"" + osPath + ".broken." + std::to_string(MAX_KEPT_FILES - 1) + "\" is taken";
+    return std::string();
+}
+
 // [SECTION] Well-known places
 
 std::string currentFolder()

@@ -86,6 +86,12 @@ bool createFolders(const std::string& osPath, std::string& error);
 // Makes the folder the process's working folder; false when that fails.
 bool changeFolder(const std::string& osPath);
 
+// Keeps a file that cannot be used (or a link) for the player to look at: renames it to the
+// first free name of "<path>.broken", "<path>.broken.1", ..., so that no save writes over it
+// and no file kept earlier is replaced. The new path, or empty with the system's reason in
+// `error` when it could not be renamed.
+std::string keepFileAside(const std::string& osPath, std::string& error);
+
 // [SECTION] Well-known places
 
 // The process's working folder (absolute); empty when it cannot be read.

@@ -19,8 +19,6 @@
 #include "engine/world/ObjektManager.h"
 #include "platform/FileSystem.h"
 
-#include <filesystem>
-#include <system_error>
 
 namespace Lanthorn {
 
@@ -100,22 +98,42 @@ std::wstring readSettingsFile(XMLNode& root, const std::wstring& path)
     return std::wstring();
 }
 
-// Keeps a settings file that cannot be used beside it as "<name>.broken" for the player to
-// look at, so that the save at exit does not overwrite it; logs what happened and why.
-void moveSettingsAside(const std::string& osPath, const std::wstring& problem)
+// Keeps a settings file that cannot be used aside (Platform::keepFileAside) for the player to
+// look at, so that the save at exit does not overwrite it; logs what happened and why. The
+// kept file's OS path; empty when it could not be moved.
+std::string moveSettingsAside(const std::string& osPath, const std::wstring& problem)
 {
     const std::wstring file = fromUtf8(osPath);
-    const std::string asidePath = osPath + ".broken";
-    std::error_code error;
-    std::filesystem::rename(osPath, asidePath, error);
-    if (error)
+    std::string error;
+    const std::string kept = Platform::keepFileAside(osPath, error);
+    if (kept.empty())
         logMessage(LOG_KIND_ERROR, LOG_IMPORTANCE_PROBLEM,
                    L"settings file " + file + L" cannot be used: " + problem + L"; it cannot be moved aside either (" +
-                       fromUtf8(error.message()) + L"); using the defaults");
+                       fromUtf8(error) + L")");
     else
         logMessage(LOG_KIND_WARNING, LOG_IMPORTANCE_PROBLEM,
-                   L"settings file " + file + L" cannot be used: " + problem + L"; moved aside to " +
-                       fromUtf8(asidePath) + L"; using the defaults");
+                   L"settings file " + file + L" cannot be used: " + problem + L"; moved aside to " + fromUtf8(kept));
+    return kept;
+}
+
+// Reads the settings file at `path` into `root` when it exists and reads cleanly; one that
+// exists but cannot be used is moved aside, its problem and new place noted in `notice`
+// (when given). True when `root` holds the file's settings.
+bool readOrSetAside(XMLNode& root, const std::wstring& path, ReadNotice* notice)
+{
+    const std::string osPath = Platform::toOsPath(path);
+    if (!Platform::pathExists(osPath))
+        return false;
+    const std::wstring problem = readSettingsFile(root, path);
+    if (problem.empty())
+        return true;
+    root.clear();
+    const std::string kept = moveSettingsAside(osPath, problem);
+    if (notice) {
+        notice->problem = problem;
+        notice->keptAs = kept;
+    }
+    return false;
 }
 
 // Whether a numeric option's value switches something on: a number other than 0.
@@ -236,16 +254,29 @@ bool LanthornEngine::getCommandLineOption(const std::string& name, std::string& 
 bool LanthornEngine::loadConfig(const std::wstring& path)
 {
     XMLNode root;
-    const std::string osPath = Platform::toOsPath(path);
-    if (!Platform::pathExists(osPath)) {
-        logMessage(LOG_KIND_INFO, LOG_IMPORTANCE_DETAIL, L"no settings file " + path + L"; using the defaults");
-        return false;
+    const std::wstring backup = path + L".bak";
+    ReadNotice notice;
+    notice.file = Platform::toOsPath(path);
+    notice.backup = Platform::toOsPath(backup);
+    m_settingsNotice.reset();
+    m_settingsFromNothing = true;
+    if (!readOrSetAside(root, path, &notice)) {
+        const bool backupThere = Platform::pathExists(notice.backup);
+        if (!backupThere && notice.problem.empty()) {
+            logMessage(LOG_KIND_INFO, LOG_IMPORTANCE_DETAIL, L"no settings file " + path + L"; using the defaults");
+            return false;
+        }
+        // The file is missing (or a link to nothing) or damaged: its backup stands in.
+        notice.backupUsed = backupThere && readOrSetAside(root, backup, nullptr);
+        logMessage(LOG_KIND_WARNING, LOG_IMPORTANCE_PROBLEM,
+                   (notice.problem.empty() ? L"settings file " + fromUtf8(notice.file) + L" is missing; " : L"") +
+                       (notice.backupUsed ? L"settings read from the backup " + fromUtf8(notice.backup)
+                                          : std::wstring(L"no backup of the settings could be read; using the defaults")));
+        m_settingsNotice = notice;
+        if (!notice.backupUsed)
+            return false;
     }
-    const std::wstring problem = readSettingsFile(root, path);
-    if (!problem.empty()) {
-        moveSettingsAside(osPath, problem);
-        return false;
-    }
+    m_settingsFromNothing = false;
 
     if (XMLNode* engineParams = root.getChild(L"ENGINE_PARAMS"))
         m_engineParams.read(*engineParams);
@@ -255,18 +286,30 @@ bool LanthornEngine::loadConfig(const std::wstring& path)
     return true;
 }
 
-bool LanthornEngine::saveConfig(const std::wstring& path)
+bool LanthornEngine::saveConfig(const std::wstring& path, Platform::WriteError* error)
 {
     XMLNode root(SETTINGS_ROOT);
     XMLNode* apiParams = appendChild(root, L"API_PARAMS");
     if (m_userGlobals)
         m_userGlobals->saveParams(*apiParams);
     m_engineParams.write(*appendChild(root, L"ENGINE_PARAMS"));
-    if (writeXML(root, path, true))
+    // Settings made from the defaults alone never push a backup of real ones out.
+    const Platform::BackupRule backup =
+        m_settingsFromNothing ? Platform::BackupRule::LeaveAlone : Platform::BackupRule::KeepPrevious;
+    if (writeXML(root, path, true, error, backup))
         return true;
     logMessage(LOG_KIND_ERROR, LOG_IMPORTANCE_PROBLEM,
                L"the settings could not be saved to " + path + L"; the previous file stays");
     return false;
+}
+
+bool LanthornEngine::takeSettingsNotice(ReadNotice& notice)
+{
+    if (!m_settingsNotice)
+        return false;
+    notice = *m_settingsNotice;
+    m_settingsNotice.reset();
+    return true;
 }
 
 // [SECTION] EngineParams

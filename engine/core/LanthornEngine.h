@@ -34,6 +34,7 @@
 // [SECTION] LanthornEngine
 
 #include "engine/core/ConsoleCommand.h"
+#include "engine/core/FileNotices.h"
 #include "engine/core/PerfTimer.h"
 #include "engine/core/Signals.h"
 #include "engine/devices/AppWindow.h"
@@ -46,6 +47,7 @@
 
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -220,13 +222,19 @@ public:
     // false when it named none. Options the engine does not know are kept here for the game.
     bool getCommandLineOption(const std::string& name, std::string& value) const;
     // Reads the settings file at `path` (an engine path) into the records and the game's
-    // hook. False when the file is missing or cannot be parsed (the records then keep their
-    // values; a file that exists but cannot be parsed is moved aside to "<path>.broken") or
-    // when the hook refuses its node.
+    // hook. A file that is missing or cannot be parsed (kept aside as "<path>.broken", or the
+    // next free ".broken.<n>") gives way to its backup "<path>.bak"; what happened waits in
+    // the settings notice for the game to tell the player. False when neither could be read
+    // (the records then keep their values) or when the hook refuses its node.
     bool loadConfig(const std::wstring& path);
     // Writes the settings file at `path`: the game's "API_PARAMS", then "ENGINE_PARAMS".
-    // True when the file was written; a failed write leaves the previous file and is logged.
-    bool saveConfig(const std::wstring& path);
+    // True when the file was written; a failed write leaves the previous file, is logged and
+    // its reason goes to `error` when given. Settings made from defaults only never replace
+    // the backup.
+    bool saveConfig(const std::wstring& path, Platform::WriteError* error = nullptr);
+    // Hands over what the last loadConfig found wrong with the settings file (and empties it);
+    // false when it found nothing to tell.
+    bool takeSettingsNotice(ReadNotice& notice);
 
     // [SECTION] Initialisation and the loop
 
@@ -377,6 +385,8 @@ private:
     int m_maxHistory = 10;
     bool m_active = true;
     std::map<std::string, std::string> m_commandLineOptions; // every option by name, as given
+    std::optional<ReadNotice> m_settingsNotice; // what loadConfig found wrong, until the game tells it
+    bool m_settingsFromNothing = true;          // no settings file was read: defaults only
 
     // The loop's state between passes.
     double m_tickAccumulator = 0;

@@ -939,12 +939,15 @@ std::string formatXML(const XMLNode& root)
     return bytes;
 }
 
-bool writeXML(XMLNode& root, const std::wstring& path, bool unicode)
+bool writeXML(XMLNode& root, const std::wstring& path, bool unicode, Platform::WriteError* error,
+              Platform::BackupRule backup)
 {
-    std::string error;
-    if (Platform::writeFileAtomically(Platform::toOsPath(path), formatXML(root), &error))
+    Platform::WriteError failure;
+    if (Platform::writeFileAtomically(Platform::toOsPath(path), formatXML(root), &failure, backup))
         return true;
-    logMessage(LOG_KIND_ERROR, 100, L"property file not saved: " + fromUtf8(error));
+    logMessage(LOG_KIND_ERROR, LOG_IMPORTANCE_PROBLEM, L"property file not saved: " + fromUtf8(failure.message));
+    if (error)
+        *error = failure;
     return false;
 }
 

@@ -42,6 +42,7 @@
 // [SECTION] Debug printing
 
 #include "engine/core/XMLNode.h"
+#include "platform/AtomicFile.h"
 
 #include <string>
 #include <vector>
@@ -87,9 +88,11 @@ std::vector<XMLToken> tokenizeXML(const std::wstring& text);
 
 // Saves the tree as a property file at `path` (an engine path; "\" becomes "/"; relative to
 // the working folder; no search order). Always UTF-16LE with a byte-order mark, whatever
-// `unicode` says. The file is replaced atomically, keeping the previous one as "<path>.bak".
-// False, with a log line, when the file cannot be written; the old file then stays intact.
-bool writeXML(XMLNode& root, const std::wstring& path, bool unicode);
+// `unicode` says. The file is replaced atomically, keeping the previous one as "<path>.bak"
+// unless `backup` says to leave the backup alone. False, with a log line and the reason in
+// `error` when given, when the file cannot be written; the old file then stays intact.
+bool writeXML(XMLNode& root, const std::wstring& path, bool unicode, Platform::WriteError* error = nullptr,
+              Platform::BackupRule backup = Platform::BackupRule::KeepPrevious);
 
 // The complete bytes writeXML writes for the tree: the byte-order mark FF FE, then the root
 // element in the file layout, without a final line end.

@@ -347,30 +347,32 @@ void renderPages(BitmapFontData& data, D3DXFont& system, const FontStyle& style,
 
 } // namespace
 
-bool saveTextureAsPng(Texture2D& texture, const std::string& path)
+bool saveTextureAsPng(Texture2D& texture, const std::string& path, Platform::WriteError* error)
 {
     const unsigned width = texture.getWidth();
     const unsigned height = texture.getHeight();
     std::vector<std::uint8_t> bytes(size_t(width) * height * 4);
     D3DLOCKED_RECT locked{};
     RECT all{0, 0, LONG(width), LONG(height)};
+    Platform::WriteError failure;
     if (width == 0 || height == 0 || !texture.lockRect(0, locked, &all, D3DLOCK_READONLY)) {
-        logMessage(1, 100, L"The texture \"" + texture.getName() + L"\" cannot be read to save it");
-        return false;
+        failure.message = "the texture \"" + toUtf8(texture.getName()) + "\" cannot be read";
+    } else {
+        for (unsigned y = 0; y < height; ++y)
+            std::memcpy(bytes.data() + size_t(y) * width * 4,
+                        static_cast<const std::uint8_t*>(locked.pBits) + size_t(y) * size_t(locked.Pitch), width * 4);
+        texture.unlockRect(0);
+        std::vector<std::uint8_t> png;
+        if (!encodePngToMemory(bytes.data(), width, height, png))
+            failure.message = "the texture \"" + toUtf8(texture.getName()) + "\" cannot be encoded";
+        else if (Platform::writeFileAtomically(path, std::string(png.begin(), png.end()), &failure))
+            return true;
     }
-    for (unsigned y = 0; y < height; ++y)
-        std::memcpy(bytes.data() + size_t(y) * width * 4,
-                    static_cast<const std::uint8_t*>(locked.pBits) + size_t(y) * size_t(locked.Pitch), width * 4);
-    texture.unlockRect(0);
-    std::vector<std::uint8_t> png;
-    std::string error;
-    if (!encodePngToMemory(bytes.data(), width, height, png) ||
-        !Platform::writeFileAtomically(path, std::string(png.begin(), png.end()), &error)) {
-        logMessage(1, 100, L"The texture \"" + texture.getName() + L"\" could not be saved as a PNG file: " +
-                   toWide(error));
-        return false;
-    }
-    return true;
+    logMessage(1, 100, L"The texture \"" + texture.getName() + L"\" could not be saved as a PNG file: " +
+               fromUtf8(failure.message));
+    if (error)
+        *error = failure;
+    return false;
 }
 
 void BitmapFont::automaticPageSize(double totalWidth, int cellHeight, unsigned& width, unsigned& height)

@@ -19,6 +19,7 @@
 #include "engine/graphics/FontDrawInterface.h"
 #include "engine/graphics/FontText.h"
 #include "engine/graphics/TextureManager.h"
+#include "platform/AtomicFile.h"
 #include "platform/WinTypes.h"
 
 #include <cstdint>
@@ -177,9 +178,10 @@ private:
 
 // [SECTION] Laid-out text
 
-// Writes a glyph page (or any 2D texture's level 0) as a PNG file; false (with a log line)
-// when it cannot be read or written.
-bool saveTextureAsPng(Texture2D& texture, const std::string& path);
+// Writes a glyph page (or any 2D texture's level 0) as a PNG file through the atomic writer;
+// false (with a log line, and the reason in `error` when given) when it cannot be read or
+// written.
+bool saveTextureAsPng(Texture2D& texture, const std::string& path, Platform::WriteError* error = nullptr);
 
 // One glyph placed on screen: the letter, the part of its cell to draw and where.
 struct GlyphPlacement {

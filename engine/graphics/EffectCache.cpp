@@ -193,9 +193,9 @@ bool writeEffectCache(const std::wstring& path, const std::string& key, const st
         putU32(bytes, std::uint32_t(program.bytes.size()));
         bytes += program.bytes;
     }
-    std::string error;
+    Platform::WriteError error;
     if (!Platform::writeFileAtomically(osPath, bytes, &error)) {
-        logMessage(LOG_KIND_WARNING, 100, L"Effect cache: " + fromUtf8(error));
+        logMessage(LOG_KIND_WARNING, 100, L"Effect cache: " + fromUtf8(error.message));
         return false;
     }
     ++g_stats.writes;

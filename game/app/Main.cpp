@@ -20,6 +20,7 @@
 // [SECTION] main
 
 #include "engine/core/ApplicationInfo.h"
+#include "engine/core/FileNotices.h"
 #include "engine/core/GOBFile.h"
 #include "engine/core/LanthornEngine.h"
 #include "engine/core/LatencyLog.h"
@@ -234,10 +235,11 @@ int main(int argc, char** argv)
     // The texture clock starts at 0; the frame update advances it.
     params.textureParams.actualTickCount = 0;
 
-    // The engine logs a failed save; the player sees it on the terminal too.
+    // The engine logs a failed save; the player is told in their language.
     auto saveSettings = [&]() {
-        if (!configPath.empty() && !engine->saveConfig(configPath))
-            echoOnTerminal(L"the settings could not be saved to " + osText(configPath));
+        Platform::WriteError error;
+        if (!configPath.empty() && !engine->saveConfig(configPath, &error))
+            tellSaveFailure(engine->getLanguageManager(), L"SAVE_FAILED_SETTINGS", Platform::toOsPath(configPath), error);
     };
 
     engine->getD3DInterface()->createWindow();

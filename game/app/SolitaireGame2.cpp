@@ -18,6 +18,7 @@
 #include "game/app/SolitaireGame2.h"
 
 #include "engine/core/ConsoleOverlay.h"
+#include "engine/core/FileNotices.h"
 #include "engine/core/LanthornEngine.h"
 #include "engine/core/LatencyLog.h"
 #include "engine/core/Logger.h"
@@ -275,12 +276,20 @@ void SolitaireGame2::loadEverything()
     // After the menu wiring, so that a game the command line starts follows its routing.
     menuManager->menuChanged.connect(this, &SolitaireGame2::onTitleLeft);
     initGui();
+    tellSettingsNotice();
     profilManager->load();
     profilManager->initKampagne(campaignLayout());
     rebuildProfilePanel();
     if (!loadingStep(1.0f, true))
         return;
     finishLoading();
+}
+
+void SolitaireGame2::tellSettingsNotice()
+{
+    ReadNotice notice;
+    if (engine->takeSettingsNotice(notice))
+        tellReadNotice(engine->getLanguageManager(), L"SETTINGS", notice);
 }
 
 // Steps 17 to 20: the styles with the player's choice, the catalogue, the particles and the
@@ -491,7 +500,7 @@ SolitaireGame2::~SolitaireGame2()
     if (loaded) {
         // A game left by closing the window counts as lost, as one given up does.
         solitaireManager->endStatistik(false);
-        profilManager->save();
+        saveProfiles();
     }
     if (myGlobals) {
         myGlobals->getGameNode().clear();

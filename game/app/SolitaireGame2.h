@@ -26,6 +26,7 @@
 #include "engine/devices/InputStates.h"
 #include "game/app/HighscoreSelection.h"
 #include "game/progress/Profil.h"
+#include "platform/AtomicFile.h"
 #include "platform/D3DXMath.h"
 
 #include <cstdint>
@@ -184,7 +185,8 @@ public:
     // key dismisses a banner.
     void onKey(Lanthorn::KeyState& keys, const unsigned char& key);
     // Saves the back buffer as the next "Screenshot_<n>.png" of the user data folder's
-    // "Screenshots" folder; false (logged) when that failed.
+    // "Screenshots" folder; false when that failed, which the player is told (the next
+    // screenshot then takes the same number).
     bool saveScreenshot();
 
     // [SECTION] Table input (SolitaireGame2Input.cpp)
@@ -492,8 +494,16 @@ public:
     // picture, progress text and tooltip, and the cups with the average progress.
     void fillAchievementsPage();
     // Extras screen (SolitaireGame2Extras.cpp): the "Wallpapers" folder in the user data
-    // folder, where saved wallpapers go (made when missing; empty when it cannot be made).
+    // folder, where saved wallpapers go (made when missing; a folder that cannot be made is
+    // logged, and saving into it then fails with the system's reason).
     std::string wallpaperFolder();
+    // Saves the profile file; a failed save is told to the player with the file and the
+    // reason, in their language. False when it failed.
+    bool saveProfiles();
+    // Answers a quick save over the table with "GAME_SAVED_MENU": "Game saved", or, with a
+    // failure, "Game not saved" with the file and the reason (a message box where the dialog's
+    // labels are missing).
+    void answerQuickSave(const Platform::WriteError* failure);
     // Player profile screens (SolitaireGame2Profiles.cpp): open, cancel and confirm the
     // new-profile dialog, delete the active profile, leave the profile screen.
     void openNewProfileDialog();
@@ -881,6 +891,9 @@ private:
     void connectCardManager();
     void connectDevicesAndManagers();
     void loadEverything();
+    // Tells the player what the engine found wrong with the settings file at the start (kept
+    // aside, backup read or defaults taken), once the texts of their language are loaded.
+    void tellSettingsNotice();
     bool loadStylesAndCatalogue(Lanthorn::XMLNode& node);
     bool loadStoryAndSounds(Lanthorn::XMLNode& node);
     void finishLoading();

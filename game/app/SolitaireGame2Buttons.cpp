@@ -20,6 +20,7 @@
 #include "game/app/SolitaireGame2.h"
 
 #include "engine/core/ApplicationInfo.h"
+#include "engine/core/FileNotices.h"
 #include "engine/core/LanthornEngine.h"
 #include "engine/core/Logger.h"
 #include "engine/core/Text.h"
@@ -150,8 +151,8 @@ void clickStory(SolitaireGame2& game)
 
 // Writes the texture named like the window as "<USER_ID>.png" into the "Wallpapers" folder of
 // the user data folder (the one the extras screen's folder button shows), shows the folder and,
-// when the status label and the saved menu exist, says where the file went. Nothing shows when
-// the window names no texture or the file could not be written (which is logged).
+// when the status label and the saved menu exist, says where the file went. Nothing happens when
+// the window names no texture; a file that could not be written is told to the player.
 void exportWallpaper(SolitaireGame2& game, GUIWindow& window, const std::wstring& name)
 {
     Texture2D* texture = game.d3dInterface->getTextureManager()->getTexture2D(name);
@@ -165,15 +166,14 @@ void exportWallpaper(SolitaireGame2& game, GUIWindow& window, const std::wstring
     }
     const std::string folder = game.wallpaperFolder();
     const std::string path = folder + "/" + toUtf8(window.getUserId()) + ".png";
-    if (folder.empty())
-        return;
-    if (!saveTextureAsPng(*texture, path)) {
-        logMessage(LOG_KIND_WARNING, LOG_IMPORTANCE_PROBLEM, L"The wallpaper could not be saved to " + fromUtf8(path));
+    Platform::WriteError error;
+    if (!saveTextureAsPng(*texture, path, &error)) {
+        tellSaveFailure(game.engine->getLanguageManager(), L"SAVE_FAILED_WALLPAPER", path, error);
         return;
     }
-    std::string error;
-    if (!Platform::exploreFolder(folder, &error))
-        logMessage(LOG_KIND_WARNING, LOG_IMPORTANCE_PROBLEM, L"The wallpaper folder cannot be shown: " + fromUtf8(error));
+    std::string shown;
+    if (!Platform::exploreFolder(folder, &shown))
+        logMessage(LOG_KIND_WARNING, LOG_IMPORTANCE_PROBLEM, L"The wallpaper folder cannot be shown: " + fromUtf8(shown));
     GUILabel* status = dynamic_cast<GUILabel*>(game.guiSystem->findWindow(L"EWS_STATUS"));
     if (Text* text = status ? game.engine->getLanguageManager()->getText(status->getTextId()) : nullptr)
         status->setText(text->format({fromUtf8(path)}));
@@ -245,14 +245,14 @@ void abandonGame(SolitaireGame2& game)
     game.levelAbandoned = true;
     game.solitaireManager->endStatistik(false);
     activate(game, game.storyFlag ? L"LEVELAUSWAHLMENU" : L"FREIESSPIELMENU");
-    game.profilManager->save();
+    game.saveProfiles();
 }
 
 // Saves the profiles and goes on from the results page: to the free-game screen, to the
 // campaign map, or straight into the level the finished one unlocked.
 void leaveResultsPage(SolitaireGame2& game)
 {
-    game.profilManager->save();
+    game.saveProfiles();
     if (!game.storyFlag) {
         activate(game, L"FREIESSPIELMENU");
         return;
@@ -280,7 +280,7 @@ void resetVariantStatistics(SolitaireGame2& game)
         clearHighscores(game, *variant);
     }
     game.fillHighscorePage();
-    game.profilManager->save();
+    game.saveProfiles();
 }
 
 void resetAllStatistics(SolitaireGame2& game)
@@ -293,7 +293,7 @@ void resetAllStatistics(SolitaireGame2& game)
     if (Statistik* profileWide = StatistikManager::getInstance()->getDefaultStatistik())
         profileWide->reset();
     game.fillStatisticsPage();
-    game.profilManager->save();
+    game.saveProfiles();
 }
 
 void showCredits(SolitaireGame2& game)
@@ -413,9 +413,7 @@ void quitLeavingGame(SolitaireGame2& game)
 void quitSavingGame(SolitaireGame2& game)
 {
     if (game.solitaireManager->saveQuickSave()) {
-        if (!game.profilManager->save()) {
-            logMessage(LOG_KIND_WARNING, LOG_IMPORTANCE_PROBLEM,
-                       L"The game could not be saved; the program stays open");
+        if (!game.saveProfiles()) { // the player is told why
             activate(game, L"PAUSEMENU");
             return;
         }
@@ -490,13 +488,15 @@ void loadGame(SolitaireGame2& game)
     activate(game, game.solitaireManager->loadQuickSave() ? L"GAME_LOADED_MENU" : L"GAME_NOTLOADED_MENU");
 }
 
-// Writes the quick save; only a written one saves the profiles and says so.
+// Writes the quick save into the profile file and says whether it landed: "Game saved", or
+// the file and the reason it could not be written, over the table, which stays open so that
+// the player can make room and save again.
 void writeQuickSave(SolitaireGame2& game)
 {
     if (!game.solitaireManager->saveQuickSave())
         return;
-    game.profilManager->save();
-    activate(game, L"GAME_SAVED_MENU");
+    Platform::WriteError error;
+    game.answerQuickSave(game.profilManager->save(&error) ? nullptr : &error);
 }
 
 void saveGame(SolitaireGame2& game)

@@ -22,11 +22,10 @@ std::string SolitaireGame2::wallpaperFolder()
 {
     const std::string folder = Platform::toOsPath(engine->getAppInfo()->getSavePath()) + "/Wallpapers";
     std::string error;
-    if (Platform::folderExists(folder) || Platform::createFolders(folder, error))
-        return folder;
-    logMessage(LOG_KIND_WARNING, LOG_IMPORTANCE_PROBLEM,
-               L"The wallpaper folder " + fromUtf8(folder) + L" cannot be made: " + fromUtf8(error));
-    return std::string();
+    if (!Platform::folderExists(folder) && !Platform::createFolders(folder, error))
+        logMessage(LOG_KIND_WARNING, LOG_IMPORTANCE_PROBLEM,
+                   L"The wallpaper folder " + fromUtf8(folder) + L" cannot be made: " + fromUtf8(error));
+    return folder;
 }
 
 } // namespace Solitaire

@@ -106,7 +106,7 @@ void SolitaireGame2::onGameEnd(const bool& won, const float& points, const float
 
     solitaireManager->addHighscore();
     solitaireManager->endStatistik(won);
-    profilManager->save();
+    saveProfiles();
 }
 
 // [SECTION] Campaign bookkeeping

@@ -128,7 +128,7 @@ void SolitaireGame2::openWallpaperFolder()
 {
     const std::string folder = wallpaperFolder();
     std::string error;
-    if (!folder.empty() && !Platform::exploreFolder(folder, &error))
+    if (!Platform::exploreFolder(folder, &error))
         logMessage(LOG_KIND_WARNING, LOG_IMPORTANCE_PROBLEM, L"The wallpaper folder cannot be shown: " + fromUtf8(error));
 }
 

@@ -16,10 +16,13 @@
 // [SECTION] The active profile
 // [SECTION] The new-profile dialog
 // [SECTION] Profile buttons
+// [SECTION] Saving
 
 #include "game/app/SolitaireGame2.h"
 
+#include "engine/core/FileNotices.h"
 #include "engine/core/LanthornEngine.h"
+#include "engine/core/Logger.h"
 #include "engine/core/Text.h"
 #include "engine/graphics/LanguageManager.h"
 #include "engine/gui/GUIButton.h"
@@ -36,6 +39,7 @@
 #include "game/progress/Profil.h"
 #include "game/progress/ProfilManager.h"
 #include "game/progress/SolTutorialManager.h"
+#include "platform/FileSystem.h"
 
 #include <algorithm>
 
@@ -250,7 +254,7 @@ void SolitaireGame2::createDialogProfil()
         profil->setShowTutorials(showTutorials);
         checkTutorialBoxes(showTutorials, 3);
     }
-    profilManager->save();
+    saveProfiles();
     const bool first = firstProfileMode;
     firstProfileMode = false;
     activate(*this, first ? L"HAUPTMENU" : L"PROFILMENU");
@@ -272,7 +276,7 @@ void SolitaireGame2::deleteActiveProfil()
     if (!active)
         return;
     profilManager->removeProfil(active);
-    profilManager->save();
+    saveProfiles();
 }
 
 void SolitaireGame2::leaveProfileScreen()
@@ -291,9 +295,44 @@ void SolitaireGame2::leaveProfileScreen()
     profil->setShowTutorials(true);
     checkTutorialBoxes(true, 3);
     addNewProfil(profil, false);
-    profilManager->save();
+    saveProfiles();
     activate(*this, L"HAUPTMENU");
     firstProfileMode = false;
+}
+
+// [SECTION] Saving
+
+bool SolitaireGame2::saveProfiles()
+{
+    Platform::WriteError error;
+    if (profilManager->save(&error))
+        return true;
+    tellSaveFailure(engine->getLanguageManager(), L"SAVE_FAILED_PROFILES", Platform::toOsPath(ProfilManager::getFilePath()),
+                    error);
+    return false;
+}
+
+void SolitaireGame2::answerQuickSave(const Platform::WriteError* failure)
+{
+    GUILabel* title = dynamic_cast<GUILabel*>(guiSystem->findWindow(L"GS_Title"));
+    GUILabel* text = dynamic_cast<GUILabel*>(guiSystem->findWindow(L"GS_Text"));
+    if (!failure) {
+        if (title)
+            title->setTextId(L"GS_TITLE");
+        if (text)
+            text->setTextId(L"GS_TEXT");
+        activate(*this, L"GAME_SAVED_MENU");
+        return;
+    }
+    const std::string file = Platform::toOsPath(ProfilManager::getFilePath());
+    if (!title || !text) {
+        tellSaveFailure(engine->getLanguageManager(), L"GNS_TEXT", file, *failure);
+        return;
+    }
+    logMessage(LOG_KIND_ERROR, LOG_IMPORTANCE_PROBLEM, L"quick save not saved: " + fromUtf8(failure->message));
+    title->setTextId(L"GNS_TITLE");
+    text->setText(describeSaveFailure(engine->getLanguageManager(), L"GNS_TEXT", file, *failure));
+    activate(*this, L"GAME_SAVED_MENU");
 }
 
 } // namespace Solitaire

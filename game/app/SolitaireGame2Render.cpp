@@ -11,6 +11,7 @@
 #include "game/app/SolitaireGame2.h"
 
 #include "engine/core/ApplicationInfo.h"
+#include "engine/core/FileNotices.h"
 #include "engine/core/ConsoleOverlay.h"
 #include "engine/core/LatencyLog.h"
 #include "engine/core/LanthornEngine.h"
@@ -366,27 +367,29 @@ std::string nextScreenshotPath(const std::string& folder, int& counter)
 }
 
 // Reads the frame just drawn (before it is shown) and writes it as a PNG through the atomic
-// writer into "Screenshots" of the user data folder, never over an earlier screenshot.
+// writer into "Screenshots" of the user data folder, never over an earlier screenshot. The
+// counter moves on only when the file was written; a failure is told to the player.
 bool SolitaireGame2::saveScreenshot()
 {
     const std::string folder = Platform::toOsPath(engine->getAppInfo()->getSavePath()) + "/Screenshots";
-    std::string error;
+    std::string made;
+    if (!Platform::folderExists(folder) && !Platform::createFolders(folder, made))
+        logMessage(LOG_KIND_WARNING, LOG_IMPORTANCE_PROBLEM, L"cannot create " + fromUtf8(folder) + L": " + fromUtf8(made));
+    int counter = screenshotCounter;
+    const std::string path = nextScreenshotPath(folder, counter);
+    Platform::WriteError error;
     std::vector<DWORD> pixels;
     UINT width = 0, height = 0;
     std::vector<std::uint8_t> png;
-    if (!Platform::createFolders(folder, error)) {
-        error = "cannot create " + folder + ": " + error;
-    } else if (!d3dInterface->getDevice()->readPixels(pixels, width, height) ||
-               !encodePngToMemory(reinterpret_cast<const std::uint8_t*>(pixels.data()), width, height, png)) {
-        error = "the frame could not be read";
-    } else {
-        const std::string path = nextScreenshotPath(folder, screenshotCounter);
-        if (Platform::writeFileAtomically(path, std::string(png.begin(), png.end()), &error)) {
-            logMessage(LOG_KIND_INFO, LOG_IMPORTANCE_DETAIL, L"screenshot saved as " + fromUtf8(path));
-            return true;
-        }
+    if (!d3dInterface->getDevice()->readPixels(pixels, width, height) ||
+        !encodePngToMemory(reinterpret_cast<const std::uint8_t*>(pixels.data()), width, height, png)) {
+        error.message = "the frame could not be read";
+    } else if (Platform::writeFileAtomically(path, std::string(png.begin(), png.end()), &error)) {
+        screenshotCounter = counter;
+        logMessage(LOG_KIND_INFO, LOG_IMPORTANCE_DETAIL, L"screenshot saved as " + fromUtf8(path));
+        return true;
     }
-    logMessage(LOG_KIND_ERROR, LOG_IMPORTANCE_PROBLEM, L"no screenshot saved: " + fromUtf8(error));
+    tellSaveFailure(engine->getLanguageManager(), L"SAVE_FAILED_SCREENSHOT", path, error);
     return false;
 }
 

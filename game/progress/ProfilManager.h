@@ -6,9 +6,10 @@
 // reads and writes "profile.prf" in the user data folder. It never activates a profile
 // itself: the listener of activeProfilChanged deactivates the old profile and activates the
 // new one. A profile file that does not read cleanly is kept aside under a name of its own,
-// never written over; the backup the last save left is read in its place, and the player is
-// told in a "Fehler!" box. Saving goes through the atomic writer, which keeps the previous
-// file as the backup; a failed save is logged and returned.
+// never written over; the backup the last save left is read in its place (so too when the file
+// is missing), and the player is told in a "Fehler!" box. Saving goes through the atomic
+// writer, which keeps the previous file as the backup unless that file was made from nothing
+// (no profiles); a failed save is logged and returned with its reason.
 //
 // [SECTION] The list and the active profile
 // [SECTION] The profile file
@@ -16,6 +17,7 @@
 
 #include "engine/core/Signals.h"
 #include "game/progress/Profil.h"
+#include "platform/AtomicFile.h"
 
 #include <string>
 #include <vector>
@@ -61,12 +63,13 @@ public:
     // [SECTION] The profile file
 
     // Replaces the list by the profiles of the profile file and activates the one it names.
-    // A missing file leaves no profiles. A file that does not read cleanly is kept aside and
-    // the backup is read instead.
+    // A file that is missing or does not read cleanly (kept aside) gives way to its backup,
+    // and the player is told; with neither there are no profiles.
     void load();
-    // Writes every profile and the highscores to the profile file; false, with a log line,
-    // when it could not be written (the previous file and its backup then stay as they were).
-    bool save();
+    // Writes every profile and the highscores to the profile file; false, with a log line and
+    // the reason in `error` when given, when it could not be written (the previous file and
+    // its backup then stay as they were).
+    bool save(Platform::WriteError* error = nullptr);
     // The profile file: the user data folder followed by "\profile.prf" (an engine path).
     static std::wstring getFilePath();
 
@@ -87,6 +90,9 @@ private:
     // Why saving is refused: a damaged profile file that could not be moved aside stays
     // where it is until a load finds a sound one; empty when saving may go ahead.
     std::wstring m_saveRefusal;
+    // Whether the profile file on disk (if any) was made from nothing: it held no profiles.
+    // Such a file never replaces the backup.
+    bool m_fileFromNothing = true;
 };
 
 } // namespace Solitaire

@@ -1,5 +1,6 @@
 // The profile file "profile.prf": reading it into the list of profiles, keeping a file that
-// does not read cleanly aside and falling back to its backup, and writing it atomically.
+// does not read cleanly aside and falling back to its backup (also when the file is missing),
+// and writing it atomically without ever letting a file made from nothing become the backup.
 //
 // [SECTION] Checking a file
 // [SECTION] Keeping a damaged file aside
@@ -10,17 +11,16 @@
 
 #include "engine/core/ApplicationInfo.h"
 #include "engine/core/File.h"
+#include "engine/core/FileNotices.h"
 #include "engine/core/GOBFile.h"
+#include "engine/core/LanthornEngine.h"
 #include "engine/core/Logger.h"
 #include "engine/core/Text.h"
 #include "engine/core/XMLFile.h"
 #include "game/progress/SolitaireManager.h"
 #include "platform/FileSystem.h"
-#include "platform/MessageBox.h"
 
 #include <algorithm>
-#include <filesystem>
-#include <system_error>
 
 using Lanthorn::XMLNode;
 
@@ -36,8 +36,6 @@ const wchar_t* const KEY_HIGHSCORES = L"HIGHSCORES";
 
 // No value of a profile file is anywhere near this long: names, words and numbers.
 const size_t MAX_VALUE_LENGTH = 65536;
-// The most files kept aside beside one profile file ("<name>.broken", ".broken.1", ...).
-const unsigned MAX_KEPT_FILES = 1000;
 
 // The OS path of an engine path, as the player reads it in messages.
 std::wstring shownPath(const std::wstring& enginePath)
@@ -89,41 +87,44 @@ std::wstring readCleanly(XMLNode& root, const std::wstring& path)
 
 // [SECTION] Keeping a damaged file aside
 
-// Renames the file to the first free name of "<name>.broken", "<name>.broken.1", ..., so that
-// no save writes over it and no earlier kept file is replaced. The kept file's OS path, or
-// empty (with a log line) when it could not be renamed.
-std::wstring keepAside(const std::wstring& path, const std::wstring& problem)
+// Keeps the file aside under a name of its own (Platform::keepFileAside) and logs why. The kept
+// file's OS path, or empty (with a log line) when it could not be renamed.
+std::string keepAside(const std::wstring& path, const std::wstring& problem)
 {
-    const std::string osPath = Platform::toOsPath(path);
-    for (unsigned n = 0; n < MAX_KEPT_FILES; ++n) {
-        const std::string kept = osPath + ".broken" + (n ? "." + std::to_string(n) : std::string());
-        if (Platform::pathExists(kept))
-            continue;
-        std::error_code error;
-        std::filesystem::rename(osPath, kept, error);
-        if (error)
-            break;
+    std::string error;
+    const std::string kept = Platform::keepFileAside(Platform::toOsPath(path), error);
+    if (!kept.empty()) {
         Lanthorn::logMessage(Lanthorn::LOG_KIND_WARNING, Lanthorn::LOG_IMPORTANCE_PROBLEM,
                              L"profile file " + shownPath(path) + L" cannot be used: " + problem + L"; kept aside as " +
                                  Lanthorn::fromUtf8(kept));
-        return Lanthorn::fromUtf8(kept);
+        return kept;
     }
     Lanthorn::logMessage(Lanthorn::LOG_KIND_ERROR, Lanthorn::LOG_IMPORTANCE_PROBLEM,
                          L"profile file " + shownPath(path) + L" cannot be used: " + problem +
-                             L"; it cannot be kept aside either, so the profiles will not be saved over it");
-    return std::wstring();
+                             L"; it cannot be kept aside either (" + Lanthorn::fromUtf8(error) +
+                             L"), so the profiles will not be saved over it");
+    return std::string();
 }
 
-// Tells the player in a "Fehler!" box which file was kept and whether the backup was used.
-void tellPlayer(const std::wstring& path, const std::wstring& problem, const std::wstring& kept,
-                const std::wstring& backup, bool backupUsed)
+// Reads the backup into `root` when there is one; a backup that does not read cleanly is kept
+// aside and leaves `root` empty. True when the backup could be used.
+bool readBackup(XMLNode& root, const std::wstring& backup)
 {
-    std::wstring text = L"The profile file " + shownPath(path) + L" could not be read: " + problem + L".\n";
-    text += kept.empty() ? L"It stays where it is and the profiles will not be saved over it.\n"
-                         : L"It has been kept unchanged as " + kept + L".\n";
-    text += backupUsed ? L"The profiles were read from the backup " + shownPath(backup) + L"."
-                       : L"No backup could be read; the game starts without profiles.";
-    Platform::messageBox(L"Fehler!", text, Platform::MessageBoxIcon::Error);
+    root.clear();
+    if (!Platform::pathExists(Platform::toOsPath(backup)))
+        return false;
+    const std::wstring problem = readCleanly(root, backup);
+    if (problem.empty())
+        return true;
+    keepAside(backup, problem);
+    root.clear();
+    return false;
+}
+
+// The player's language, for the messages.
+Lanthorn::LanguageManager* playerTexts()
+{
+    return Lanthorn::LanthornEngine::getInstance()->getLanguageManager();
 }
 
 } // namespace
@@ -138,35 +139,29 @@ std::wstring ProfilManager::getFilePath()
 bool ProfilManager::readProfileFile(XMLNode& root)
 {
     const std::wstring path = getFilePath();
-    if (!Platform::pathExists(Platform::toOsPath(path))) {
-        m_saveRefusal.clear();
+    const std::wstring backup = path + L".bak";
+    m_saveRefusal.clear();
+    Lanthorn::ReadNotice notice;
+    notice.file = Platform::toOsPath(path);
+    notice.backup = Platform::toOsPath(backup);
+    if (Platform::pathExists(notice.file)) {
+        notice.problem = readCleanly(root, path);
+        if (notice.problem.empty())
+            return true;
+        notice.keptAs = keepAside(path, notice.problem);
+        if (notice.keptAs.empty())
+            m_saveRefusal = L"the damaged profile file " + shownPath(path) + L" could not be kept aside";
+    } else if (!Platform::pathExists(notice.backup)) {
         return false; // no profiles yet: the next save creates the file
     }
-    const std::wstring problem = readCleanly(root, path);
-    if (problem.empty()) {
-        m_saveRefusal.clear();
-        return true;
-    }
-    const std::wstring kept = keepAside(path, problem);
-    m_saveRefusal = kept.empty() ? L"the damaged profile file " + shownPath(path) + L" could not be kept aside"
-                                 : std::wstring();
-
-    const std::wstring backup = path + L".bak";
-    root.clear();
-    bool backupUsed = false;
-    if (Platform::pathExists(Platform::toOsPath(backup))) {
-        const std::wstring backupProblem = readCleanly(root, backup);
-        backupUsed = backupProblem.empty();
-        if (!backupUsed) {
-            keepAside(backup, backupProblem);
-            root.clear();
-        }
-    }
+    // The file is missing (or a link to nothing) or damaged: its backup stands in.
+    notice.backupUsed = readBackup(root, backup);
     Lanthorn::logMessage(Lanthorn::LOG_KIND_WARNING, Lanthorn::LOG_IMPORTANCE_PROBLEM,
-                         backupUsed ? L"profiles read from the backup " + shownPath(backup)
-                                    : L"no backup of the profile file could be read; starting without profiles");
-    tellPlayer(path, problem, kept, backup, backupUsed);
-    return backupUsed;
+                         (notice.problem.empty() ? L"profile file " + shownPath(path) + L" is missing; " : L"") +
+                             (notice.backupUsed ? L"profiles read from the backup " + shownPath(backup)
+                                                : L"no backup of the profile file could be read; starting without profiles"));
+    Lanthorn::tellReadNotice(playerTexts(), L"PROFILES", notice);
+    return notice.backupUsed;
 }
 
 void ProfilManager::load()
@@ -178,11 +173,13 @@ void ProfilManager::load()
     profilesChanged.emit();
 
     XMLNode root;
+    m_fileFromNothing = true;
     if (!readProfileFile(root))
         return;
     for (XMLNode* child : root.children())
         if (child->getNameView() == KEY_PROFIL)
             m_profiles.push_back(new Profil(*child));
+    m_fileFromNothing = m_profiles.empty();
     profilesChanged.emit();
     if (Lanthorn::XMLAttribute* active = root.getAttribute(KEY_ACTIVE_PROFIL)) {
         m_activeProfil = findProfil(active->getValue());
@@ -196,12 +193,14 @@ void ProfilManager::load()
 
 // [SECTION] Saving
 
-bool ProfilManager::save()
+bool ProfilManager::save(Platform::WriteError* error)
 {
     const std::wstring path = getFilePath();
     if (!m_saveRefusal.empty()) {
         Lanthorn::logMessage(Lanthorn::LOG_KIND_ERROR, Lanthorn::LOG_IMPORTANCE_PROBLEM,
                              L"profiles not saved: " + m_saveRefusal);
+        if (error)
+            *error = Platform::WriteError{0, Lanthorn::toUtf8(m_saveRefusal)};
         return false;
     }
     XMLNode root(KEY_PROFILE);
@@ -215,10 +214,19 @@ bool ProfilManager::save()
     XMLNode* highscores = new XMLNode(KEY_HIGHSCORES);
     SolitaireManager::getInstance()->saveHighscores(*highscores);
     root.addChild(highscores);
-    if (Lanthorn::writeXML(root, path, true))
+    // A file on disk made from nothing never becomes the backup: it would push out a good one.
+    const Platform::BackupRule backup =
+        m_fileFromNothing ? Platform::BackupRule::LeaveAlone : Platform::BackupRule::KeepPrevious;
+    Platform::WriteError failure;
+    if (Lanthorn::writeXML(root, path, true, &failure, backup)) {
+        m_fileFromNothing = m_profiles.empty();
         return true;
+    }
     Lanthorn::logMessage(Lanthorn::LOG_KIND_ERROR, Lanthorn::LOG_IMPORTANCE_PROBLEM,
-                         L"the profiles could not be saved to " + shownPath(path));
+                         L"the profiles could not be saved to " + shownPath(path) + L": " +
+                             Lanthorn::fromUtf8(failure.message));
+    if (error)
+        *error = failure;
     return false;
 }
 

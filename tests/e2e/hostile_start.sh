@@ -10,9 +10,9 @@
 #    home folder may have), the program still shows its title from the archive beside it; a
 #    copy of the program beside a "data" folder and a quindle.gob that is no archive ends
 #    with exit code 1 and one line that names that file and the reason.
-# 3. config.cfg holds 64 KiB of random bytes: one line names the file and says it is
-#    damaged; the file is kept aside as config.cfg.broken byte for byte, and a sound one is
-#    saved at the end.
+# 3. config.cfg holds 64 KiB of random bytes: one log line names the file and says it is
+#    damaged, and the player is told in a box (a line on standard error here); the file is
+#    kept aside as config.cfg.broken byte for byte, and a sound one is saved at the end.
 # In 1, 3 and the first of 2 the program starts anyway and a quit request (SIGTERM) ends it.
 # 4. The window is destroyed from outside (xdotool windowclose) or the connection to the X
 #    server is closed (xkill) while the main menu shows: the program ends through its normal
@@ -78,8 +78,8 @@ fi
 prepare_run "${1:-build}"
 cd "$build"
 
-# The lines of a log that contain the text (fixed string).
-lines_with() { grep -F -- "$2" "$1"; }
+# The lines of a log that contain the text (fixed string), the player's boxes left out.
+lines_with() { grep -F -- "$2" "$1" | grep -v '^\[message box\]'; }
 
 # Exactly one line of the log names the subject, and it says the reason.
 one_clear_line() { # one_clear_line LOG SUBJECT REASON
@@ -128,9 +128,11 @@ config="$XDG_DATA_HOME/quindle/config.cfg"
 mkdir -p "$(dirname "$config")"
 head -c 65536 /dev/urandom > "$work/random.cfg"
 cp "$work/random.cfg" "$config"
-run_until_line "$work/random.log" "settings file"
+run_until_line "$work/random.log" "^\[message box\]"
 check "a random config.cfg: one line names it and says it is damaged" \
   one_clear_line "$work/random.log" "$config " "cannot be used: it is damaged"
+check "... the player is told in a box" \
+  grep -qF "[message box] Fehler!: The file $config could not be read: it is damaged" "$work/random.log"
 check "... it is kept aside byte for byte" cmp -s "$work/random.cfg" "$config.broken"
 check "... and a sound config.cfg is saved in its place" \
   grep -q "<ENGINE_PARAMS>" <(iconv -f UTF-16LE -t UTF-8 "$config" 2>/dev/null)

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -71,13 +72,13 @@ bool exitAtStep(AtomicWriteStep step)
 
 TEST_F(AtomicFileTest, SavesAndReplacesKeepingThePreviousFileAsBackup)
 {
-    std::string error;
-    ASSERT_TRUE(Platform::writeFileAtomically(target, "first", &error)) << error;
+    Platform::WriteError error;
+    ASSERT_TRUE(Platform::writeFileAtomically(target, "first", &error)) << error.message;
     EXPECT_EQ(readBytes(target), "first");
     EXPECT_EQ(folderNames(), std::vector<std::string>{"settings.cfg"}) << "no backup of a file that did not exist";
 
-    ASSERT_TRUE(Platform::writeFileAtomically(target, "second", &error)) << error;
-    ASSERT_TRUE(Platform::writeFileAtomically(target, std::string("third\0with a zero", 17), &error)) << error;
+    ASSERT_TRUE(Platform::writeFileAtomically(target, "second", &error)) << error.message;
+    ASSERT_TRUE(Platform::writeFileAtomically(target, std::string("third\0with a zero", 17), &error)) << error.message;
     EXPECT_EQ(readBytes(target), std::string("third\0with a zero", 17));
     EXPECT_EQ(readBytes(Platform::backupPathOf(target)), "second") << "the backup is the save before";
     EXPECT_EQ(folderNames(), (std::vector<std::string>{"settings.cfg", "settings.cfg.bak"}));
@@ -111,10 +112,11 @@ TEST_F(AtomicFileTest, AFailedStepLeavesTheOldFileAndItsBackupAndNoTemporaryFile
         ASSERT_TRUE(Platform::writeFileAtomically(target, "good"));
         g_failAt = step;
         Platform::setAtomicWriteHook(failAtStep);
-        std::string error;
+        Platform::WriteError error;
         EXPECT_FALSE(Platform::writeFileAtomically(target, "bad", &error)) << "step " << int(step);
         Platform::setAtomicWriteHook(nullptr);
-        EXPECT_NE(error.find(target), std::string::npos) << "the message names the file: " << error;
+        EXPECT_NE(error.message.find(target), std::string::npos) << "the message names the file: " << error.message;
+        EXPECT_EQ(error.code, EIO) << "the system's code of the refused step";
         EXPECT_EQ(readBytes(target), "good") << "step " << int(step);
         EXPECT_EQ(readBytes(Platform::backupPathOf(target)), "older") << "step " << int(step);
         for (const std::string& name : folderNames())
@@ -132,14 +134,26 @@ TEST_F(AtomicFileTest, AFailedBackupDoesNotStopTheSave)
     EXPECT_FALSE(fs::exists(Platform::backupPathOf(target)));
 }
 
+// A file made from nothing (defaults only) must not push a good backup out when it is replaced.
+TEST_F(AtomicFileTest, LeavingTheBackupAloneKeepsItWhateverTheFileHeld)
+{
+    ASSERT_TRUE(Platform::writeFileAtomically(target, "the player's settings"));
+    ASSERT_TRUE(Platform::writeFileAtomically(target, "made from nothing"));
+    ASSERT_EQ(readBytes(Platform::backupPathOf(target)), "the player's settings");
+    EXPECT_TRUE(Platform::writeFileAtomically(target, "new", nullptr, Platform::BackupRule::LeaveAlone));
+    EXPECT_EQ(readBytes(target), "new");
+    EXPECT_EQ(readBytes(Platform::backupPathOf(target)), "the player's settings");
+    EXPECT_EQ(folderNames(), (std::vector<std::string>{"settings.cfg", "settings.cfg.bak"})) << "no temporary file stays";
+}
+
 TEST_F(AtomicFileTest, AFailedFolderSyncIsReportedThoughTheFileIsReplaced)
 {
     ASSERT_TRUE(Platform::writeFileAtomically(target, "old"));
     g_failAt = AtomicWriteStep::SyncFolder;
     Platform::setAtomicWriteHook(failAtStep);
-    std::string error;
+    Platform::WriteError error;
     EXPECT_FALSE(Platform::writeFileAtomically(target, "new", &error));
-    EXPECT_NE(error.find("flush the folder"), std::string::npos) << error;
+    EXPECT_NE(error.message.find("flush the folder"), std::string::npos) << error.message;
     EXPECT_EQ(readBytes(target), "new");
 }
 
@@ -173,10 +187,10 @@ TEST_F(AtomicFileTest, AWriteBeyondTheFileSizeLimitFailsAndKeepsTheOldFile)
     if (child == 0) {
         Platform::ignoreFileSizeSignal();
         const struct rlimit limit = {1024, 1024};
-        std::string error;
+        Platform::WriteError error;
         const bool saved = ::setrlimit(RLIMIT_FSIZE, &limit) == 0 &&
                            Platform::writeFileAtomically(target, std::string(4096, 'x'), &error);
-        ::_exit(!saved && error == "cannot write \"" + target + "\": File too large" ? 0 : 1);
+        ::_exit(!saved && error.code == EFBIG && error.message == "cannot write \"" + target + "\": File too large" ? 0 : 1);
     }
     int status = 0;
     ASSERT_EQ(::waitpid(child, &status, 0), child);
@@ -239,9 +253,9 @@ TEST_F(AtomicFileTest, ImpossibleTargetsFailWithAMessage)
         {folder.string(), "the target is a folder"},
     };
     for (const Case& c : cases) {
-        std::string error;
+        Platform::WriteError error;
         EXPECT_FALSE(Platform::writeFileAtomically(c.path, "x", &error)) << c.why;
-        EXPECT_FALSE(error.empty()) << c.why;
+        EXPECT_FALSE(error.message.empty()) << c.why;
     }
     EXPECT_TRUE(fs::is_directory(folder));
 }

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <optional>
 #include <sys/stat.h>
 #include <string>
@@ -230,6 +231,30 @@ TEST_F(FileSystemTest, CreatingFoldersMakesEveryLevelOrSaysWhyNot)
     EXPECT_FALSE(Platform::createFolders(path("Data/GUI/Menus.MNU"), error));
     EXPECT_EQ(error, "a file of that name is in the way (File exists)");
     EXPECT_FALSE(Platform::createFolders("", error));
+}
+
+// Each damaged file kept aside gets a name of its own: none ever replaces an earlier one.
+TEST_F(FileSystemTest, FilesKeptAsideAreNumberedAndNeverReplaceAnother)
+{
+    std::string error;
+    for (const char* content : {"first", "second", "third"}) {
+        std::ofstream(path("config.cfg")) << content;
+        EXPECT_FALSE(Platform::keepFileAside(path("config.cfg"), error).empty()) << error;
+    }
+    EXPECT_FALSE(fs::exists(path("config.cfg")));
+    const std::pair<const char*, const char*> kept[] = {
+        {"config.cfg.broken", "first"}, {"config.cfg.broken.1", "second"}, {"config.cfg.broken.2", "third"}};
+    for (const auto& [name, content] : kept) {
+        std::ifstream in(path(name));
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), content) << name;
+    }
+
+    fs::create_symlink(path("nowhere"), path("link.prf"));
+    EXPECT_EQ(Platform::keepFileAside(path("link.prf"), error), path("link.prf.broken")) << "a link is kept, not followed";
+    EXPECT_TRUE(fs::is_symlink(path("link.prf.broken")));
+
+    EXPECT_EQ(Platform::keepFileAside(path("missing.prf"), error), "");
+    EXPECT_EQ(error, "No such file or directory");
 }
 
 TEST_F(FileSystemTest, ReadFailuresAreToldInTheSystemsWords)

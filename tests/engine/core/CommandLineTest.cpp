@@ -18,7 +18,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdlib>
+#include <functional>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -463,7 +465,10 @@ TEST_F(SettingsFileTest, ASaveBeyondTheFileSizeLimitIsReportedAndKeepsTheOldFile
     ASSERT_GE(child, 0);
     if (child == 0) {
         const struct rlimit limit = {64, 64};
-        ::_exit(::setrlimit(RLIMIT_FSIZE, &limit) == 0 && !engine()->saveConfig(m_path) ? 0 : 1);
+        Platform::WriteError error;
+        ::_exit(::setrlimit(RLIMIT_FSIZE, &limit) == 0 && !engine()->saveConfig(m_path, &error) && error.code == EFBIG
+                    ? 0
+                    : 1);
     }
     int status = 0;
     ASSERT_EQ(::waitpid(child, &status, 0), child);
@@ -472,6 +477,67 @@ TEST_F(SettingsFileTest, ASaveBeyondTheFileSizeLimitIsReportedAndKeepsTheOldFile
     EXPECT_EQ(readText(configOsPath()), before);
     for (const fs::directory_entry& entry : fs::directory_iterator(m_folder))
         EXPECT_EQ(entry.path().filename(), "config.cfg") << "nothing else is left";
+}
+
+// A settings file that is missing, a link to nothing or damaged gives way to its backup (the
+// last good settings), which the next saves never overwrite; the player hears of it.
+TEST_F(SettingsFileTest, AMissingOrDamagedFileGivesWayToAGoodBackup)
+{
+    EngineParams& params = engine()->getEngineParams();
+    params.soundParams.soundVolume = 0.25;
+    ASSERT_TRUE(engine()->saveConfig(m_path));
+    const std::string good = readBytes(configOsPath());
+    const std::string backup = configOsPath() + ".bak";
+    struct Case {
+        const char* why;
+        std::function<void()> prepare;
+        const char* problem; // empty: missing
+        const char* keptAs;
+    } cases[] = {
+        {"missing", [] {}, "", ""},
+        {"a link to nothing", [&] { fs::create_symlink(m_folder / "gone.cfg", configOsPath()); }, "", ""},
+        {"damaged", [&] { writeText(configOsPath(), "junk"); }, "it is damaged", ".broken"},
+        {"damaged again", [&] { writeText(configOsPath(), "more junk"); }, "it is damaged", ".broken.1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        fs::remove(configOsPath());
+        writeText(backup, good);
+        c.prepare();
+        params.soundParams.soundVolume = 0.75;
+        ReadNotice notice;
+        EXPECT_TRUE(engine()->loadConfig(m_path));
+        EXPECT_DOUBLE_EQ(params.soundParams.soundVolume, 0.25) << "the backup's settings";
+        ASSERT_TRUE(engine()->takeSettingsNotice(notice)) << "the player is told";
+        EXPECT_FALSE(engine()->takeSettingsNotice(notice)) << "once";
+        EXPECT_TRUE(notice.backupUsed);
+        EXPECT_EQ(notice.problem.find(fromUtf8(c.problem)), 0u);
+        EXPECT_EQ(notice.keptAs, *c.keptAs ? configOsPath() + c.keptAs : "");
+        ASSERT_TRUE(engine()->saveConfig(m_path));
+        EXPECT_EQ(readBytes(backup), good) << "the backup stays the last good settings";
+    }
+    EXPECT_EQ(readText(configOsPath() + ".broken"), "junk") << "an earlier kept file is never replaced";
+    EXPECT_EQ(readText(configOsPath() + ".broken.1"), "more junk");
+    params.soundParams.soundVolume = 1.0;
+}
+
+// Settings made from the defaults alone (nothing could be read) never become the backup.
+TEST_F(SettingsFileTest, DefaultsOnlyNeverBecomeTheBackup)
+{
+    writeText(configOsPath(), "junk");
+    writeText(configOsPath() + ".bak", "junk too");
+    EXPECT_FALSE(engine()->loadConfig(m_path));
+    ReadNotice notice;
+    ASSERT_TRUE(engine()->takeSettingsNotice(notice));
+    EXPECT_FALSE(notice.backupUsed);
+    EXPECT_EQ(readText(configOsPath() + ".bak.broken"), "junk too") << "the damaged backup is kept aside too";
+    ASSERT_TRUE(engine()->saveConfig(m_path));
+    ASSERT_TRUE(engine()->saveConfig(m_path));
+    EXPECT_FALSE(fs::exists(configOsPath() + ".bak"));
+
+    ASSERT_TRUE(engine()->loadConfig(m_path)) << "a sound file read: its settings are worth a backup";
+    ASSERT_TRUE(engine()->saveConfig(m_path));
+    EXPECT_TRUE(fs::exists(configOsPath() + ".bak"));
 }
 
 TEST_F(SettingsFileTest, AFifoInPlaceOfTheSettingsFileIsPassedOverAndReplacedAtTheSave)

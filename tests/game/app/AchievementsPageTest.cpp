@@ -279,7 +279,8 @@ TEST_F(WallpaperTest, ASavedWallpaperLandsInTheWallpaperFolderWhichIsShown)
     EXPECT_EQ(activeMenu(), L"EXTRASMENUW_SAVED");
 }
 
-TEST_F(WallpaperTest, AFailingWriteIsLoggedAndShowsNothing)
+// The player is told in a box (ButtonsTest checks its words); the log says what failed.
+TEST_F(WallpaperTest, AFailingWriteIsLoggedAndClaimsNothing)
 {
     struct Case {
         const char* what;
@@ -291,7 +292,7 @@ TEST_F(WallpaperTest, AFailingWriteIsLoggedAndShowsNothing)
          [](const std::string&) {
              Platform::setAtomicWriteHook([](Platform::AtomicWriteStep step) { return step != Platform::AtomicWriteStep::Rename; });
          },
-         "could not be saved to"},
+         "could not be saved as a PNG file: cannot replace"},
         // A file where the folder should be: no folder can be made.
         {"the folder cannot be made", [](const std::string& folder) { std::ofstream(folder) << "in the way"; },
          "cannot be made"},

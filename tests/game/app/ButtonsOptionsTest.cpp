@@ -62,6 +62,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
@@ -148,6 +149,7 @@ std::wstring panelText(const std::wstring& name, float x, float y, float w, floa
 std::wstring guiText()
 {
     return L"<GUI>" + labelText(L"FG_SEED", L"", 0) + labelText(L"EWS_STATUS", L"T_EWS", 30) +
+           labelText(L"GS_Title", L"GS_TITLE", 330) + labelText(L"GS_Text", L"GS_TEXT", 360) +
            labelText(L"US_LABEL", L"T_US", 60) + labelText(L"O_TOOLTIPTYPE", L"", 90) +
            labelText(L"O_PARTIKELSPWANMULT", L"O_NORMAL", 120) +
            sliderText(L"SoundSlider", L"0 100", L"", 0) + sliderText(L"MusicSlider", L"0 100", L"", 30) +
@@ -584,6 +586,36 @@ TEST_F(ButtonsTest, SaveNeverWritesOverAQuickSaveOnlyTheAnswerDoes)
     EXPECT_EQ(activeMenu(), L"GAME_LOADED_MENU");
 }
 
+// A quick save the disk does not take says so with the file and the reason; the table stays, and
+// once there is room the same save goes through.
+TEST_F(ButtonsTest, AFailedQuickSaveSaysWhyAndTheGameGoesOn)
+{
+    SolVariant* variant = dealFirstVariant();
+    variant->quickSave.clear();
+    fs::remove(Platform::toOsPath(ProfilManager::getFilePath()));
+    Platform::setAtomicWriteHook([](Platform::AtomicWriteStep step) { return step != Platform::AtomicWriteStep::Write; });
+    click(L"I_Save");
+    Platform::setAtomicWriteHook(nullptr);
+    EXPECT_FALSE(fs::exists(Platform::toOsPath(ProfilManager::getFilePath())));
+    EXPECT_EQ(activeMenu(), L"GAME_SAVED_MENU") << "the quick save's answer";
+    EXPECT_EQ(widget<GUILabel>(L"GS_Title").getTextId(), L"GNS_TITLE") << "nothing claims success";
+    const std::wstring file = fromUtf8(Platform::toOsPath(ProfilManager::getFilePath()));
+    EXPECT_EQ(widget<GUILabel>(L"GS_Text").getText(),
+              L"The game could not be saved to " + file + L": Input/output error. Make room and save again.");
+    EXPECT_FALSE(game->kartenmanager->isGameEndAnnounced()) << "the game goes on";
+
+    // Once there is room, the same save goes through and says so.
+    activate(L"INGAMEMENU");
+    click(L"I_Save");
+    EXPECT_EQ(activeMenu(), L"GAME_OVERWRITE_SAVE_MENU");
+    click(L"GOS_OK");
+    EXPECT_EQ(activeMenu(), L"GAME_SAVED_MENU");
+    EXPECT_EQ(widget<GUILabel>(L"GS_Title").getTextId(), L"GS_TITLE");
+    EXPECT_TRUE(widget<GUILabel>(L"GS_Text").isTextIdMode());
+    EXPECT_EQ(widget<GUILabel>(L"GS_Text").getTextId(), L"GS_TEXT");
+    EXPECT_TRUE(fs::exists(Platform::toOsPath(ProfilManager::getFilePath()))) << "the profiles were saved";
+}
+
 // [SECTION] Dispatcher: story, tutorial strip, wallpaper, update page, leaving the options
 
 TEST_F(ButtonsTest, StoryClicksGoToTheRunningPartInItsWindowsUnitSquare)
@@ -655,10 +687,24 @@ TEST_F(ButtonsTest, WallpaperGoesIntoTheUserFolderWhichIsThenShown)
         window->release();
     };
 
-    // A failed write shows nothing.
+    // A failed write is told to the player, and nothing claims success.
+    setenv("QUINDLE_NO_DIALOGS", "1", 1); // the player's box becomes a line on standard error
     Platform::setAtomicWriteHook([](Platform::AtomicWriteStep step) { return step != Platform::AtomicWriteStep::Rename; });
+    ::testing::internal::CaptureStderr();
     clickOn(wallpaperWindow(L"EX_WALLPAPER_1", L"wall1"));
     Platform::setAtomicWriteHook(nullptr);
+    fs::remove_all(folder);
+    std::ofstream(folder) << "a file in the folder's place";
+    clickOn(wallpaperWindow(L"EX_WALLPAPER_1", L"wall1"));
+    fs::remove(folder);
+    const std::string told = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(told.find("The wallpaper could not be saved as " + folder + "/wall1.png: Input/output error."),
+              std::string::npos)
+        << told;
+    EXPECT_NE(told.find("The wallpaper could not be saved as " + folder +
+                        "/wall1.png: a file or folder of that name is in the way."),
+              std::string::npos)
+        << told;
     EXPECT_TRUE(started.empty());
     EXPECT_EQ(activeMenu(), L"HAUPTMENU");
     EXPECT_FALSE(fs::exists(folder + "/wall1.png"));

@@ -939,6 +939,8 @@ const GameWindow GAME_WINDOWS[] = {
     {L"GS_OK", L"button", L"GS_Screen"},
     {L"GL_OK", L"button", L"GL_Screen"},
     {L"GNL_OK", L"button", L"GNL_Screen"},
+    {L"GS_Title", L"label", L"GS_Screen"},
+    {L"GS_Text", L"label", L"GS_Screen"},
     {L"GOS_OK", L"button", L"GOS_Screen"},
     {L"GOS_CANCEL", L"button", L"GOS_Screen"},
     // The profile screens: the list, the new-profile dialog and the answers over them.
@@ -1992,6 +1994,26 @@ const GameText GAME_TEXTS[] = {
     // The achievements page's words for a locked achievement.
     {L"ACHIVEMENTS_LOCKED", TextSource::KEY, L""},
     {L"ACHIVEMENTS_LOCKED2", TextSource::KEY, L""},
+    // A save that failed (the file and the reason) and its reasons; a saved file that could not
+    // be read at the start.
+    {L"GNS_TITLE", TextSource::KEY, L""},
+    {L"GNS_TEXT", TextSource::KEY, L"ss"},
+    {L"SAVE_FAILED_PROFILES", TextSource::KEY, L"ss"},
+    {L"SAVE_FAILED_SETTINGS", TextSource::KEY, L"ss"},
+    {L"SAVE_FAILED_SCREENSHOT", TextSource::KEY, L"ss"},
+    {L"SAVE_FAILED_WALLPAPER", TextSource::KEY, L"ss"},
+    {L"SAVE_REASON_FULL", TextSource::KEY, L""},
+    {L"SAVE_REASON_DENIED", TextSource::KEY, L""},
+    {L"SAVE_REASON_IN_THE_WAY", TextSource::KEY, L""},
+    {L"SAVE_REASON_NO_FOLDER", TextSource::KEY, L""},
+    {L"READ_DAMAGED", TextSource::KEY, L"ss"},
+    {L"READ_MISSING", TextSource::KEY, L"s"},
+    {L"READ_KEPT", TextSource::KEY, L"s"},
+    {L"READ_STAYS", TextSource::KEY, L""},
+    {L"READ_PROFILES_FROM_BACKUP", TextSource::KEY, L"s"},
+    {L"READ_PROFILES_NONE", TextSource::KEY, L""},
+    {L"READ_SETTINGS_FROM_BACKUP", TextSource::KEY, L"s"},
+    {L"READ_SETTINGS_NONE", TextSource::KEY, L""},
 };
 
 // The text styles the game gives windows by name: the highscore lines of the active player

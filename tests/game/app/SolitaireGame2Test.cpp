@@ -312,6 +312,40 @@ TEST_F(LoadedGame, F7SavesScreenshotsBesideEarlierOnes)
     EXPECT_FALSE(fs::exists(folder / "Screenshot_3.png"));
 }
 
+// A screenshot that cannot be written (its folder is a file, or read-only) is told to the player
+// and does not use up its number.
+TEST_F(LoadedGame, AFailedScreenshotIsToldAndKeepsItsNumber)
+{
+    setenv("QUINDLE_NO_DIALOGS", "1", 1); // the player's box becomes a line on standard error
+    const fs::path folder = g_userFolder / "Screenshots";
+    fs::remove_all(folder);
+    writeBytes(folder, "a file in the folder's place");
+    screenshotCounter = 0;
+    ::testing::internal::CaptureStderr();
+    EXPECT_FALSE(game().saveScreenshot());
+    const std::string told = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(told.find("The screenshot could not be saved as " + (folder / "Screenshot_0.png").string() +
+                        ": a file or folder of that name is in the way."),
+              std::string::npos)
+        << told;
+    EXPECT_EQ(screenshotCounter, 0) << "the number is not used up";
+
+    fs::remove(folder);
+    fs::create_directories(folder);
+    if (::geteuid() != 0) {
+        fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec);
+        ::testing::internal::CaptureStderr();
+        EXPECT_FALSE(game().saveScreenshot());
+        EXPECT_NE(::testing::internal::GetCapturedStderr().find(": writing there is not allowed."), std::string::npos);
+        EXPECT_EQ(screenshotCounter, 0);
+        fs::permissions(folder, fs::perms::owner_all);
+    }
+    EXPECT_TRUE(game().saveScreenshot());
+    EXPECT_TRUE(fs::exists(folder / "Screenshot_0.png"));
+    EXPECT_EQ(screenshotCounter, 1);
+    fs::remove_all(folder);
+}
+
 TEST_F(LoadedGame, ALoadingStepThatMeetsACloseRequestSaysSoAndAsksTheEngineToQuit)
 {
     game().quitRequested = false;

@@ -22,11 +22,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
@@ -372,6 +374,66 @@ TEST_F(ProfilManagerTest, WithoutAUsableBackupTheGameStartsWithoutProfiles)
     EXPECT_EQ(profileNames(), L"Cleo");
 }
 
+// A profile file that is gone (deleted, or a link to nothing) while its backup holds every
+// profile: the backup is read and the player told, and the profiles survive the next starts.
+TEST_F(ProfilManagerTest, AMissingFileGivesWayToAGoodBackupAndThePlayerIsTold)
+{
+    const std::string utf16 = fixtureInUtf16();
+    for (bool danglingLink : {false, true}) {
+        SCOPED_TRACE(danglingLink ? "a link to nothing" : "missing");
+        fs::remove_all(folder);
+        fs::create_directories(folder);
+        writeBytes(folder / "profile.prf.bak", utf16);
+        if (danglingLink)
+            fs::create_symlink(folder / "gone.prf", file);
+
+        LogCapture capture;
+        SignalLog log;
+        ::testing::internal::CaptureStderr();
+        manager->load();
+        const std::string box = ::testing::internal::GetCapturedStderr();
+        EXPECT_EQ(profileNames(), L"Anna Ben");
+        EXPECT_EQ(manager->getActiveProfil(), manager->findProfil(L"Anna"));
+        EXPECT_NE(capture.text.find("profile file " + file.string() + " is missing; profiles read from the backup"),
+                  std::string::npos)
+            << capture.text;
+        EXPECT_NE(box.find("The file " + file.string() + " is missing."), std::string::npos) << box;
+        EXPECT_NE(box.find("The profiles were read from the backup " + file.string() + ".bak."), std::string::npos);
+
+        // The next start reads the saved file, and what it saves keeps the profiles in the backup.
+        ASSERT_TRUE(manager->save());
+        EXPECT_EQ(readBytes(folder / "profile.prf.bak"), utf16);
+        EXPECT_FALSE(fs::is_symlink(file)) << "the link is replaced by the saved file";
+        manager->load();
+        ASSERT_TRUE(manager->save());
+        manager->load();
+        EXPECT_EQ(profileNames(), L"Anna Ben");
+        EXPECT_EQ(savedText(folder / "profile.prf.bak"), Lanthorn::fromUtf8(fixture()));
+        manager->setActiveProfil(nullptr);
+    }
+}
+
+// A file with no profiles (a start from nothing) never becomes the backup: the backup it would
+// replace may hold every profile.
+TEST_F(ProfilManagerTest, AFileMadeFromNothingNeverReplacesTheBackup)
+{
+    const std::string utf16 = fixtureInUtf16();
+    writeBytes(folder / "profile.prf.bak", utf16);
+    writeBytes(file, "<PROFILE/>");
+    manager->load();
+    EXPECT_EQ(manager->getProfilCount(), 0u) << "a sound file without profiles is no damage";
+    ASSERT_TRUE(manager->save());
+    ASSERT_TRUE(manager->save());
+    EXPECT_EQ(readBytes(folder / "profile.prf.bak"), utf16) << "two saves from nothing";
+
+    manager->addProfil(new Profil(L"Cleo"));
+    ASSERT_TRUE(manager->save());
+    EXPECT_EQ(readBytes(folder / "profile.prf.bak"), utf16) << "the file it replaced held nothing";
+    const std::string withCleo = readBytes(file);
+    ASSERT_TRUE(manager->save());
+    EXPECT_EQ(readBytes(folder / "profile.prf.bak"), withCleo) << "a file with a profile is a backup worth keeping";
+}
+
 TEST_F(ProfilManagerTest, KeysTheProfilesDoNotKnowAreNoDamage)
 {
     writeBytes(file, "<PROFILE VERSION=\"2\"> <PROFIL NAME=\"Anna\" MOOD=\"good\"> <PETS> \"|cat|\" </PETS> </PROFIL> "
@@ -402,8 +464,11 @@ TEST_F(ProfilManagerTest, AFailedSaveLeavesFileAndBackupAsTheyWere)
         g_failingStep = step;
         Platform::setAtomicWriteHook(failAtStep);
         LogCapture capture;
-        EXPECT_FALSE(manager->save()) << "the failure is returned";
-        EXPECT_NE(capture.text.find("the profiles could not be saved to " + file.string()), std::string::npos)
+        Platform::WriteError error;
+        EXPECT_FALSE(manager->save(&error)) << "the failure is returned";
+        EXPECT_EQ(error.code, EIO) << "with its reason";
+        EXPECT_NE(capture.text.find("the profiles could not be saved to " + file.string() + ": cannot"),
+                  std::string::npos)
             << capture.text;
         EXPECT_EQ(readBytes(file), fixture());
         EXPECT_EQ(readBytes(folder / "profile.prf.bak"), "the save before");
@@ -411,6 +476,32 @@ TEST_F(ProfilManagerTest, AFailedSaveLeavesFileAndBackupAsTheyWere)
     }
     Platform::setAtomicWriteHook(nullptr);
     EXPECT_TRUE(manager->save());
+}
+
+// The save runs in a child process that, where the tests run as the superuser (who writes into
+// read-only folders), takes an ordinary user's rights first.
+TEST_F(ProfilManagerTest, ASaveIntoAReadOnlyFolderFailsWithItsReason)
+{
+    writeBytes(file, fixture());
+    manager->load();
+    fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                                fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        const bool ordinary = ::geteuid() != 0 || (::setgid(65534) == 0 && ::setuid(65534) == 0);
+        Platform::WriteError error;
+        const bool refused = ordinary && !manager->save(&error) && error.code == EACCES &&
+                             error.message.find(file.string()) != std::string::npos;
+        ::_exit(refused ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    fs::permissions(folder, fs::perms::owner_all);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "the save must fail with \"Permission denied\" and name the file";
+    EXPECT_EQ(readBytes(file), fixture());
+    EXPECT_EQ(filesInFolder(), "profile.prf");
 }
 
 } // namespace
