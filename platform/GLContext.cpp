@@ -1,6 +1,7 @@
 #include "platform/GLContext.h"
 
 #include "platform/Window.h"
+#include "platform/WindowLoss.h"
 #include "platform/XConnection.h"
 
 #include <SDL.h>
@@ -16,6 +17,9 @@ GLSettings& settingsInForce()
     static GLSettings settings;
     return settings;
 }
+
+// Why a window taken away from outside gets no context.
+constexpr const char* WINDOW_GONE = "the window was closed before its GL context was made";
 
 // The freed top of the heap is kept up to this size instead of going back to the system.
 constexpr int kKeptHeapBytes = 64 << 20;
@@ -76,12 +80,18 @@ std::unique_ptr<GLContext> GLContext::create(HWND window, std::string* error)
             *error = "no window for the GL context";
         return nullptr;
     }
+    // A window taken away from outside gets no context; its loss ends the program.
+    if (isConnectionLost() || isWindowLossPending()) {
+        if (error)
+            *error = WINDOW_GONE;
+        return nullptr;
+    }
     applySettingsForNewWindow(settingsInForce().samples > 0);
     keepFreedHeapMemory();
     SDL_GLContext context = SDL_GL_CreateContext(target->sdlWindow());
     if (!context) {
         if (error)
-            *error = SDL_GetError();
+            *error = isWindowGone(target->sdlWindow()) ? WINDOW_GONE : SDL_GetError();
         return nullptr;
     }
     std::unique_ptr<GLContext> result(new GLContext());

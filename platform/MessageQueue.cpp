@@ -160,7 +160,11 @@ int MessageQueue::get(MSG& out)
     while (!peek(out, true)) {
         if (!isVideoReady())
             return -1;
-        SDL_WaitEventTimeout(nullptr, 100);
+        // A lost connection reads as ready at once: SDL's wait would spin until its time ends.
+        if (isConnectionLost())
+            sleepSeconds(0.1);
+        else
+            SDL_WaitEventTimeout(nullptr, 100);
     }
     return out.message == WM_QUIT ? 0 : 1;
 }

@@ -1,7 +1,7 @@
 #include "platform/WindowLoss.h"
 
 // [SECTION] Errors and a lost connection
-// [SECTION] Window sizes asked of a server that refuses
+// [SECTION] Xlib calls that must survive a window or connection taken away
 
 #include <SDL.h>
 #include <SDL_syswm.h>
@@ -9,7 +9,9 @@
 
 #include <atomic>
 #include <cstdio>
+#include <cstring>
 #include <dlfcn.h>
+#include <poll.h>
 
 namespace Platform {
 
@@ -25,6 +27,8 @@ constexpr int GLX_BAD_WINDOW = 12;
 
 std::atomic<bool> g_lossPending{false};
 std::atomic<bool> g_connectionLost{false};
+// How many losses were noted so far: a wait for an event sees whether one came meanwhile.
+std::atomic<unsigned> g_lossCount{0};
 XErrorHandler g_previousHandler = nullptr;
 int g_glxOpcode = -1;
 int g_glxFirstError = -1;
@@ -94,6 +98,22 @@ bool isConnectionLost()
     return g_connectionLost;
 }
 
+bool isWindowGone(SDL_Window* window)
+{
+    if (isConnectionLost() || isWindowLossPending())
+        return true;
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!window || !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11 || !info.info.x11.display)
+        return false;
+    XWindowAttributes attributes;
+    if (XGetWindowAttributes(info.info.x11.display, info.info.x11.window, &attributes))
+        return false;
+    // The server answered with an error (or not at all): the window no longer exists.
+    noteWindowLoss();
+    return true;
+}
+
 bool isWindowLossPending()
 {
     return g_lossPending;
@@ -107,26 +127,85 @@ bool takeWindowLoss()
 void noteWindowLoss()
 {
     g_lossPending = true;
+    ++g_lossCount;
 }
 
 } // namespace Platform
 
-// [SECTION] Window sizes asked of a server that refuses
+// [SECTION] Xlib calls that must survive a window or connection taken away
 //
+// SDL and Mesa call Xlib in places where a window destroyed from outside, or a connection to
+// the server that broke, is not expected. The definitions below come first in the process's
+// symbol lookup (this library is loaded before Xlib), so those calls reach them; each does
+// what Xlib's own does while the window and the connection are there.
+
+namespace {
+
+// Xlib's own definition of a function this file stands in for.
+template <typename Function>
+Function xlibFunction(const char* name)
+{
+    return reinterpret_cast<Function>(::dlsym(RTLD_NEXT, name));
+}
+
+// How long one look for an awaited event sleeps on the connection at most before it looks
+// again whether the window or the connection went meanwhile.
+constexpr int EVENT_LOOK_MS = 100;
+
+} // namespace
+
 // Mesa's software renderer asks for the window's size with XGetGeometry before every frame
 // and takes the answer without looking at the result. When the request fails (the window was
 // destroyed, the connection is lost) it gets whatever its stack held and may clear a frame
-// buffer of gigabytes. This definition comes first in the process's symbol lookup, so the
-// renderer's calls reach it: it starts every answer at zero (nothing to draw) and asks
-// Xlib's own function.
+// buffer of gigabytes. Every answer starts at zero (nothing to draw).
 extern "C" Status XGetGeometry(Display* display, Drawable drawable, Window* root, int* x, int* y,
                                unsigned* width, unsigned* height, unsigned* border, unsigned* depth)
 {
     using Function = Status (*)(Display*, Drawable, Window*, int*, int*, unsigned*, unsigned*, unsigned*,
                                 unsigned*);
-    static const Function xlibGetGeometry = reinterpret_cast<Function>(::dlsym(RTLD_NEXT, "XGetGeometry"));
+    static const Function xlibGetGeometry = xlibFunction<Function>("XGetGeometry");
     *root = 0;
     *x = *y = 0;
     *width = *height = *border = *depth = 0;
     return xlibGetGeometry ? xlibGetGeometry(display, drawable, root, x, y, width, height, border, depth) : 0;
+}
+
+// SDL reads a window's attributes without looking at the result: creating the GL context
+// takes the window's visual from them, and hiding or showing a window its map state. For a
+// window destroyed from outside the answer was whatever the caller's stack held (a visual
+// pointer that crashed the context's creation). The attributes start at zero: no visual,
+// not mapped.
+extern "C" Status XGetWindowAttributes(Display* display, Window window, XWindowAttributes* attributes)
+{
+    using Function = Status (*)(Display*, Window, XWindowAttributes*);
+    static const Function xlibGetWindowAttributes = xlibFunction<Function>("XGetWindowAttributes");
+    std::memset(attributes, 0, sizeof *attributes);
+    return xlibGetWindowAttributes ? xlibGetWindowAttributes(display, window, attributes) : 0;
+}
+
+// The visual's id, 0 for no visual (the attributes of a window that is gone): then no GL
+// context is made for it, instead of a crash.
+extern "C" VisualID XVisualIDFromVisual(Visual* visual)
+{
+    return visual ? visual->visualid : 0;
+}
+
+// Waits for the first event the predicate accepts, as Xlib's own does, but gives up (the
+// event cleared, 0 returned) once the connection is lost or a window loss is noted during
+// the wait. SDL waits so for a window to be mapped or unmapped: Xlib's own would wait forever
+// for a window destroyed from outside, and spin on the processor forever once the connection
+// broke (it goes on reading a connection that answers at once with nothing).
+extern "C" int XIfEvent(Display* display, XEvent* event, Bool (*predicate)(Display*, XEvent*, XPointer),
+                        XPointer argument)
+{
+    const unsigned lossesBefore = Platform::g_lossCount;
+    while (!XCheckIfEvent(display, event, predicate, argument)) {
+        if (Platform::isConnectionLost() || Platform::g_lossCount != lossesBefore) {
+            std::memset(event, 0, sizeof *event);
+            return 0;
+        }
+        pollfd connection{ConnectionNumber(display), POLLIN, 0};
+        ::poll(&connection, 1, EVENT_LOOK_MS);
+    }
+    return 0;
 }

@@ -10,9 +10,10 @@
 // was there before. The message queue (platform/MessageQueue.h) turns a loss into the
 // system's quit request, so the program ends through its normal quit path.
 //
-// A window that is gone must also not be drawn into at a size the server never gave: the
-// file also answers Mesa's size queries with zero when the server refuses them (see the
-// .cpp file).
+// A window that is gone must also not be drawn into at a size the server never gave, nor
+// crash or stall the libraries that ask about it: the file also stands in for the few Xlib
+// calls whose callers read a failed answer or wait for an event that never comes (see the
+// .cpp file), so that no call waits on a lost connection.
 //
 // Other video drivers (offscreen, wayland) never lose a window this way: nothing is watched.
 
@@ -34,6 +35,11 @@ bool isWindowLossPending();
 // True once the connection to the X server broke: from then on nothing may ask the server
 // anything (it would wait for an answer forever), so windows are forgotten, not destroyed.
 bool isConnectionLost();
+
+// Whether the window is gone: a loss was reported, the connection is lost, or the X server
+// says it has no such window (then the loss is noted as if reported). Asks the server, so
+// only for a failure that a vanished window may explain. False for windows not on X11.
+bool isWindowGone(SDL_Window* window);
 
 // For tests: reports the loss as the X error handler would.
 void noteWindowLoss();

@@ -13,6 +13,7 @@
 #include "platform/MessageQueue.h"
 #include "platform/Video.h"
 #include "platform/Window.h"
+#include "platform/WindowLoss.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -27,6 +28,13 @@ constexpr int IMPORTANCE_FALLBACK = 500;
 
 // Largest side of a window opened without an allowed display mode.
 constexpr unsigned LARGEST_FALLBACK_SIDE = 8192;
+
+// Whether the window was taken away (closed from outside, or the connection to the window
+// system lost): then a device that could not be made is the end of the program, no failure.
+bool windowTakenAway()
+{
+    return Platform::isWindowLossPending() || Platform::isConnectionLost();
+}
 
 // Shows a "Fehler!" box (a log line when boxes are off) and logs the failure.
 void showFailure(const std::wstring& text)
@@ -126,14 +134,17 @@ bool D3DInterface::init(D3DInitParams* settings)
         params.MultiSampleType = D3DMULTISAMPLE_NONE;
     params.MultiSampleQuality = 0; // one quality level per sample count here
 
-    if (!createDevice() && !params.Windowed) {
+    if (!createDevice() && !params.Windowed && !windowTakenAway()) {
         logMessage(LOG_KIND_WARNING, IMPORTANCE_FALLBACK, L"Full-screen start failed; trying once more in a window.");
         params.Windowed = TRUE;
         params.FullScreen_RefreshRateInHz = 0;
         createDevice();
     }
     if (!m_device) {
-        showFailure(L"CreateDevice() schlug fehl");
+        if (windowTakenAway())
+            logMessage(LOG_KIND_INFO, IMPORTANCE_FAILURE, L"The window was closed before the device was made.");
+        else
+            showFailure(L"CreateDevice() schlug fehl");
         return false;
     }
     if (!applyWindowForParameters() && !params.Windowed) {
@@ -189,7 +200,7 @@ bool D3DInterface::createDevice()
     std::string error;
     m_settings->presentParams.hDeviceWindow = windowHandle(m_settings);
     m_device = D3DDevice::create(m_settings->presentParams, &error);
-    if (!m_device)
+    if (!m_device && !windowTakenAway())
         logMessage(LOG_KIND_ERROR, IMPORTANCE_FAILURE, L"The device could not be created: " + std::wstring(error.begin(), error.end()));
     return m_device != nullptr;
 }

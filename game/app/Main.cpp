@@ -14,7 +14,9 @@
 // object, which loads everything behind the loading screen, runs in the main loop and saves
 // the profiles when it goes; and the settings file written back on every way out. A failing
 // initialisation saves safe display settings (a window of 1024 x 768), so that the next start
-// can succeed, and ends with exit code -1 and a message saying why.
+// can succeed, and ends with exit code -1 and a message saying why; one that failed because
+// the window was closed (or the window system went away) meanwhile is a quit request and
+// ends with exit code 0.
 //
 // [SECTION] Start-up steps
 // [SECTION] main
@@ -36,6 +38,7 @@
 #include "platform/FileSystem.h"
 #include "platform/Memory.h"
 #include "platform/MessageBox.h"
+#include "platform/WindowLoss.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -254,6 +257,12 @@ int main(int argc, char** argv)
     }
     LatencyLog::noteStep(L"data mounted, settings read, window created");
     if (!engine->init()) {
+        if (Platform::isWindowLossPending() || Platform::isConnectionLost()) {
+            // Closed while the engine started: a quit request like any other, not a failure.
+            logMessage(LOG_KIND_PLAIN, HOST_LINE_IMPORTANCE, L"the window was closed while the engine started; the program ends");
+            saveSettings();
+            return 0;
+        }
         applySafeDisplaySettings(params);
         saveSettings();
         const std::wstring logs = userFolder.empty() ? std::wstring(L"no log file was written")

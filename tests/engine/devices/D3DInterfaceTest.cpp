@@ -2,7 +2,8 @@
 // closest mode against a fake display, and, with one real GL context on SDL's offscreen
 // driver, device creation, the reset signals around mode changes and minimising, failed
 // changes going back, a missing mode list, the confirmation countdown, clear + present read
-// back from the frame buffer, the "D3D_" console commands, culling and display changes.
+// back from the frame buffer, the "D3D_" console commands, culling and display changes; and a
+// window taken away before its device exists.
 
 #include "engine/devices/D3DInterface.h"
 
@@ -15,6 +16,7 @@
 #include "platform/MessageQueue.h"
 #include "platform/Video.h"
 #include "platform/Window.h"
+#include "platform/WindowLoss.h"
 #include "tests/platform/OffscreenTestSupport.h"
 
 #include <SDL.h>
@@ -781,6 +783,31 @@ TEST_F(DeviceTest, DisplayChangeUnderAutoDegradeLimitsTheWindowToTheNewWorkArea)
     settings->autoDegradeApplyNow = false;
     settings->maxWidth = settings->maxHeight = -1;
     fake.setDesktopSize(1024, 768);
+}
+
+// [SECTION] A window taken away before its device exists
+
+TEST(WindowTakenAwayTest, NoDeviceIsMadeAndNoFailureIsShown)
+{
+    setenv("QUINDLE_NO_DIALOGS", "1", 1);
+    std::string error;
+    ASSERT_TRUE(startOffscreenVideo(error)) << error;
+    Lanthorn::AppWindow window;
+    D3DInitParams settings(&window);
+    settings.displayMode = mode(800, 600, 60, D3DFMT_X8R8G8B8);
+    D3DInterface device;
+
+    // What the X error handlers report when the window is destroyed from outside, here before
+    // the device is made: the program ends as asked, no "Fehler!" box comes first.
+    Platform::noteWindowLoss();
+    testing::internal::CaptureStderr();
+    const bool started = device.init(&settings);
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(Platform::takeWindowLoss()) << "the loss waits for the message queue";
+
+    EXPECT_FALSE(started);
+    EXPECT_EQ(device.getDevice(), nullptr) << "no GL context for a window that is gone";
+    EXPECT_EQ(said.find("schlug fehl"), std::string::npos) << said;
 }
 
 } // namespace
