@@ -180,7 +180,7 @@ void BM_Decode8Bit(benchmark::State& state)
 {
     const Inputs& in = inputs();
     for (auto _ : state)
-        benchmark::DoNotOptimize(latin1ToWide(reinterpret_cast<const unsigned char*>(in.latin1Bytes.data()), in.latin1Bytes.size()));
+        benchmark::DoNotOptimize(decodeFileText(reinterpret_cast<const unsigned char*>(in.latin1Bytes.data()), in.latin1Bytes.size()));
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(in.latin1Bytes.size()));
 }
 BENCHMARK(BM_Decode8Bit)->Unit(benchmark::kMillisecond);
@@ -189,7 +189,7 @@ void BM_DecodeUtf16(benchmark::State& state)
 {
     const Inputs& in = inputs();
     for (auto _ : state)
-        benchmark::DoNotOptimize(decodeUtf16Le(reinterpret_cast<const unsigned char*>(in.utf16Bytes.data()), in.utf16Bytes.size()));
+        benchmark::DoNotOptimize(decodeFileText(reinterpret_cast<const unsigned char*>(in.utf16Bytes.data()), in.utf16Bytes.size()));
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(in.utf16Bytes.size()));
 }
 BENCHMARK(BM_DecodeUtf16)->Unit(benchmark::kMillisecond);

@@ -35,15 +35,21 @@ std::string wideToUtf8(const std::wstring& text)
 
 std::wstring utf8ToWide(const std::string& text)
 {
-    const unsigned char* bytes = reinterpret_cast<const unsigned char*>(text.data());
-    const size_t size = text.size();
-    std::wstring out;
-    out.reserve(size);
+    return utf8ToWide(reinterpret_cast<const unsigned char*>(text.data()), text.size());
+}
+
+std::wstring utf8ToWide(const unsigned char* bytes, size_t size, size_t* broken)
+{
+    // Never more characters than bytes: the text is written through a pointer into a string
+    // of that size and cut to length at the end, which keeps large files fast.
+    size_t brokenCount = 0;
+    std::wstring out(size, L'\0');
+    wchar_t* dst = out.data();
     size_t i = 0;
     while (i < size) {
         unsigned char lead = bytes[i++];
         if (lead < 0x80) {
-            out += static_cast<wchar_t>(lead);
+            *dst++ = static_cast<wchar_t>(lead);
             continue;
         }
         // The number of continuation bytes, and the range the first of them must lie in
@@ -70,7 +76,8 @@ std::wstring utf8ToWide(const std::string& text)
             if (lead == 0xF4)
                 high = 0x8F;
         } else {
-            out += static_cast<wchar_t>(REPLACEMENT);
+            *dst++ = static_cast<wchar_t>(REPLACEMENT);
+            ++brokenCount;
             continue;
         }
         // A bad continuation byte ends the sequence without being consumed, so it starts
@@ -86,8 +93,13 @@ std::wstring utf8ToWide(const std::string& text)
             low = 0x80;
             high = 0xBF;
         }
-        out += static_cast<wchar_t>(complete ? c : REPLACEMENT);
+        *dst++ = static_cast<wchar_t>(complete ? c : REPLACEMENT);
+        if (!complete)
+            ++brokenCount;
     }
+    out.resize(size_t(dst - out.data()));
+    if (broken)
+        *broken = brokenCount;
     return out;
 }
 

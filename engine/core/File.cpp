@@ -11,6 +11,8 @@
 #include "engine/core/XMLNode.h"
 #include "platform/FileSystem.h"
 
+#include <algorithm>
+
 namespace Lanthorn {
 
 namespace {
@@ -47,7 +49,7 @@ void File::close()
         std::fclose(m_handle);
     m_handle = nullptr;
     m_owned = false;
-    m_utf16 = false;
+    m_encoding = TextEncoding::EIGHT_BIT;
 }
 
 bool File::open(const std::wstring& fileName, GOBOrder& order)
@@ -63,9 +65,10 @@ bool File::open(const std::wstring& fileName, GOBOrder& order)
     if (!m_handle)
         return false;
 
-    unsigned char mark[2];
-    m_utf16 = m_end - m_begin >= 2 && ::fseeko(m_handle, off_t(m_begin), SEEK_SET) == 0 &&
-              std::fread(mark, 1, 2, m_handle) == 2 && mark[0] == 0xFF && mark[1] == 0xFE;
+    unsigned char mark[3];
+    const size_t wanted = size_t(std::min<std::int64_t>(3, std::max<std::int64_t>(0, m_end - m_begin)));
+    const size_t got = ::fseeko(m_handle, off_t(m_begin), SEEK_SET) == 0 ? std::fread(mark, 1, wanted, m_handle) : 0;
+    m_encoding = detectTextEncoding(mark, got);
     return true;
 }
 
@@ -143,7 +146,7 @@ std::wstring File::readText()
     unsigned size = 0;
     if (!readAll(data, size))
         return std::wstring();
-    std::wstring text = m_utf16 ? decodeUtf16Le(data, size) : latin1ToWide(data, size);
+    std::wstring text = decodeFileText(data, size);
     delete[] data;
     return text;
 }

@@ -5,8 +5,8 @@
 // stands and then under each search folder given on the command line.
 //
 // `File` is one opened file with its byte range; it reads the whole file as bytes or as
-// text (UTF-16 when it starts with the byte-order mark FF FE, otherwise one byte per
-// character). The free functions test for files, list them, and split and join data paths,
+// text in the encoding its byte-order mark names (UTF-8, UTF-16 of either byte order), and
+// without one as UTF-8 when it is valid UTF-8, else as Windows-1252 (decodeFileText, Text.h). The free functions test for files, list them, and split and join data paths,
 // whose only separator is the backslash. Engine paths become OS paths in
 // Platform::toOsPath (platform/FileSystem.h).
 //
@@ -17,6 +17,7 @@
 
 #include "engine/core/GOBFile.h"
 #include "engine/core/NamedObject.h"
+#include "engine/core/Text.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -54,17 +55,18 @@ public:
     // Reads the whole file into a new array (the caller delete[]s it). False when no file is
     // open, the file is larger than MAX_READ_SIZE, or it cannot be read completely.
     bool readAll(unsigned char*& data, unsigned& size);
-    // The whole file as text: UTF-16LE when the file starts with FF FE (the byte-order mark
-    // stays as the first character, U+FEFF; an odd last byte is dropped), otherwise each byte
-    // as the character of the same value. Empty when no file is open.
+    // The whole file as text, decoded as decodeFileText (Text.h) decodes it: the byte-order
+    // mark stays as the first character, U+FEFF. Empty when no file is open.
     std::wstring readText();
     // Closes the file (its handle only when the file owns it).
     void close();
 
     // The name last passed to open, as it was passed.
     const std::wstring& getFileName() const { return m_fileName; }
-    // True when the file starts with the bytes FF FE.
-    bool isUtf16() const { return m_utf16; }
+    // The encoding the file's byte-order mark names; EIGHT_BIT without one.
+    TextEncoding getEncoding() const { return m_encoding; }
+    // True when the file starts with a UTF-16 byte-order mark, of either byte order.
+    bool isUtf16() const { return m_encoding == TextEncoding::UTF16_LE || m_encoding == TextEncoding::UTF16_BE; }
     // True when the file came from the disk (it owns its handle).
     bool isOwned() const { return m_owned; }
     // The file's byte range in its handle's file; -1 before the first open.
@@ -77,7 +79,7 @@ private:
     bool adoptDiskHandle(std::FILE* handle);
 
     std::wstring m_fileName;
-    bool m_utf16 = false;
+    TextEncoding m_encoding = TextEncoding::EIGHT_BIT;
     bool m_owned = false;
     std::FILE* m_handle = nullptr;
     std::int64_t m_begin = -1;

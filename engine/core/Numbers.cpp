@@ -362,7 +362,7 @@ std::wstring formatGcvt(double value, int digits)
 std::wstring formatFloatRoundTrip(float value)
 {
     if (!std::isfinite(value))
-        return formatG(value, 6);
+        return L"0";
     // Nine digits always name a float uniquely; seventeen name the double the float widens to
     // exactly, should reading through double ever round the nine-digit text differently.
     for (int digits = 6; digits <= 9; ++digits) {

@@ -74,7 +74,8 @@ std::wstring formatGcvt(double value, int digits);
 // Writes a float so that parseDouble reads it back to the same float: as formatG with the
 // fewest significant digits from 6 on that do (so values that six digits hold are written as
 // formatG writes them: 1234567 gives "1234567", 0.1f gives "0.1"). For saved values that the
-// default six digits would round (points, scores, times).
+// default six digits would round (points, scores, times). A value that is no finite number
+// (NaN, an infinity) is written as "0", since no saved file may hold one.
 std::wstring formatFloatRoundTrip(float value);
 
 // [SECTION] Binary files

@@ -7,6 +7,7 @@
 // [SECTION] Windows-1252
 // [SECTION] UTF-8
 // [SECTION] UTF-16
+// [SECTION] File text
 // [SECTION] Small helpers
 
 namespace Lanthorn {
@@ -65,6 +66,31 @@ char32_t utf16Value(wchar_t wc)
     return c > 0x10FFFF ? REPLACEMENT : c;
 }
 
+// The characters of Windows-1252 bytes.
+std::wstring windows1252ToWide(const unsigned char* bytes, size_t size)
+{
+    std::wstring out(size, L' ');
+    for (size_t i = 0; i < size; ++i) {
+        const unsigned char byte = bytes[i];
+        if (byte >= 0x80 && byte <= 0x9F)
+            out[i] = static_cast<wchar_t>(CP1252_HIGH_CONTROLS[byte - 0x80]);
+        else
+            out[i] = static_cast<wchar_t>(byte);
+    }
+    return out;
+}
+
+// Decodes UTF-16BE bytes as decodeUtf16Le does little-endian ones.
+std::wstring decodeUtf16Be(const unsigned char* bytes, size_t size)
+{
+    std::string pairs(size / 2 * 2, '\0');
+    for (size_t i = 0; i + 1 < size; i += 2) {
+        pairs[i] = static_cast<char>(bytes[i + 1]);
+        pairs[i + 1] = static_cast<char>(bytes[i]);
+    }
+    return decodeUtf16Le(reinterpret_cast<const unsigned char*>(pairs.data()), pairs.size());
+}
+
 // The Windows-1252 byte of a character, or a blank when the code page has none.
 char narrowOne(char32_t c)
 {
@@ -91,15 +117,7 @@ std::string toNarrow(const std::wstring& text)
 
 std::wstring toWide(const std::string& text)
 {
-    std::wstring out(text.size(), L' ');
-    for (size_t i = 0; i < text.size(); ++i) {
-        unsigned char byte = static_cast<unsigned char>(text[i]);
-        if (byte >= 0x80 && byte <= 0x9F)
-            out[i] = static_cast<wchar_t>(CP1252_HIGH_CONTROLS[byte - 0x80]);
-        else
-            out[i] = static_cast<wchar_t>(byte);
-    }
-    return out;
+    return windows1252ToWide(reinterpret_cast<const unsigned char*>(text.data()), text.size());
 }
 
 std::wstring latin1ToWide(const unsigned char* bytes, size_t size)
@@ -198,6 +216,36 @@ void appendUtf16Le(std::string& out, std::wstring_view text)
         *dst++ = static_cast<char>(c & 0xFF);
         *dst++ = static_cast<char>(c >> 8);
     }
+}
+
+// [SECTION] File text
+
+TextEncoding detectTextEncoding(const unsigned char* bytes, size_t size)
+{
+    if (size >= 3 && bytes[0] == 0xEF && bytes[1] == 0xBB && bytes[2] == 0xBF)
+        return TextEncoding::UTF8;
+    if (size >= 2 && bytes[0] == 0xFF && bytes[1] == 0xFE)
+        return TextEncoding::UTF16_LE;
+    if (size >= 2 && bytes[0] == 0xFE && bytes[1] == 0xFF)
+        return TextEncoding::UTF16_BE;
+    return TextEncoding::EIGHT_BIT;
+}
+
+std::wstring decodeFileText(const unsigned char* bytes, size_t size)
+{
+    switch (detectTextEncoding(bytes, size)) {
+    case TextEncoding::UTF8:
+        return Platform::utf8ToWide(bytes, size);
+    case TextEncoding::UTF16_LE:
+        return decodeUtf16Le(bytes, size);
+    case TextEncoding::UTF16_BE:
+        return decodeUtf16Be(bytes, size);
+    case TextEncoding::EIGHT_BIT:
+        break;
+    }
+    size_t broken = 0;
+    std::wstring text = Platform::utf8ToWide(bytes, size, &broken);
+    return broken == 0 ? text : windows1252ToWide(bytes, size);
 }
 
 // [SECTION] Small helpers

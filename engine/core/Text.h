@@ -4,13 +4,15 @@
 //
 // Every wide string holds UTF-32 code points (wchar_t is 32 bits on Linux). "The ANSI code
 // page" is Windows-1252, fixed, whatever the process locale says; paths handed to the
-// operating system are UTF-8; files in UTF-16 are little-endian and converted here at the
-// boundary. None of these functions looks at or changes the locale, and none reports a
+// operating system are UTF-8; files are written in UTF-16LE and read in whatever encoding
+// their byte-order mark names, or as UTF-8 or Windows-1252 without one (decodeFileText), all
+// converted here at the boundary. None of these functions looks at or changes the locale, and none reports a
 // failure: what cannot be converted becomes a stand-in character.
 //
 // [SECTION] Windows-1252
 // [SECTION] UTF-8
 // [SECTION] UTF-16
+// [SECTION] File text
 // [SECTION] Small helpers
 
 #include <cstddef>
@@ -29,8 +31,7 @@ std::string toNarrow(const std::wstring& text);
 // 0x8F, 0x90, 0x9D) become the character of the same value, so every byte round-trips.
 std::wstring toWide(const std::string& text);
 
-// Makes every byte the character of the same value (Latin-1, no code-page conversion), as
-// 8-bit data files are read.
+// Makes every byte the character of the same value (Latin-1, no code-page conversion).
 std::wstring latin1ToWide(const unsigned char* bytes, size_t size);
 
 // [SECTION] UTF-8
@@ -59,6 +60,25 @@ std::wstring decodeUtf16Le(const unsigned char* bytes, size_t size);
 // Appends the UTF-16LE bytes of the text to `out` (no byte-order mark), encoded as in
 // toUtf16. Made for files of many megabytes.
 void appendUtf16Le(std::string& out, std::wstring_view text);
+
+// [SECTION] File text
+
+// How a file's text is spelt, as its first bytes announce it.
+enum class TextEncoding {
+    EIGHT_BIT, // no byte-order mark: UTF-8 when the bytes are valid UTF-8, else Windows-1252
+    UTF8,      // EF BB BF
+    UTF16_LE,  // FF FE
+    UTF16_BE,  // FE FF
+};
+
+// The encoding the byte-order mark at the start of the bytes names; EIGHT_BIT without one.
+TextEncoding detectTextEncoding(const unsigned char* bytes, size_t size);
+
+// The text of a file's bytes in the encoding their byte-order mark names (which stays as the
+// first character, U+FEFF, as readers skip it); without a mark, UTF-8 when the bytes are valid
+// UTF-8, else Windows-1252. In UTF-16 an odd last byte is dropped; in UTF-8 after the mark a
+// broken sequence becomes U+FFFD.
+std::wstring decodeFileText(const unsigned char* bytes, size_t size);
 
 // [SECTION] Small helpers
 

@@ -1,6 +1,10 @@
 #include "engine/core/XMLNode.h"
 
+#include "engine/core/Logger.h"
+#include "engine/core/Numbers.h"
 #include "engine/core/XMLArena.h"
+
+#include <cmath>
 
 namespace Lanthorn {
 
@@ -219,6 +223,27 @@ bool readBool(const XMLNode& node, const std::wstring& key, bool& field)
     if (attribute)
         field = attribute->getBool();
     return attribute != nullptr;
+}
+
+bool readFloat(const XMLProperty& value, const std::wstring& what, float& field)
+{
+    const float number = value.getFloat();
+    if (std::isfinite(number)) {
+        field = number;
+        return true;
+    }
+    logMessage(LOG_KIND_WARNING, LOG_IMPORTANCE_PROBLEM,
+               what + L" \"" + value.getValueCopy() + L"\" is no finite number; keeping " + formatG(field));
+    return false;
+}
+
+bool readFloat(const XMLNode& node, const std::wstring& key, float& field)
+{
+    const XMLAttribute* attribute = node.getAttribute(key);
+    if (!attribute)
+        return false;
+    const std::wstring where = node.getLine() > 0 ? L"line " + std::to_wstring(node.getLine()) + L": " : L"";
+    return readFloat(*attribute, where + node.getName() + L" " + key, field);
 }
 
 } // namespace Lanthorn

@@ -79,7 +79,8 @@ public:
     double getDouble() const;
     float getFloat() const;
 
-    // Typed setters; each replaces the value text with the engine's number form.
+    // Typed setters; each replaces the value text with the engine's number form. A float that
+    // is no finite number (NaN, an infinity) is written as 0: no saved file holds one.
     void setInt(const int& value);
     void setUnsigned(const unsigned& value);
     void setBool(const bool& value); // "1" or "0"
@@ -284,5 +285,11 @@ bool readInt(const XMLNode& node, const std::wstring& key, int& field);
 bool readUnsigned(const XMLNode& node, const std::wstring& key, unsigned& field);
 // The value as getBool reads it.
 bool readBool(const XMLNode& node, const std::wstring& key, bool& field);
+// The value as getFloat reads it, taken only when it is a finite number: "nan", "inf" and a
+// value beyond the float range ("1e999") leave the field as it was, with a log line naming
+// the node, its line and the value. True only when the field took the value.
+bool readFloat(const XMLNode& node, const std::wstring& key, float& field);
+// The same for a bare value or a piece of a list, named `what` in the log line.
+bool readFloat(const XMLProperty& value, const std::wstring& what, float& field);
 
 } // namespace Lanthorn

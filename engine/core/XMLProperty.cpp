@@ -2,6 +2,8 @@
 
 #include "engine/core/Numbers.h"
 
+#include <cmath>
+
 namespace Lanthorn {
 
 // [SECTION] Typed getters
@@ -65,17 +67,17 @@ void XMLProperty::setHex(const unsigned& value)
 
 void XMLProperty::setFloat(const float& value)
 {
-    m_value.set(formatG(double(value), 6), m_home);
+    setDouble(double(value));
 }
 
 void XMLProperty::setDouble(const double& value)
 {
-    m_value.set(formatG(value, 6), m_home);
+    m_value.set(std::isfinite(value) ? formatG(value, 6) : std::wstring(L"0"), m_home);
 }
 
 void XMLProperty::setFloatDigits(const float& value, const short& digits)
 {
-    m_value.set(formatGcvt(double(value), digits), m_home);
+    m_value.set(std::isfinite(value) ? formatGcvt(double(value), digits) : std::wstring(L"0"), m_home);
 }
 
 // [SECTION] Written forms

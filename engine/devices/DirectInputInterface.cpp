@@ -107,8 +107,7 @@ DInputInitParams::DInputInitParams(AppWindow* window) : window(window)
 
 bool DInputInitParams::read(XMLNode& node)
 {
-    if (XMLAttribute* a = node.getAttribute(L"MOUSE_SENSITIVITY"))
-        mouseSensitivity = a->getFloat();
+    readFloat(node, L"MOUSE_SENSITIVITY", mouseSensitivity);
     if (XMLAttribute* a = node.getAttribute(L"SCAN_DBL_CLICKS"))
         scanDoubleClicks = a->getBool();
     if (XMLAttribute* a = node.getAttribute(L"USE_WINAPI"))

@@ -319,12 +319,9 @@ void nextHelpPage(SolitaireGame2& game)
     stepHelp(game, true);
 }
 
-// The most profiles the profile screen holds.
-constexpr unsigned MAX_PROFILES = 20;
-
 void newProfile(SolitaireGame2& game)
 {
-    if (game.profilManager->getProfilCount() < MAX_PROFILES)
+    if (game.profilManager->getProfilCount() < ProfilManager::MAX_PROFILES)
         game.openNewProfileDialog();
     else
         activate(game, L"PROFILE_ERROR_MENU");

@@ -105,7 +105,7 @@ SolPartikelEmitter* PartikelManager::spawnAt(const std::wstring& templ, const D3
     record.from = position;
     SolPartikelEmitter* emitter = spawnClone(templ, position);
     record.spawned = emitter != nullptr;
-    m_records.push_back(record);
+    keepRecord(record);
     return emitter;
 }
 
@@ -120,7 +120,7 @@ SolPartikelEmitter* PartikelManager::spawnFollowing(const std::wstring& templ, R
     if (emitter)
         emitter->setAttachedObject(follow);
     record.spawned = emitter != nullptr;
-    m_records.push_back(record);
+    keepRecord(record);
     return emitter;
 }
 
@@ -136,38 +136,53 @@ SolPartikelEmitter* PartikelManager::spawnFromTo(const std::wstring& templ, cons
     record.amplitude = amplitude;
     record.halfWaves = halfWaves;
     SolPartikelEmitter* emitter = spawnClone(templ, D3DXVECTOR2(0.0f, 0.0f));
-    if (emitter)
+    if (emitter) {
         emitter->setPath(buildPartikelPath(from, to, amplitude, halfWaves), PATH_POSITION);
+        ++m_livePaths;
+    }
     record.spawned = emitter != nullptr;
-    m_records.push_back(record);
+    keepRecord(record);
     return emitter;
+}
+
+void PartikelManager::keepRecord(const PartikelSpawnRecord& record)
+{
+    if (m_records.size() >= MAX_SPAWN_RECORDS)
+        m_records.erase(m_records.begin());
+    m_records.push_back(record);
 }
 
 void PartikelManager::addPartikel(SolPartikel* partikel)
 {
-    if (partikel)
-        m_liveEmitters.push_back(partikel);
+    if (!partikel)
+        return;
+    m_liveEmitters.push_back(partikel);
+    m_livePaths += partikel->getPath() ? 1 : 0;
 }
 
 void PartikelManager::addLivePartikel(SolPartikel* partikel)
 {
-    if (partikel)
-        m_livePartikel.push_back(partikel);
+    if (!partikel)
+        return;
+    m_livePartikel.push_back(partikel);
+    m_livePaths += partikel->getPath() ? 1 : 0;
 }
 
 // [SECTION] Updating
 
 void PartikelManager::update(const float& seconds, const short& layer)
 {
-    updateList(m_liveEmitters, seconds, layer);
-    updateList(m_livePartikel, seconds, layer);
+    // Counted afresh from what survives the pass.
+    const size_t emitterPaths = updateList(m_liveEmitters, seconds, layer);
+    m_livePaths = emitterPaths + updateList(m_livePartikel, seconds, layer);
 }
 
-void PartikelManager::updateList(std::vector<SolPartikel*>& list, const float& seconds, const short& layer)
+size_t PartikelManager::updateList(std::vector<SolPartikel*>& list, const float& seconds, const short& layer)
 {
     // By index and with one compaction at the end: emitters append to the lists while they
     // update, and the objects they append are advanced in the same pass.
     size_t kept = 0;
+    size_t paths = 0;
     for (size_t i = 0; i < list.size(); ++i) {
         SolPartikel* partikel = list[i];
         if (partikelLayerMatches(partikel->getLayer(), layer)) {
@@ -184,9 +199,11 @@ void PartikelManager::updateList(std::vector<SolPartikel*>& list, const float& s
                 continue;
             }
         }
+        paths += list[i]->getPath() ? 1 : 0;
         list[kept++] = list[i];
     }
     list.resize(kept);
+    return paths;
 }
 
 // [SECTION] Drawing
@@ -252,6 +269,7 @@ void PartikelManager::clear()
 {
     releaseAll(m_liveEmitters);
     releaseAll(m_livePartikel);
+    m_livePaths = 0;
     m_records.clear();
     m_drawnLayers.clear();
 }

@@ -48,6 +48,11 @@ public:
     // The most live particles and emitters together; emitters create nothing while the
     // manager holds this many, so that no rate or frame length can flood the screen.
     static constexpr size_t MAX_LIVE = 4000;
+    // The most live objects that follow a generated wave path, each with a spline of its own;
+    // emitters create no further path followers while this many live.
+    static constexpr size_t MAX_LIVE_PATHS = 256;
+    // The most spawn records kept: the latest ones, so that a long session's record stays small.
+    static constexpr size_t MAX_SPAWN_RECORDS = 256;
     // The layers: the card table's, the table screen's overlay and the screens'.
     static constexpr short TABLE_LAYER = 0;
     static constexpr short OVERLAY_LAYER = 1;
@@ -95,6 +100,9 @@ public:
     void addLivePartikel(SolPartikel* partikel);
     // True while the manager holds MAX_LIVE live objects.
     bool isFull() const { return m_liveEmitters.size() + m_livePartikel.size() >= MAX_LIVE; }
+    // The live objects that follow a generated path, and whether MAX_LIVE_PATHS of them live.
+    size_t getLivePathCount() const { return m_livePaths; }
+    bool isPathFull() const { return m_livePaths >= MAX_LIVE_PATHS; }
 
     // Advances the live emitters, then the live particles, of the layer (-1: every layer) and
     // deletes those that report finished. Objects created during the pass are advanced in it.
@@ -117,7 +125,7 @@ public:
     const std::vector<SolPartikel*>& getLiveEmitters() const { return m_liveEmitters; }
     const std::vector<SolPartikel*>& getLivePartikel() const { return m_livePartikel; }
     size_t getLiveCount() const { return m_liveEmitters.size() + m_livePartikel.size(); }
-    // Every spawn asked for since the last reset, oldest first.
+    // The spawns asked for since the last reset, oldest first: the latest MAX_SPAWN_RECORDS.
     const std::vector<PartikelSpawnRecord>& getSpawnRecords() const { return m_records; }
     void clearSpawnRecords() { m_records.clear(); }
 
@@ -129,8 +137,11 @@ public:
 private:
     // Clones the emitter template of that name, started at the position, or null.
     SolPartikelEmitter* spawnClone(const std::wstring& templ, const D3DXVECTOR2& position);
-    // Updates the list's objects of the layer and deletes the finished ones.
-    static void updateList(std::vector<SolPartikel*>& list, const float& seconds, const short& layer);
+    // Keeps the record, dropping the oldest when MAX_SPAWN_RECORDS are kept.
+    void keepRecord(const PartikelSpawnRecord& record);
+    // Updates the list's objects of the layer and deletes the finished ones; returns how many
+    // of the objects kept follow a path.
+    static size_t updateList(std::vector<SolPartikel*>& list, const float& seconds, const short& layer);
     // Releases every object of the list.
     static void releaseAll(std::vector<SolPartikel*>& list);
 
@@ -144,6 +155,7 @@ private:
     std::vector<SolPartikelEmitter*> m_emitterTemplates;
     std::vector<SolPartikel*> m_liveEmitters;
     std::vector<PartikelSpawnRecord> m_records;
+    size_t m_livePaths = 0;
     std::vector<DrawnLayer> m_drawnLayers;
     std::vector<DrawnLayer> m_lastOffsets;
 };

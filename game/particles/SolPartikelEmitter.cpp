@@ -309,7 +309,7 @@ void SolPartikelEmitter::emit(const bool& real)
     ++item.count;
     if (item.maximum != PARTIKEL_UNLIMITED)
         selectActiveItems();
-    if (!real || manager->isFull())
+    if (!real || manager->isFull() || (item.hasPath && manager->isPathFull()))
         return;
 
     SolPartikel* clone = templ->clone();
@@ -443,6 +443,7 @@ Lanthorn::Spline* buildPartikelPath(const D3DXVECTOR2& from, const D3DXVECTOR2& 
         points.push_back(point);
     };
     const unsigned n = std::min(halfWaves, MAX_HALF_WAVES);
+    points.reserve(8 * n + 1);
     const D3DXVECTOR2 d = to - from;
     const float length = D3DXVec2Length(&d);
     D3DXVECTOR2 u(0.0f, 0.0f), v(0.0f, 0.0f);

@@ -11,7 +11,8 @@
 // really create particles. Every effect the particle manager's spawn operations return is an
 // emitter. Emission is bounded: an emitter creates at most MAX_TICKS_PER_UPDATE ticks in one
 // update (a longer backlog is dropped) and creates nothing while the manager holds its
-// most live particles, so that neither a huge rate nor a long frame can flood the table.
+// most live particles, nor anything along a path while the manager holds its most path
+// followers, so that neither a huge rate nor a long frame can flood the table.
 //
 // [SECTION] PartikelSpawnItem
 // [SECTION] SolPartikelEmitter

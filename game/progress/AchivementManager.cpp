@@ -112,8 +112,7 @@ void Achivement::reset()
 
 void Achivement::load(Lanthorn::XMLNode& state)
 {
-    if (Lanthorn::XMLAttribute* saved = state.getAttribute(KEY_VALUE))
-        value = saved->getFloat();
+    Lanthorn::readFloat(state, KEY_VALUE, value);
     if (Lanthorn::XMLAttribute* saved = state.getAttribute(KEY_UNLOCKED))
         unlocked = saved->getBool();
 }

@@ -35,8 +35,7 @@ float rankingScore(const float& score)
 HighscoreEintrag::HighscoreEintrag(XMLNode& element) : Lanthorn::NamedObject(element)
 {
     dateNow();
-    if (XMLAttribute* score = element.getAttribute(KEY_SCORE))
-        m_score = score->getFloat();
+    Lanthorn::readFloat(element, KEY_SCORE, m_score);
     if (XMLAttribute* date = element.getAttribute(KEY_DATE)) {
         unsigned* fields[5] = {&m_hour, &m_minute, &m_day, &m_month, &m_year};
         const std::vector<std::wstring> pieces = Lanthorn::splitWords(date->getValue());

@@ -168,10 +168,10 @@ void Profil::load(XMLNode& profil)
     if (XMLNode* gods = profil.getChild(KEY_PERCENT_GODS)) {
         // Values past the god count land on the last god; missing ones stay 0.
         for (unsigned i = 0; i < gods->getPropertyCount(); ++i)
-            percentGods[std::min<size_t>(i, percentGods.size() - 1)] = gods->getProperty(i)->getFloat();
+            Lanthorn::readFloat(*gods->getProperty(i), KEY_PERCENT_GODS,
+                                percentGods[std::min<size_t>(i, percentGods.size() - 1)]);
     }
-    if (XMLAttribute* saved = profil.getAttribute(KEY_POINTS))
-        points = saved->getFloat();
+    Lanthorn::readFloat(profil, KEY_POINTS, points);
 }
 
 // [SECTION] Saving

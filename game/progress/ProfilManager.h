@@ -33,6 +33,12 @@ public:
     // active profile is set, also when it stays the same.
     Lanthorn::signal2<Profil*, Profil*> activeProfilChanged;
 
+    // The most profiles the profile screens show and the game lets a player create; a profile
+    // file holding more was not written by the game and does not read cleanly.
+    static constexpr unsigned MAX_PROFILES = 20;
+    // The largest profile file read: twenty well-played profiles fill well under a megabyte.
+    static constexpr long long MAX_FILE_BYTES = 8ll << 20;
+
     // The process-wide manager, made on first use with no profiles.
     static ProfilManager* getInstance();
 

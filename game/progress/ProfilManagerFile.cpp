@@ -58,16 +58,29 @@ size_t longestValue(const XMLNode& node)
     return longest;
 }
 
+// The number of profiles in the tree.
+unsigned profileCount(const XMLNode& root)
+{
+    unsigned count = 0;
+    for (const XMLNode* child : root.children())
+        count += child->getNameView() == KEY_PROFIL ? 1 : 0;
+    return count;
+}
+
 // Reads a profile file into `root`. Empty when it reads cleanly; otherwise why it cannot be
-// used: it cannot be opened or read, it ends in half a character, the reader had to skip or
-// repair part of it, its top element is not PROFILE, or it holds a value no profile file
-// holds. Keys the profiles do not know are no reason.
+// used: it cannot be opened or read, it is larger than any profile file, it ends in half a
+// character, the reader had to skip or repair part of it, its top element is not PROFILE, it
+// holds more profiles than the game keeps, or it holds a value no profile file holds. Keys
+// the profiles do not know are no reason.
 std::wstring readCleanly(XMLNode& root, const std::wstring& path)
 {
     Lanthorn::GOBOrder& order = Lanthorn::GOBManager::getInstance()->getOrder(L"DEFAULT");
     Lanthorn::File file(L"profile");
     if (!file.open(path, order))
         return L"it cannot be opened (" + Lanthorn::openFailureReason(path, order) + L")";
+    if (file.getEnd() - file.getBegin() > ProfilManager::MAX_FILE_BYTES)
+        return L"it is larger than " + std::to_wstring(ProfilManager::MAX_FILE_BYTES >> 20) +
+               L" MiB, which no profile file reaches";
     const std::wstring text = file.readText();
     if (file.isUtf16() && (file.getEnd() - file.getBegin()) % 2 != 0)
         return L"it ends in half a character";
@@ -79,6 +92,10 @@ std::wstring readCleanly(XMLNode& root, const std::wstring& path)
         return L"it is damaged (the reader had to skip or repair part of it)";
     if (root.getName() != KEY_PROFILE)
         return L"its top element is not \"PROFILE\"";
+    const unsigned profiles = profileCount(root);
+    if (profiles > ProfilManager::MAX_PROFILES)
+        return L"it holds " + std::to_wstring(profiles) + L" profiles, more than the " +
+               std::to_wstring(ProfilManager::MAX_PROFILES) + L" the game keeps";
     const size_t longest = longestValue(root);
     if (longest > MAX_VALUE_LENGTH)
         return L"it holds a value of " + std::to_wstring(longest) + L" characters, longer than any profile holds";

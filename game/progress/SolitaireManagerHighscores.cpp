@@ -116,15 +116,13 @@ void SolitaireManager::loadHighscores(XMLNode& highscores)
         savedStyle.kartenset = kartenset->getValue();
         styles->selectKartensetByName(savedStyle.kartenset);
     }
-    if (const XMLAttribute* scale = highscores.getAttribute(KEY_SAVED_S)) {
+    if (Lanthorn::readFloat(highscores, KEY_SAVED_S, savedStyle.scale)) {
         savedStyle.hasScale = true;
-        savedStyle.scale = scale->getFloat();
         variantCardScale = savedStyle.scale;
         styles->setScaleParam(scaleParam);
     }
-    if (const XMLAttribute* style = highscores.getAttribute(KEY_SAVED_SP)) {
+    if (Lanthorn::readFloat(highscores, KEY_SAVED_SP, savedStyle.styleParam)) {
         savedStyle.hasStyleParam = true;
-        savedStyle.styleParam = style->getFloat();
         styles->setStyleParam(savedStyle.styleParam);
     }
 

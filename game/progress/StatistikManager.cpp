@@ -65,8 +65,7 @@ void Statistik::load(Lanthorn::XMLNode& element)
 {
     Lanthorn::NamedObject::load(element);
     loadCounters(*this, COUNTERS_BEFORE_TIME, element);
-    if (const Lanthorn::XMLAttribute* value = element.getAttribute(TIME_KEY))
-        time = value->getFloat();
+    Lanthorn::readFloat(element, TIME_KEY, time);
     loadCounters(*this, COUNTERS_AFTER_TIME, element);
 }
 

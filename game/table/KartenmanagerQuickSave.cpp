@@ -75,28 +75,15 @@ void addVectorAttribute(Lanthorn::XMLNode& node, const wchar_t* name, const D3DX
     node.addAttribute(attribute);
 }
 
-// Reads up to four blank-separated floats; missing components stay 0, further ones are ignored.
+// Reads up to four blank-separated floats; missing components and those that are no finite
+// number stay 0, further ones are ignored.
 D3DXVECTOR4 readVector(Lanthorn::XMLAttribute& attribute)
 {
     float components[4] = {0.0f, 0.0f, 0.0f, 0.0f};
     std::unique_ptr<Lanthorn::XMLValueList> list(attribute.getValueList(L' '));
     for (unsigned i = 0; i < 4 && i < list->size(); ++i)
-        components[i] = list->get(i)->getFloat();
+        Lanthorn::readFloat(*list->get(i), L"Quick save: " + attribute.getName(), components[i]);
     return D3DXVECTOR4(components[0], components[1], components[2], components[3]);
-}
-
-// Reads a float attribute into `field` when it is present and a finite number.
-void readFloat(const Lanthorn::XMLNode& node, const wchar_t* name, float& field)
-{
-    if (const Lanthorn::XMLAttribute* attribute = node.getAttribute(name)) {
-        const float value = attribute->getFloat();
-        if (std::isfinite(value))
-            field = value;
-        else
-            Lanthorn::logMessage(Lanthorn::LOG_KIND_WARNING, 100,
-                                 L"Quick save: " + std::wstring(name) + L" \"" + attribute->getValue() +
-                                     L"\" is no finite number; the value is kept");
-    }
 }
 
 // [SECTION] Checking a node before a restore
@@ -429,9 +416,9 @@ bool Kartenmanager::loadQuickSave(Lanthorn::XMLNode& node)
             m_scoreMinus = 0.0f;
         }
     }
-    readFloat(node, L"SCORE_PLUS", m_scorePlus);
-    readFloat(node, L"SCORE_MINUS", m_scoreMinus);
-    readFloat(node, L"TIME", m_time);
+    Lanthorn::readFloat(node, L"SCORE_PLUS", m_scorePlus);
+    Lanthorn::readFloat(node, L"SCORE_MINUS", m_scoreMinus);
+    Lanthorn::readFloat(node, L"TIME", m_time);
     if (Lanthorn::XMLAttribute* status = node.getAttribute(L"GAMESTATUS"))
         m_gameStatus = std::uint8_t(status->getInt());
     if (Lanthorn::XMLAttribute* gameName = node.getAttribute(L"GAME_NAME"))

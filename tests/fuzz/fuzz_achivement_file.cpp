@@ -76,7 +76,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     (void)quiet;
     AchivementManager manager;
     Lanthorn::XMLNode root;
-    Lanthorn::readXML(root, Lanthorn::latin1ToWide(data, size), 1);
+    Lanthorn::readXML(root, Lanthorn::decodeFileText(data, size), 1);
     manager.load(root, L"fuzz.acv");
 
     MedalCounter counter;

@@ -53,7 +53,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     setUpOnce();
     XMLNode root;
-    if (!readXML(root, latin1ToWide(data, size), 1))
+    if (!readXML(root, decodeFileText(data, size), 1))
         return 0;
     XMLNode* apiParams = root.getChild(L"API_PARAMS");
     MyGlobals first;

@@ -152,7 +152,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Kartenmanager::getInstance()->getAllowedStapelUsernames().clear();
 
     XMLNode root;
-    if (readXML(root, latin1ToWide(data, size), 1)) {
+    if (readXML(root, decodeFileText(data, size), 1)) {
         lessons.load(root, L"fuzz.tut");
         std::vector<std::wstring> names, cards = {L"EIGHT", L"TEN", L"GOAL", L"STOCK", L""}, windows = {L"Button"};
         collectValues(root, L"NAME", names);

@@ -79,7 +79,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     GUISystem& gui = *GUISystem::getInstance();
     gui.reset();
     XMLNode root;
-    if (readXML(root, latin1ToWide(data, size), 1)) {
+    if (readXML(root, decodeFileText(data, size), 1)) {
         dropFileElements(root);
         gui.load(root, L"fuzz.gui");
         for (int frame = 0; frame < 3; ++frame)

@@ -1,5 +1,5 @@
-// Fuzz target of the language manager: property-file bytes (UTF-16LE after FF FE, else
-// 8-bit) are read into a tree, loaded as a language file, and every text of every language
+// Fuzz target of the language manager: property-file bytes (decoded as the file layer decodes
+// them) are read into a tree, loaded as a language file, and every text of every language
 // is formatted with a few arguments of each type. Nothing may crash, hang or allocate
 // without bound, and the used characters must be distinct.
 
@@ -19,8 +19,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     static bool quiet = (MyLogger_buff::getInstance().showConsole(false), true); // skipped texts are expected
     (void)quiet;
 
-    std::wstring text = (size >= 2 && data[0] == 0xFF && data[1] == 0xFE) ? decodeUtf16Le(data + 2, size - 2)
-                                                                          : latin1ToWide(data, size);
+    std::wstring text = decodeFileText(data, size);
     XMLNode root;
     if (!readXML(root, text, 1))
         return 0;

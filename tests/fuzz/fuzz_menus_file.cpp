@@ -108,7 +108,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     gui.reset();
     loadWindows();
     XMLNode root;
-    if (readXML(root, latin1ToWide(data, size), 1)) {
+    if (readXML(root, decodeFileText(data, size), 1)) {
         dropFileElements(root);
         manager.load(root, L"fuzz.mnu");
         typeKeys(manager, {DIK_ESCAPE});

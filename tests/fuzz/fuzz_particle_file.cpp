@@ -56,7 +56,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     PartikelManager& manager = *PartikelManager::getInstance();
     manager.reset();
     Lanthorn::XMLNode root;
-    if (Lanthorn::readXML(root, Lanthorn::latin1ToWide(data, size), 1)) {
+    if (Lanthorn::readXML(root, Lanthorn::decodeFileText(data, size), 1)) {
         dropFileElements(root);
         manager.load(root, L"fuzz.par");
         std::vector<std::wstring> names;

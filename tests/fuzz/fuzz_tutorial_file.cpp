@@ -120,7 +120,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     readXML(guiRoot, guiText(), 1);
     gui.load(guiRoot, L"fuzz.gui");
     XMLNode root;
-    if (readXML(root, latin1ToWide(data, size), 1)) {
+    if (readXML(root, decodeFileText(data, size), 1)) {
         dropFileElements(root);
         tutorials.load(root, L"fuzz.tut");
         const std::vector<TutorialStrip*> strips = tutorials.getStrips();

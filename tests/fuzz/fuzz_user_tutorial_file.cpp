@@ -108,7 +108,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     tutorials.setProfil(profil);
 
     XMLNode root;
-    if (readXML(root, latin1ToWide(data, size), 1)) {
+    if (readXML(root, decodeFileText(data, size), 1)) {
         tutorials.loadUserTutorials(root, L"fuzz.tut");
         // The names are copied: showing may not change the list, but the check costs nothing.
         std::vector<std::wstring> names;

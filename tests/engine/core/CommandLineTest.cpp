@@ -28,6 +28,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 using namespace Lanthorn;
@@ -398,7 +399,6 @@ TEST_F(SettingsFileTest, DamagedFilesAreMovedAsideWholeAndTold)
         {randomBytes, "it is damaged", "64 KiB of random bytes"},
         {good.substr(0, good.size() / 2), "it is damaged", "cut in the middle"},
         {flipped, "it is damaged", "one bit flipped in a name: its end tag closes nothing"},
-        {"\xEF\xBB\xBF" + ascii, "it is damaged", "UTF-8 with its byte-order mark"},
         {ascii + " <MORE/>", "it is damaged", "an element after the settings"},
         {"junk " + ascii, "it is damaged", "text before the settings"},
         {"<MyEngineParams><ENGINE_PARAMS><SOUNDINITPARAMS SOUND_VOLUME=\"0.5\" MUSIC_VOLUME/>"
@@ -429,9 +429,13 @@ TEST_F(SettingsFileTest, DamagedFilesAreMovedAsideWholeAndTold)
     params.soundParams.soundVolume = 1.0;
 
     // The file the writer writes is sound, and so is the same text without its byte-order
-    // mark or with Windows line ends.
-    for (const std::string& sound : {good, ascii, std::string("<MyEngineParams>\r\n\t<API_PARAMS> </API_PARAMS>\r\n"
-                                                               "</MyEngineParams>\r\n")}) {
+    // mark, in UTF-8 with its mark, in UTF-16BE, or with Windows line ends.
+    std::string bigEndian = good;
+    for (size_t i = 0; i + 1 < bigEndian.size(); i += 2)
+        std::swap(bigEndian[i], bigEndian[i + 1]);
+    for (const std::string& sound : {good, ascii, "\xEF\xBB\xBF" + ascii, bigEndian,
+                                     std::string("<MyEngineParams>\r\n\t<API_PARAMS> </API_PARAMS>\r\n"
+                                                 "</MyEngineParams>\r\n")}) {
         writeText(configOsPath(), sound);
         EXPECT_TRUE(engine()->loadConfig(m_path)) << sound;
         EXPECT_FALSE(fs::exists(configOsPath() + ".broken"));

@@ -403,24 +403,34 @@ TEST_F(FileTest, AFileBeyondTheReadLimitIsRefused)
 
 // [SECTION] Reading text
 
-TEST_F(FileTest, TextIsUtf16AfterTheByteOrderMarkAndOneBytePerCharacterOtherwise)
+TEST_F(FileTest, TextIsReadInTheEncodingItIsWrittenIn)
 {
+    const TextEncoding EIGHT = TextEncoding::EIGHT_BIT;
     struct Case {
         std::string bytes;
-        bool utf16;
+        TextEncoding encoding;
         std::wstring text;
         const char* why;
     } cases[] = {
-        {"", false, L"", "an empty file"},
-        {"A", false, L"A", "one byte is 8-bit text"},
-        {"\xFF", false, L"\u00FF", "half a byte-order mark"},
-        {"\xE9t\xE9", false, L"\u00E9t\u00E9", "bytes become characters of the same value"},
-        {"\x80", false, L"\u0080", "no code-page conversion"},
-        {"\xFF\xFE", true, L"\uFEFF", "only the byte-order mark"},
-        {bin("\xFF\xFE" "A\0B\0"), true, L"\uFEFFAB", "UTF-16LE"},
-        {bin("\xFF\xFE" "A\0B"), true, L"\uFEFFA", "an odd last byte is dropped"},
-        {bin("\xFF\xFE=\xD8\x00\xDE"), true, L"\uFEFF\U0001F600", "a surrogate pair"},
-        {bin("\xFE\xFF" "A\0"), false, wbin(L"\u00FE\u00FF" L"A" L"\0"), "big-endian is not recognised"},
+        {"", EIGHT, L"", "an empty file"},
+        {"A", EIGHT, L"A", "one byte is 8-bit text"},
+        {"Gr\xC3\xBC\xC3\x9F \xE2\x82\xAC", EIGHT, L"Gr\u00FC\u00DF \u20AC", "valid UTF-8 is read as UTF-8"},
+        {"\xF0\x9F\x98\x80", EIGHT, L"\U0001F600", "four-byte UTF-8"},
+        {"\xE9t\xE9", EIGHT, L"\u00E9t\u00E9", "not UTF-8: Windows-1252"},
+        {"\x80\x9F", EIGHT, L"\u20AC\u0178", "Windows-1252, not Latin-1"},
+        {"\xC3\xBC\xFF", EIGHT, L"\u00C3\u00BC\u00FF", "one byte that breaks UTF-8 makes the whole file Windows-1252"},
+        {"\xC0\xAF", EIGHT, L"\u00C0\u00AF", "an overlong form is no UTF-8"},
+        {"\xFF", EIGHT, L"\u00FF", "half a byte-order mark"},
+        {"\xEF\xBB\xBF", TextEncoding::UTF8, L"\uFEFF", "only the UTF-8 byte-order mark"},
+        {"\xEF\xBB\xBF" "J\xC3\xBCrgen", TextEncoding::UTF8, L"\uFEFFJ\u00FCrgen", "UTF-8 after its mark"},
+        {"\xEF\xBB\xBF" "a\xFF", TextEncoding::UTF8, L"\uFEFFa\uFFFD", "a broken sequence after the mark"},
+        {"\xEF\xBB", EIGHT, L"\u00EF\u00BB", "two thirds of the UTF-8 mark"},
+        {"\xFF\xFE", TextEncoding::UTF16_LE, L"\uFEFF", "only the byte-order mark"},
+        {bin("\xFF\xFE" "A\0B\0"), TextEncoding::UTF16_LE, L"\uFEFFAB", "UTF-16LE"},
+        {bin("\xFF\xFE" "A\0B"), TextEncoding::UTF16_LE, L"\uFEFFA", "an odd last byte is dropped"},
+        {bin("\xFF\xFE=\xD8\x00\xDE"), TextEncoding::UTF16_LE, L"\uFEFF\U0001F600", "a surrogate pair"},
+        {bin("\xFE\xFF\0A\0\xFC"), TextEncoding::UTF16_BE, L"\uFEFFA\u00FC", "UTF-16BE"},
+        {bin("\xFE\xFF\xD8=\xDE\x00\0"), TextEncoding::UTF16_BE, L"\uFEFF\U0001F600", "a big-endian pair; odd byte dropped"},
     };
     // The same bytes from the disk and from an archive, where the file does not start at 0.
     std::vector<std::pair<std::string, std::string>> packed = {{"first", "padding"}};
@@ -436,7 +446,7 @@ TEST_F(FileTest, TextIsUtf16AfterTheByteOrderMarkAndOneBytePerCharacterOtherwise
         ASSERT_TRUE(disk.open(L"case" + std::to_wstring(i), fromDisk));
         ASSERT_TRUE(inArchive.open(L"packed" + std::to_wstring(i), fromArchive));
         for (File* file : {&disk, &inArchive}) {
-            EXPECT_EQ(file->isUtf16(), cases[i].utf16) << cases[i].why;
+            EXPECT_EQ(file->getEncoding(), cases[i].encoding) << cases[i].why;
             EXPECT_EQ(file->readText(), cases[i].text) << cases[i].why;
         }
     }

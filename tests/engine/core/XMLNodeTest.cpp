@@ -4,10 +4,14 @@
 #include "engine/core/XMLFile.h"
 #include "engine/core/XMLNode.h"
 
+#include "engine/core/Numbers.h"
 #include "engine/core/Text.h"
+#include "tests/engine/core/LogCapture.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
 #include <memory>
 
 using namespace Lanthorn;
@@ -260,6 +264,55 @@ TEST(XMLProperty, SettersWriteTheEngineNumberForm)
     XMLAttribute attribute(L"N", 1.5);
     EXPECT_EQ(attribute.getName(), L"N");
     EXPECT_EQ(attribute.getValue(), L"1.5");
+}
+
+TEST(XMLProperty, NumbersThatAreNotFiniteAreNeverWritten)
+{
+    const float inf = std::numeric_limits<float>::infinity();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    EXPECT_EQ(XMLProperty(inf).getValue(), L"0");
+    EXPECT_EQ(XMLProperty(-std::numeric_limits<double>::infinity()).getValue(), L"0");
+    EXPECT_EQ(XMLProperty(nan, short(5)).getValue(), L"0");
+    EXPECT_EQ(formatFloatRoundTrip(nan), L"0");
+    EXPECT_EQ(formatFloatRoundTrip(-inf), L"0");
+    EXPECT_EQ(formatG(double(inf)), L"inf") << "only the savers refuse: %g itself still spells infinity";
+}
+
+TEST(ReadingKeys, ReadFloatTakesOnlyFiniteNumbers)
+{
+    struct Case {
+        const wchar_t* value;
+        bool taken;
+        float expected;
+        const char* why;
+    } cases[] = {
+        {L"1.5", true, 1.5f, "a number"},
+        {L"-2e3", true, -2000.0f, "an exponent"},
+        {L"x", true, 0.0f, "no number reads as 0, as getFloat reads it"},
+        {L"nan", false, 7.0f, "NaN is refused"},
+        {L"-INFINITY", false, 7.0f, "an infinity is refused"},
+        {L"1e999", false, 7.0f, "beyond double"},
+        {L"1e39", false, 7.0f, "finite as a double, but beyond float"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        XMLNode node(L"PROFIL");
+        node.setLine(4);
+        node.addAttribute(new XMLAttribute(L"POINTS", c.value));
+        float field = 7.0f;
+        LogCapture capture;
+        EXPECT_EQ(readFloat(node, L"POINTS", field), c.taken);
+        EXPECT_EQ(field, c.expected);
+        EXPECT_EQ(capture.text.find("line 4: PROFIL POINTS \"" + toUtf8(c.value) + "\" is no finite number; keeping 7") !=
+                      std::string::npos,
+                  !c.taken)
+            << capture.text;
+    }
+    float field = 7.0f;
+    EXPECT_FALSE(readFloat(XMLNode(L"PROFIL"), L"POINTS", field)) << "a missing key";
+    EXPECT_EQ(field, 7.0f);
+    EXPECT_FALSE(readFloat(XMLProperty(L"inf"), L"PERCENT_GODS", field)) << "a bare value";
+    EXPECT_EQ(field, 7.0f);
 }
 
 TEST(XMLProperty, ToStringGivesTheUnescapedWrittenForm)

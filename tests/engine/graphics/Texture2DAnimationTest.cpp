@@ -9,6 +9,7 @@
 #include "tests/engine/devices/GLDeviceTestSupport.h"
 
 #include "engine/core/LanthornEngine.h"
+#include "engine/core/Numbers.h"
 #include "engine/core/PerfTimer.h"
 #include "engine/core/Random.h"
 #include "engine/core/XMLFile.h"
@@ -133,7 +134,9 @@ TEST(Texture2DAnimation, FrameShownForEachPositionAndPlayType)
     for (const Case& c : cases) {
         animation->setPlayFlags(c.flags);
         XMLNode state;
-        state.addAttribute(new XMLAttribute(L"FRAME", c.position));
+        // NaN and infinities as a file may spell them: the float setter writes none.
+        state.addAttribute(std::isfinite(c.position) ? new XMLAttribute(L"FRAME", c.position)
+                                                     : new XMLAttribute(L"FRAME", formatG(c.position)));
         animation->readState(state); // sets the position without clamping or signals
         if (std::isnan(c.position) || std::isinf(c.position)) {
             // The attribute text of NaN and infinities reads back as such.

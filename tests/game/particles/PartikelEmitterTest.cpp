@@ -6,6 +6,7 @@
 #include "game/particles/PartikelManager.h"
 
 #include "engine/core/Spline.h"
+#include "engine/core/Text.h"
 #include "engine/core/XMLFile.h"
 #include "engine/core/XMLNode.h"
 #include "engine/graphics/SpriteDrawParams.h"
@@ -17,6 +18,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 using namespace Solitaire;
@@ -359,6 +362,46 @@ TEST_F(PartikelEmitterTest, WavePathsSwingSidewaysAndFadeTowardsTheirEnd)
     EXPECT_EQ(p->getPath()->getControlPoints().back().position, D3DXVECTOR3(500, 600, 0));
     EXPECT_EQ(p->getPath()->getControlPoints().size(), 17u);
     emitter->release();
+}
+
+// The objects of both live lists that follow a path, and their control points together.
+void countPaths(const PartikelManager& manager, size_t& followers, size_t& points)
+{
+    followers = points = 0;
+    for (const std::vector<SolPartikel*>* list : {&manager.getLiveEmitters(), &manager.getLivePartikel()})
+        for (const SolPartikel* partikel : *list)
+            if (const Lanthorn::Spline* path = partikel->getPath()) {
+                ++followers;
+                points += path->getControlPoints().size();
+            }
+}
+
+TEST_F(PartikelEmitterTest, EmittersThatEmitThemselvesAlongPathsStayBounded)
+{
+    // A damaged file found by fuzzing: emitter "E" emits "E" along a path of the most half
+    // waves at a rate that is no number, up to an unlimited count. Each emission used to build
+    // a path of 129 points until the manager held 4000 objects.
+    std::ifstream in(std::string(QUINDLE_SOURCE_DIR) + "/tests/fuzz/corpus/particle_file/slow_path.par",
+                     std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_FALSE(bytes.empty());
+    Lanthorn::XMLNode root;
+    ASSERT_TRUE(Lanthorn::readXML(
+        root, Lanthorn::decodeFileText(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size()), 1));
+    manager->load(root, L"slow_path.par");
+    ASSERT_NE(manager->findEmitterTemplate(L"E"), nullptr);
+    manager->spawnAt(L"E", D3DXVECTOR2(100.0f, 50.0f));
+    manager->spawnFromTo(L"E", D3DXVECTOR2(0.0f, 0.0f), D3DXVECTOR2(300.0f, 200.0f), 0.25f, 2);
+
+    for (const float frame : {0.016f, 0.1f, 1.0f, 0.25f, 0.016f}) {
+        manager->update(frame);
+        size_t followers = 0, points = 0;
+        countPaths(*manager, followers, points);
+        EXPECT_EQ(manager->getLivePathCount(), followers);
+        EXPECT_LE(followers, PartikelManager::MAX_LIVE_PATHS + 1) << "the one path the game asked for comes on top";
+        EXPECT_LE(points, (PartikelManager::MAX_LIVE_PATHS + 1) * 129);
+    }
+    EXPECT_GT(manager->getLivePathCount(), 0u) << "paths are still given while there is room";
 }
 
 } // namespace

@@ -98,6 +98,17 @@ TEST_F(PartikelManagerTest, SpawnsAreRecordedAndOnlyEmitterTemplatesMakeEffects)
     EXPECT_EQ(manager->findTemplate(L"POINTS_EMITTER")->getRefCount(), 1);
 }
 
+TEST_F(PartikelManagerTest, OnlyTheLatestSpawnsAreRecorded)
+{
+    const size_t spawns = PartikelManager::MAX_SPAWN_RECORDS + 50;
+    for (size_t i = 0; i < spawns; ++i)
+        manager->spawnAt(L"NO_SUCH", D3DXVECTOR2(float(i), 0.0f));
+    const auto& records = manager->getSpawnRecords();
+    ASSERT_EQ(records.size(), PartikelManager::MAX_SPAWN_RECORDS) << "a long session's record stays bounded";
+    EXPECT_EQ(records.front().from.x, 50.0f) << "the oldest go first";
+    EXPECT_EQ(records.back().from.x, float(spawns - 1));
+}
+
 TEST_F(PartikelManagerTest, SpawnedEffectsTakeThePlayersParticleAmountClamped)
 {
     const float amounts[][2] = {{0.5f, 0.5f}, {3.0f, 1.0f}, {-1.0f, 0.0f}, {0.0f, 0.0f}};

@@ -30,6 +30,7 @@
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 using namespace Solitaire;
@@ -283,11 +284,20 @@ TEST_F(ProfilManagerTest, TheFileIsWrittenBackAsItWasRead)
 
 // [SECTION] Damaged files
 
-// A file of two profiles whose profile Anna owns one lot of 20 MB in one value.
+// A file of two profiles whose profile Anna owns one lot of 1 MB in one value.
 std::string withHugeValue()
 {
-    return "<PROFILE> <PROFIL NAME=\"Anna\"> <UNLOCKS> \"|" + std::string(20 << 20, 'x') +
+    return "<PROFILE> <PROFIL NAME=\"Anna\"> <UNLOCKS> \"|" + std::string(1 << 20, 'x') +
            "|\" </UNLOCKS> </PROFIL> <PROFIL NAME=\"Ben\"/> </PROFILE>";
+}
+
+// A well-formed file with one profile more than the game keeps.
+std::string tooManyProfiles()
+{
+    std::string text = "<PROFILE>";
+    for (unsigned i = 0; i <= ProfilManager::MAX_PROFILES; ++i)
+        text += "<PROFIL NAME=\"P" + std::to_string(i) + "\"/>";
+    return text + "</PROFILE>";
 }
 
 // A PROFILE root with 300 levels of elements below it.
@@ -323,7 +333,9 @@ TEST_F(ProfilManagerTest, ADamagedFileIsKeptAsideAndTheBackupRead)
         {"no element at all", "profiles"},
         {"a syntax error the reader recovered from", "<PROFILE> <PROFIL NAME=\"Anna\"> \"|oops </PROFIL> </PROFILE>"},
         {"300 nested levels", deeplyNested()},
-        {"a 20 MB value", withHugeValue()},
+        {"a 1 MB value", withHugeValue()},
+        {"more profiles than the game keeps", tooManyProfiles()},
+        {"larger than any profile file", fixture() + std::string(ProfilManager::MAX_FILE_BYTES, ' ')},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -432,6 +444,46 @@ TEST_F(ProfilManagerTest, AFileMadeFromNothingNeverReplacesTheBackup)
     const std::string withCleo = readBytes(file);
     ASSERT_TRUE(manager->save());
     EXPECT_EQ(readBytes(folder / "profile.prf.bak"), withCleo) << "a file with a profile is a backup worth keeping";
+}
+
+// The text in UTF-16BE after its byte-order mark.
+std::string inUtf16Be(const std::wstring& text)
+{
+    std::string bytes = "\xFF\xFE";
+    Lanthorn::appendUtf16Le(bytes, text);
+    for (size_t i = 0; i + 1 < bytes.size(); i += 2)
+        std::swap(bytes[i], bytes[i + 1]);
+    return bytes;
+}
+
+TEST_F(ProfilManagerTest, ProfilesAreReadInEveryEncodingAFileMayHave)
+{
+    const std::wstring text = L"<PROFILE ACTIVE_PROFIL=\"J\u00FCrgen\"> <PROFIL NAME=\"J\u00FCrgen\"/> "
+                              L"<PROFIL NAME=\"Zo\u00EB \u20AC\"/> </PROFILE>";
+    std::string utf16Le = "\xFF\xFE";
+    Lanthorn::appendUtf16Le(utf16Le, text);
+    const struct Case {
+        const char* what;
+        std::string bytes;
+    } cases[] = {
+        {"UTF-8 without a byte-order mark", Lanthorn::toUtf8(text)},
+        {"UTF-8 with a byte-order mark", "\xEF\xBB\xBF" + Lanthorn::toUtf8(text)},
+        {"UTF-16LE", utf16Le},
+        {"UTF-16BE", inUtf16Be(text)},
+        {"Windows-1252", Lanthorn::toNarrow(text)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(folder);
+        fs::create_directories(folder);
+        writeBytes(file, c.bytes);
+        manager->load();
+        EXPECT_EQ(profileNames(), L"J\u00FCrgen Zo\u00EB \u20AC");
+        EXPECT_EQ(filesInFolder(), "profile.prf") << "nothing kept aside";
+        ASSERT_TRUE(manager->save());
+        EXPECT_NE(savedText(file).find(L"<PROFIL NAME=\"Zo\u00EB \u20AC\""), std::wstring::npos)
+            << "saved back as it was read";
+    }
 }
 
 TEST_F(ProfilManagerTest, KeysTheProfilesDoNotKnowAreNoDamage)

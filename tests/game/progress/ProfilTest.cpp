@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -194,6 +195,26 @@ TEST_F(ProfilTest, NumbersKeepTheirValueThroughTheFile)
     Profil odd(negative);
     EXPECT_NE(saved(odd).find(L"KAPITEL(KAPITEL=\"0\", RESULT=\"-1\")"), std::wstring::npos)
         << "a result below 0 reads back as it was";
+}
+
+TEST_F(ProfilTest, NumbersThatAreNotFiniteAreRefusedAndNeverSaved)
+{
+    for (const wchar_t* bad : {L"nan", L"inf", L"-INFINITY", L"1e999"}) {
+        SCOPED_TRACE(Lanthorn::toUtf8(bad));
+        XMLNode element = parse(L"<PROFIL NAME=\"Ben\" POINTS=\"" + std::wstring(bad) +
+                                L"\"> <PERCENT_GODS> \"|0.5|\" \"|" + bad + L"|\" </PERCENT_GODS> </PROFIL>");
+        Profil profil(element);
+        EXPECT_EQ(profil.getPoints(), 0.0f) << "the default stays";
+        EXPECT_EQ(profil.percentGods, (std::vector<float>{0.5f, 0, 0, 0}));
+        EXPECT_NE(saved(profil).find(L"POINTS=\"0\""), std::wstring::npos);
+    }
+    Profil profil(L"Ben");
+    profil.setPoints(std::numeric_limits<float>::infinity());
+    profil.setPercentGod(1, std::numeric_limits<float>::quiet_NaN());
+    const std::wstring text = saved(profil);
+    EXPECT_NE(text.find(L"POINTS=\"0\""), std::wstring::npos) << text;
+    EXPECT_EQ(text.find(L"inf"), std::wstring::npos) << text;
+    EXPECT_EQ(text.find(L"nan"), std::wstring::npos) << text;
 }
 
 TEST_F(ProfilTest, GodIndicesPastTheEndAddressTheLastGod)
