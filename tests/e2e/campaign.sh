@@ -249,15 +249,6 @@ click_map() {
   click_at "$x" "$y"
 }
 
-# click_window POINTS NAME: a click on the middle of a window of the window points; the mouse
-# is parked after.
-click_window() {
-  local x y
-  read -r x y <<< "$(window_middle "$1" "$2")"
-  xdotool mousemove --window "$wid" "$x" "$y" click 1
-  park_mouse
-}
-
 # open_map: the main menu's campaign button; the map (after the prologue the first time) with
 # its strip paged.
 open_map() {

@@ -997,11 +997,21 @@ window_crop() {
   [ -n "${b:-}" ] && echo "$((r - l))x$((b - t))+$l+$t"
 }
 
-# window_middle POINTS NAME: "X Y", the middle of a window of a window points file.
+# window_middle POINTS NAME: "X Y", the middle of a window of a window points file (nothing,
+# and false, when the file has no such window).
 window_middle() {
   local l t r b
   read -r l t r b <<< "$(window_rect "$1" "$2")"
-  echo "$(((l + r) / 2)) $(((t + b) / 2))"
+  [ -n "${b:-}" ] && echo "$(((l + r) / 2)) $(((t + b) / 2))"
+}
+
+# click_window POINTS NAME: a click on the middle of a window of the window points; the mouse
+# is parked after.
+click_window() {
+  local x y
+  read -r x y <<< "$(window_middle "$1" "$2")"
+  xdotool mousemove --window "$wid" "$x" "$y" click 1
+  park_mouse
 }
 # [SECTION] The help screen and the card tooltip
 # The help dialog (data/GUI/Hilfe.gui): 0.96 of the window's height high, 1.3 times that wide,

@@ -62,6 +62,15 @@ brightness() { pixels_at "$1" "$2" "$3" | awk -F'[(),]' '{ print $2 + $3 + $4 }'
 # differs_in FILE BEFORE GEOMETRY: that part of the screenshot differs from BEFORE.
 differs_in() { ! same_crop "$1" "$2" "$3"; }
 
+# release_when_moved NAME BEFORE CROP: lets go of the held button once the window shows the drag
+# inside CROP (differs from BEFORE there); a loaded machine may otherwise take the press, the
+# moves and the release in one round of its loop. Gives up with 91 when the drag does not show.
+release_when_moved() {
+  wait_until "$shots-$1-held.png" "$STEP_SECONDS" differs_in "$2" "$3" ||
+    give_up 91 "step $1: the held drag did not show"
+  xdotool mouseup 1 mousemove --window "$wid" 2 2
+}
+
 # [SECTION] Inside the virtual X server
 
 # settle NAME TEST [ARGS]: waits for the screen to stand still showing what TEST checks; the
@@ -99,7 +108,7 @@ if [ "${1:-}" = "--inside-x" ]; then
   for x in $(seq "$knob_x" -20 "$left_x") "$left_x"; do
     xdotool mousemove --window "$wid" "$x" "$sound_y"
   done
-  xdotool mouseup 1 mousemove --window "$wid" 2 2
+  release_when_moved slider-drag "$shots-slider-before.png" "$row"
   settle slider-drag differs_in "$shots-slider-before.png" "$row"
   click_at "$(options_x "$STEP_RIGHT_X")" "$sound_y"
   settle slider-step differs_in "$shots-slider-drag.png" "$row"
@@ -120,7 +129,7 @@ if [ "${1:-}" = "--inside-x" ]; then
   for dy in $(seq 10 10 $((HEIGHT / 6))); do
     xdotool mousemove --window "$wid" "$bar_x" $((thumb_y + HEIGHT / 50 + dy))
   done
-  xdotool mouseup 1 mousemove --window "$wid" 2 2
+  release_when_moved credits-thumb "$shots-credits-button.png" "$text"
   settle credits-thumb differs_in "$shots-credits-button.png" "$text"
 
   # 4. Quit.

@@ -36,35 +36,10 @@ LIMIT_KB=${LIMIT_KB:-12}
 
 # [SECTION] The window points (tools/tablesolver --points)
 
-# numbers POINTS KIND NAME: the numbers of the line "KIND NAME ..." of a window points file.
-numbers() { awk -v k="$2" -v n="$3" '$1 == k && $2 == n { $1 = ""; $2 = ""; print; exit }' "$1"; }
-
-# centre POINTS NAME: the middle of the window NAME as "X Y".
-centre() {
-  local l t r b
-  read -r l t r b <<< "$(numbers "$1" window "$2")"
-  [ -n "$b" ] && echo "$(((l + r) / 2)) $(((t + b) / 2))"
-}
-
-# dialog_crop POINTS NAME: the crop (WxH+X+Y) of that dialog's window.
-dialog_crop() {
-  local l t r b
-  read -r l t r b <<< "$(numbers "$1" window "$2")"
-  echo "$((r - l))x$((b - t))+$l+$t"
-}
-
-# click_window POINTS NAME: a click in the middle of that window of the table screen.
-click_window() {
-  local x y
-  read -r x y <<< "$(centre "$1" "$2")"
-  xdotool mousemove --window "$wid" "$x" "$y" click 1
-  park_mouse
-}
-
 # dialog_over FILE BEFORE POINTS DIALOG: the dialog's middle differs from BEFORE.
 dialog_over() {
   local x y
-  read -r x y <<< "$(centre "$3" "$4")"
+  read -r x y <<< "$(window_middle "$3" "$4")"
   [ -n "${y:-}" ] && [ "$(pixels_at "$1" "$x" "$y")" != "$(pixels_at "$2" "$x" "$y")" ]
 }
 
@@ -98,7 +73,7 @@ if [ "${1:-}" = "--inside-x-full" ]; then
   table_step replace-question dialog_over "$shots-clear.png" "$points" GOS_Dialog
   xdotool key --window "$wid" Return
   table_step saved dialog_over "$shots-clear.png" "$points" GS_Dialog
-  same_crop "$shots-saved.png" "$shots-not-saved.png" "$(dialog_crop "$points" GS_Dialog)" &&
+  same_crop "$shots-saved.png" "$shots-not-saved.png" "$(window_crop "$points" GS_Dialog)" &&
     give_up 92 "\"Game saved\" looks like the failure's dialog"
   [ "$(saved_games "$profile")" = 1 ] || give_up 92 "the profile file holds no saved game"
   echo "step saved-in-file done"
@@ -106,8 +81,13 @@ if [ "${1:-}" = "--inside-x-full" ]; then
   table_step table-after-save back_to_table "$shots-clear.png" "$points" GS_Dialog
   xdotool key --window "$wid" Escape
   table_step quit-menu dialog_over "$shots-clear.png" "$points" P_Dialog
-  click_window "$points" H_Exit
-  finish_program "the pause menu's quit button did not end the program"
+  # Quit asks first; its question's dialog is wider than the pause menu's, so its left edge lies
+  # over the veiled table.
+  click_window "$points" P_ExitAsk
+  read -r l t r b <<< "$(numbers "$points" window P_QuitQuestion_Dialog)"
+  table_step quit-question differs_at "$shots-quit-menu.png" $((l + (r - l) * 4 / 100)) $(((t + b) / 2))
+  click_window "$points" P_QUIT
+  finish_program "the quit question's quit button did not end the program"
 fi
 
 if [ "${1:-}" = "--inside-x-backup" ]; then
@@ -136,7 +116,7 @@ LIMIT_KB=$LIMIT_KB virtual_x "$here/save_failures.sh" --inside-x-full "$bin" "$w
 status=$?
 check "a quick save on a full data folder is told, and the game goes on to save once there is room (exit code $status)" \
   test "$status" -eq 0
-for done_step in not-saved table-again replace-question saved saved-in-file table-after-save quit-menu; do
+for done_step in not-saved table-again replace-question saved saved-in-file table-after-save quit-menu quit-question; do
   check "... $done_step" grep -q "step $done_step done" "$work/run.log"
 done
 check "... the log says why the save failed" grep -q "quick save not saved: cannot write .*profile.prf.*File too large" "$log"

@@ -41,16 +41,6 @@ RESIZED=960x600
 
 # [SECTION] The window points (tools/tablesolver --points)
 
-# numbers POINTS KIND NAME: the numbers of the line "KIND NAME ..." of a window points file.
-numbers() { awk -v k="$2" -v n="$3" '$1 == k && $2 == n { $1 = ""; $2 = ""; print; exit }' "$1"; }
-
-# centre POINTS NAME: the middle of the window NAME as "X Y".
-centre() {
-  local l t r b
-  read -r l t r b <<< "$(numbers "$1" window "$2")"
-  [ -n "$b" ] && echo "$(((l + r) / 2)) $(((t + b) / 2))"
-}
-
 # gesture POINTS N: "X1 Y1 X2 Y2" of the first gesture of action N.
 gesture() { awk -v n="$2" '$1 == "gesture" && $2 == n { print $4, $5, $6, $7; exit }' "$1"; }
 
@@ -135,7 +125,7 @@ darker_at() {
 # beside it is darkened.
 dialog_over() {
   local x y l t r b
-  read -r x y <<< "$(centre "$3" "$4")"
+  read -r x y <<< "$(window_middle "$3" "$4")"
   read -r l t r b <<< "$(numbers "$3" window I_DRAW)"
   [ -n "${y:-}" ] && [ "$(pixels_at "$1" "$x" "$y")" != "$(pixels_at "$2" "$x" "$y")" ] &&
     darker_at "$1" "$2" $((l + 6)) $((t + 6))
@@ -167,14 +157,6 @@ step() {
   shift 2
   wait_for_table "$shots-$name.png" "$seconds" "$@" || give_up 91 "step $name: the screen did not come"
   echo "step $name done"
-}
-
-# click_window POINTS NAME: a click in the middle of that window of the table screen.
-click_window() {
-  local x y
-  read -r x y <<< "$(centre "$1" "$2")"
-  xdotool mousemove --window "$wid" "$x" "$y" click 1
-  park_mouse
 }
 
 # drag POINTS N: action N's drag at the tool's points (mouse_gesture); the release waits until
@@ -259,7 +241,7 @@ if [ "${1:-}" = "--inside-x" ]; then
   other=$(timeout "$STEP_SECONDS" xdotool search --sync --onlyvisible --class Xmessage 2>/dev/null | head -n 1)
   [ -n "$other" ] || { kill "$other_pid" 2>/dev/null; give_up 94 "the second window did not appear"; }
   xdotool windowfocus --sync "$other" 2>/dev/null
-  read -r cx cy <<< "$(centre "$resized_points" I_DRAW)"
+  read -r cx cy <<< "$(window_middle "$resized_points" I_DRAW)"
   step unfocused "$STEP_SECONDS" darker_at "$shots-resized.png" "$cx" "$cy"
   kill "$other_pid" 2>/dev/null; wait "$other_pid" 2>/dev/null
   xdotool windowfocus --sync "$wid" 2>/dev/null

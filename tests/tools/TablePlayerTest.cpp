@@ -130,7 +130,7 @@ TEST(WindowPointsTest, APinnedGameGivesTheWindowsPointsOfItsPilesAndGestures)
     // The table is drawn between the bars: from 0.06 to 0.9 of the height.
     const std::vector<int> draw = points.numbers("window", "I_DRAW");
     ASSERT_EQ(draw, (std::vector<int>{0, 46, 1024, 691}));
-    for (const char* name : {"I_Undo_Step", "I_TIPP", "I_Save", "I_Load", "P_WEITER", "H_Exit", "GOS_OK"}) {
+    for (const char* name : {"I_Undo_Step", "I_TIPP", "I_Save", "I_Load", "P_WEITER", "P_ExitAsk", "GOS_OK"}) {
         SCOPED_TRACE(name);
         const std::vector<int> r = points.numbers("window", name);
         ASSERT_EQ(r.size(), 4u);
