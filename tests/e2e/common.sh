@@ -1353,13 +1353,26 @@ window_shot_following() {
   return 1
 }
 
-# give_up_game NAME: Escape opens the pause menu, G gives the game up; back at the main menu.
+# changed_from FILE BEFORE: the screenshot is another picture than BEFORE.
+changed_from() { ! same_picture "$1" "$2"; }
+
+# answer_pause_question NAME PAUSED: after a pause menu key that asks first (Give up, Quit),
+# waits until its question stands over the pause menu's screenshot PAUSED, then answers yes
+# with Enter (before the question shows, Enter would resume the game).
+answer_pause_question() {
+  wait_for_screen "$shots-$1-asked.png" "$STEP_SECONDS" changed_from "$2" || give_up 91 "the question did not show"
+  xdotool key --window "$wid" Return
+}
+
+# give_up_game NAME: Escape opens the pause menu, G gives the game up once asked; back at the
+# main menu.
 give_up_game() {
   window_shot "$shots-$1-table.png"
   xdotool key --window "$wid" Escape
-  wait_until "$shots-$1-pause.png" "$STEP_SECONDS" differs_at "$shots-$1-table.png" $((WIDTH / 2)) $((HEIGHT / 2)) ||
+  wait_for_screen "$shots-$1-pause.png" "$STEP_SECONDS" differs_at "$shots-$1-table.png" $((WIDTH / 2)) $((HEIGHT / 2)) ||
     give_up 91 "the pause menu did not open"
   xdotool key --window "$wid" g
+  answer_pause_question "$1" "$shots-$1-pause.png"
   step "$1-left" main_or_free
   xdotool key --window "$wid" Escape
   step "$1-main" main_menu_shown

@@ -13,7 +13,8 @@
 #  3. a click on the second category (Spider and Scorpion) shows the variants' row again;
 #  4. typed digits replace the game number's own text;
 #  5. Enter starts the chosen game: the table screen covers the table green the menus leave;
-#  6. Escape opens the pause menu and its quit key (Q) ends the program with exit code 0.
+#  6. Escape opens the pause menu; its quit key (Q) asks first, and Enter (save and quit) ends
+#     the program with exit code 0.
 # Screenshots go to BUILD_FOLDER/test-output/e2e/free-game-*.png. Every step waits for what it
 # checks (a pixel, a picture standing still), never for a fixed time. Needs xvfb-run, xdotool
 # and ImageMagick. Prints "N passed, N failed".
@@ -101,7 +102,8 @@ if [ "${1:-}" = "--inside-x" ]; then
   xdotool key --window "$wid" Escape
   table_step paused differs_at "$shots-table.png" $((WIDTH / 2)) $((HEIGHT / 2))
   xdotool key --window "$wid" q
-  finish_program "the pause menu's quit key did not end the program"
+  answer_pause_question quit "$shots-paused.png"
+  finish_program "the pause menu's quit key, answered, did not end the program"
 fi
 
 prepare_run "${1:-build}"
@@ -118,7 +120,7 @@ printf '%s\n' "<MyEngineParams><ENGINE_PARAMS><D3DINITPARAMS><WINDOW SIZE_X=\"${
 
 virtual_x -s "-screen 0 ${SIZE}x24" "$here/free_game_screen.sh" --inside-x "$bin" "$work/free-game" > "$work/run.log" 2>&1
 status=$?
-check "the free-game screen chooses, takes a game number and starts; the pause menu's quit key ends with exit code 0 (got $status)" \
+check "the free-game screen chooses, takes a game number and starts; the pause menu's quit key, answered, ends with exit code 0 (got $status)" \
   test "$status" -eq 0
 for done_step in screen one-variant category typed table paused; do
   check "... $done_step" grep -q "step $done_step done" "$work/run.log"
