@@ -288,6 +288,11 @@ void LanthornEngine::runOnePass(MeasureTime& frameClock, Measures* updateMeasure
     // that input is handled without waiting for the tick's turn, and a frame that input asked
     // for is drawn in the pass that handled it.
     const bool tracking = onNeedsRedraw.connectionCount() > 0;
+    // A message ticks at once, so while nothing is held the ticks between messages would poll
+    // input that cannot have changed: then the loop ticks only with its updates and frames.
+    const bool sparse = tracking && !inputHeld();
+    if (sparse)
+        m_tickAccumulator = std::min(m_tickAccumulator, m_tickInterval);
     if (m_tickAccumulator >= m_tickInterval || (tracking && m_messageArrived)) {
         m_messageArrived = false;
         m_tickAccumulator = reduceAccumulator(m_tickAccumulator, m_tickInterval);
@@ -300,23 +305,43 @@ void LanthornEngine::runOnePass(MeasureTime& frameClock, Measures* updateMeasure
     }
 
     // The clock counts whole microseconds: a wait shorter than one would see no time pass.
-    const double wait = std::ceil(std::min(m_tickInterval - m_tickAccumulator, MAX_WAIT) * 1e6) / 1e6;
+    double untilTick = m_tickInterval - m_tickAccumulator;
+    if (sparse)
+        untilTick = std::max(untilTick, untilUpdateOrFrame());
+    const double wait = std::ceil(std::min(untilTick, MAX_WAIT) * 1e6) / 1e6;
     if (wait > 0.0)
         waitSeconds(wait);
+}
+
+// The time until the next update is due or, when an update may have changed the picture, until
+// one refresh of the display after the last frame lets the frame be drawn.
+double LanthornEngine::untilUpdateOrFrame() const
+{
+    double until = m_updateInterval - m_updateAccumulator;
+    if (m_frameWanted || m_inputHandedOver)
+        return 0.0;
+    if (m_pictureMayHaveChanged)
+        until = std::min(until, m_frameInterval - m_tickInterval * 0.5 - m_sinceLastFrame);
+    return until;
+}
+
+bool LanthornEngine::inputHeld() const
+{
+    const InputStates* input = DirectInputInterface::getInputStates();
+    for (BYTE key : input->keyboard.keys)
+        if (key & 0x80)
+            return true;
+    for (BYTE button : input->mouse.rawState.rgbButtons)
+        if (button & 0x80)
+            return true;
+    return false;
 }
 
 bool LanthornEngine::isResting() const
 {
     if (onNeedsRedraw.connectionCount() == 0 || m_quietUpdates < REST_AFTER_QUIET_UPDATES || m_frameWanted ||
-        m_inputHandedOver)
+        m_inputHandedOver || inputHeld())
         return false;
-    const InputStates* input = DirectInputInterface::getInputStates();
-    for (BYTE key : input->keyboard.keys)
-        if (key & 0x80)
-            return false;
-    for (BYTE button : input->mouse.rawState.rgbButtons)
-        if (button & 0x80)
-            return false;
     const int music = MusicManager::getInstance()->getState();
     return music != MusicManager::STATE_FADING_IN && music != MusicManager::STATE_FADING_OUT;
 }

@@ -15,7 +15,9 @@
 // A backlog is never caught up in one pass: every due step shrinks its accumulator to the
 // smaller of (accumulator - interval) and half of it. A waiting window message always wins
 // over the tick. Between passes the loop waits, to a fraction of a millisecond, until the
-// next tick is due or a window message arrives. A due frame is drawn only when the picture
+// next tick is due or a window message arrives. While the game tracks its redraws and no key
+// or mouse button is held, the ticks between messages have no input to poll (a message ticks
+// at once): the loop then waits until the next update, or the frame an update may need, is due. A due frame is drawn only when the picture
 // can have changed: whole and at once when a window message other than input (expose,
 // resize, activation) asks for it, otherwise only when the game's answer to `onNeedsRedraw`
 // says so: in the same pass when a key or button the input devices hand over changed it (the
@@ -343,6 +345,10 @@ private:
     bool frameNeeded();
     // Whether the loop rests (see the file comment).
     bool isResting() const;
+    // Whether a key or mouse button is held down.
+    bool inputHeld() const;
+    // Seconds until the next update or the next frame the picture may need is due.
+    double untilUpdateOrFrame() const;
     // One pass of the resting loop: the tick, an update and a frame when a message arrived
     // or the next rest update is due; then a wait for either.
     void runRestingPass(Measures* updateMeasure, Measures* renderMeasure);

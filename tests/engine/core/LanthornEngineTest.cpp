@@ -424,9 +424,9 @@ TEST_F(WaitingLoopTest, AnIdleLoopKeepsItsRatesForHalfASecondThenRests)
         next(seconds);
     };
     runFor_(2.5);
-    // Half a second at the full rates: 600 ticks and 60 updates a second, whose pictures
-    // stand still.
-    EXPECT_NEAR(LoopTimes::within(times.ticks, 0.0, 0.5), 300, 3);
+    // Half a second at the full rate: 60 updates a second, whose pictures stand still, and
+    // with nothing held a tick with each update only (no 600 a second polling for nothing).
+    EXPECT_NEAR(LoopTimes::within(times.ticks, 0.0, 0.5), 30, 2);
     EXPECT_NEAR(LoopTimes::within(times.updates, 0.0, 0.5), 30, 1);
     EXPECT_EQ(recorder.renders, 1) << "the first frame, then none while nothing changes";
     // Then it rests: four updates a second, a tick with each, and a pass wakes only for them.
@@ -454,7 +454,7 @@ TEST_F(WaitingLoopTest, AtRestAMessageWakesTheLoopAtOnce)
     ASSERT_GT(eventsAtPost, 0u);
     EXPECT_EQ(recorder.events.substr(eventsAtPost, 4), "t(u)") << recorder.events.substr(eventsAtPost);
     EXPECT_LE(LoopTimes::within(times.updates, 1.0, 1.05), 4) << "no catching up on the rest";
-    EXPECT_GE(LoopTimes::within(times.ticks, 1.0, 1.05), 25) << "600 ticks a second";
+    EXPECT_GE(LoopTimes::within(times.updates, 1.0, 1.05), 2) << "awake: 60 updates a second";
 }
 
 TEST_F(WaitingLoopTest, AChangeSeenAtRestIsDrawnAndTheLoopRestsOn)
@@ -477,17 +477,21 @@ TEST_F(WaitingLoopTest, AChangeSeenAtRestIsDrawnAndTheLoopRestsOn)
 
 TEST_F(WaitingLoopTest, HeldInputAndMovingPicturesKeepTheLoopAwake)
 {
-    // A held key: no message comes while it is held, but the engine repeats it on its ticks.
+    // A held key: no message comes while it is held, but the engine repeats it on its ticks,
+    // 600 a second.
     DirectInputInterface::getInputStates()->keyboard.keys[0x1E] = 0x80;
     runFor_(1.0);
     DirectInputInterface::getInputStates()->keyboard.keys[0x1E] = 0x00;
     EXPECT_NEAR(recorder.updates, 60, 1);
+    EXPECT_NEAR(recorder.ticks, 600, 2);
 
-    // A picture that changes with every update.
+    // A picture that changes with every update, nothing held: awake at 60 updates a second,
+    // ticking only with its updates and frames.
     redraw.always = true;
     runFor_(1.0);
     EXPECT_NEAR(recorder.updates, 120, 2);
-    EXPECT_NEAR(recorder.ticks, 1200, 4);
+    EXPECT_GE(recorder.ticks - 600, 58);
+    EXPECT_LE(recorder.ticks - 600, 2 * 60 + 2);
 }
 
 TEST_F(WaitingLoopTest, MovingFramesFollowTheDisplayRefreshNotTheRenderRate)
