@@ -1,5 +1,6 @@
-// Effect load time: the shipped "Sprite" effect built from source with the compiled-effect
-// cache off, on and cold (compile and write the program binaries), and on and warm (program
+// Effect load time: the shipped "Sprite" effect loaded and its two 2D techniques built (what
+// the game's loading does; the 3D ones are built on first use) with the compiled-effect cache
+// off, on and cold (compile and write the program binaries), and on and warm (program
 // binaries read back). Runs on SDL's offscreen driver (Mesa llvmpipe). Mesa keeps a shader
 // disk cache of its own, so "cache off" is already helped by it unless
 // MESA_SHADER_CACHE_DISABLE is set; that setting also leaves no program binaries to cache.
@@ -73,7 +74,11 @@ bool loadSprite(benchmark::State& state)
         state.SkipWithError("the Sprite effect did not load");
         return false;
     }
-    benchmark::DoNotOptimize(effect.getTechnique(0));
+    for (const wchar_t* technique : {L"Render2D", L"Render2DAlpha"})
+        if (!effect.validateTechnique(effect.getTechniqueByName(technique))) {
+            state.SkipWithError("a 2D technique of the Sprite effect did not build");
+            return false;
+        }
     return true;
 }
 
@@ -119,7 +124,7 @@ void BM_EffectLoad_CacheWarm(benchmark::State& state)
     for (auto _ : state)
         if (!loadSprite(state))
             break;
-    state.counters["cache_hits_per_load"] =
+    state.counters["cache_hits_per_load"] = // techniques read from the cache
         benchmark::Counter(double(effectCacheStats().hits - hits) / double(state.iterations()));
 }
 BENCHMARK(BM_EffectLoad_CacheWarm)->Unit(benchmark::kMillisecond);

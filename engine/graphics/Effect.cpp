@@ -319,7 +319,15 @@ struct Effect::Pass {
     GLint alphaTest = -1;
     GLint clipFix = -1;
     GLint viewportSize = -1;
-    std::vector<std::pair<D3DRENDERSTATETYPE, DWORD>> renderStates;
+    std::vector<std::pair<D3DRENDERSTATETYPE, DWORD>> renderStates; // resolved at load
+    // A sampler state of a texture parameter, resolved at load; it reaches the parameter's
+    // unit once the program is built.
+    struct SamplerDecl {
+        unsigned parameter;
+        D3DSAMPLERSTATETYPE type;
+        DWORD value;
+    };
+    std::vector<SamplerDecl> samplerDecls;
     struct Sampler {
         DWORD unit;
         D3DSAMPLERSTATETYPE type;
@@ -329,10 +337,13 @@ struct Effect::Pass {
 };
 
 struct Effect::Technique {
+    enum class State { NotBuilt, Built, Failed };
     unsigned index = 0;
     std::wstring name;
     EffectTechniqueDecl decl;
     std::vector<Pass> passes;
+    State state = State::NotBuilt;
+    bool fromCache = false;
 };
 
 Effect::Effect(bool shaderDebugging) : m_shaderDebugging(shaderDebugging) {}
@@ -420,11 +431,13 @@ bool Effect::setTechniqueUserName(const std::wstring& name, const std::wstring& 
     return true;
 }
 
-bool Effect::isParameterUsed(EffectHandle parameter, EffectHandle technique) const
+bool Effect::isParameterUsed(EffectHandle parameter, EffectHandle technique)
 {
     Parameter* p = parameterOf(parameter);
     Technique* t = techniqueOf(technique);
-    return p && t && t->index < p->usedBy.size() && p->usedBy[t->index];
+    if (!p || !t || !buildTechnique(*t))
+        return false;
+    return t->index < p->usedBy.size() && p->usedBy[t->index];
 }
 
 namespace {
@@ -505,20 +518,25 @@ bool Effect::reload()
 {
     if (!m_loaded || !m_definition)
         return false;
+    // The techniques in use are built again at once, so that a reload shows their errors.
+    std::vector<std::string> built;
+    for (const auto& technique : m_techniques)
+        if (technique->state == Technique::State::Built)
+            built.push_back(technique->decl.name);
     XMLNode definition(*m_definition);
-    if (load(definition))
-        reloaded.emit(this);
-    return m_loaded;
+    if (!load(definition))
+        return false;
+    for (auto& technique : m_techniques)
+        if (std::find(built.begin(), built.end(), technique->decl.name) != built.end())
+            buildTechnique(*technique);
+    reloaded.emit(this);
+    return true;
 }
 
 void Effect::unload()
 {
-    // At process exit the context may already be gone; its programs went with it.
-    const bool haveContext = Platform::GLContext::anyCurrent();
     for (auto& technique : m_techniques)
-        for (Pass& pass : technique->passes)
-            if (pass.program && haveContext)
-                glDeleteProgram(pass.program);
+        releasePrograms(*technique);
     m_techniques.clear();
     m_techniquesByName.clear();
     m_parameters.clear();
@@ -551,7 +569,12 @@ void Effect::addMacros(const EffectMacroList& list)
 
 const std::wstring& Effect::makeCachePath(const std::wstring& sourceFileName)
 {
-    std::wstring path = ApplicationInfo::getInstance()->getSavePath() + L"\\" + getEffectCacheFolderName();
+    const std::wstring userFolder = ApplicationInfo::getInstance()->getSavePath();
+    if (userFolder.empty()) {
+        m_cachePath.clear(); // no user data folder: no cache, rather than one at the root
+        return m_cachePath;
+    }
+    std::wstring path = userFolder + L"\\" + getEffectCacheFolderName();
     if (!getEffectCacheFolderName().empty())
         path += L"\\";
     std::wstring leaf = getName() + L"_" + getFileName(sourceFileName, true);
@@ -639,13 +662,16 @@ bool Effect::compile(const std::string& text, const std::wstring& fileName, Effe
         m_techniquesByName.emplace(technique->name, technique.get());
         m_techniques.push_back(std::move(technique));
     }
+    for (auto& parameter : m_parameters)
+        parameter->usedBy.assign(m_techniques.size(), false);
 
-    std::string step, errorText;
-    if (!buildPrograms(fileName, step, errorText)) {
-        reportFailure(fileName, step, errorText);
+    std::string errorText;
+    if (!resolveStates(errorText)) {
+        reportFailure(fileName, "D3DXCreateEffect() schlug fehl\n", errorText);
         unload();
         return false;
     }
+    m_sourceFileName = fileName;
     m_current = 1;
     m_loaded = true;
     connectDevice();
@@ -730,128 +756,12 @@ bool linkProgram(GLuint program, std::string& log)
 }
 } // namespace
 
-bool Effect::buildPrograms(const std::wstring& fileName, std::string& failedStep, std::string& errorText)
+// The render and sampler states of every pass, by their Direct3D names and values: the
+// textures' own sampler states first, so that the pass's own lines win.
+bool Effect::resolveStates(std::string& errorText)
 {
-    (void)fileName;
-    std::vector<Pass*> passes;
-    std::vector<std::string> sources;
-    for (auto& technique : m_techniques)
-        for (Pass& pass : technique->passes) {
-            passes.push_back(&pass);
-            sources.push_back(stageSource(pass.decl, false));
-            sources.push_back(stageSource(pass.decl, true));
-        }
-    if (!Platform::GLContext::anyCurrent()) {
-        failedStep = "D3DXCreateEffect() schlug fehl\n";
-        errorText = "no GL context";
-        return false;
-    }
-
-    const bool usable = getEffectCacheEnabled() && m_preCompile;
-    const std::string key = usable ? effectCacheKey(sources) : std::string();
-    m_fromCache = false;
-    if (usable) {
-        std::vector<EffectCacheProgram> programs;
-        if (readEffectCache(m_cachePath, key, programs) && programs.size() == passes.size()) {
-            bool all = true;
-            for (std::size_t i = 0; i < passes.size() && all; ++i) {
-                GLuint program = glCreateProgram();
-                glProgramBinary(program, programs[i].format, programs[i].bytes.data(), GLsizei(programs[i].bytes.size()));
-                GLint ok = 0;
-                glGetProgramiv(program, GL_LINK_STATUS, &ok);
-                passes[i]->program = program;
-                all = ok != 0;
-            }
-            if (all) {
-                m_fromCache = true;
-                ++effectCacheStats().hits;
-            } else {
-                ++effectCacheStats().refused;
-                for (Pass* pass : passes) {
-                    if (pass->program)
-                        glDeleteProgram(pass->program);
-                    pass->program = 0;
-                }
-            }
-        } else {
-            ++effectCacheStats().misses;
-        }
-    }
-
-    const bool writeCache = usable && getEffectCacheWriteEnabled() && effectCacheBinariesSupported();
-    if (!m_fromCache) {
-        for (std::size_t i = 0; i < passes.size(); ++i) {
-            GLuint vertex = 0, fragment = 0;
-            std::string log;
-            bool ok = compileShader(GL_VERTEX_SHADER, sources[2 * i], vertex, log) &
-                      compileShader(GL_FRAGMENT_SHADER, sources[2 * i + 1], fragment, log);
-            GLuint program = 0;
-            if (ok) {
-                program = glCreateProgram();
-                glAttachShader(program, vertex);
-                glAttachShader(program, fragment);
-                if (writeCache)
-                    glProgramParameteri(program, GL_PROGRAM_BINARY_RETRIEVABLE_HINT, GL_TRUE);
-                ok = linkProgram(program, log);
-            }
-            if (vertex)
-                glDeleteShader(vertex);
-            if (fragment)
-                glDeleteShader(fragment);
-            passes[i]->program = program;
-            if (!ok) {
-                failedStep = "CompileEffect() schlug fehl\n";
-                std::string legend;
-                for (std::size_t b = 0; b < m_data.codeBlocks.size(); ++b)
-                    legend += "source " + std::to_string(b + 1) + " = code " + m_data.codeBlocks[b].name + " (" +
-                              m_data.codeBlocks[b].file + ")\n";
-                errorText = passes[i]->decl.name + ": " + log + legend;
-                return false;
-            }
-        }
-        if (writeCache) {
-            std::vector<EffectCacheProgram> programs;
-            for (Pass* pass : passes) {
-                GLint length = 0;
-                glGetProgramiv(pass->program, GL_PROGRAM_BINARY_LENGTH, &length);
-                EffectCacheProgram program;
-                if (length <= 0)
-                    break;
-                program.bytes.resize(std::size_t(length));
-                GLenum format = 0;
-                glGetProgramBinary(pass->program, length, nullptr, &format, program.bytes.data());
-                program.format = format;
-                programs.push_back(std::move(program));
-            }
-            if (programs.size() == passes.size())
-                writeEffectCache(m_cachePath, key, programs); // a failed write is logged and ignored
-        }
-    }
-
-    // Uniform locations, texture units and states of every pass.
-    GLint previous = 0;
-    glGetIntegerv(GL_CURRENT_PROGRAM, &previous);
     for (auto& technique : m_techniques) {
         for (Pass& pass : technique->passes) {
-            glUseProgram(pass.program);
-            GLint unit = 0;
-            for (const auto& parameter : m_parameters) {
-                GLint location = glGetUniformLocation(pass.program, parameter->decl.name.c_str());
-                pass.locations.push_back(location);
-                GLint textureUnit = -1;
-                if (isTextureType(parameter->decl.type) && location >= 0 && unit < GLint(kSamplerCount)) {
-                    textureUnit = unit++;
-                    glUniform1i(location, textureUnit);
-                }
-                pass.units.push_back(textureUnit);
-                parameter->usedBy.resize(m_techniques.size(), false);
-                if (location >= 0)
-                    parameter->usedBy[technique->index] = true;
-            }
-            pass.alphaTest = glGetUniformLocation(pass.program, "lan_AlphaTest");
-            pass.clipFix = glGetUniformLocation(pass.program, "lan_ClipFix");
-            pass.viewportSize = glGetUniformLocation(pass.program, "lan_ViewportSize");
-            // The textures' own sampler states first, so that the pass's own lines win.
             std::vector<EffectStateDecl> states;
             for (const auto& parameter : m_parameters)
                 states.insert(states.end(), parameter->decl.samplerStates.begin(), parameter->decl.samplerStates.end());
@@ -862,9 +772,7 @@ bool Effect::buildPrograms(const std::wstring& fileName, std::string& failedStep
                     D3DRENDERSTATETYPE type{};
                     if (!renderStateFromName(toWide(state.name), type) ||
                         !renderStateValueFromName(type, toWide(state.value), value)) {
-                        glUseProgram(GLuint(previous));
-                        failedStep = "D3DXCreateEffect() schlug fehl\n";
-                        errorText = m_data.techniques[technique->index].name + "(" + std::to_string(state.line) +
+                        errorText = technique->decl.name + "(" + std::to_string(state.line) +
                                     "): unknown render state or value \"" + state.name + " = " + state.value + "\"";
                         return false;
                     }
@@ -874,21 +782,211 @@ bool Effect::buildPrograms(const std::wstring& fileName, std::string& failedStep
                 D3DSAMPLERSTATETYPE type{};
                 if (!samplerStateFromName(toWide(state.name), type) ||
                     !samplerStateValueFromName(type, toWide(state.value), value)) {
-                    glUseProgram(GLuint(previous));
-                    failedStep = "D3DXCreateEffect() schlug fehl\n";
                     errorText = "line " + std::to_string(state.line) + ": unknown sampler state or value \"" +
                                 state.name + " = " + state.value + "\"";
                     return false;
                 }
-                EffectHandle handle = getParameter(toWide(state.sampler));
-                GLint samplerUnit = handle ? pass.units[handle - 1] : -1;
-                if (samplerUnit >= 0)
-                    pass.samplerStates.push_back({DWORD(samplerUnit), type, value});
+                if (EffectHandle handle = getParameter(toWide(state.sampler)))
+                    pass.samplerDecls.push_back({handle - 1, type, value});
             }
         }
     }
-    glUseProgram(GLuint(previous));
     return true;
+}
+
+bool Effect::buildTechnique(Technique& technique)
+{
+    if (technique.state != Technique::State::NotBuilt)
+        return technique.state == Technique::State::Built;
+    std::string step, errorText;
+    if (buildPrograms(technique, step, errorText)) {
+        technique.state = Technique::State::Built;
+        return true;
+    }
+    releasePrograms(technique);
+    technique.state = Technique::State::Failed; // reported once, refused from now on
+    reportFailure(m_sourceFileName, step, errorText);
+    return false;
+}
+
+bool Effect::cacheUsable() const { return getEffectCacheEnabled() && m_preCompile && !m_cachePath.empty(); }
+
+bool Effect::buildPrograms(Technique& technique, std::string& failedStep, std::string& errorText)
+{
+    if (!Platform::GLContext::anyCurrent()) {
+        failedStep = "D3DXCreateEffect() schlug fehl\n";
+        errorText = "technique " + technique.decl.name + ": no GL context";
+        return false;
+    }
+    std::vector<std::string> sources;
+    for (const Pass& pass : technique.passes) {
+        sources.push_back(stageSource(pass.decl, false));
+        sources.push_back(stageSource(pass.decl, true));
+    }
+    technique.fromCache = false;
+    const bool usable = cacheUsable();
+    std::vector<EffectCacheEntry> entries;
+    std::string key;
+    if (usable) {
+        key = effectCacheKey(sources);
+        readEffectCache(m_cachePath, entries); // a damaged file is logged and read as empty
+        technique.fromCache = readCachedPrograms(technique, entries, key);
+    }
+    if (!technique.fromCache) {
+        const bool write = usable && getEffectCacheWriteEnabled() && effectCacheBinariesSupported();
+        if (!compilePrograms(technique, sources, write, errorText)) {
+            failedStep = "CompileEffect() schlug fehl\n";
+            return false;
+        }
+        if (write)
+            writeCachedPrograms(technique, entries, key);
+    }
+    gatherLocations(technique);
+    return true;
+}
+
+// Takes the technique's programs from its cache entry; false (nothing left built) when the
+// file holds no entry for these sources or the driver refuses a binary.
+bool Effect::readCachedPrograms(Technique& technique, const std::vector<EffectCacheEntry>& entries,
+                                const std::string& key)
+{
+    for (const EffectCacheEntry& entry : entries) {
+        if (entry.technique != technique.decl.name || entry.key != key ||
+            entry.programs.size() != technique.passes.size())
+            continue;
+        bool all = true;
+        for (std::size_t i = 0; i < technique.passes.size() && all; ++i) {
+            const EffectCacheProgram& binary = entry.programs[i];
+            GLuint program = glCreateProgram();
+            glProgramBinary(program, binary.format, binary.bytes.data(), GLsizei(binary.bytes.size()));
+            GLint ok = 0;
+            glGetProgramiv(program, GL_LINK_STATUS, &ok);
+            technique.passes[i].program = program;
+            all = ok != 0;
+        }
+        if (all) {
+            ++effectCacheStats().hits;
+            return true;
+        }
+        ++effectCacheStats().refused;
+        releasePrograms(technique);
+        return false;
+    }
+    ++effectCacheStats().misses;
+    return false;
+}
+
+bool Effect::compilePrograms(Technique& technique, const std::vector<std::string>& sources, bool retrievable,
+                             std::string& errorText)
+{
+    for (std::size_t i = 0; i < technique.passes.size(); ++i) {
+        Pass& pass = technique.passes[i];
+        GLuint vertex = 0, fragment = 0;
+        std::string log;
+        bool ok = compileShader(GL_VERTEX_SHADER, sources[2 * i], vertex, log) &
+                  compileShader(GL_FRAGMENT_SHADER, sources[2 * i + 1], fragment, log);
+        GLuint program = 0;
+        if (ok) {
+            program = glCreateProgram();
+            glAttachShader(program, vertex);
+            glAttachShader(program, fragment);
+            if (retrievable)
+                glProgramParameteri(program, GL_PROGRAM_BINARY_RETRIEVABLE_HINT, GL_TRUE);
+            ok = linkProgram(program, log);
+        }
+        if (vertex)
+            glDeleteShader(vertex);
+        if (fragment)
+            glDeleteShader(fragment);
+        pass.program = program;
+        if (!ok) {
+            std::string legend;
+            for (std::size_t b = 0; b < m_data.codeBlocks.size(); ++b)
+                legend += "source " + std::to_string(b + 1) + " = code " + m_data.codeBlocks[b].name + " (" +
+                          m_data.codeBlocks[b].file + ")\n";
+            const std::string passName = pass.decl.name.empty() ? std::to_string(i + 1) : pass.decl.name;
+            errorText = "technique " + technique.decl.name + ", pass " + passName + ": " + log + legend;
+            return false;
+        }
+    }
+    return true;
+}
+
+// Writes the cache file with this technique's entry in place of its old one; entries of
+// techniques the effect no longer has are dropped. A failed write is logged and ignored.
+void Effect::writeCachedPrograms(Technique& technique, std::vector<EffectCacheEntry>& entries, const std::string& key)
+{
+    EffectCacheEntry entry{technique.decl.name, key, {}};
+    for (const Pass& pass : technique.passes) {
+        GLint length = 0;
+        glGetProgramiv(pass.program, GL_PROGRAM_BINARY_LENGTH, &length);
+        if (length <= 0)
+            return;
+        EffectCacheProgram program;
+        program.bytes.resize(std::size_t(length));
+        GLenum format = 0;
+        glGetProgramBinary(pass.program, length, nullptr, &format, program.bytes.data());
+        program.format = format;
+        entry.programs.push_back(std::move(program));
+    }
+    auto stale = [this, &technique](const EffectCacheEntry& old) {
+        if (old.technique == technique.decl.name)
+            return true;
+        for (const auto& other : m_techniques)
+            if (other->decl.name == old.technique)
+                return false;
+        return true;
+    };
+    entries.erase(std::remove_if(entries.begin(), entries.end(), stale), entries.end());
+    entries.push_back(std::move(entry));
+    writeEffectCache(m_cachePath, entries);
+}
+
+// Uniform locations, texture units and sampler states of every pass of a built technique.
+void Effect::gatherLocations(Technique& technique)
+{
+    GLint previous = 0;
+    glGetIntegerv(GL_CURRENT_PROGRAM, &previous);
+    for (Pass& pass : technique.passes) {
+        glUseProgram(pass.program);
+        pass.locations.clear();
+        pass.units.clear();
+        GLint unit = 0;
+        for (const auto& parameter : m_parameters) {
+            GLint location = glGetUniformLocation(pass.program, parameter->decl.name.c_str());
+            pass.locations.push_back(location);
+            GLint textureUnit = -1;
+            if (isTextureType(parameter->decl.type) && location >= 0 && unit < GLint(kSamplerCount)) {
+                textureUnit = unit++;
+                glUniform1i(location, textureUnit);
+            }
+            pass.units.push_back(textureUnit);
+            if (location >= 0)
+                parameter->usedBy[technique.index] = true;
+        }
+        pass.alphaTest = glGetUniformLocation(pass.program, "lan_AlphaTest");
+        pass.clipFix = glGetUniformLocation(pass.program, "lan_ClipFix");
+        pass.viewportSize = glGetUniformLocation(pass.program, "lan_ViewportSize");
+        pass.samplerStates.clear();
+        for (const Pass::SamplerDecl& sampler : pass.samplerDecls)
+            if (pass.units[sampler.parameter] >= 0)
+                pass.samplerStates.push_back({DWORD(pass.units[sampler.parameter]), sampler.type, sampler.value});
+    }
+    glUseProgram(GLuint(previous));
+}
+
+void Effect::releasePrograms(Technique& technique)
+{
+    // At process exit the context may already be gone; its programs went with it.
+    const bool haveContext = Platform::GLContext::anyCurrent();
+    for (Pass& pass : technique.passes) {
+        if (pass.program && haveContext)
+            glDeleteProgram(pass.program);
+        pass.program = 0;
+        pass.locations.clear();
+        pass.units.clear();
+        pass.samplerStates.clear();
+    }
 }
 
 // [SECTION] Drawing
@@ -896,10 +994,28 @@ bool Effect::buildPrograms(const std::wstring& fileName, std::string& failedStep
 bool Effect::setTechnique(EffectHandle technique)
 {
     Technique* t = techniqueOf(technique);
-    if (!t)
+    if (!t || !buildTechnique(*t))
         return false;
     m_current = t->index + 1;
     return true;
+}
+
+bool Effect::validateTechnique(EffectHandle technique)
+{
+    Technique* t = techniqueOf(technique);
+    return t && buildTechnique(*t);
+}
+
+bool Effect::isTechniqueBuilt(EffectHandle technique) const
+{
+    Technique* t = techniqueOf(technique);
+    return t && t->state == Technique::State::Built;
+}
+
+bool Effect::isTechniqueFromCache(EffectHandle technique) const
+{
+    Technique* t = techniqueOf(technique);
+    return t && t->state == Technique::State::Built && t->fromCache;
 }
 
 bool Effect::begin(unsigned* passes)
@@ -907,6 +1023,8 @@ bool Effect::begin(unsigned* passes)
     if (!m_loaded || m_current == 0 || m_begun)
         return false;
     Technique& technique = *m_techniques[m_current - 1];
+    if (!buildTechnique(technique))
+        return false;
     EffectStateTarget& target = getStateTarget();
     m_savedStates.clear();
     for (const Pass& pass : technique.passes)

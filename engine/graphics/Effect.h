@@ -9,8 +9,15 @@
 // itself). Render and sampler states of a pass go to the current `EffectStateTarget`: by
 // default the device (`D3DInterface::getDevice`, its shadow table applied before each draw),
 // or, while no device exists, a small target that sets GL directly; `end` puts back the render
-// states the passes changed. A broken source is reported in a "Fehler!" box (a log line when no display
-// shows it) and leaves the effect not loaded.
+// states the passes changed.
+//
+// Loading parses the whole source and resolves the passes' states, which needs no GL; a
+// technique's GL programs are built the first time it is set, validated or begun, so that
+// techniques nobody draws with cost nothing (the loading sequence validates those the first
+// screens draw with). A broken source is reported in a "Fehler!" box (a log line when no
+// display shows it) and leaves the effect not loaded; a technique whose programs do not build
+// is reported the same way when first used and is refused from then on, while the effect's
+// other techniques keep working.
 //
 // [SECTION] Macros
 // [SECTION] State target
@@ -33,6 +40,7 @@ namespace Lanthorn {
 class XMLNode;
 class File;
 class GLTexture;
+struct EffectCacheEntry;
 
 // [SECTION] Macros
 
@@ -146,8 +154,9 @@ public:
     // Renames a parameter or technique entry; false when no entry has `name`.
     bool setParameterUserName(const std::wstring& name, const std::wstring& userName);
     bool setTechniqueUserName(const std::wstring& name, const std::wstring& userName);
-    // Whether the technique's programs use the parameter.
-    bool isParameterUsed(EffectHandle parameter, EffectHandle technique) const;
+    // Whether the technique's programs use the parameter; builds the technique first when it
+    // was not built yet (false when it does not build).
+    bool isParameterUsed(EffectHandle parameter, EffectHandle technique);
     // An annotation of a parameter or technique by name; null when none.
     const EffectAnnotation* getAnnotation(EffectHandle object, const std::string& name) const;
     // An annotation of a technique's pass by name; null when none.
@@ -158,12 +167,21 @@ public:
 
     // -- Drawing --
 
-    // Chooses the technique to draw with; false for an unknown handle or name.
+    // Chooses the technique to draw with, building its programs on first use; false (the
+    // current technique unchanged) for an unknown handle or name or a technique that does
+    // not build.
     bool setTechnique(EffectHandle technique);
     bool setTechnique(const std::wstring& name) { return setTechnique(getTechniqueByName(name)); }
     EffectHandle getCurrentTechnique() const { return m_current ? EffectHandle(TECHNIQUE_BASE + m_current - 1) : 0; }
-    // Starts drawing with the current technique; `passes` receives its pass count. The
-    // states the passes set are saved and put back by `end`.
+    // Builds the technique's programs unless built already; true when it can draw. The
+    // loading sequence calls it for the techniques its first screens draw with.
+    bool validateTechnique(EffectHandle technique);
+    // Whether the technique's programs are built (false before first use and after a failure).
+    bool isTechniqueBuilt(EffectHandle technique) const;
+    // Whether the technique's programs were read from the compiled-effect cache.
+    bool isTechniqueFromCache(EffectHandle technique) const;
+    // Starts drawing with the current technique (building it on first use); `passes`
+    // receives its pass count. The states the passes set are saved and put back by `end`.
     bool begin(unsigned* passes);
     // Makes a pass's program current with its states, textures and parameter values.
     bool beginPass(unsigned pass);
@@ -229,10 +247,9 @@ public:
     // The cache file of the last load (engine path).
     const std::wstring& getCachePath() const { return m_cachePath; }
     // Computes, stores and returns the cache path for a source file name:
-    // <user data>\FXCache\<effect>_<source stem>[_(<macros>)].fxo.
+    // <user data>\FXCache\<effect>_<source stem>[_(<macros>)].fxo; empty (no cache) when
+    // there is no user data folder.
     const std::wstring& makeCachePath(const std::wstring& sourceFileName);
-    // Whether the last successful load took its programs from the cache.
-    bool wasLoadedFromCache() const { return m_fromCache; }
     // The parsed source of the last load.
     const EffectFileData& getSourceData() const { return m_data; }
 
@@ -251,7 +268,16 @@ private:
     Parameter* parameterOf(EffectHandle handle) const;
     Technique* techniqueOf(EffectHandle handle) const;
     bool compile(const std::string& text, const std::wstring& fileName, EffectPool* pool);
-    bool buildPrograms(const std::wstring& fileName, std::string& failedStep, std::string& errorText);
+    bool resolveStates(std::string& errorText);
+    bool buildTechnique(Technique& technique);
+    bool buildPrograms(Technique& technique, std::string& failedStep, std::string& errorText);
+    bool compilePrograms(Technique& technique, const std::vector<std::string>& sources, bool retrievable,
+                         std::string& errorText);
+    bool readCachedPrograms(Technique& technique, const std::vector<EffectCacheEntry>& entries, const std::string& key);
+    void writeCachedPrograms(Technique& technique, std::vector<EffectCacheEntry>& entries, const std::string& key);
+    void gatherLocations(Technique& technique);
+    void releasePrograms(Technique& technique);
+    bool cacheUsable() const;
     void reportFailure(const std::wstring& fileName, const std::string& step, const std::string& errorText);
     std::string stageSource(const EffectPassDecl& pass, bool fragment) const;
     void uploadParameters(Pass& pass);
@@ -260,9 +286,9 @@ private:
     bool m_loaded = false;
     bool m_preCompile = true;
     bool m_shaderDebugging = false;
-    bool m_fromCache = false;
     EffectMacroList m_macros;
     std::wstring m_cachePath;
+    std::wstring m_sourceFileName; // the engine path of the last load, for reports
     std::unique_ptr<XMLNode> m_definition;
     EffectFileData m_data;
 

@@ -8,6 +8,7 @@
 
 #include <epoxy/gl.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <iterator>
 
@@ -22,9 +23,13 @@ std::wstring g_cacheFolderName = L"FXCache";
 std::string g_driverOverride;
 EffectCacheStats g_stats;
 
-const char MAGIC[8] = {'Q', 'F', 'X', 'C', 'A', 'C', 'H', '1'};
+// File layout (numbers are 32-bit little endian, texts a length and their bytes): MAGIC, the
+// driver's identity, the entry count, then per entry the technique's name, its key, the
+// program count and per program the binary format, the length and the bytes.
+const char MAGIC[8] = {'Q', 'F', 'X', 'C', 'A', 'C', 'H', '2'};
 constexpr std::size_t MAX_CACHE_FILE = 64u << 20;
-constexpr std::uint32_t MAX_PROGRAMS = 1024;
+constexpr std::uint32_t MAX_PROGRAMS = 1024; // in the whole file
+constexpr std::uint32_t MAX_TEXT = 4096;
 } // namespace
 
 bool getEffectCacheEnabled() { return g_cacheEnabled; }
@@ -120,61 +125,113 @@ bool getBytes(const std::string& in, std::size_t& at, std::size_t size, std::str
     at += size;
     return true;
 }
-// Reads the whole cache file; false when it is missing, no regular file, empty or larger
-// than MAX_CACHE_FILE.
-bool readCacheFile(const std::string& osPath, std::string& bytes)
-{
-    std::FILE* file = Platform::openForReading(osPath);
-    if (!file)
+
+// Why a cache file cannot be used, for the log; empty while reading goes well.
+struct ReadProblem {
+    std::string text;
+    bool fail(const std::string& what)
+    {
+        if (text.empty())
+            text = what;
         return false;
+    }
+};
+
+// Reads the whole cache file. False when nothing is there (no problem set) or when it cannot
+// be read, is empty or larger than MAX_CACHE_FILE (problem set).
+bool readCacheFile(const std::string& osPath, std::string& bytes, ReadProblem& problem)
+{
+    std::string refusal;
+    std::FILE* file = Platform::openForReading(osPath, &refusal);
+    if (!file)
+        return refusal.empty() ? false : problem.fail(refusal);
+    const std::int64_t size = Platform::measureSize(file);
     bool read = false;
-    if (::fseeko(file, 0, SEEK_END) == 0) {
-        const off_t size = ::ftello(file);
-        if (size > 0 && std::size_t(size) <= MAX_CACHE_FILE && ::fseeko(file, 0, SEEK_SET) == 0) {
-            bytes.assign(std::size_t(size), '\0');
-            read = std::fread(bytes.data(), 1, bytes.size(), file) == bytes.size();
-        }
+    if (size <= 0 || std::uint64_t(size) > MAX_CACHE_FILE) {
+        problem.fail("a size of " + std::to_string(size) + " bytes");
+    } else if (::fseeko(file, 0, SEEK_SET) == 0) {
+        bytes.assign(std::size_t(size), '\0');
+        read = std::fread(bytes.data(), 1, bytes.size(), file) == bytes.size() || problem.fail("a short read");
     }
     std::fclose(file);
     return read;
 }
-} // namespace
 
-bool readEffectCache(const std::wstring& path, const std::string& key, std::vector<EffectCacheProgram>& programs)
+// Reads one length-prefixed text of at most `limit` bytes.
+bool getText(const std::string& in, std::size_t& at, std::uint32_t limit, std::string& out)
 {
-    programs.clear();
-    std::string bytes;
-    if (!readCacheFile(Platform::toOsPath(path), bytes))
-        return false;
+    std::uint32_t size = 0;
+    return getU32(in, at, size) && size <= limit && getBytes(in, at, size, out);
+}
 
-    std::size_t at = 0;
-    std::string magic, storedKey;
-    std::uint32_t keySize = 0, count = 0;
-    if (!getBytes(bytes, at, sizeof MAGIC, magic) || magic != std::string(MAGIC, sizeof MAGIC))
+void putText(std::string& out, const std::string& text)
+{
+    putU32(out, std::uint32_t(text.size()));
+    out += text;
+}
+
+bool parseEntry(const std::string& bytes, std::size_t& at, std::uint32_t& programsLeft, EffectCacheEntry& entry)
+{
+    std::uint32_t count = 0;
+    if (!getText(bytes, at, MAX_TEXT, entry.technique) || !getText(bytes, at, MAX_TEXT, entry.key) ||
+        !getU32(bytes, at, count) || count > programsLeft)
         return false;
-    if (!getU32(bytes, at, keySize) || keySize > 1024 || !getBytes(bytes, at, keySize, storedKey) || storedKey != key)
-        return false;
-    if (!getU32(bytes, at, count) || count == 0 || count > MAX_PROGRAMS)
-        return false;
+    programsLeft -= count;
     for (std::uint32_t i = 0; i < count; ++i) {
         EffectCacheProgram program;
         std::uint32_t length = 0;
         if (!getU32(bytes, at, program.format) || !getU32(bytes, at, length) || length == 0 ||
-            !getBytes(bytes, at, length, program.bytes)) {
-            programs.clear();
+            !getBytes(bytes, at, length, program.bytes))
             return false;
-        }
-        programs.push_back(std::move(program));
-    }
-    if (at != bytes.size()) {
-        programs.clear();
-        return false;
+        entry.programs.push_back(std::move(program));
     }
     return true;
 }
 
-bool writeEffectCache(const std::wstring& path, const std::string& key, const std::vector<EffectCacheProgram>& programs)
+// Parses a whole file; the problem names what is wrong with it.
+bool parseCacheFile(const std::string& bytes, std::vector<EffectCacheEntry>& entries, ReadProblem& problem)
 {
+    std::size_t at = 0;
+    std::string magic, driver;
+    std::uint32_t count = 0;
+    if (!getBytes(bytes, at, sizeof MAGIC, magic) || magic != std::string(MAGIC, sizeof MAGIC))
+        return problem.fail("not an effect cache file of this version");
+    if (!getText(bytes, at, MAX_TEXT, driver) || !getU32(bytes, at, count) || count > MAX_PROGRAMS)
+        return problem.fail("a broken header");
+    if (driver != effectCacheDriverId())
+        return problem.fail("made by another driver (" + driver + ")");
+    std::uint32_t programsLeft = MAX_PROGRAMS;
+    for (std::uint32_t i = 0; i < count; ++i) {
+        EffectCacheEntry entry;
+        if (!parseEntry(bytes, at, programsLeft, entry))
+            return problem.fail("a broken entry " + std::to_string(i + 1));
+        entries.push_back(std::move(entry));
+    }
+    return at == bytes.size() || problem.fail("bytes after the last entry");
+}
+} // namespace
+
+bool readEffectCache(const std::wstring& path, std::vector<EffectCacheEntry>& entries)
+{
+    entries.clear();
+    const std::string osPath = Platform::toOsPath(path);
+    std::string bytes;
+    ReadProblem problem;
+    if (readCacheFile(osPath, bytes, problem) && parseCacheFile(bytes, entries, problem))
+        return true;
+    entries.clear();
+    if (!problem.text.empty())
+        logMessage(LOG_KIND_WARNING, 100,
+                   L"Effect cache: " + fromUtf8(osPath) + L" is not used (" + fromUtf8(problem.text) +
+                       L"); its techniques compile from source and the file is written anew");
+    return false;
+}
+
+bool writeEffectCache(const std::wstring& path, const std::vector<EffectCacheEntry>& entries)
+{
+    // Without a user data folder (its problem was told where it is made) there is no cache.
+    if (!Platform::folderExists(Platform::toOsPath(ApplicationInfo::getInstance()->getSavePath())))
+        return false;
     std::string osPath = Platform::toOsPath(path);
     std::size_t slash = osPath.rfind('/');
     if (slash != std::string::npos) {
@@ -185,16 +242,21 @@ bool writeEffectCache(const std::wstring& path, const std::string& key, const st
         }
     }
     std::string bytes(MAGIC, sizeof MAGIC);
-    putU32(bytes, std::uint32_t(key.size()));
-    bytes += key;
-    putU32(bytes, std::uint32_t(programs.size()));
-    for (const EffectCacheProgram& program : programs) {
-        putU32(bytes, program.format);
-        putU32(bytes, std::uint32_t(program.bytes.size()));
-        bytes += program.bytes;
+    putText(bytes, effectCacheDriverId());
+    putU32(bytes, std::uint32_t(entries.size()));
+    for (const EffectCacheEntry& entry : entries) {
+        putText(bytes, entry.technique);
+        putText(bytes, entry.key);
+        putU32(bytes, std::uint32_t(entry.programs.size()));
+        for (const EffectCacheProgram& program : entry.programs) {
+            putU32(bytes, program.format);
+            putU32(bytes, std::uint32_t(program.bytes.size()));
+            bytes += program.bytes;
+        }
     }
+    // A cache is made again from the sources at will: no backup of the file it replaces.
     Platform::WriteError error;
-    if (!Platform::writeFileAtomically(osPath, bytes, &error)) {
+    if (!Platform::writeFileAtomically(osPath, bytes, &error, Platform::BackupRule::LeaveAlone)) {
         logMessage(LOG_KIND_WARNING, 100, L"Effect cache: " + fromUtf8(error.message));
         return false;
     }

@@ -1,14 +1,17 @@
 #pragma once
-// The compiled-effect cache: GL program binaries of an effect's passes, kept in the user
-// data folder's "FXCache" so that a later start skips compiling.
+// The compiled-effect cache: GL program binaries of an effect's built techniques, one file per
+// effect in the user data folder's "FXCache", so that a later start skips compiling.
 //
-// `Effect` (engine/graphics/Effect.h) asks `readEffectCache` before compiling and writes with
-// `writeEffectCache` after. Each file carries a key made from the effect's assembled stage
-// sources (which hold its includes and macros) and the GL renderer, version and vendor, so an
-// edited effect or a changed driver misses and recompiles instead of drawing with a stale
-// program. Binaries exist only where the driver offers a binary format (Mesa: only while its
-// shader cache is on); a binary the driver refuses falls back to compiling from source.
-// Files go through the atomic writer; a broken file is a miss, never a crash.
+// `Effect` (engine/graphics/Effect.h) builds a technique on its first use: it asks
+// `readEffectCache` for the technique's entry before compiling and, after compiling, writes
+// the file again with that entry in place (`writeEffectCache`). Each entry carries a key made
+// from the technique's assembled stage sources (which hold the effect's includes and macros)
+// and the GL renderer, version and vendor, so an edited effect or a changed driver misses and
+// recompiles instead of drawing with a stale program. Binaries exist only where the driver
+// offers a binary format (Mesa: only while its shader cache is on); a binary the driver
+// refuses falls back to compiling from source. Files go through the atomic writer; a damaged
+// file or one another driver made is logged and read as empty, never a crash, and the next
+// write replaces it.
 //
 // [SECTION] Switches
 // [SECTION] Keys
@@ -51,18 +54,26 @@ struct EffectCacheProgram {
     std::string bytes;
 };
 
-// Reads the cache file at an engine path. True only when it is whole and its key equals
-// `key`; `programs` then holds one binary per pass. Any other outcome is a miss.
-bool readEffectCache(const std::wstring& path, const std::string& key, std::vector<EffectCacheProgram>& programs);
-// Writes the file through the atomic writer, creating the cache folder; false on failure.
-bool writeEffectCache(const std::wstring& path, const std::string& key, const std::vector<EffectCacheProgram>& programs);
+// One technique's programs: its name, the key of its stage sources and one binary per pass.
+struct EffectCacheEntry {
+    std::string technique;
+    std::string key;
+    std::vector<EffectCacheProgram> programs;
+};
+
+// Reads the cache file at an engine path into its entries. False, with no entries, when the
+// file is missing (silently), or damaged or made by another driver (both logged with the path).
+bool readEffectCache(const std::wstring& path, std::vector<EffectCacheEntry>& entries);
+// Writes the entries through the atomic writer, creating the cache folder; false (logged) on
+// failure, which leaves the old file as it was.
+bool writeEffectCache(const std::wstring& path, const std::vector<EffectCacheEntry>& entries);
 // Deletes a cache file (and its backup); failures are ignored.
 void deleteEffectCacheFile(const std::wstring& path);
 
 // Counts since start, for tests and benchmarks.
 struct EffectCacheStats {
-    unsigned hits = 0;       // programs taken from the cache
-    unsigned misses = 0;     // loads that found no usable file
+    unsigned hits = 0;       // techniques whose programs came from the cache
+    unsigned misses = 0;     // techniques that found no entry of theirs
     unsigned refused = 0;    // files whose binaries the driver refused
     unsigned writes = 0;     // files written
 };

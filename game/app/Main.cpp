@@ -211,8 +211,9 @@ int main(int argc, char** argv)
     }
 
     LanthornEngine* engine = LanthornEngine::getInstance();
-    // Every effect is compiled from its source; no compiled effect is read or written.
-    setEffectCacheEnabled(false);
+    // Built effect techniques are kept in the user data folder's effect cache, keyed by their
+    // sources and the driver, so a later start reads them instead of compiling.
+    setEffectCacheEnabled(true);
     engine->parseCommandLine(argc, argv);
     std::wstring userFolder = createUserFolder(engine->getAppInfo());
     // Held until the program ends: every save below happens while it is held.

@@ -352,6 +352,22 @@ void SolitaireGame2::finishLoading()
     LatencyLog::noteStep(L"loading done: table layout, campaign map, music");
 }
 
+namespace {
+// Builds the techniques with which every screen, its texts and the card table draw, so that
+// no frame waits for a compile; the 3D techniques are built only if something draws with
+// them. A technique that does not build has been reported by the effect.
+void buildSpriteTechniques(Effect& effect)
+{
+    for (const wchar_t* name : {L"Render2D", L"Render2DAlpha"}) {
+        const EffectHandle technique = effect.getTechniqueByName(name);
+        if (!technique)
+            logDataError(L"data\\FX\\Sprite.fx", 0, std::wstring(L"no technique \"") + name + L"\"; sprites cannot be drawn");
+        else
+            effect.validateTechnique(technique);
+    }
+}
+} // namespace
+
 // The effect list; its effect "Sprite" is the one the batched sprite draws with, and the
 // batched sprite becomes the GUI's.
 void SolitaireGame2::loadEffects(XMLNode& node)
@@ -359,10 +375,12 @@ void SolitaireGame2::loadEffects(XMLNode& node)
     EffectManager* effects = d3dInterface->getEffectManager();
     effects->load(node);
     Sprite* sprite = d3dInterface->getSpritePair()->getSprite();
-    if (Effect* effect = effects->getEffect(L"Sprite"))
+    if (Effect* effect = effects->getEffect(L"Sprite")) {
         sprite->setEffect(effect);
-    else
+        buildSpriteTechniques(*effect);
+    } else {
         logDataError(L"data\\FX\\effecte.fxf", 0, L"no effect \"Sprite\"; the GUI and the table cannot be drawn");
+    }
     guiSystem->setGUISprite(sprite);
 }
 

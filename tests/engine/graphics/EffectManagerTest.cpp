@@ -146,8 +146,8 @@ TEST_F(EffectManagerTest, LoadsPoolsAndEffectsFirstDefinitionWinning)
     EXPECT_NE(a->getParameter(L"Amount"), 0u);
     EXPECT_EQ(a->getParameter(L"g_Value"), 0u);
     EXPECT_EQ(a->getTechniqueByName(L"Main"), a->getTechnique(0));
-    // Without FILE, with a missing file, or when the source does not build: left out
-    // ("Broken" has no VALUE macro, so its shader does not compile).
+    // Without FILE, with a missing file, or when the source does not parse: left out
+    // ("Broken" has no VALUE macro for its annotation).
     EXPECT_EQ(manager->getEffect(L"NoFile"), nullptr);
     EXPECT_EQ(manager->getEffect(L"Missing"), nullptr);
     EXPECT_EQ(manager->getEffect(L"Broken"), nullptr);
@@ -232,8 +232,13 @@ TEST_F(EffectManagerTest, ConsoleCommandsReloadAndSwitchDebugging)
     has_slots listener;
     tiny->reloaded.connect(&listener, std::function<void(Effect*)>([&reloads](Effect*) { ++reloads; }));
 
+    ASSERT_TRUE(tiny->setTechnique(tiny->getTechnique(0)));
     EXPECT_EQ(run(L"FX_reloadEffect Tiny"), L"Effekt neu geladen!");
     EXPECT_EQ(reloads, 1);
+    // What was built before a reload is built again at once.
+    EXPECT_TRUE(tiny->isTechniqueBuilt(tiny->getTechnique(0)));
+    Effect* tinier = EffectManager::getInstance()->getEffect(L"Tinier");
+    EXPECT_FALSE(tinier->isTechniqueBuilt(tinier->getTechnique(0)));
     EXPECT_EQ(run(L"FX_reloadEffect tiny"), L"Effekt nicht gefunden!");
     EXPECT_EQ(run(L"fx_reloadeffect"), L"FX_reloadEffect eff; lädt Effekt neu");
     EXPECT_EQ(run(L"FX_reloadAllEffects"), L"alle Effekte neu geladen");
@@ -265,7 +270,10 @@ TEST_F(EffectManagerTest, ReloadAllDeletesCacheFilesOnlyWithTheSecondArgument)
     ASSERT_NE(tiny, nullptr);
     if (!effectCacheBinariesSupported())
         GTEST_SKIP() << "this driver hands out no program binaries";
+    ASSERT_TRUE(ApplicationInfo::getInstance()->createSaveFolder());
     std::filesystem::path cacheFile = Platform::toOsPath(tiny->getCachePath());
+    EXPECT_FALSE(std::filesystem::exists(cacheFile)) << "written when a technique is built";
+    ASSERT_TRUE(tiny->validateTechnique(tiny->getTechnique(0)));
     ASSERT_TRUE(std::filesystem::exists(cacheFile)) << cacheFile;
     setEffectCacheWriteEnabled(false); // so a reload does not write the file again
     run(L"FX_reloadAllEffects 1");

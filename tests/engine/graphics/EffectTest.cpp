@@ -1,15 +1,17 @@
 // Tests of effects on a real GL context (SDL's offscreen driver): programs drawn into an
 // offscreen target and read back, parameters by name and semantic, pass states, the alpha
-// test, pools, annotations and renames, the "Fehler!" report and the compiled-effect cache,
-// and 2D, volume and cube textures sampled by one program.
+// test, pools, annotations and renames, the "Fehler!" report, techniques built on first use,
+// the compiled-effect cache, and 2D, volume and cube textures sampled by one program.
 
 #include "engine/core/ApplicationInfo.h"
 #include "engine/core/File.h"
 #include "engine/graphics/Effect.h"
 #include "engine/graphics/EffectCache.h"
+#include "platform/AtomicFile.h"
 #include "platform/FileSystem.h"
 #include "platform/GLContext.h"
 #include "platform/Window.h"
+#include "tests/engine/core/LogCapture.h"
 #include "tests/engine/graphics/EffectTextureKinds.h"
 
 #define QUINDLE_TEST_COMPILES_SHADERS
@@ -171,6 +173,13 @@ protected:
         unsigned char rgba[4] = {};
         glReadPixels(x, y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
         return {rgba[0], rgba[1], rgba[2], rgba[3]};
+    }
+
+    // The technique of that name built (or found built); whether it came from the cache.
+    static bool builtFromCache(Effect& effect, const wchar_t* technique)
+    {
+        EXPECT_TRUE(effect.validateTechnique(effect.getTechniqueByName(technique))) << toNarrow(technique);
+        return effect.isTechniqueFromCache(effect.getTechniqueByName(technique));
     }
 
     static inline std::filesystem::path s_dataHome;
@@ -440,7 +449,8 @@ TEST_F(EffectTest, SharedParametersLiveInThePool)
     EXPECT_EQ(values[2], 3.f); // no pool: its own default
 }
 
-// A broken source is refused with a "Fehler!" report naming the file and the failing step.
+// A broken source is refused with a "Fehler!" report naming the file and the failing step:
+// what loading checks without GL (the words of the file, the states and their values).
 TEST_F(EffectTest, BrokenSourcesAreReportedAndLeaveTheEffectUnloaded)
 {
     struct Case {
@@ -449,9 +459,6 @@ TEST_F(EffectTest, BrokenSourcesAreReportedAndLeaveTheEffectUnloaded)
         std::string detail;
     } cases[] = {
         {"param float x\nbroken line\n", "D3DXCreateEffectCompiler() schlug fehl", "Bad.fx(2): unknown word"},
-        {"code VS\nvoid main() { gl_Position = nonsense; }\nend\ncode PS\nout vec4 c;\nvoid main() { c = vec4(1.0); }\n"
-         "end\ntechnique T\npass\nvertex VS\nfragment PS\nend\nend\n",
-         "CompileEffect() schlug fehl", "nonsense"},
         {"code VS\nvoid main() { gl_Position = vec4(0.0); }\nend\ncode PS\nout vec4 c;\nvoid main() { c = vec4(1.0); }\n"
          "end\ntechnique T\npass\nvertex VS\nfragment PS\nstate SRCBLEND = SIDEWAYS\nend\nend\n",
          "D3DXCreateEffect() schlug fehl", "SIDEWAYS"},
@@ -469,6 +476,109 @@ TEST_F(EffectTest, BrokenSourcesAreReportedAndLeaveTheEffectUnloaded)
         EXPECT_NE(output.find(c.detail), std::string::npos) << output;
         EXPECT_EQ(effect.getTechnique(0), 0u);
     }
+}
+
+// Loading builds no program; a technique is built when it is first set, validated, begun or
+// asked about, and only that one.
+TEST_F(EffectTest, TechniquesAreBuiltOnFirstUse)
+{
+    Effect effect;
+    ASSERT_TRUE(effect.loadFromSource(SOURCE, L"data\\FX\\Test.fx"));
+    const EffectHandle plain = effect.getTechniqueByName(L"Plain"), blend = effect.getTechniqueByName(L"Blend"),
+                       alpha = effect.getTechniqueByName(L"AlphaTest"),
+                       textured = effect.getTechniqueByName(L"Textured");
+    auto built = [&] {
+        std::string text;
+        for (EffectHandle technique : {plain, blend, alpha, textured})
+            text += effect.isTechniqueBuilt(technique) ? "1" : "0";
+        return text;
+    };
+    EXPECT_EQ(built(), "0000");
+    ASSERT_NE(effect.getAnnotation(blend, "TEX_COUNT"), nullptr); // the tables need no programs
+    EXPECT_EQ(built(), "0000");
+
+    ASSERT_TRUE(effect.setTechnique(blend));
+    EXPECT_EQ(built(), "0100");
+    EXPECT_TRUE(effect.isParameterUsed(effect.getParameter(L"g_Tex"), textured));
+    EXPECT_FALSE(effect.isParameterUsed(effect.getParameter(L"g_Tex"), blend));
+    EXPECT_EQ(built(), "0101");
+    EXPECT_TRUE(effect.validateTechnique(alpha));
+    EXPECT_FALSE(effect.validateTechnique(0));
+    EXPECT_EQ(built(), "0111");
+    EXPECT_EQ(effect.getCurrentTechnique(), blend); // validating does not choose
+
+    // begin builds the current technique, which is the first one after loading.
+    Effect fresh;
+    ASSERT_TRUE(fresh.loadFromSource(SOURCE, L"data\\FX\\Test.fx"));
+    fresh.setVector("g_Colour", D3DXVECTOR4(0.f, 1.f, 0.f, 1.f));
+    clear(0, 0, 0);
+    draw(fresh);
+    EXPECT_EQ(pixel(4, 4), (std::array<int, 4>{0, 255, 0, 255}));
+    EXPECT_TRUE(fresh.isTechniqueBuilt(fresh.getTechnique(0)));
+    EXPECT_FALSE(fresh.isTechniqueBuilt(fresh.getTechnique(1)));
+}
+
+// A technique whose shader does not compile is reported when first used (file, technique,
+// compiler text, the code blocks' legend), once, and refused from then on; the effect's other
+// techniques draw.
+TEST_F(EffectTest, ATechniqueThatDoesNotBuildIsRefusedWhileTheOthersDraw)
+{
+    const char* source = R"(
+param float4 g_Colour = 0 0 1 1
+code VS
+const vec2 corners[6] = vec2[6](vec2(-1,-1), vec2(1,-1), vec2(1,1), vec2(-1,-1), vec2(1,1), vec2(-1,1));
+void main() { gl_Position = vec4(corners[gl_VertexID], 0.0, 1.0); }
+end
+code PS
+out vec4 o_Colour;
+void main() { o_Colour = g_Colour; }
+end
+code BrokenPS
+out vec4 o_Colour;
+void main() { o_Colour = nonsense; }
+end
+technique Broken
+  pass
+    vertex VS
+    fragment BrokenPS
+  end
+end
+technique Good
+  pass
+    vertex VS
+    fragment PS
+  end
+end
+)";
+    Effect effect;
+    ASSERT_TRUE(effect.loadFromSource(source, L"data\\FX\\Mixed.fx"));
+    const EffectHandle broken = effect.getTechniqueByName(L"Broken"), good = effect.getTechniqueByName(L"Good");
+
+    // The first technique is current after loading: begin builds it, fails and draws nothing.
+    testing::internal::CaptureStderr();
+    unsigned passes = 0;
+    EXPECT_FALSE(effect.begin(&passes));
+    std::string output = testing::internal::GetCapturedStderr();
+    for (const char* part : {"Fehler!", "data\\FX\\Mixed.fx", "CompileEffect() schlug fehl", "technique Broken, pass P0",
+                             "nonsense", "source 3 = code BrokenPS"})
+        EXPECT_NE(output.find(part), std::string::npos) << part << " in " << output;
+
+    // Refused from then on, without building or reporting again.
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(effect.setTechnique(broken));
+    EXPECT_FALSE(effect.validateTechnique(broken));
+    EXPECT_FALSE(effect.begin(&passes));
+    EXPECT_FALSE(effect.isParameterUsed(effect.getParameter(L"g_Colour"), broken));
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_FALSE(effect.isTechniqueBuilt(broken));
+    EXPECT_TRUE(effect.isLoaded());
+
+    ASSERT_TRUE(effect.setTechnique(good));
+    EXPECT_FALSE(effect.setTechnique(broken));
+    EXPECT_EQ(effect.getCurrentTechnique(), good); // a refused choice keeps the current one
+    clear(0, 0, 0);
+    draw(effect);
+    EXPECT_EQ(pixel(3, 3), (std::array<int, 4>{0, 0, 255, 255}));
 }
 
 TEST_F(EffectTest, CachePathFollowsNameSourceAndMacros)
@@ -492,12 +602,18 @@ TEST_F(EffectTest, CachePathFollowsNameSourceAndMacros)
     EXPECT_EQ(effect.getMacros().macros[1].definition, "..\\..\\evil");
 }
 
-// The cache: a warm load takes the binary; an edited source or another driver misses; a
-// corrupt binary falls back to compiling; a disabled cache neither reads nor writes.
+// The cache: programs are stored per technique as it is built; a later load reads them (hits
+// counted); an edited technique recompiles; a file of another driver or a damaged one is
+// logged, ignored and written anew; a binary the driver refuses falls back to compiling; a
+// disabled cache neither reads nor writes.
 TEST_F(EffectTest, CompiledEffectCache)
 {
     if (!effectCacheBinariesSupported())
         GTEST_SKIP() << "this driver hands out no program binaries (Mesa's shader cache is off)";
+    MyLogger_buff& logger = MyLogger_buff::getInstance();
+    const int warnings = logger.getPriority(LOG_KIND_WARNING);
+    logger.setPriority(0, LOG_PRIORITY_WARNING);
+    LogCapture log;
     const std::wstring file = L"data\\FX\\Cached.fx";
     std::string source = SOURCE;
     auto load = [&](const std::string& text) {
@@ -506,13 +622,30 @@ TEST_F(EffectTest, CompiledEffectCache)
         EXPECT_TRUE(effect->loadFromSource(text, file));
         return effect;
     };
+    // No user data folder (its problem is told where it is made): no cache, and nothing said.
     auto cold = load(source);
-    EXPECT_FALSE(cold->wasLoadedFromCache());
     const std::string osPath = Platform::toOsPath(cold->getCachePath());
+    EXPECT_FALSE(builtFromCache(*cold, L"Plain"));
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(osPath).parent_path()));
+    EXPECT_EQ(log.text, "");
+
+    ASSERT_TRUE(ApplicationInfo::getInstance()->createSaveFolder());
+    cold = load(source);
+    EXPECT_FALSE(std::filesystem::exists(osPath)) << "loading alone builds and writes nothing";
+    EXPECT_FALSE(builtFromCache(*cold, L"Plain"));
     ASSERT_TRUE(std::filesystem::exists(osPath)) << osPath;
 
+    // A second load reads what the first built; what it builds besides joins the file.
+    const EffectCacheStats before = effectCacheStats();
     auto warm = load(source);
-    EXPECT_TRUE(warm->wasLoadedFromCache());
+    EXPECT_TRUE(builtFromCache(*warm, L"Plain"));
+    EXPECT_EQ(effectCacheStats().hits, before.hits + 1);
+    EXPECT_FALSE(builtFromCache(*warm, L"Textured"));
+    EXPECT_EQ(effectCacheStats().misses, before.misses + 1);
+    auto third = load(source);
+    EXPECT_TRUE(builtFromCache(*third, L"Textured"));
+    EXPECT_TRUE(builtFromCache(*third, L"Plain"));
+    EXPECT_FALSE(std::filesystem::exists(Platform::backupPathOf(osPath))); // a cache keeps no backup
     // The cached program draws as the compiled one does.
     warm->setTechnique(L"Plain");
     warm->setVector("g_Colour", D3DXVECTOR4(0.f, 0.f, 1.f, 1.f));
@@ -520,16 +653,30 @@ TEST_F(EffectTest, CompiledEffectCache)
     draw(*warm);
     EXPECT_EQ(pixel(2, 2), (std::array<int, 4>{0, 0, 255, 255}));
 
-    std::string edited = source + "\n// edited\ntechnique Extra\npass\nvertex VS\nfragment PS\nend\nend\n";
-    EXPECT_FALSE(load(edited)->wasLoadedFromCache());
-    EXPECT_TRUE(load(edited)->wasLoadedFromCache()); // rewritten for the edited source
+    // An edited shader recompiles and draws as edited; the file then holds the edited one.
+    std::string edited = source;
+    const std::string body = "o_Colour = g_Colour + vec4(0.0, g_Green, 0.0, 0.0);";
+    ASSERT_NE(edited.find(body), std::string::npos);
+    edited.replace(edited.find(body), body.size(), "o_Colour = vec4(1.0, 1.0, 0.0, 1.0) + 0.0 * g_Colour * g_Green;");
+    auto changed = load(edited);
+    EXPECT_FALSE(builtFromCache(*changed, L"Plain"));
+    EXPECT_TRUE(builtFromCache(*changed, L"Textured")); // its shaders did not change
+    changed->setTechnique(L"Plain");
+    clear(0, 0, 0);
+    draw(*changed);
+    EXPECT_EQ(pixel(2, 2), (std::array<int, 4>{255, 255, 0, 255}));
+    EXPECT_TRUE(builtFromCache(*load(edited), L"Plain"));
 
+    // Another driver's file is not read, and is replaced.
     setEffectCacheDriverIdOverride("Another vendor|Another renderer|9.9");
-    EXPECT_FALSE(load(edited)->wasLoadedFromCache());
+    log.text.clear();
+    EXPECT_FALSE(builtFromCache(*load(edited), L"Plain"));
+    EXPECT_NE(log.text.find("made by another driver"), std::string::npos) << log.text;
+    EXPECT_TRUE(builtFromCache(*load(edited), L"Plain"));
     setEffectCacheDriverIdOverride("");
+    EXPECT_FALSE(builtFromCache(*load(source), L"Plain"));
 
-    // Corrupt the binaries (keep the header and key): the driver refuses, the source compiles.
-    load(source);
+    // Corrupt the binaries (keep the header and keys): the driver refuses, the source compiles.
     {
         std::fstream stream(osPath, std::ios::in | std::ios::out | std::ios::binary);
         stream.seekg(0, std::ios::end);
@@ -540,22 +687,29 @@ TEST_F(EffectTest, CompiledEffectCache)
         }
     }
     unsigned refusedBefore = effectCacheStats().refused;
-    auto corrupt = load(source);
-    EXPECT_TRUE(corrupt->isLoaded());
-    EXPECT_FALSE(corrupt->wasLoadedFromCache());
+    EXPECT_FALSE(builtFromCache(*load(source), L"Plain"));
     EXPECT_EQ(effectCacheStats().refused, refusedBefore + 1);
 
-    // A truncated file is a plain miss, and so is a FIFO, which is not waited on.
-    std::filesystem::resize_file(osPath, 20);
-    EXPECT_FALSE(load(source)->wasLoadedFromCache());
+    // A truncated file or a stranger's file is logged with its path, ignored and written anew.
+    for (const std::string& damage : {std::string("truncate"), std::string("NOT A CACHE FILE AT ALL")}) {
+        if (damage == "truncate")
+            std::filesystem::resize_file(osPath, 20);
+        else
+            std::ofstream(osPath, std::ios::binary | std::ios::trunc) << damage;
+        log.text.clear();
+        EXPECT_FALSE(builtFromCache(*load(source), L"Plain")) << damage;
+        EXPECT_NE(log.text.find(osPath + " is not used"), std::string::npos) << log.text;
+        EXPECT_TRUE(builtFromCache(*load(source), L"Plain")) << damage;
+    }
+    // A FIFO is not waited on.
     std::filesystem::remove(osPath);
     ASSERT_EQ(::mkfifo(osPath.c_str(), 0600), 0);
-    EXPECT_FALSE(load(source)->wasLoadedFromCache());
+    EXPECT_FALSE(builtFromCache(*load(source), L"Plain"));
 
     // Cache off: nothing read, nothing written, even with writing on.
     setEffectCacheEnabled(false);
     deleteEffectCacheFile(cold->getCachePath());
-    EXPECT_FALSE(load(source)->wasLoadedFromCache());
+    EXPECT_FALSE(builtFromCache(*load(source), L"Plain"));
     EXPECT_FALSE(std::filesystem::exists(osPath));
     setEffectCacheEnabled(true);
 
@@ -564,7 +718,9 @@ TEST_F(EffectTest, CompiledEffectCache)
     noPre->setName(L"Cached");
     noPre->setPreCompile(false);
     ASSERT_TRUE(noPre->loadFromSource(source, file));
+    EXPECT_FALSE(builtFromCache(*noPre, L"Plain"));
     EXPECT_FALSE(std::filesystem::exists(osPath));
+    logger.setPriority(warnings, LOG_PRIORITY_WARNING);
 }
 
 // The shipped "Sprite" effect: eight texture slots chosen per vertex, coloured by the vertex.
