@@ -463,6 +463,79 @@ std::uint32_t DecodedImage::at(unsigned x, unsigned y) const
     return readU32(&pixels[(std::size_t(y) * width + x) * 4]);
 }
 
+namespace {
+
+// One source pixel of a box filter's row or column and the share of it that a new pixel covers.
+struct BoxTap {
+    unsigned source;
+    float weight;
+};
+
+// For each of `to` new pixels along an edge of `from` pixels, the source pixels it covers with
+// their weights (summing to 1).
+std::vector<std::vector<BoxTap>> boxTaps(unsigned from, unsigned to)
+{
+    std::vector<std::vector<BoxTap>> taps(to);
+    const double step = double(from) / double(to);
+    for (unsigned i = 0; i < to; ++i) {
+        const double begin = i * step;
+        const double end = std::min(double(from), (i + 1) * step);
+        for (unsigned s = unsigned(begin); s < from && double(s) < end; ++s) {
+            const double covered = std::min(end, s + 1.0) - std::max(begin, double(s));
+            if (covered > 1e-9)
+                taps[i].push_back({s, float(covered / step)});
+        }
+    }
+    return taps;
+}
+
+} // namespace
+
+DecodedImage reduceImage(const DecodedImage& image, unsigned width, unsigned height)
+{
+    if (image.width == 0 || image.height == 0 || width == 0 || height == 0 ||
+        width > image.width || height > image.height || (width == image.width && height == image.height))
+        return image;
+    const bool hasAlpha = image.format != D3DFMT_X8R8G8B8;
+    const std::vector<std::vector<BoxTap>> columns = boxTaps(image.width, width);
+    const std::vector<std::vector<BoxTap>> rows = boxTaps(image.height, height);
+    DecodedImage result;
+    result.width = width;
+    result.height = height;
+    result.format = image.format;
+    result.pixels.resize(std::size_t(width) * height * 4);
+    // Per new pixel of a row: alpha-weighted blue, green, red, then alpha.
+    std::vector<float> sums(std::size_t(width) * 4);
+    for (unsigned y = 0; y < height; ++y) {
+        std::fill(sums.begin(), sums.end(), 0.0f);
+        for (const BoxTap& row : rows[y]) {
+            const std::uint8_t* line = &image.pixels[std::size_t(row.source) * image.width * 4];
+            for (unsigned x = 0; x < width; ++x) {
+                float* sum = &sums[std::size_t(x) * 4];
+                for (const BoxTap& column : columns[x]) {
+                    const std::uint8_t* texel = line + std::size_t(column.source) * 4;
+                    const float weight = row.weight * column.weight;
+                    const float alpha = hasAlpha ? texel[3] / 255.0f : 1.0f;
+                    sum[0] += weight * alpha * texel[0];
+                    sum[1] += weight * alpha * texel[1];
+                    sum[2] += weight * alpha * texel[2];
+                    sum[3] += weight * alpha;
+                }
+            }
+        }
+        std::uint8_t* out = &result.pixels[std::size_t(y) * width * 4];
+        for (unsigned x = 0; x < width; ++x) {
+            const float* sum = &sums[std::size_t(x) * 4];
+            for (int c = 0; c < 3; ++c) {
+                const float value = sum[3] > 0.0f ? sum[c] / sum[3] : 0.0f;
+                out[x * 4 + c] = std::uint8_t(std::clamp(value + 0.5f, 0.0f, 255.0f));
+            }
+            out[x * 4 + 3] = hasAlpha ? std::uint8_t(std::clamp(sum[3] * 255.0f + 0.5f, 0.0f, 255.0f)) : 0xFF;
+        }
+    }
+    return result;
+}
+
 ImageFileFormat detectImageFileFormat(const std::uint8_t* data, std::size_t size)
 {
     auto startsWith = [&](const char* magic, std::size_t length) {

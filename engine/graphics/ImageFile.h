@@ -119,6 +119,13 @@ bool decodeVolumeFromMemory(const std::uint8_t* data, std::size_t size, DecodedV
 bool decodeCubeFromMemory(const std::uint8_t* data, std::size_t size, DecodedCube& cube, ImageInfo* info,
                           const std::wstring& fileName);
 
+// The picture reduced to `width` x `height` (each no larger than the picture's, at least 1):
+// every new pixel is the average of the source area it covers, partly covered pixels counting
+// by their share (a box filter, for any factor, integer or not). Colours are weighted by their
+// alpha, so that transparent pixels do not darken the edges of what they surround. A size that
+// is not smaller than the picture, or an empty picture, gives the picture unchanged.
+DecodedImage reduceImage(const DecodedImage& image, unsigned width, unsigned height);
+
 // Writes 4-byte A8R8G8B8 pixels (rows from the top, pitch = width * 4) as a PNG file in
 // memory; false for an empty picture or when the encoder fails. Used to save textures.
 bool encodePngToMemory(const std::uint8_t* pixels, unsigned width, unsigned height,

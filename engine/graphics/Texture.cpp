@@ -10,6 +10,7 @@
 #include "platform/Clock.h"
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <cwchar>
 #include <memory>
@@ -438,6 +439,9 @@ Texture2D::Texture2D(const Texture2D& other)
 {
     m_scale[0] = other.m_scale[0];
     m_scale[1] = other.m_scale[1];
+    m_drawScale = other.m_drawScale;
+    m_sourceWidth = other.m_sourceWidth;
+    m_sourceHeight = other.m_sourceHeight;
     if (m_texture)
         m_texture->AddRef();
     if (m_parent)
@@ -617,10 +621,18 @@ DeviceTexture2D* createPictureTexture(const DecodedImage& image, unsigned width,
 
 } // namespace
 
-bool Texture2D::createFromImage(const DecodedImage& image)
+bool Texture2D::createFromImage(const DecodedImage& decoded)
 {
-    unsigned width = m_params.Width == D3DX_DEFAULT || m_params.Width == 0 ? image.width : m_params.Width;
-    unsigned height = m_params.Height == D3DX_DEFAULT || m_params.Height == 0 ? image.height : m_params.Height;
+    unsigned width = m_params.Width == D3DX_DEFAULT || m_params.Width == 0 ? decoded.width : m_params.Width;
+    unsigned height = m_params.Height == D3DX_DEFAULT || m_params.Height == 0 ? decoded.height : m_params.Height;
+    // A picture loaded smaller than its file averages the area each texel covers; only a
+    // larger size takes each texel from the nearest pixel.
+    DecodedImage reduced;
+    const bool smaller = width <= decoded.width && height <= decoded.height &&
+                         (width < decoded.width || height < decoded.height);
+    if (smaller)
+        reduced = reduceImage(decoded, width, height);
+    const DecodedImage& image = smaller ? reduced : decoded;
     D3DFORMAT format = m_params.Format;
     if (format == D3DFMT_UNKNOWN || bytesPerPixel(format) == 0)
         format = image.format; // the file's own format; DXTn pictures are kept uncompressed
@@ -701,9 +713,20 @@ bool Texture2D::readImageSize(const std::uint8_t* bytes, unsigned size, const Te
     if (!getImageInfoFromMemory(bytes, size, info, m_sourceFileName))
         return false;
     unsigned w = info.Width, h = info.Height;
+    m_sourceWidth = w;
+    m_sourceHeight = h;
     if (TextureSystemSettings::get().anySizeOverride()) {
         m_params.Filter = D3DX_DEFAULT;
         limits.apply(m_scale[0], m_scale[1], w, h);
+    }
+    if (m_drawScale < 1.0f) {
+        // Both edges by the same scale, so that the picture keeps its aspect.
+        const unsigned reducedWidth = std::max(1u, unsigned(std::lround(double(w) * m_drawScale)));
+        const unsigned reducedHeight = std::max(1u, unsigned(std::lround(double(h) * m_drawScale)));
+        m_scale[0] *= float(reducedWidth) / float(w);
+        m_scale[1] *= float(reducedHeight) / float(h);
+        w = reducedWidth;
+        h = reducedHeight;
     }
     m_params.Width = w;
     m_params.Height = h;
@@ -834,6 +857,41 @@ void Texture2D::rebuildFromSource()
     default:
         break;
     }
+}
+
+void Texture2D::setDrawScale(float scale)
+{
+    if (!(scale > 0.0f) || scale > 1.0f)
+        scale = 1.0f; // no scale, or one that would enlarge: the file's own size
+    if (m_sourceKind == SOURCE_PART) {
+        if (!m_parent)
+            return;
+        m_parent->setDrawScale(scale);
+        if (m_scale[0] != m_parent->m_scale[0] || m_scale[1] != m_parent->m_scale[1])
+            reloadSuspended();
+        return;
+    }
+    if (scale == m_drawScale)
+        return;
+    m_drawScale = scale;
+    if (m_loaded && (m_sourceKind == SOURCE_DEFINITION || m_sourceKind == SOURCE_FILE))
+        reloadSuspended();
+}
+
+// A texture whose pixels were written (it cannot be suspended) is rebuilt at once instead.
+void Texture2D::reloadSuspended()
+{
+    if (m_locked)
+        return;
+    const bool hadPixels = m_texture != nullptr;
+    m_opaquePixels.clear(); // indexes of the old size
+    m_opaqueValid = false;
+    m_suspended = m_canSuspend;
+    m_resuming = true;
+    rebuildFromSource();
+    m_resuming = false;
+    if (hadPixels && m_suspended)
+        ++TextureSystemSettings::get().suspendedSinceCheck;
 }
 
 void Texture2D::resumeResource()

@@ -309,6 +309,19 @@ public:
     const TextureCreateParams& getCreateParams() const { return m_params; }
     Texture2D* getParent() const { return m_parent; }
     bool isSizeKnown() const { return m_sizeKnown; }
+    // The size of the picture in its file, or of a part's rectangle in its parent's file,
+    // before any reduction (0 until a load read it).
+    unsigned getSourceWidth() const { return m_sourceWidth; }
+    unsigned getSourceHeight() const { return m_sourceHeight; }
+
+    // Sets the largest scale at which the owner draws the picture (clamped to at most 1; 1 is
+    // the file's own size). Below 1 the pixels are loaded reduced by that scale, averaging
+    // each covered area, and keep the picture's aspect; mip levels are made from them as
+    // before. A picture loaded at another scale gives up its pixels and takes its new size and
+    // rectangle of use at once; the next use loads the pixels at that size. On a part it sets
+    // the parent's scale and cuts the part out of the parent anew.
+    void setDrawScale(float scale);
+    float getDrawScale() const { return m_drawScale; }
     bool isLocked() const { return m_locked; }
 
     // Loads an image file through the archive order "DEFAULT". True on success.
@@ -386,6 +399,9 @@ private:
     void noteUse();
     // Turns every pixel with alpha 0 into (0, 0, 0, 0) ("CLEAR_RGB").
     void clearTransparentColour();
+    // Drops the pixels and reloads the source suspended: size, rectangle and scale anew, the
+    // pixels at the next use.
+    void reloadSuspended();
 
     bool m_sizeKnown = false;
     RECT m_rect{0, 0, 0, 0};
@@ -402,6 +418,9 @@ private:
     std::vector<unsigned> m_opaquePixels;
     bool m_opaqueValid = false;
     float m_scale[2] = {1.0f, 1.0f};
+    float m_drawScale = 1.0f;
+    unsigned m_sourceWidth = 0;
+    unsigned m_sourceHeight = 0;
 };
 
 // [SECTION] Pixel formats (TexturePixels.cpp)

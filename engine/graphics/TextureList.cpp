@@ -9,6 +9,7 @@
 #include "engine/graphics/TextureInitParams.h"
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 
 namespace Lanthorn {
@@ -183,10 +184,13 @@ bool Texture2D::loadPart(const XMLNode& node, Texture2D* parent)
         if (m_params.Format == D3DFMT_UNKNOWN)
             m_params.Format = parent->m_params.Format;
     }
-    r.right = LONG(float(r.right) * m_scale[0]);
-    r.left = LONG(float(r.left) * m_scale[0]);
-    r.top = LONG(float(r.top) * m_scale[1]);
-    r.bottom = LONG(float(r.bottom) * m_scale[1]);
+    m_sourceWidth = r.right > r.left ? unsigned(r.right - r.left) : 0;
+    m_sourceHeight = r.bottom > r.top ? unsigned(r.bottom - r.top) : 0;
+    // Each edge to the nearest texel of a reduced parent.
+    r.right = LONG(std::lround(float(r.right) * m_scale[0]));
+    r.left = LONG(std::lround(float(r.left) * m_scale[0]));
+    r.top = LONG(std::lround(float(r.top) * m_scale[1]));
+    r.bottom = LONG(std::lround(float(r.bottom) * m_scale[1]));
     // A rectangle turned inside out gives an empty part rather than a huge unsigned size.
     m_width = r.right > r.left ? unsigned(r.right - r.left) : 0;
     m_height = r.bottom > r.top ? unsigned(r.bottom - r.top) : 0;

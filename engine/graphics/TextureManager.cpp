@@ -90,9 +90,9 @@ std::vector<Texture2D*> TextureManager::getTextures2DContaining(const std::wstri
 
 // [SECTION] Texture lists
 
-void TextureManager::loadTextures(const XMLNode& node, const TextureSizeLimits& limits)
+void TextureManager::loadTextures(const XMLNode& node, const TextureSizeLimits& limits, bool suspended)
 {
-    loadTextures2D(node, limits);
+    loadTextures2D(node, limits, suspended);
     loadVolumeAndCubeTextures(node);
 }
 
@@ -122,9 +122,9 @@ void TextureManager::loadVolumeAndCubeTextures(const XMLNode& node)
     }
 }
 
-void TextureManager::loadTextures2D(const XMLNode& node, const TextureSizeLimits& limits)
+void TextureManager::loadTextures2D(const XMLNode& node, const TextureSizeLimits& limits, bool suspended)
 {
-    const bool suspendOnLoad = TextureSystemSettings::get().suspendOnLoad;
+    const bool suspendOnLoad = suspended || TextureSystemSettings::get().suspendOnLoad;
     for (const XMLNode* element : node.children()) {
         if (element->getName() != L"TEXTUR2D")
             continue;

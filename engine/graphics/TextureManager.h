@@ -49,8 +49,9 @@ public:
     std::vector<Texture2D*> getTextures2DContaining(const std::wstring& text) const;
     // Loads every "TEXTUR2D" element of the node (with its "TEX_PART" children), then every
     // "TEXTUR3D", then every "TEXTURCUBE"; names already listed in the list of their kind are
-    // skipped. Definitions that fail are logged and left out.
-    void loadTextures(const XMLNode& node, const TextureSizeLimits& limits);
+    // skipped. Definitions that fail are logged and left out. With `suspended` the 2D textures
+    // and their parts read only their sizes, and load their pixels at their first use.
+    void loadTextures(const XMLNode& node, const TextureSizeLimits& limits, bool suspended = false);
     // Releases every 2D, then every volume, then every cube texture and empties the lists.
     void releaseAll();
 
@@ -60,7 +61,7 @@ public:
 private:
     // Returns the first volume texture of that name, or null.
     Texture3D* getTexture3D(const std::wstring& name) const;
-    void loadTextures2D(const XMLNode& node, const TextureSizeLimits& limits);
+    void loadTextures2D(const XMLNode& node, const TextureSizeLimits& limits, bool suspended);
     void loadVolumeAndCubeTextures(const XMLNode& node);
 
     std::vector<Texture2D*> m_textures2D;

@@ -269,7 +269,12 @@ void SolitaireGame2::onResolutionChanged(const unsigned&, const unsigned&)
     // Cards are sized for a screen 1024 pixels high and the layout for one 768 pixels high.
     displayScale = float(rect.bottom) * 0.0009765625f;
     layoutScreenFactor = float(rect.bottom) / 768.0f;
-    StyleManager::getInstance()->setScaleParam(scaleParam);
+    // Card sets and backgrounds load their pictures for the new size at their next draw.
+    StyleManager* styles = StyleManager::getInstance();
+    const LONG width = std::max(LONG(0), rect.right - rect.left);
+    const LONG height = std::max(LONG(0), rect.bottom - rect.top);
+    styles->setScreenSize(unsigned(width), unsigned(height));
+    styles->setScaleParam(scaleParam);
 }
 
 void SolitaireGame2::onTutorialStarted()

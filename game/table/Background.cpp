@@ -10,6 +10,8 @@
 #include "engine/graphics/Texture.h"
 #include "engine/graphics/TextureManager.h"
 
+#include <algorithm>
+
 using namespace Lanthorn;
 
 namespace Solitaire {
@@ -42,15 +44,15 @@ void Background::load(XMLNode& root)
     // A second load replaces the pictures of the first.
     releaseTextures();
 
-    TextureManager registry;
-    registry.loadTextures(root, TextureSizeLimits(1, 4294967295u, true, true));
     // Only the picture the table shows needs its pixels: every picture waits suspended and
     // the first draw of the current one brings it back.
+    TextureManager registry;
+    registry.loadTextures(root, TextureSizeLimits(1, 4294967295u, true, true), true);
     for (Texture2D* texture : registry.getTextures2DContaining(L"BACKGROUND")) {
         texture->addRef();
-        texture->setSuspended(true);
         m_textures.push_back(texture);
     }
+    applyScreenSize();
     if (m_textures.empty() && !root.isEmpty())
         logDataError(m_sourceFile.empty() ? std::wstring(L"background") : m_sourceFile, root.getLine(),
                      L"BACKGROUND \"" + getName() + L"\" lists no texture named like \"BACKGROUND\"; nothing is drawn");
@@ -70,6 +72,26 @@ void Background::pickRandomTexture()
     }
     m_current = m_textures[index];
     m_current->addRef();
+}
+
+void Background::fitToScreen(unsigned width, unsigned height)
+{
+    m_screenWidth = width;
+    m_screenHeight = height;
+    applyScreenSize();
+}
+
+void Background::applyScreenSize()
+{
+    for (Texture2D* texture : m_textures) {
+        const unsigned sourceWidth = texture->getSourceWidth();
+        const unsigned sourceHeight = texture->getSourceHeight();
+        float scale = 1.0f;
+        if (m_screenWidth > 0 && m_screenHeight > 0 && sourceWidth > 0 && sourceHeight > 0)
+            scale = std::min(1.0f, std::max(float(m_screenWidth) / float(sourceWidth),
+                                            float(m_screenHeight) / float(sourceHeight)));
+        texture->setDrawScale(scale);
+    }
 }
 
 void Background::addToRenderList(RenderContext& context, RenderList& list)

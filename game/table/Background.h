@@ -5,7 +5,8 @@
 // A background file is a property file whose root names the background and is at the same
 // time a texture list; every listed 2D texture whose name contains "BACKGROUND" becomes one
 // of its pictures. The style manager keeps the backgrounds and makes one current; the game's
-// screens and the start of a variant pick a new picture with `pickRandomTexture`.
+// screens and the start of a variant pick a new picture with `pickRandomTexture`. Pictures load
+// their pixels when first drawn, no larger than needed to cover the screen (`fitToScreen`).
 
 #include "game/table/KartenObjekt.h"
 
@@ -34,6 +35,10 @@ public:
     // Makes a randomly chosen picture current (when there is any); the previous one is
     // suspended.
     void pickRandomTexture();
+    // Loads each picture, from its next draw on, at the smallest size that still covers a
+    // screen of `width` x `height` pixels with the picture's own aspect (never larger than its
+    // file). 0 for either edge: at the files' size.
+    void fitToScreen(unsigned width, unsigned height);
 
     // [SECTION] Drawing
     // Appends the background with depth 0.
@@ -52,10 +57,14 @@ public:
 
 private:
     void releaseTextures();
+    // Gives each picture its scale for the screen size last fitted to.
+    void applyScreenSize();
 
     std::vector<Lanthorn::Texture2D*> m_textures; // one reference each
     Lanthorn::Texture2D* m_current = nullptr;     // one reference
     std::wstring m_sourceFile;
+    unsigned m_screenWidth = 0;
+    unsigned m_screenHeight = 0;
 };
 
 } // namespace Solitaire

@@ -228,7 +228,7 @@ float Karte::hitTest(const PickArea& area)
 
     // Texture check: the point must land on a texel of the face that is not transparent.
     Lanthorn::Texture2D* face = facePicture(*m_kartenset, m_joker, m_farbe, m_wert);
-    if (!face)
+    if (!face || !face->getTextureRef()) // the pixels, where the face was not drawn since they were loaded
         return 0.0f;
     const RECT source = face->getRect();
     std::vector<Lanthorn::SpriteDrawPiece> pieces;

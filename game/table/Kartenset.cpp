@@ -16,6 +16,7 @@
 #include "game/table/Style.h"
 #include "game/table/StyleManager.h"
 
+#include <algorithm>
 #include <cmath>
 
 using namespace Lanthorn;
@@ -49,10 +50,14 @@ Texture2D* takeTexture(const TextureManager& registry, const std::wstring& name)
     return texture;
 }
 
+// The picture's own aspect: the size in its file where known, which a reduced load does not
+// round.
 float aspectRatio(Texture2D* texture)
 {
     if (!texture)
         return 1.0f;
+    if (texture->getSourceWidth() > 0 && texture->getSourceHeight() > 0)
+        return float(texture->getSourceWidth()) / float(texture->getSourceHeight());
     unsigned height = texture->getHeight();
     if (height == 0)
         return 1.0f;
@@ -95,6 +100,39 @@ void Kartenset::setCardScale(const float& t, const float& scale)
 {
     cardSize.x = cardEdge(sizeMin.x, sizeMax.x, t, scale);
     cardSize.y = cardEdge(sizeMin.y, sizeMax.y, t, scale);
+    // The largest card of the size range at this screen (or the current one, where a variant
+    // scales past the range), so that moving the size slider needs no new pictures.
+    const float top = std::max(1.0f, t);
+    fitPictures(D3DXVECTOR2(cardEdge(sizeMin.x, sizeMax.x, top, scale), cardEdge(sizeMin.y, sizeMax.y, top, scale)));
+}
+
+float Kartenset::pictureScaleFor(const D3DXVECTOR2& card)
+{
+    // The faces, else a back, else the shape: the pictures drawn the size of a card.
+    Texture2D* sample = nullptr;
+    for (int farbe = 0; farbe < 4 && !sample; ++farbe)
+        for (int wert = 0; wert < WERT_COUNT && !sample; ++wert)
+            sample = faces[farbe][wert];
+    for (int i = 0; i < BACK_COUNT && !sample; ++i)
+        sample = backs[i];
+    if (!sample)
+        sample = shape;
+    if (!sample || sample->getSourceWidth() == 0 || sample->getSourceHeight() == 0)
+        return 1.0f;
+    const float scale = std::max(card.x / float(sample->getSourceWidth()), card.y / float(sample->getSourceHeight()));
+    return std::isfinite(scale) && scale > 0.0f ? std::min(scale, 1.0f) : 1.0f;
+}
+
+void Kartenset::fitPictures(const D3DXVECTOR2& largestCard)
+{
+    m_largestCard = largestCard;
+    const float scale = pictureScaleFor(largestCard);
+    if (scale == m_pictureScale)
+        return;
+    m_pictureScale = scale;
+    for (const Slot& slot : allSlots())
+        if (*slot.texture)
+            (*slot.texture)->setDrawScale(scale);
 }
 
 Kartenset::~Kartenset()
@@ -234,8 +272,9 @@ void Kartenset::loadTextures(XMLNode& root)
     // A second load replaces the pictures of the first.
     releaseTextures();
 
+    // Only the sizes now: the pixels load at the first draw, at the scale the set is fitted to.
     TextureManager registry;
-    registry.loadTextures(root, TextureSizeLimits(1, 4294967295u, true, true));
+    registry.loadTextures(root, TextureSizeLimits(1, 4294967295u, true, true), true);
 
     for (int farbe = 0; farbe < 4; ++farbe)
         for (int wert = 0; wert < WERT_COUNT; ++wert)
@@ -276,6 +315,10 @@ void Kartenset::loadTextures(XMLNode& root)
     shape = takeTexture(registry, L"SHAPE");
     wildcard = takeTexture(registry, L"WILDCARD");
     joker = takeTexture(registry, L"JOKER");
+    // The new pictures are at their files' size until fitted to the card size already known.
+    m_pictureScale = 1.0f;
+    if (m_largestCard.x > 0.0f && m_largestCard.y > 0.0f)
+        fitPictures(m_largestCard);
     // The registry's own references go with it.
 }
 
@@ -283,9 +326,11 @@ void Kartenset::loadTextures(XMLNode& root)
 
 void Kartenset::setActive(const bool& active)
 {
+    // Resuming leaves the pixels to the first draw: a set chosen before the screen's size is
+    // known, or on a screen that does not show it, decodes nothing.
     for (const Slot& slot : allSlots())
-        if (*slot.texture)
-            (*slot.texture)->setSuspended(!active);
+        if (*slot.texture && !active)
+            (*slot.texture)->setSuspended(true);
     if (!active)
         return;
     for (const Slot& slot : allSlots())

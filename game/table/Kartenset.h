@@ -7,6 +7,8 @@
 // a texture list: the textures it lists are loaded into a private registry and picked out by
 // name, and the card set keeps one reference on each. The style manager lists card sets in
 // card-set sets and makes one current; only the current set keeps its textures resident.
+// The pictures are loaded no larger than the largest card the screen shows (see
+// `setCardScale`), and only when first drawn.
 // Cards, piles and the table renderer read the slots, ratios and colours directly; the
 // lookup functions below guard the indexes that come from data (suits, values, star types,
 // back numbers).
@@ -49,11 +51,18 @@ public:
     // finite number or out of range (a card size of 0 or less) are logged and keep their value.
     void load(Lanthorn::XMLNode& root) override;
     // Suspends (false) or resumes (true) every texture of the set; on true it then
-    // recomputes every aspect ratio.
+    // recomputes every aspect ratio. Resumed pictures load their pixels at their first draw.
     void setActive(const bool& active);
     // Sets the current card size: each edge minimum + (maximum - minimum) * t, times `scale`;
-    // an edge that comes out below 1 pixel or not finite takes its minimum instead.
+    // an edge that comes out below 1 pixel or not finite takes its minimum instead. The
+    // pictures are then fitted to the largest card at this `scale` (`fitPictures`).
     void setCardScale(const float& t, const float& scale);
+    // Loads the pictures, from their next draw on, at the size that covers a card of
+    // `largestCard` pixels (never larger than their files): one scale for the whole set, taken
+    // from its faces. A set already at that scale keeps its pixels.
+    void fitPictures(const D3DXVECTOR2& largestCard);
+    // The scale the pictures are loaded at (1: their files' size).
+    float getPictureScale() const { return m_pictureScale; }
 
     // [SECTION] Guarded lookups (null, or a ratio of 1.0, outside the tables)
 
@@ -168,8 +177,12 @@ private:
     };
     // Every texture slot of the set (both back families included).
     std::vector<Slot> allSlots();
+    // The scale at which the set's card pictures cover a card of that size, at most 1.
+    float pictureScaleFor(const D3DXVECTOR2& card);
 
     std::wstring m_sourceFile;
+    float m_pictureScale = 1.0f;
+    D3DXVECTOR2 m_largestCard{0.0f, 0.0f}; // the card size the pictures were last fitted to
 };
 
 } // namespace Solitaire

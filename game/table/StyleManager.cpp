@@ -287,6 +287,7 @@ void StyleManager::addBackground(Background* background)
     if (!background)
         return;
     background->addRef();
+    background->fitToScreen(m_screenWidth, m_screenHeight);
     removeByName(m_backgrounds, m_background, background->getName());
     m_backgrounds.push_back(background);
     if (!m_background)
@@ -420,6 +421,14 @@ void StyleManager::setScaleParam(const float& value)
         return;
     applyCardSize();
     kartensetChanged(m_kartenset);
+}
+
+void StyleManager::setScreenSize(unsigned width, unsigned height)
+{
+    m_screenWidth = width;
+    m_screenHeight = height;
+    for (Background* background : m_backgrounds)
+        background->fitToScreen(width, height);
 }
 
 void StyleManager::setCardsBgNr(const int& value)

@@ -126,6 +126,9 @@ public:
     void setStyleParam(const float& value);
     // Sets `scaleParam`; the current card set is resized and announced.
     void setScaleParam(const float& value);
+    // The size of the screen the table is drawn on: every background, and each added later,
+    // loads its pictures for it. (Card sets follow `displayScale` through their card size.)
+    void setScreenSize(unsigned width, unsigned height);
     // Sets the card-back number, clamped to 0..3, and announces it.
     void setCardsBgNr(const int& value);
     // Sets the card-back family, clamped to 0 (flat backs) .. 1 (normal backs); no signal.
@@ -178,6 +181,8 @@ private:
     Background* m_background = nullptr;         // one reference
     int m_cardsBg = 0;
     int m_cardsBgNr = 0;
+    unsigned m_screenWidth = 0;
+    unsigned m_screenHeight = 0;
     TooltipType m_tooltipType = TOOLTIP_TOP_WINDOW;
     float m_partikelSpawnMult = 1.0f;
 };

@@ -524,3 +524,66 @@ TEST(ImageFile, RefusesBrokenVolumeAndCubeFiles)
     DecodedImage image;
     EXPECT_FALSE(decodeImageFromMemory(volume.data(), volume.size(), image, nullptr, L"v.dds"));
 }
+
+// [SECTION] Reducing a decoded picture
+
+namespace {
+
+// A picture from 0xAARRGGBB values, rows from the top.
+DecodedImage pictureOf(unsigned width, unsigned height, const std::vector<std::uint32_t>& argb,
+                       D3DFORMAT format = D3DFMT_A8R8G8B8)
+{
+    DecodedImage image;
+    image.width = width;
+    image.height = height;
+    image.format = format;
+    for (std::uint32_t value : argb)
+        for (int byte = 0; byte < 4; ++byte)
+            image.pixels.push_back(std::uint8_t(value >> (8 * byte)));
+    return image;
+}
+
+std::vector<std::uint32_t> valuesOf(const DecodedImage& image)
+{
+    std::vector<std::uint32_t> values;
+    for (unsigned y = 0; y < image.height; ++y)
+        for (unsigned x = 0; x < image.width; ++x)
+            values.push_back(image.at(x, y));
+    return values;
+}
+
+} // namespace
+
+TEST(ReduceImage, EveryPixelIsTheAverageOfTheAreaItCovers)
+{
+    struct Case {
+        const char* why;
+        DecodedImage picture;
+        unsigned width, height;
+        std::vector<std::uint32_t> expected;
+    };
+    const Case cases[] = {
+        {"by 2: each pixel the mean of a 2 x 2 block",
+         pictureOf(4, 2, {0xFF000000, 0xFF0000FF, 0xFF102030, 0xFF305070,
+                          0xFFFF0000, 0xFF00FF00, 0xFF102030, 0xFF102030}),
+         2, 1, {0xFF404040, 0xFF182C40}},
+        {"by 1.5: the middle pixel counts half to each side",
+         pictureOf(3, 1, {0xFF000000, 0xFF606060, 0xFFC0C0C0}), 2, 1, {0xFF202020, 0xFFA0A0A0}},
+        {"by 2.5 across and 1 down: a whole pixel and half of the next",
+         pictureOf(5, 1, {0xFF000000, 0xFF000000, 0xFF0A0A0A, 0xFF646464, 0xFF646464}), 2, 1,
+         {0xFF020202, 0xFF525252}},
+        {"transparent pixels keep their colour out of the edge and thin its alpha",
+         pictureOf(2, 1, {0xFFFF0000, 0x00000000}), 1, 1, {0x80FF0000}},
+        {"a picture without alpha stays opaque",
+         pictureOf(2, 1, {0x00204060, 0x00406080}, D3DFMT_X8R8G8B8), 1, 1, {0xFF305070}},
+        {"a size that is not smaller leaves the picture as it is",
+         pictureOf(2, 1, {0xFF000000, 0xFFFFFFFF}), 2, 1, {0xFF000000, 0xFFFFFFFF}},
+    };
+    for (const Case& c : cases) {
+        const DecodedImage reduced = reduceImage(c.picture, c.width, c.height);
+        EXPECT_EQ(reduced.width, c.width) << c.why;
+        EXPECT_EQ(reduced.height, c.height) << c.why;
+        EXPECT_EQ(reduced.format, c.picture.format) << c.why;
+        EXPECT_EQ(valuesOf(reduced), c.expected) << c.why;
+    }
+}

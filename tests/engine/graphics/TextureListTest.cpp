@@ -203,6 +203,48 @@ TEST_F(TextureListTest, SuspendOnLoadDefersEveryTexture)
     EXPECT_EQ(DWORD(c), 0xFF000201u);
 }
 
+// A picture drawn smaller than its file is loaded reduced, each texel the average of the area
+// it covers; its parts keep their place in it, and the pixels of the size before are given back.
+TEST_F(TextureListTest, ADrawScaleLoadsTheAtlasAndItsPartsReduced)
+{
+    const std::wstring list = writeList("<TEXTUR2D NAME=\"atlas\">" + fileNode() +
+                                        "<TEX_PART NAME=\"p\" L=\"10\" W=\"20\" T=\"4\" H=\"8\"/></TEXTUR2D>");
+    TextureManager manager;
+    ASSERT_TRUE(loadTextureListFile(manager, list, TextureSizeLimits()));
+    Texture2D* atlas = manager.getTexture2D(L"atlas");
+    Texture2D* part = manager.getTexture2D(L"p");
+    ASSERT_NE(atlas, nullptr);
+    ASSERT_NE(part, nullptr);
+    DeviceTexture2D* before = part->getTextureRef();
+    ASSERT_NE(before, nullptr);
+    before->AddRef();
+
+    part->setDrawScale(0.5f);
+    EXPECT_EQ(before->Release(), 0u) << "neither the atlas nor its part kept the old pixels";
+    EXPECT_EQ(part->getWidth(), 10u) << "the new size is known before the pixels load";
+    ASSERT_NE(part->getTextureRef(), nullptr);
+    EXPECT_EQ(atlas->getTextureRef(), part->getTextureRef());
+    EXPECT_EQ(atlas->getTextureRef()->getWidth(), 32u);
+    EXPECT_EQ(atlas->getTextureRef()->getHeight(), 16u);
+    const RECT r = part->getRect();
+    EXPECT_EQ(r.left, 5);
+    EXPECT_EQ(r.top, 2);
+    EXPECT_EQ(r.right, 15);
+    EXPECT_EQ(r.bottom, 6);
+    EXPECT_EQ(part->getSourceWidth(), 20u);
+    // The part's corner: atlas columns 10 and 11, rows 4 and 5 averaged (10.5 and 4.5, rounded).
+    D3DXCOLOR c;
+    ASSERT_TRUE(part->readPixelAtUV(c, 0.0f, 0.0f));
+    EXPECT_EQ(DWORD(c), 0xFF000B05u);
+
+    part->setDrawScale(0.75f);
+    EXPECT_EQ(atlas->getTextureRef()->getWidth(), 48u);
+    EXPECT_EQ(part->getRect().right - part->getRect().left, 15);
+    part->setDrawScale(4.0f); // never enlarged
+    EXPECT_EQ(atlas->getTextureRef()->getWidth(), 64u);
+    EXPECT_EQ(part->getRect().left, 10);
+}
+
 // The card table draws its cards as parts of one atlas and, once it rests, only small parts
 // of the screen again. An atlas whose part the last whole frame showed keeps its pixels for as
 // long as that lasts: the next part to resume (a card turned up by a hint) would otherwise

@@ -233,9 +233,12 @@ TEST_F(CardFilesTest, SlotsAreFilledByName)
     set->setActive(false);
     for (Texture2D* t : texturesOf(*set))
         EXPECT_TRUE(t->isSuspended()) << std::string(t->getName().begin(), t->getName().end());
+    // Activation leaves the pixels to the first draw.
     set->setActive(true);
-    for (Texture2D* t : texturesOf(*set))
+    for (Texture2D* t : texturesOf(*set)) {
+        EXPECT_NE(t->getTextureRef(), nullptr);
         EXPECT_FALSE(t->isSuspended());
+    }
 }
 
 TEST_F(CardFilesTest, LookupsOutsideTheTablesAreSafe)
@@ -285,6 +288,98 @@ TEST_F(CardFilesTest, DestroyingReleasesEveryReference)
     for (Texture2D* t : textures) {
         EXPECT_EQ(t->getRefCount(), 1) << std::string(t->getName().begin(), t->getName().end());
         t->release();
+    }
+}
+
+// [SECTION] Picture sizes for the screen
+
+// A card set of one atlas whose two cells are 100 x 145 cards, and the largest card the
+// screen shows at 768, 512 and 1536 pixels high (the card screen factor is the height / 1024).
+TEST_F(CardFilesTest, PicturesAreLoadedForTheScreenAndAgainWhenItChanges)
+{
+    writePicture("atlas.png", 200, 145);
+    const std::string path = (m_folder / "atlas.png").string();
+    XMLNode root = parse(L"<KARTENSET NAME=\"T\" DEFAULT_SIZE=\"72 104 100 145\"><TEXTUR2D NAME=\"ATLAS\"><FILE FILENAME=\"" +
+                         std::wstring(path.begin(), path.end()) +
+                         L"\"/><TEX_PART NAME=\"HERZ_ASS\" L=\"0\" T=\"0\" W=\"100\" H=\"145\"/>"
+                         L"<TEX_PART NAME=\"BACK_1\" L=\"100\" T=\"0\" W=\"100\" H=\"145\"/></TEXTUR2D></KARTENSET>");
+    KartensetPtr set(new Kartenset(root));
+    StyleManager styles;
+    styles.addKartenset(set.get());
+    styles.selectKartenset(set.get());
+    Texture2D* face = set->getFace(3, 0);
+    Texture2D* back = set->getBack(1, 0);
+    ASSERT_NE(face, nullptr);
+    ASSERT_NE(back, nullptr);
+
+    struct Case {
+        float cardScreenFactor;
+        unsigned atlasWidth, atlasHeight; // what the device holds once the cards are drawn
+        LONG backLeft, cardRight, cardBottom;
+        const char* why;
+    };
+    const Case cases[] = {
+        {0.75f, 150, 109, 75, 75, 109, "1024 x 768: the largest card is 75 x 108.75"},
+        {0.5f, 100, 73, 50, 50, 73, "a smaller screen loads them again, smaller"},
+        {1.5f, 200, 145, 100, 100, 145, "a screen larger than the pictures: never enlarged"},
+        {0.75f, 150, 109, 75, 75, 109, "back to 1024 x 768"},
+    };
+    DeviceTexture2D* previous = nullptr;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        displayScale = c.cardScreenFactor;
+        styles.setScaleParam(0.5f); // what a resolution change does
+        DeviceTexture2D* pixels = face->getTextureRef();
+        ASSERT_NE(pixels, nullptr);
+        EXPECT_EQ(pixels->getWidth(), c.atlasWidth);
+        EXPECT_EQ(pixels->getHeight(), c.atlasHeight);
+        EXPECT_EQ(back->getTextureRef(), pixels) << "both cards are cut from the one atlas";
+        const RECT faceRect = face->getRect();
+        const RECT backRect = back->getRect();
+        EXPECT_EQ(faceRect.left, 0);
+        EXPECT_EQ(faceRect.right, c.cardRight);
+        EXPECT_EQ(faceRect.bottom, c.cardBottom);
+        EXPECT_EQ(backRect.left, c.backLeft);
+        EXPECT_EQ(backRect.right, LONG(c.atlasWidth));
+        EXPECT_FLOAT_EQ(set->getFaceRatio(3, 0), 100.0f / 145.0f) << "the picture's own aspect";
+        // Nothing holds the pixels of the size before: they were given back.
+        if (previous)
+            EXPECT_EQ(previous->Release(), 0u);
+        previous = pixels;
+        previous->AddRef();
+    }
+
+    // The size slider moves the cards inside the range the pictures were loaded for.
+    styles.setScaleParam(0.1f);
+    EXPECT_EQ(face->getTextureRef(), previous);
+    EXPECT_GT(previous->Release(), 0u);
+}
+
+TEST_F(CardFilesTest, BackgroundCoversTheScreenWithItsOwnAspect)
+{
+    writePicture("table.png", 192, 108);
+    XMLNode root = parse(L"<BACKGROUNDS NAME=\"Table\">" + texture(L"BACKGROUND_1", "table.png") + L"</BACKGROUNDS>");
+    BackgroundPtr background(new Background(root));
+    StyleManager styles;
+    styles.addBackground(background.get());
+    Texture2D* picture = background->getTexture();
+    ASSERT_NE(picture, nullptr);
+    struct Case {
+        unsigned screenWidth, screenHeight, width, height;
+        const char* why;
+    };
+    const Case cases[] = {
+        {96, 72, 128, 72, "a 4:3 screen: the height decides"},
+        {96, 20, 96, 54, "a wide screen: the width decides"},
+        {400, 300, 192, 108, "a screen larger than the picture: never enlarged"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        styles.setScreenSize(c.screenWidth, c.screenHeight);
+        ASSERT_NE(picture->getTextureRef(), nullptr);
+        EXPECT_EQ(picture->getTextureRef()->getWidth(), c.width);
+        EXPECT_EQ(picture->getTextureRef()->getHeight(), c.height);
+        EXPECT_EQ(picture->getRect().right, LONG(c.width));
     }
 }
 

@@ -347,7 +347,11 @@ TEST_F(StyleManagerTest, OnlyTheCurrentCardSetIsActive)
     Kartenset* two = manager.getKartenset();
     ASSERT_NE(one, two);
     EXPECT_TRUE(one->joker->isSuspended());
+    // The current set's pictures load at their first draw.
+    ASSERT_NE(two->joker->getTextureRef(), nullptr);
     EXPECT_FALSE(two->joker->isSuspended());
+    manager.selectKartensetByName(L"One");
+    EXPECT_TRUE(two->joker->isSuspended());
 }
 
 // [SECTION] Saved choice
