@@ -230,6 +230,44 @@ std::int64_t measureSize(std::FILE* handle)
     return ::ftello(handle);
 }
 
+std::shared_ptr<FileRange> FileRange::share(std::FILE* handle, std::int64_t begin, std::int64_t size)
+{
+    if (!handle || begin < 0 || size < 0)
+        return nullptr;
+    const int descriptor = ::fcntl(::fileno(handle), F_DUPFD_CLOEXEC, 0);
+    if (descriptor < 0)
+        return nullptr;
+    return std::shared_ptr<FileRange>(new FileRange(descriptor, begin, std::uint64_t(size)));
+}
+
+FileRange::FileRange(int descriptor, std::int64_t begin, std::uint64_t size)
+    : m_descriptor(descriptor), m_begin(begin), m_size(size)
+{
+}
+
+FileRange::~FileRange()
+{
+    ::close(m_descriptor);
+}
+
+std::size_t FileRange::read(std::uint64_t offset, void* out, std::size_t count) const
+{
+    if (offset >= m_size)
+        return 0;
+    count = std::size_t(std::min<std::uint64_t>(count, m_size - offset));
+    std::size_t done = 0;
+    while (done < count) {
+        const ssize_t got = ::pread(m_descriptor, static_cast<char*>(out) + done, count - done,
+                                    off_t(m_begin + std::int64_t(offset + done)));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            break;
+        done += std::size_t(got);
+    }
+    return done;
+}
+
 bool pathExists(const std::string& osPath)
 {
     return !resolvePath(osPath).empty();

@@ -17,6 +17,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -53,6 +54,33 @@ std::FILE* createFreshFile(const std::string& osPath, std::string* error = nullp
 // The size of an open file, measured by seeking to its end (where the stream is left); -1
 // when that fails.
 std::int64_t measureSize(std::FILE* handle);
+
+// A byte range of an open file that stays readable after the handle it came from closes: it
+// reads through a descriptor of its own, at any offset, without moving anyone's file
+// position. The font faces read their files through it as they need them. Reads stop at the
+// range's end; a file that shrank meanwhile gives short reads, never a crash.
+class FileRange {
+public:
+    // The range [begin, begin + size) of the open file; null when the handle is null, the
+    // range is negative or the system refuses a descriptor.
+    static std::shared_ptr<FileRange> share(std::FILE* handle, std::int64_t begin, std::int64_t size);
+    ~FileRange();
+    FileRange(const FileRange&) = delete;
+    FileRange& operator=(const FileRange&) = delete;
+
+    // The bytes in the range.
+    std::uint64_t size() const { return m_size; }
+    // Copies up to `count` bytes from `offset` (inside the range) into `out`; returns how many
+    // were read (0 at or past the end, or when the file cannot be read).
+    std::size_t read(std::uint64_t offset, void* out, std::size_t count) const;
+
+private:
+    FileRange(int descriptor, std::int64_t begin, std::uint64_t size);
+
+    int m_descriptor = -1;
+    std::int64_t m_begin = 0;
+    std::uint64_t m_size = 0;
+};
 
 // Why `openForReading` finds nothing to read at the path, in the system's words ("No such
 // file or directory", "Permission denied", "Is a directory"); empty when it can be read.

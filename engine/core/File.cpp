@@ -140,6 +140,21 @@ bool File::readAll(unsigned char*& data, unsigned& size)
     return true;
 }
 
+std::shared_ptr<Platform::FileRange> File::shareRange()
+{
+    if (!m_handle)
+        return nullptr;
+    if (m_owned) {
+        // As readAll: a disk file is taken as it is now.
+        const std::int64_t current = Platform::measureSize(m_handle);
+        if (current >= 0)
+            m_end = current;
+    }
+    if (m_end < m_begin || std::uint64_t(m_end - m_begin) > MAX_READ_SIZE)
+        return nullptr;
+    return Platform::FileRange::share(m_handle, m_begin, m_end - m_begin);
+}
+
 std::wstring File::readText()
 {
     unsigned char* data = nullptr;

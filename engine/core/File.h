@@ -21,8 +21,13 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
+
+namespace Platform {
+class FileRange;
+}
 
 namespace Lanthorn {
 
@@ -58,6 +63,10 @@ public:
     // The whole file as text, decoded as decodeFileText (Text.h) decodes it: the byte-order
     // mark stays as the first character, U+FEFF. Empty when no file is open.
     std::wstring readText();
+    // The file's bytes as a range that stays readable after this file closes, read as they
+    // are needed (platform/FileSystem.h); null when no file is open, the file is larger than
+    // MAX_READ_SIZE or the system refuses.
+    std::shared_ptr<Platform::FileRange> shareRange();
     // Closes the file (its handle only when the file owns it).
     void close();
 

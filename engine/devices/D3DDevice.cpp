@@ -290,6 +290,7 @@ HRESULT D3DDevice::endScene()
     if (!m_inScene)
         return D3DERR_INVALIDCALL;
     m_inScene = false;
+    ++m_scenesEnded;
     return D3D_OK;
 }
 

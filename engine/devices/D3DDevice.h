@@ -86,6 +86,9 @@ public:
     HRESULT beginScene();
     // Ends the frame started by `beginScene`.
     HRESULT endScene();
+    // Frames ended so far: every sprite batch of a frame has ended by then, so what a batch
+    // may still hold can be freed once this count has moved on.
+    unsigned long long getScenesEnded() const { return m_scenesEnded; }
     // Shows the back buffer; D3DERR_DEVICELOST when the window is minimised or gone.
     HRESULT present();
 
@@ -207,6 +210,7 @@ private:
     bool m_clipControl = false;
     int m_lastApplied = 0;
     unsigned long long m_drawCalls = 0;
+    unsigned long long m_scenesEnded = 0;
     int m_swapInterval = 0;
     bool m_inScene = false;
     bool m_lost = false;

@@ -96,16 +96,62 @@ SoundSample::SoundSample(const std::wstring& name, const std::wstring& fileName,
 SoundSample::~SoundSample()
 {
     for (VoiceId buffer : m_buffers)
-        mixer().destroyVoice(buffer);
+        if (buffer != Platform::Mixer::NO_VOICE)
+            mixer().destroyVoice(buffer);
+}
+
+bool SoundSample::prepare()
+{
+    if (!m_loaded)
+        return false;
+    SoundManager* manager = SoundManager::getInstance();
+    if (!m_clip) {
+        m_clip = manager->decodeSound(m_fileName);
+        if (!m_clip) {
+            // The file checked at load no longer decodes: told once, never tried again.
+            m_loaded = false;
+            m_free.assign(m_free.size(), false);
+            return false;
+        }
+    }
+    m_lastPlay = manager->notePrepared(this);
+    return true;
+}
+
+bool SoundSample::releaseDecoded()
+{
+    if (!m_clip)
+        return false;
+    for (std::size_t i = 0; i < m_buffers.size(); ++i)
+        if (m_buffers[i] != Platform::Mixer::NO_VOICE && !m_free[i])
+            return false;
+    for (VoiceId& buffer : m_buffers) {
+        if (buffer != Platform::Mixer::NO_VOICE)
+            mixer().destroyVoice(buffer);
+        buffer = Platform::Mixer::NO_VOICE;
+    }
+    m_clip.reset();
+    return true;
+}
+
+std::size_t SoundSample::getDecodedBytes() const
+{
+    return m_clip ? m_clip->samples.size() * sizeof(float) : 0;
 }
 
 SoundSample::VoiceId SoundSample::takeFreeBuffer()
 {
+    if (!m_clip && !prepare())
+        return Platform::Mixer::NO_VOICE;
     for (std::size_t i = 0; i < m_buffers.size(); ++i) {
-        if (m_buffers[i] != Platform::Mixer::NO_VOICE && m_free[i]) {
-            m_free[i] = false;
-            return m_buffers[i];
-        }
+        if (!m_free[i])
+            continue;
+        if (m_buffers[i] == Platform::Mixer::NO_VOICE)
+            m_buffers[i] = mixer().createVoice(m_clip);
+        if (m_buffers[i] == Platform::Mixer::NO_VOICE)
+            return Platform::Mixer::NO_VOICE;
+        m_free[i] = false;
+        return m_buffers[i];
     }
     return Platform::Mixer::NO_VOICE;
 }
@@ -113,7 +159,7 @@ SoundSample::VoiceId SoundSample::takeFreeBuffer()
 bool SoundSample::hasFreeBuffer() const
 {
     for (std::size_t i = 0; i < m_buffers.size(); ++i) {
-        if (m_buffers[i] != Platform::Mixer::NO_VOICE && m_free[i])
+        if (m_free[i])
             return true;
     }
     return false;
@@ -121,6 +167,8 @@ bool SoundSample::hasFreeBuffer() const
 
 void SoundSample::releaseBuffer(VoiceId buffer)
 {
+    if (buffer == Platform::Mixer::NO_VOICE)
+        return;
     for (std::size_t i = 0; i < m_buffers.size(); ++i) {
         if (m_buffers[i] == buffer)
             m_free[i] = true;
@@ -231,21 +279,60 @@ bool SoundManager::createBuffers(unsigned count, std::vector<Platform::Mixer::Vo
                          std::to_wstring(MAX_BUFFERS_PER_SAMPLE));
         count = MAX_BUFFERS_PER_SAMPLE;
     }
+    // Only the file's format and size are checked now; its samples are decoded on first play.
     WaveFile wave;
     if (FAILED(wave.open(fileName)))
         return false; // the wave file logged why
-    std::shared_ptr<const Platform::AudioClip> clip = wave.makeClip();
-    if (!clip || clip->frames() == 0) {
+    if (wave.getSize() == 0) {
         logDataError(fileName, 0, L"the sound holds no sound data");
         return false;
     }
-    for (unsigned i = 0; i < count; ++i) {
-        const Platform::Mixer::VoiceId voice = mixer().createVoice(clip);
-        if (voice == Platform::Mixer::NO_VOICE)
-            return false;
-        buffers.push_back(voice);
-    }
+    buffers.assign(count, Platform::Mixer::NO_VOICE);
     return true;
+}
+
+std::shared_ptr<const Platform::AudioClip> SoundManager::decodeSound(const std::wstring& fileName)
+{
+    WaveFile wave;
+    if (FAILED(wave.open(fileName)))
+        return nullptr; // the wave file logged why
+    std::shared_ptr<const Platform::AudioClip> clip = wave.makeClip();
+    if (!clip || clip->frames() == 0) {
+        logDataError(fileName, 0, L"the sound holds no sound data");
+        return nullptr;
+    }
+    return clip;
+}
+
+std::uint64_t SoundManager::notePrepared(SoundSample* sample)
+{
+    ++m_playCount;
+    std::size_t decoded = getDecodedBytes();
+    if (decoded <= DECODED_SOUND_BUDGET)
+        return m_playCount;
+    // Over the budget: free the clips played longest ago, skipping those a sound holds.
+    std::vector<SoundSample*> byAge;
+    for (const std::unique_ptr<SoundSample>& candidate : m_samples)
+        if (candidate.get() != sample && candidate->isDecoded())
+            byAge.push_back(candidate.get());
+    std::sort(byAge.begin(), byAge.end(),
+              [](const SoundSample* a, const SoundSample* b) { return a->getLastPlay() < b->getLastPlay(); });
+    for (SoundSample* oldest : byAge) {
+        if (decoded <= DECODED_SOUND_BUDGET)
+            break;
+        const std::size_t bytes = oldest->getDecodedBytes();
+        if (oldest->releaseDecoded())
+            decoded -= bytes;
+    }
+    return m_playCount;
+}
+
+std::size_t SoundManager::getDecodedBytes() const
+{
+    std::size_t bytes = 0;
+    for (const std::unique_ptr<SoundSample>& sample : m_samples)
+        bytes += sample->getDecodedBytes();
+    return bytes;
 }
 
 void SoundManager::loadSounds(XMLNode& root)
@@ -295,7 +382,7 @@ std::shared_ptr<PlayingSound> SoundManager::play(const std::wstring& name)
     SoundSample* sample = variants.size() == 1
                               ? variants[0]
                               : variants[std::size_t(crtRand()) % variants.size()];
-    if (!sample->isLoaded() || !sample->hasFreeBuffer())
+    if (!sample->isLoaded() || !sample->hasFreeBuffer() || !sample->prepare())
         return nullptr;
     auto sound = std::make_shared<PlayingSound>(sample);
     m_playing.push_back(sound);

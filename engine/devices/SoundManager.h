@@ -4,8 +4,12 @@
 //
 // The game plays short effects by name ("MOVE", "ERROR_MOVE", "KLICK"...). At load time the
 // sound manager reads the sound list "data\Sounds\sounds.snd": every SOUND element becomes a
-// `SoundSample`, one WAVE file decoded once into a mixer clip with a fixed number of voices
-// (MAX_SOUND_BUFFERS_PER_SAMPLE), so one sample can sound that many times at once. Several
+// `SoundSample`, one WAVE file with a fixed number of voice slots (MAX_SOUND_BUFFERS_PER_SAMPLE),
+// so one sample can sound that many times at once. Loading only checks the file (a broken or
+// missing one is logged then, and its sample never plays); the file is decoded into a mixer
+// clip on the sample's first play and its voices are made as plays need them. Decoded clips
+// stay for later plays until they pass DECODED_SOUND_BUDGET together; then the clips played
+// longest ago that no sound holds are freed (and decoded again when played again). Several
 // elements of one name are variants, one chosen at random per play. `play` returns a shared
 // handle to a `PlayingSound` that the caller starts with a volume and a loop flag; the
 // manager's per-update step mutes playing sounds while the application is inactive and drops
@@ -19,6 +23,8 @@
 #include "engine/core/Signals.h"
 #include "platform/Mixer.h"
 
+#include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -54,9 +60,11 @@ long volumeToHundredthsDb(double volume);
 
 // [SECTION] SoundSample
 
-// One entry of the sound list: a WAVE file decoded into a mixer clip and a fixed set of voices
-// ("buffers") on it, each either free or held by exactly one `PlayingSound`. Made by the
-// sound manager's `loadSounds`; a sample whose file failed to load never plays.
+// One entry of the sound list: a WAVE file and a fixed set of voice slots ("buffers") on it,
+// each either free or held by exactly one `PlayingSound`. Made by the sound manager's
+// `loadSounds`, which checks the file; a sample whose file failed that check never plays. The
+// clip is decoded on the first play (`prepare`) and a slot's voice is made when it is first
+// taken.
 class SoundSample {
 public:
     using VoiceId = Platform::Mixer::VoiceId;
@@ -69,9 +77,26 @@ public:
     SoundSample(const SoundSample&) = delete;
     SoundSample& operator=(const SoundSample&) = delete;
 
-    // The first voice that exists and is free, now marked taken; NO_VOICE when none.
+    // Decodes the file into the clip unless it is decoded already, and marks the sample as the
+    // one played last. False (logged once, and the sample is no longer loaded) when it is not
+    // loaded or the file no longer decodes.
+    bool prepare();
+    // Frees the decoded clip and the voices made on it, when no sound holds one of them (false
+    // otherwise, and for a sample not decoded). The next play decodes the file again.
+    bool releaseDecoded();
+    // Whether the clip is decoded, and its bytes of samples (0 when not).
+    bool isDecoded() const { return m_clip != nullptr; }
+    std::size_t getDecodedBytes() const;
+    // The decoded clip (null until the first play).
+    const std::shared_ptr<const Platform::AudioClip>& getClip() const { return m_clip; }
+    // The manager's count of prepared plays when this sample was last prepared.
+    std::uint64_t getLastPlay() const { return m_lastPlay; }
+
+    // The first free slot, now marked taken, with its voice (made now when the slot has none
+    // yet, after decoding the clip when needed); NO_VOICE when no slot is free or the file
+    // does not decode.
     VoiceId takeFreeBuffer();
-    // True when a voice is free.
+    // True when a slot is free.
     bool hasFreeBuffer() const;
     // Marks a voice taken by takeFreeBuffer free again.
     void releaseBuffer(VoiceId buffer);
@@ -87,9 +112,11 @@ private:
     std::wstring m_name;
     std::wstring m_fileName;
     unsigned m_bufferCount = 0;
-    std::vector<VoiceId> m_buffers;
+    std::vector<VoiceId> m_buffers;  // NO_VOICE until the slot is first taken
     std::vector<bool> m_free;
     bool m_loaded = false;
+    std::shared_ptr<const Platform::AudioClip> m_clip;
+    std::uint64_t m_lastPlay = 0;
     std::shared_ptr<char> m_alive = std::make_shared<char>(0);
 };
 
@@ -154,6 +181,9 @@ class SoundManager {
 public:
     // The most voices one sample may have, whatever the settings say.
     static constexpr unsigned MAX_BUFFERS_PER_SAMPLE = 256;
+    // The bytes of decoded clips kept for later plays; beyond them the clips played longest
+    // ago that no sound holds are freed.
+    static constexpr std::size_t DECODED_SOUND_BUDGET = std::size_t(2) << 20;
 
     // The one sound manager, built on first use.
     static SoundManager* getInstance();
@@ -188,10 +218,20 @@ public:
     // state. Run by the destructor; tests use it to start again.
     void shutdown();
 
-    // Fills `buffers` with `count` voices on the WAVE file (read once). False when not
-    // initialised or the file does not load; true for count 0.
+    // Checks that the WAVE file opens and holds sound data, and fills `buffers` with `count`
+    // empty voice slots (their voices are made on play). False when not initialised or the
+    // file does not load (logged); true for count 0.
     bool createBuffers(unsigned count, std::vector<Platform::Mixer::VoiceId>& buffers,
                        const std::wstring& fileName);
+    // The WAVE file decoded into a mixer clip; null (logged) when it does not load or holds no
+    // sound data.
+    std::shared_ptr<const Platform::AudioClip> decodeSound(const std::wstring& fileName);
+    // Called by a sample that was just prepared: counts the play and, when the decoded clips
+    // pass DECODED_SOUND_BUDGET, frees those played longest ago that no sound holds (never
+    // `sample`'s). Returns the play's number.
+    std::uint64_t notePrepared(SoundSample* sample);
+    // The bytes of every decoded clip.
+    std::size_t getDecodedBytes() const;
 
     bool isInitialised() const { return m_initialised; }
     SoundInitParams* getParams() const { return m_params; }
@@ -213,6 +253,7 @@ private:
     std::vector<std::unique_ptr<SoundSample>> m_samples;
     std::unordered_map<std::wstring, std::vector<SoundSample*>> m_samplesByName;
     std::vector<std::shared_ptr<PlayingSound>> m_playing;
+    std::uint64_t m_playCount = 0;
 };
 
 } // namespace Lanthorn

@@ -4,13 +4,17 @@
 
 #include "engine/core/File.h"
 #include "engine/core/GOBFile.h"
+#include "engine/devices/D3DDevice.h"
+#include "engine/devices/D3DInterface.h"
 #include "engine/core/Logger.h"
 #include "engine/graphics/BaseSprite.h"
 #include "engine/graphics/D3DXSpriteStandIn.h"
 #include "engine/graphics/Texture.h"
+#include "platform/FileSystem.h"
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
+#include FT_SYSTEM_H
 #include FT_SIZES_H
 #include FT_SYNTHESIS_H
 #include FT_TRUETYPE_TABLES_H
@@ -92,16 +96,102 @@ FontFaceRegistry::FontFaceRegistry()
 
 FontFaceRegistry::~FontFaceRegistry() = default;
 
-unsigned FontFaceRegistry::addEntries(FontFileBytes bytes, unsigned id)
+// [SECTION] Font faces: opening
+
+// One FreeType face over its file; a file read on demand is read through the stream record.
+struct SharedFontFace {
+    std::shared_ptr<FT_LibraryRec_> library; // outlives the face
+    FontFileRef file;
+    FT_StreamRec stream{};
+    FT_Face face = nullptr;
+
+    SharedFontFace() = default;
+    SharedFontFace(const SharedFontFace&) = delete;
+    SharedFontFace& operator=(const SharedFontFace&) = delete;
+    ~SharedFontFace()
+    {
+        if (face)
+            FT_Done_Face(face);
+    }
+};
+
+namespace {
+
+// FreeType's read function for a file range: a count of 0 is a seek, answered 0 when the
+// offset lies inside the file.
+unsigned long readFontRange(FT_Stream stream, unsigned long offset, unsigned char* buffer, unsigned long count)
 {
-    if (!m_library || !bytes || bytes->empty())
+    const auto* range = static_cast<const Platform::FileRange*>(stream->descriptor.pointer);
+    if (count == 0)
+        return offset <= range->size() ? 0 : 1;
+    return range->read(offset, buffer, count);
+}
+
+void closeFontRange(FT_Stream /*stream*/) {}
+
+// Opens a face of the file on the library into `out.face`; false when FreeType cannot.
+bool openSharedFace(SharedFontFace& out, int faceIndex)
+{
+    const FontFileSource& source = *out.file;
+    if (!source.range)
+        return FT_New_Memory_Face(out.library.get(), source.bytes.data(), FT_Long(source.bytes.size()), faceIndex,
+                                  &out.face) == 0;
+    out.stream.size = static_cast<unsigned long>(source.range->size());
+    out.stream.descriptor.pointer = source.range.get();
+    out.stream.read = readFontRange;
+    out.stream.close = closeFontRange;
+    FT_Open_Args args{};
+    args.flags = FT_OPEN_STREAM;
+    args.stream = &out.stream;
+    return FT_Open_Face(out.library.get(), &args, faceIndex, &out.face) == 0;
+}
+
+bool hasBytes(const FontFileRef& file)
+{
+    return file && (file->range ? file->range->size() > 0 : !file->bytes.empty());
+}
+
+} // namespace
+
+std::shared_ptr<SharedFontFace> FontFaceRegistry::openFace(const FontFileRef& file, int faceIndex)
+{
+    if (!m_library || !hasBytes(file))
+        return nullptr;
+    m_openFaces.erase(std::remove_if(m_openFaces.begin(), m_openFaces.end(),
+                                     [](const OpenFace& open) { return open.face.expired(); }),
+                      m_openFaces.end());
+    for (const OpenFace& open : m_openFaces)
+        if (open.file == file.get() && open.faceIndex == faceIndex)
+            return open.face.lock();
+    auto shared = std::make_shared<SharedFontFace>();
+    shared->library = m_library;
+    shared->file = file;
+    if (!openSharedFace(*shared, faceIndex)) {
+        shared->face = nullptr;
+        return nullptr;
+    }
+    m_openFaces.push_back({file.get(), faceIndex, shared});
+    return shared;
+}
+
+// [SECTION] Font faces: registration
+
+unsigned FontFaceRegistry::addEntries(const FontFileRef& file, unsigned id)
+{
+    if (!m_library || !hasBytes(file))
         return 0;
     unsigned added = 0;
     int faceCount = 1;
     for (int index = 0; index < faceCount && index < MAX_FACES_PER_FILE; ++index) {
-        FT_Face face = nullptr;
-        if (FT_New_Memory_Face(m_library.get(), bytes->data(), FT_Long(bytes->size()), index, &face) != 0)
+        // Opened once to read its names; the fonts open it again as they need it.
+        SharedFontFace probe;
+        probe.library = m_library;
+        probe.file = file;
+        if (!openSharedFace(probe, index)) {
+            probe.face = nullptr;
             break;
+        }
+        FT_Face face = probe.face;
         if (index == 0)
             faceCount = int(std::max<FT_Long>(1, face->num_faces));
         Entry entry;
@@ -110,10 +200,8 @@ unsigned FontFaceRegistry::addEntries(FontFileBytes bytes, unsigned id)
         entry.bold = (face->style_flags & FT_STYLE_FLAG_BOLD) != 0;
         entry.italic = (face->style_flags & FT_STYLE_FLAG_ITALIC) != 0;
         entry.faceIndex = index;
-        entry.bytes = bytes;
-        const bool scalable = FT_IS_SCALABLE(face);
-        FT_Done_Face(face);
-        if (!scalable || entry.family.empty())
+        entry.file = file;
+        if (!FT_IS_SCALABLE(face) || entry.family.empty())
             continue;
         (id ? m_entries : m_shipped).push_back(std::move(entry));
         ++added;
@@ -126,9 +214,22 @@ unsigned FontFaceRegistry::addFontMemory(const unsigned char* bytes, unsigned si
     faceCount = 0;
     if (!bytes || size == 0 || size > MAX_FONT_FILE_SIZE)
         return 0;
-    auto copy = std::make_shared<std::vector<unsigned char>>(bytes, bytes + size);
+    auto file = std::make_shared<FontFileSource>();
+    file->bytes.assign(bytes, bytes + size);
     const unsigned id = m_nextId++;
-    faceCount = addEntries(copy, id);
+    faceCount = addEntries(file, id);
+    return faceCount ? id : 0;
+}
+
+unsigned FontFaceRegistry::addFontFile(std::shared_ptr<Platform::FileRange> range, unsigned& faceCount)
+{
+    faceCount = 0;
+    if (!range || range->size() == 0 || range->size() > MAX_FONT_FILE_SIZE)
+        return 0;
+    auto file = std::make_shared<FontFileSource>();
+    file->range = std::move(range);
+    const unsigned id = m_nextId++;
+    faceCount = addEntries(file, id);
     return faceCount ? id : 0;
 }
 
@@ -148,11 +249,12 @@ void FontFaceRegistry::loadShippedFonts()
         File file(L"");
         if (!file.open(name, GOBManager::getInstance()->getOrder(L"DEFAULT")))
             continue;
-        unsigned char* data = nullptr;
-        unsigned size = 0;
-        if (file.readAll(data, size) && size <= MAX_FONT_FILE_SIZE)
-            addEntries(std::make_shared<std::vector<unsigned char>>(data, data + size), 0);
-        delete[] data;
+        std::shared_ptr<Platform::FileRange> range = file.shareRange();
+        if (range && range->size() <= MAX_FONT_FILE_SIZE) {
+            auto source = std::make_shared<FontFileSource>();
+            source->range = std::move(range);
+            addEntries(source, 0);
+        }
     }
     // Tried again on the next lookup when nothing was found (the data folders may come later).
     m_shippedLoaded = !m_shipped.empty();
@@ -185,7 +287,7 @@ bool FontFaceRegistry::findInEntries(const std::wstring& family, unsigned weight
     }
     if (!best)
         return false;
-    out.bytes = best->bytes;
+    out.file = best->file;
     out.faceIndex = best->faceIndex;
     out.familyName = best->family;
     out.emboldened = bold && !best->bold;
@@ -246,23 +348,36 @@ HRESULT D3DXFontStandIn::create(D3DDevice* /*device*/, const D3DXFONT_DESCW& des
 
 D3DXFontStandIn::~D3DXFontStandIn()
 {
+    freeRetiredTextures(true);
     for (Page& page : m_pages)
         if (page.texture)
             page.texture->Release();
-    if (m_face)
-        FT_Done_Face(m_face);
+    if (m_size)
+        FT_Done_Size(m_size);
+}
+
+void D3DXFontStandIn::activate()
+{
+    FT_Activate_Size(m_size);
+    FT_Matrix matrix{FT_Fixed(m_stretch), 0, 0, 0x10000};
+    FT_Set_Transform(m_face, m_stretched ? &matrix : nullptr, nullptr);
 }
 
 bool D3DXFontStandIn::open(const D3DXFONT_DESCW& desc, const FontFaceChoice& choice)
 {
     m_desc = desc;
     m_choice = choice;
-    FT_Face face = nullptr;
-    m_library = FontFaceRegistry::getInstance().getLibrary();
-    if (!m_library || FT_New_Memory_Face(m_library.get(), choice.bytes->data(), FT_Long(choice.bytes->size()),
-                                      choice.faceIndex, &face) != 0)
+    m_shared = FontFaceRegistry::getInstance().openFace(choice.file, choice.faceIndex);
+    if (!m_shared)
         return false;
+    FT_Face face = m_shared->face;
     m_face = face;
+    if (FT_New_Size(face, &m_size) != 0) {
+        m_size = nullptr;
+        return false;
+    }
+    FT_Activate_Size(m_size);
+    FT_Set_Transform(face, nullptr, nullptr);
 
     // A positive height is the cell height (ascent + descent), a negative one the em size.
     FT_Size_RequestRec request{};
@@ -283,8 +398,8 @@ bool D3DXFontStandIn::open(const D3DXFONT_DESCW& desc, const FontFaceChoice& cho
         if (const auto* os2 = static_cast<const TT_OS2*>(FT_Get_Sfnt_Table(face, FT_SFNT_OS2)))
             average = double(FT_MulFix(os2->xAvgCharWidth, face->size->metrics.x_scale)) / 64.0;
         if (average > 0) {
-            FT_Matrix matrix{FT_Fixed(desc.Width / average * 65536.0), 0, 0, 0x10000};
-            FT_Set_Transform(face, &matrix, nullptr);
+            m_stretched = true;
+            m_stretch = long(desc.Width / average * 65536.0);
         }
     }
     m_hasKerning = FT_HAS_KERNING(face);
@@ -318,6 +433,7 @@ void D3DXFontStandIn::renderGlyph(char32_t code, CachedGlyph& glyph)
     // Control characters take no room and draw nothing.
     if (code < 32 || code == 0x7F)
         return;
+    activate();
     glyph.index = FT_Get_Char_Index(m_face, FT_ULong(code));
     if (FT_Load_Glyph(m_face, glyph.index, FT_LOAD_TARGET_LIGHT) != 0)
         return;
@@ -343,13 +459,12 @@ void D3DXFontStandIn::renderGlyph(char32_t code, CachedGlyph& glyph)
         glyph.page = -1;
         return;
     }
-    // White texels with the coverage in alpha; the draw colour tints them.
+    // The coverage; the texture gets white texels with it in alpha (see uploadPage).
     Page& page = m_pages[size_t(glyph.page)];
     for (int row = 0; row < glyph.height; ++row) {
         const unsigned char* source = bitmap.buffer + std::ptrdiff_t(row) * bitmap.pitch;
-        DWORD* target = page.pixels.data() + size_t(glyph.atlasY + row) * PAGE_SIZE + size_t(glyph.atlasX);
-        for (int x = 0; x < glyph.width; ++x)
-            target[x] = (DWORD(source[x]) << 24) | 0x00FFFFFFu;
+        std::memcpy(page.coverage.data() + size_t(glyph.atlasY + row) * PAGE_SIZE + size_t(glyph.atlasX), source,
+                    size_t(glyph.width));
     }
     page.dirtyTop = std::min(page.dirtyTop, glyph.atlasY);
     page.dirtyBottom = std::max(page.dirtyBottom, glyph.atlasY + glyph.height);
@@ -374,10 +489,10 @@ bool D3DXFontStandIn::placeInPage(int width, int height, int& pageIndex, int& x,
         m_pages.emplace_back();
         page = &m_pages.back();
     }
-    // A page's pixels grow by rows as glyphs fill it; the rows below are not stored.
+    // A page's coverage grows by rows as glyphs fill it; the rows below are not stored.
     const size_t rowsNeeded = size_t(page->cursorY + height + 1);
-    if (page->pixels.size() < rowsNeeded * PAGE_SIZE)
-        page->pixels.resize(rowsNeeded * PAGE_SIZE, 0x00FFFFFFu);
+    if (page->coverage.size() < rowsNeeded * PAGE_SIZE)
+        page->coverage.resize(rowsNeeded * PAGE_SIZE, 0);
     pageIndex = int(m_pages.size()) - 1;
     x = page->cursorX;
     y = page->cursorY;
@@ -401,6 +516,7 @@ int D3DXFontStandIn::kerning(char32_t leftCode, unsigned left, char32_t rightCod
     }
     FT_Vector delta{0, 0};
     int pixels = 0;
+    activate();
     if (FT_Get_Kerning(m_face, left, right, FT_KERNING_DEFAULT, &delta) == 0)
         pixels = std::clamp(int(delta.x >> 6), -100, 100);
     if (ascii)
@@ -603,30 +719,107 @@ void D3DXFontStandIn::layoutText(const std::wstring& text, int count, const RECT
 
 // [SECTION] Font object: drawing
 
+namespace {
+
+// White texels with the coverage in alpha, `rows` rows of PAGE_SIZE texels from `coverage`.
+void expandCoverage(const std::uint8_t* coverage, int rows, int rowPitch, unsigned char* out)
+{
+    constexpr int width = D3DXFontStandIn::PAGE_SIZE;
+    for (int row = 0; row < rows; ++row) {
+        const std::uint8_t* source = coverage + std::ptrdiff_t(row) * width;
+        auto* target = reinterpret_cast<DWORD*>(out + std::ptrdiff_t(row) * rowPitch);
+        for (int x = 0; x < width; ++x)
+            target[x] = (DWORD(source[x]) << 24) | 0x00FFFFFFu;
+    }
+}
+
+// Frames the device has ended so far (0 without a device).
+unsigned long long scenesEnded()
+{
+    const D3DDevice* device = D3DInterface::getInstance()->getDevice();
+    return device ? device->getScenesEnded() : 0;
+}
+
+// The rows of a page texture that holds `rows` rows: a power of two from MIN_TEXTURE_ROWS up.
+int textureRowsFor(int rows)
+{
+    int height = D3DXFontStandIn::MIN_TEXTURE_ROWS;
+    while (height < rows && height < D3DXFontStandIn::PAGE_SIZE)
+        height *= 2;
+    return height;
+}
+
+} // namespace
+
+int D3DXFontStandIn::getPageRows(int page) const
+{
+    if (page < 0 || page >= int(m_pages.size()))
+        return 0;
+    return int(m_pages[size_t(page)].coverage.size() / PAGE_SIZE);
+}
+
+int D3DXFontStandIn::getPageTextureRows(int page) const
+{
+    if (page < 0 || page >= int(m_pages.size()) || !m_pages[size_t(page)].texture)
+        return 0;
+    return int(m_pages[size_t(page)].texture->getHeight());
+}
+
+bool D3DXFontStandIn::growPageTexture(Page& page, int rows)
+{
+    const int height = textureRowsFor(rows);
+    std::vector<DWORD> texels(size_t(PAGE_SIZE) * size_t(height), 0x00FFFFFFu);
+    expandCoverage(page.coverage.data(), rows, PAGE_SIZE * int(sizeof(DWORD)),
+                   reinterpret_cast<unsigned char*>(texels.data()));
+    // A drawn-only picture: GL holds the texels, the font keeps only the coverage.
+    DeviceTexture2D* texture = DeviceTexture2D::createPicture(PAGE_SIZE, unsigned(height), 0, D3DFMT_A8R8G8B8,
+                                                              D3DPOOL_MANAGED,
+                                                              reinterpret_cast<const std::uint8_t*>(texels.data()));
+    if (!texture) {
+        page.textureFailed = true;
+        return false;
+    }
+    if (page.texture)
+        m_retired.push_back({page.texture, scenesEnded()});
+    page.texture = texture;
+    page.dirtyTop = PAGE_SIZE;
+    page.dirtyBottom = 0;
+    return true;
+}
+
+void D3DXFontStandIn::freeRetiredTextures(bool all)
+{
+    if (m_retired.empty())
+        return;
+    const unsigned long long frame = all ? ~0ull : scenesEnded();
+    auto kept = m_retired.begin();
+    for (RetiredTexture& retired : m_retired) {
+        if (retired.frame < frame)
+            retired.texture->Release();
+        else
+            *kept++ = retired;
+    }
+    m_retired.erase(kept, m_retired.end());
+}
+
 bool D3DXFontStandIn::uploadPage(Page& page)
 {
     if (page.textureFailed)
         return false;
-    if (!page.texture) {
-        page.texture = DeviceTexture2D::create(PAGE_SIZE, PAGE_SIZE, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED);
-        if (!page.texture) {
-            page.textureFailed = true;
-            return false;
-        }
-        page.dirtyTop = 0;
-        page.dirtyBottom = PAGE_SIZE;
-    }
+    const int rows = int(page.coverage.size() / PAGE_SIZE);
+    if (rows == 0)
+        return true;
+    if (!page.texture || int(page.texture->getHeight()) < rows)
+        return growPageTexture(page, rows);
+    page.dirtyBottom = std::min(page.dirtyBottom, rows);
     if (page.dirtyTop >= page.dirtyBottom)
         return true;
-    const RECT rows{0, page.dirtyTop, PAGE_SIZE, page.dirtyBottom};
+    const RECT changed{0, page.dirtyTop, PAGE_SIZE, page.dirtyBottom};
     D3DLOCKED_RECT locked{};
-    if (FAILED(page.texture->LockRect(0, &locked, &rows, 0)))
+    if (FAILED(page.texture->LockRect(0, &locked, &changed, 0)))
         return false;
-    const int storedRows = int(page.pixels.size() / PAGE_SIZE);
-    page.dirtyBottom = std::min(page.dirtyBottom, storedRows);
-    for (int row = page.dirtyTop; row < page.dirtyBottom; ++row)
-        std::memcpy(static_cast<unsigned char*>(locked.pBits) + std::ptrdiff_t(row - page.dirtyTop) * locked.Pitch,
-                    page.pixels.data() + size_t(row) * PAGE_SIZE, size_t(PAGE_SIZE) * sizeof(DWORD));
+    expandCoverage(page.coverage.data() + size_t(page.dirtyTop) * PAGE_SIZE, page.dirtyBottom - page.dirtyTop,
+                   locked.Pitch, static_cast<unsigned char*>(locked.pBits));
     page.texture->UnlockRect(0);
     page.dirtyTop = PAGE_SIZE;
     page.dirtyBottom = 0;
@@ -635,6 +828,7 @@ bool D3DXFontStandIn::uploadPage(Page& page)
 
 void D3DXFontStandIn::uploadPages()
 {
+    freeRetiredTextures(false);
     for (Page& page : m_pages)
         uploadPage(page);
 }

@@ -7,14 +7,20 @@
 // font object: creation from a face name, height, width, weight and italic flag; `DrawText`
 // into a rectangle with DT_* flags, returning the text's height (with DT_CALCRECT it only
 // measures); `PreloadText`; and the lost/reset hooks. Glyphs are rendered anti-aliased by
-// FreeType once and kept in 512 x 512 A8R8G8B8 pages (white, coverage in alpha), so the
-// sprite's colour tints them.
+// FreeType when a text first needs them and kept in pages 512 texels wide: the font keeps
+// their coverage (a byte a texel, only the rows filled so far), the page's A8R8G8B8 texture
+// (white, coverage in alpha, so the sprite's colour tints it) holds the filled rows rounded
+// up to a power of two and grows, up to 512 rows, as glyphs are added. A texture that gave
+// way to a bigger one is freed once the device has ended a frame since, because sprite
+// batches may still hold it until then.
 //
 // `FontFaceRegistry` is the process's list of font faces by family name: the font files
 // registered from the data (font resources) and the fonts shipped in data\Fonts, looked up
-// case-insensitively. Names of the usual Windows faces ("Arial", "Tahoma", ...) stand for
-// DejaVu Sans. Weight 600 and above picks a bold face of the family and italic an oblique
-// one; without such a face FreeType emboldens or slants the regular one.
+// case-insensitively. Files from the data are not held in memory: FreeType reads them, from
+// the disk or the archive, as it needs them. Font objects of one face at several sizes share
+// one FreeType face, each with a size of its own. Names of the usual Windows faces ("Arial",
+// "Tahoma", ...) stand for DejaVu Sans. Weight 600 and above picks a bold face of the family
+// and italic an oblique one; without such a face FreeType emboldens or slants the regular one.
 //
 // Layout rules (the same as the bitmap text's, so both kinds wrap alike): words end at tab,
 // blank, line feed, carriage return, "-", "/" and "\" (the last three stay on their word;
@@ -42,6 +48,11 @@
 
 struct FT_FaceRec_;
 struct FT_LibraryRec_;
+struct FT_SizeRec_;
+
+namespace Platform {
+class FileRange;
+}
 
 namespace Lanthorn {
 
@@ -52,14 +63,23 @@ class DeviceTexture2D;
 
 // [SECTION] Font faces
 
-// The bytes of one font file, shared by the registration and every font object opened from
-// it (FreeType reads a face's bytes for as long as the face lives).
-using FontFileBytes = std::shared_ptr<const std::vector<unsigned char>>;
+// Where a font file's bytes come from, shared by the registration and every face opened from
+// it (FreeType reads a face's bytes for as long as the face lives): bytes held in memory (a
+// font given as bytes), or a range of a file on the disk or in an archive, read on demand.
+struct FontFileSource {
+    std::vector<unsigned char> bytes;
+    std::shared_ptr<Platform::FileRange> range;
+};
+using FontFileRef = std::shared_ptr<const FontFileSource>;
 
-// One face that a font object can open: the file bytes and the face's index in it, plus the
+// One opened FreeType face, shared by the font objects of that face (each with its own size);
+// closes the face when the last of them lets go.
+struct SharedFontFace;
+
+// One face that a font object can open: its file and the face's index in it, plus the
 // styles FreeType has to add because the family has no such face.
 struct FontFaceChoice {
-    FontFileBytes bytes;
+    FontFileRef file;
     int faceIndex = 0;
     std::wstring familyName;
     bool emboldened = false;
@@ -85,8 +105,14 @@ public:
     // family name. Returns a registration id (0 when the bytes hold no face FreeType can
     // read) and the number of faces added in `faceCount`.
     unsigned addFontMemory(const unsigned char* bytes, unsigned size, unsigned& faceCount);
+    // As addFontMemory for a font file read as FreeType needs it (nothing is copied).
+    unsigned addFontFile(std::shared_ptr<Platform::FileRange> range, unsigned& faceCount);
     // Removes a registration; fonts already opened from it keep working.
     void removeFontMemory(unsigned id);
+
+    // The face of that file and index, opened once and shared while any font object holds
+    // it; null when FreeType cannot open it.
+    std::shared_ptr<SharedFontFace> openFace(const FontFileRef& file, int faceIndex);
 
     // Finds the face for a face name (case-insensitive; registered files first, then the
     // shipped fonts, then the stand-in for the usual Windows faces) with the weight and
@@ -95,9 +121,6 @@ public:
     // True when a family of that name is known (same search as `findFace`).
     bool hasFamily(const std::wstring& faceName);
 
-    // The FreeType library, shared by the font objects (it lives as long as the last of them).
-    const std::shared_ptr<FT_LibraryRec_>& getLibrary() const { return m_library; }
-
 private:
     struct Entry {
         unsigned id = 0;           // registration id; 0 for the shipped fonts
@@ -105,17 +128,23 @@ private:
         bool bold = false;
         bool italic = false;
         int faceIndex = 0;
-        FontFileBytes bytes;
+        FontFileRef file;
+    };
+    struct OpenFace {
+        const FontFileSource* file = nullptr;
+        int faceIndex = 0;
+        std::weak_ptr<SharedFontFace> face;
     };
 
     FontFaceRegistry();
-    unsigned addEntries(FontFileBytes bytes, unsigned id);
+    unsigned addEntries(const FontFileRef& file, unsigned id);
     void loadShippedFonts();
     bool findInEntries(const std::wstring& family, unsigned weight, bool italic, FontFaceChoice& out) const;
 
     std::shared_ptr<FT_LibraryRec_> m_library;
     std::vector<Entry> m_entries;  // registered files, in registration order
     std::vector<Entry> m_shipped;  // data\Fonts
+    std::vector<OpenFace> m_openFaces;
     bool m_shippedLoaded = false;
     unsigned m_nextId = 1;
 };
@@ -173,6 +202,8 @@ class D3DXFontStandIn {
 public:
     // Pixels of a glyph-cache page edge.
     static constexpr int PAGE_SIZE = 512;
+    // The fewest rows of a page's texture.
+    static constexpr int MIN_TEXTURE_ROWS = 32;
     // The most glyph-cache pages one font fills; glyphs beyond them are not drawn.
     static constexpr int MAX_PAGES = 16;
     // The largest cell height accepted at creation.
@@ -217,6 +248,14 @@ public:
     // Advance of a character in pixels (0 when the face has no glyph for it).
     int getAdvance(wchar_t character);
 
+    // The glyph-cache pages: how many, the rows of glyphs filled in one, and the rows of its
+    // texture (0 before its first draw).
+    int getPageCount() const { return int(m_pages.size()); }
+    int getPageRows(int page) const;
+    int getPageTextureRows(int page) const;
+    // The number of glyphs rendered so far (blanks and characters without a glyph count too).
+    int getCachedGlyphCount() const { return int(m_glyphStore.size()); }
+
 private:
     struct CachedGlyph {
         unsigned index = 0;    // glyph index in the face
@@ -230,7 +269,7 @@ private:
         int atlasY = 0;
     };
     struct Page {
-        std::vector<DWORD> pixels;  // the rows filled so far
+        std::vector<std::uint8_t> coverage;  // the rows filled so far, PAGE_SIZE bytes a row
         int cursorX = 1;
         int cursorY = 1;
         int rowHeight = 0;
@@ -239,15 +278,26 @@ private:
         DeviceTexture2D* texture = nullptr;
         bool textureFailed = false;
     };
+    // A page texture replaced by a bigger one, and the device's count of ended frames then.
+    struct RetiredTexture {
+        DeviceTexture2D* texture = nullptr;
+        unsigned long long frame = 0;
+    };
 
     D3DXFontStandIn() = default;
     bool open(const D3DXFONT_DESCW& desc, const FontFaceChoice& choice);
+    // Makes this font's size and transform the shared face's current ones.
+    void activate();
     const CachedGlyph& glyphFor(char32_t code);
     void renderGlyph(char32_t code, CachedGlyph& glyph);
     bool placeInPage(int width, int height, int& page, int& x, int& y);
     // Kerning between two characters (with their glyph indices) in pixels.
     int kerning(char32_t leftCode, unsigned left, char32_t rightCode, unsigned right);
     bool uploadPage(Page& page);
+    // Makes the page a texture big enough for its rows and fills it; the old one retires.
+    bool growPageTexture(Page& page, int rows);
+    // Frees the retired textures that no batch can hold any more (all of them when `all`).
+    void freeRetiredTextures(bool all);
     // Uploads what changed in the pages; the glyph's page texture, or null when it has none.
     void uploadPages();
     DeviceTexture2D* pageTexture(const TextLayoutGlyph& glyph) const;
@@ -256,8 +306,11 @@ private:
 
     D3DXFONT_DESCW m_desc;
     FontFaceChoice m_choice;
-    std::shared_ptr<FT_LibraryRec_> m_library;
-    FT_FaceRec_* m_face = nullptr;
+    std::shared_ptr<SharedFontFace> m_shared;
+    FT_FaceRec_* m_face = nullptr;  // the shared face
+    FT_SizeRec_* m_size = nullptr;  // this font's size on it
+    bool m_stretched = false;       // a width was asked for: glyphs are scaled horizontally
+    long m_stretch = 0x10000;       // the horizontal scale, 16.16
     bool m_hasKerning = false;
     int m_lineHeight = 0;
     int m_ascent = 0;
@@ -267,6 +320,7 @@ private:
     std::vector<std::int8_t> m_asciiKerning;  // 128 x 128 pairs, filled as they are met
     std::vector<std::unique_ptr<CachedGlyph>> m_glyphStore;
     std::vector<Page> m_pages;
+    std::vector<RetiredTexture> m_retired;
     TextLayout m_scratch;
 };
 

@@ -6,6 +6,7 @@
 #include "engine/core/Logger.h"
 #include "engine/core/XMLNode.h"
 #include "engine/graphics/D3DXFontStandIn.h"
+#include "platform/FileSystem.h"
 
 namespace Lanthorn {
 
@@ -21,11 +22,17 @@ FontResourceHandle::FontResourceHandle(XMLNode& node, const std::wstring& source
                                    L"\" was not found; its fonts are not registered");
         return;
     }
-    unsigned char* bytes = nullptr;
-    unsigned size = 0;
-    if (file.readAll(bytes, size))
-        registerBytes(bytes, size);
-    delete[] bytes;
+    // FreeType reads the file as it needs it; where the system cannot share the file, it is
+    // read into memory whole.
+    if (std::shared_ptr<Platform::FileRange> range = file.shareRange()) {
+        m_handle = FontFaceRegistry::getInstance().addFontFile(std::move(range), m_fontCount);
+    } else {
+        unsigned char* bytes = nullptr;
+        unsigned size = 0;
+        if (file.readAll(bytes, size))
+            registerBytes(bytes, size);
+        delete[] bytes;
+    }
     if (m_handle == 0)
         logDataError(where, node.getLine(), L"FONT_RESOURCE \"" + getName() + L"\": \"" + m_fileName +
                                    L"\" holds no font that can be read");

@@ -3,9 +3,10 @@
 //
 // The font file's FONT_RESOURCE elements make one each; the font manager keeps them
 // (engine/graphics/FontManager.h) and every font that uses one holds a reference, so the
-// registration lasts at least as long as its fonts. The file's bytes are registered with the
-// face registry (engine/graphics/D3DXFontStandIn.h) under each face's family name, where the
-// system fonts find them by face name; destroying the handle removes the registration.
+// registration lasts at least as long as its fonts. The file is registered with the face
+// registry (engine/graphics/D3DXFontStandIn.h) under each face's family name, where the
+// system fonts find it by face name, and read from the disk or the archive as the faces need
+// it; destroying the handle removes the registration.
 
 #include "engine/core/NamedObject.h"
 
@@ -18,8 +19,8 @@ class XMLNode;
 // See the file comment.
 class FontResourceHandle : public NamedObject {
 public:
-    // Reads a FONT_RESOURCE element (NAME, FILENAME, GOBORDER), opens and reads the file and
-    // registers its faces. A file that does not open, or holds no face, registers nothing
+    // Reads a FONT_RESOURCE element (NAME, FILENAME, GOBORDER), opens the file and registers
+    // its faces. A file that does not open, or holds no face, registers nothing
     // (with a log line naming `sourceFile`, the definition file).
     explicit FontResourceHandle(XMLNode& node, const std::wstring& sourceFile = std::wstring());
     // Registers the faces of a font file held in memory under that resource name.

@@ -144,6 +144,41 @@ TEST_F(FileSystemTest, OnlyRegularFilesAreOpenedAndNothingWaits)
     EXPECT_EQ(refusal, "");
 }
 
+TEST_F(FileSystemTest, AFileRangeReadsItsPartAfterTheHandleClosesAndStopsWhereTheFileDoes)
+{
+    // A file packed among others, as in an archive: the range is "0123456789" at offset 4.
+    std::ofstream(path("pack.bin"), std::ios::binary) << "HEAD0123456789TAIL";
+    std::FILE* handle = Platform::openForReading(path("pack.bin"));
+    ASSERT_NE(handle, nullptr);
+    std::shared_ptr<Platform::FileRange> range = Platform::FileRange::share(handle, 4, 10);
+    ASSERT_NE(range, nullptr);
+    std::fclose(handle); // the range reads on without it
+    EXPECT_EQ(range->size(), 10u);
+
+    const struct {
+        std::uint64_t offset;
+        std::size_t count;
+        std::string expected;
+        const char* why;
+    } cases[] = {
+        {0, 4, "0123", "from the range's start, not the file's"},
+        {7, 10, "789", "never past the range's end"},
+        {10, 4, "", "nothing at the end"},
+        {99, 4, "", "nothing past it"},
+    };
+    for (const auto& c : cases) {
+        char buffer[16] = {};
+        const std::size_t got = range->read(c.offset, buffer, c.count);
+        EXPECT_EQ(std::string(buffer, got), c.expected) << c.why;
+    }
+
+    // The file shrinks under the range (rewritten in place): short reads, no crash.
+    std::ofstream(path("pack.bin"), std::ios::binary | std::ios::trunc) << "HEAD01";
+    char buffer[16] = {};
+    EXPECT_EQ(range->read(0, buffer, 10), 2u);
+    EXPECT_EQ(Platform::FileRange::share(nullptr, 0, 10), nullptr);
+}
+
 TEST_F(FileSystemTest, AFreshFileReplacesWhateverStoodThereWithoutWritingThroughIt)
 {
     const fs::path target = m_folder / "fresh.log";

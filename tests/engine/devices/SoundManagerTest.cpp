@@ -203,6 +203,107 @@ TEST_F(SoundManagerTest, OnlyTheChosenVariantIsTried)
     EXPECT_TRUE(other->hasFreeBuffer()) << "although the other one was free";
 }
 
+// [SECTION] Decoding on first play
+
+TEST_F(SoundManagerTest, ASoundIsDecodedOnItsFirstPlayAndKeptForTheNext)
+{
+    // A varied waveform, so that a wrong offset or conversion shows.
+    std::vector<std::int16_t> wave;
+    for (int i = 0; i < 4000; ++i)
+        wave.push_back(std::int16_t((i * 7919) % 65536 - 32768));
+    WaveSpec layout;
+    layout.channels = 2;
+    layout.data = pcm16(wave);
+    writeFile(m_folder / "data" / "Sounds" / "long.wav", makeWave(layout));
+    initAndLoad();
+    Platform::Mixer& mixer = Platform::AudioDevice::getInstance().getMixer();
+    SoundSample* sample = manager->getSamples(L"LONG")->front();
+    EXPECT_TRUE(sample->isLoaded());
+    EXPECT_FALSE(sample->isDecoded()) << "loading only checks the file";
+    EXPECT_EQ(manager->getDecodedBytes(), 0u);
+    EXPECT_EQ(mixer.voiceCount(), 0u) << "no voice before a play";
+
+    auto first = manager->play(L"LONG");
+    ASSERT_NE(first, nullptr);
+    ASSERT_TRUE(sample->isDecoded());
+    const std::shared_ptr<const Platform::AudioClip> clip = sample->getClip();
+    const Bytes data = pcm16(wave);
+    const auto expected = Platform::AudioClip::fromPcm(data.data(), data.size(), 2, 8000, 16);
+    EXPECT_EQ(clip->channels, 2u);
+    EXPECT_EQ(clip->sampleRate, 8000u);
+    EXPECT_EQ(clip->samples, expected->samples) << "the samples of the file, as a decode gives them";
+    EXPECT_EQ(manager->getDecodedBytes(), expected->samples.size() * sizeof(float));
+    EXPECT_EQ(mixer.voiceCount(), 1u) << "one voice, made for this play";
+    EXPECT_FALSE(manager->getSamples(L"SHORT")->front()->isDecoded()) << "other sounds stay as they were";
+
+    auto second = manager->play(L"LONG");
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(sample->getClip(), clip) << "a later play reuses the decoded samples";
+    EXPECT_EQ(mixer.voiceCount(), 2u);
+    first.reset();
+    second->setFinished();
+    manager->update();
+    second.reset();
+    EXPECT_NE(manager->play(L"LONG"), nullptr) << "a freed voice plays again";
+    EXPECT_EQ(mixer.voiceCount(), 2u) << "and is reused, not made anew";
+}
+
+TEST_F(SoundManagerTest, DecodedSoundsBeyondTheBudgetAreFreedOldestFirstExceptThoseHeld)
+{
+    // Three sounds of 900 KB decoded each: two fit the 2 MiB budget, a third does not.
+    const std::size_t frames = 900 * 1024 / sizeof(float);
+    const fs::path sounds = m_folder / "data" / "Sounds";
+    for (const char* name : {"a.wav", "b.wav", "c.wav"})
+        writeFile(sounds / name, constantWave(frames, 1000));
+    std::ofstream(sounds / "big.snd") << "<SOUNDS><SOUND NAME=\"A\" FILENAME=\"data\\Sounds\\a.wav\"/>"
+                                         "<SOUND NAME=\"B\" FILENAME=\"data\\Sounds\\b.wav\"/>"
+                                         "<SOUND NAME=\"C\" FILENAME=\"data\\Sounds\\c.wav\"/></SOUNDS>";
+    ScopedEnv driver("SDL_AUDIODRIVER", "dummy");
+    ASSERT_TRUE(manager->init(&params));
+    XMLNode root;
+    ASSERT_TRUE(readXML(root, L"data\\Sounds\\big.snd", 0));
+    manager->loadSounds(root);
+    SoundSample* a = manager->getSamples(L"A")->front();
+    SoundSample* b = manager->getSamples(L"B")->front();
+    SoundSample* c = manager->getSamples(L"C")->front();
+
+    // Drops a sound and its handle, so that its voice is free again.
+    auto drop = [this](std::shared_ptr<PlayingSound>& sound) {
+        sound->setFinished();
+        manager->update();
+        sound.reset();
+    };
+    auto heldA = manager->play(L"A"); // played first, but still held
+    auto playedB = manager->play(L"B");
+    ASSERT_TRUE(heldA && playedB);
+    drop(playedB);
+    auto playedC = manager->play(L"C");
+    ASSERT_NE(playedC, nullptr);
+    EXPECT_TRUE(a->isDecoded()) << "a sound holds its voice: its samples stay";
+    EXPECT_FALSE(b->isDecoded()) << "the oldest one nothing holds is freed";
+    EXPECT_TRUE(c->isDecoded()) << "the one just played stays";
+    EXPECT_LE(manager->getDecodedBytes(), SoundManager::DECODED_SOUND_BUDGET);
+
+    drop(heldA);
+    auto again = manager->play(L"B");
+    ASSERT_NE(again, nullptr) << "a freed sound decodes again when played";
+    EXPECT_TRUE(b->isDecoded());
+    EXPECT_FALSE(a->isDecoded()) << "now the oldest one nothing holds";
+}
+
+TEST_F(SoundManagerTest, AFileThatNoLongerDecodesAtItsFirstPlayIsToldOnceAndStaysSilent)
+{
+    initAndLoad();
+    writeFile(m_folder / "data" / "Sounds" / "long.wav", Bytes{'R', 'I', 'F', 'F', 0, 0});
+    LogCapture log;
+    EXPECT_EQ(manager->play(L"LONG"), nullptr);
+    EXPECT_FALSE(manager->getSamples(L"LONG")->front()->isLoaded());
+    const std::size_t told = log.text.find("long.wav");
+    ASSERT_NE(told, std::string::npos) << log.text;
+    EXPECT_EQ(manager->play(L"LONG"), nullptr);
+    EXPECT_EQ(log.text.find("long.wav", told + 1), std::string::npos) << "told once: " << log.text;
+}
+
 // [SECTION] The voice limit
 
 TEST_F(SoundManagerTest, OverlappingPlaysStopAtTheVoiceLimit)

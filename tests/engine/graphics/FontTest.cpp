@@ -430,6 +430,31 @@ TEST_F(FontTest, WeightAndItalicPickTheBoldAndObliqueFaces)
     EXPECT_GT(advance(L"i"), 0);
 }
 
+TEST_F(FontTest, FontsOfOneFaceAtSeveralSizesKeepTheirOwnSizeWhateverWasDrawnLast)
+{
+    // The fonts share one face; each glyph and kerning pair must still come at its own size,
+    // also when another size was used in between (and a stretched width must not leak).
+    D3DXFont* alone = addFont(L"alone", 18);
+    ASSERT_TRUE(alone && alone->getD3DXFont());
+    const int expected = alone->getD3DXFont()->getAdvance(L'M');
+    RECT measured{0, 0, 400, 100};
+    alone->getD3DXFont()->DrawText(nullptr, L"AVAVA", -1, &measured, DT_CALCRECT, 0);
+
+    D3DXFont* small = addFont(L"small", 18);
+    D3DXFont* big = addFont(L"big", 40);
+    load(L"<FONTS><D3DXFONT NAME=\"wide\" FONT_NAME=\"DejaVu Sans\" HEIGHT=\"18\" WIDTH=\"30\""
+         L" SCALE_WITH_SCREEN=\"0\"/></FONTS>");
+    auto* wide = dynamic_cast<D3DXFont*>(manager().getFont(L"wide"));
+    ASSERT_TRUE(small && big && wide && wide->getD3DXFont());
+    EXPECT_GT(big->getD3DXFont()->getAdvance(L'M'), expected);
+    EXPECT_GT(wide->getD3DXFont()->getAdvance(L'W'), 0);
+    EXPECT_EQ(small->getD3DXFont()->getAdvance(L'M'), expected);
+    big->getD3DXFont()->getAdvance(L'A');
+    RECT again{0, 0, 400, 100};
+    small->getD3DXFont()->DrawText(nullptr, L"AVAVA", -1, &again, DT_CALCRECT, 0);
+    EXPECT_EQ(show(again), show(measured)) << "the same width, kerning included";
+}
+
 TEST_F(FontTest, RegistriesRouteByKindAndAcceptOnlyTheirOwnFonts)
 {
     D3DXFontInterface& system = manager().getD3DXFontInterface();
@@ -901,6 +926,71 @@ TEST_F(FontPixelTest, TextInTheBatchedSpritesBatchJoinsItAndLooksAsThroughThePla
             worst = std::max(worst, std::abs(int((plain[i] >> shift) & 0xFF) - int((inBatch[i] >> shift) & 0xFF)));
     EXPECT_LE(worst, 2) << "the same pixels as through the plain sprite";
     EXPECT_TRUE(hasColour(inBatch, 0xFFFFFFFF)) << "the white foreground";
+}
+
+TEST_F(FontPixelTest, GlyphPagesHoldTheGlyphsDrawnAndGrowWithoutChangingTheText)
+{
+    // Every printable ASCII and Latin-1 character: far more rows than a first text needs.
+    std::wstring many;
+    for (wchar_t c = 0x21; c < 0x7F; ++c)
+        many += c;
+    for (wchar_t c = 0xC0; c <= 0xFF; ++c)
+        many += c;
+    static Effect* const shipped = loadShippedSpriteEffect();
+    ASSERT_NE(shipped, nullptr);
+    Sprite& batched = *D3DInterface::getInstance()->getSpritePair()->getSprite();
+    batched.setEffect(shipped);
+    BaseSprite* previous = FontManager::textSprite;
+    const RECT top{4, 2, 156, 24};
+    const RECT bottom{4, 24, 156, 46};
+
+    // Both texts in one running batch of the batched sprite: the second one's glyphs outgrow
+    // the page texture that the first one's queued quads use; those quads must still draw.
+    auto drawBoth = [&] {
+        FontManager::textSprite = &batched;
+        device()->clear(D3DCLEAR_TARGET, kBackground, 1.0f, 0);
+        EXPECT_TRUE(batched.Begin(SPRITE_ALPHABLEND));
+        RECT first = top;
+        manager().drawTextByFontAndStyleName(L"Big", L"Quindle", first, DT_LEFT | DT_SINGLELINE, L"Plain");
+        RECT second = bottom;
+        manager().drawTextByFontAndStyleName(L"Big", many, second, DT_LEFT | DT_SINGLELINE, L"Plain");
+        batched.End();
+        std::vector<DWORD> pixels;
+        UINT w = 0, h = 0;
+        EXPECT_TRUE(device()->readPixels(pixels, w, h));
+        return pixels;
+    };
+
+    auto* font = dynamic_cast<D3DXFont*>(manager().getFont(L"Big"));
+    ASSERT_NE(font, nullptr);
+    ID3DXFont& object = *font->getD3DXFont();
+    EXPECT_EQ(object.getPageCount(), 0) << "no glyph before the first text";
+    const std::vector<DWORD> firstOnly = draw(L"Big", L"Quindle", top, DT_LEFT | DT_SINGLELINE, L"Plain");
+    EXPECT_EQ(object.getCachedGlyphCount(), 8) << "the text's seven and the blank the layout measures, no more";
+    ASSERT_EQ(object.getPageCount(), 1);
+    const int firstRows = object.getPageTextureRows(0);
+    EXPECT_GE(firstRows, object.getPageRows(0));
+    EXPECT_LE(firstRows, 64) << "a texture for the rows filled, not a whole page";
+
+    const std::vector<DWORD> grown = drawBoth();
+    EXPECT_GT(object.getPageTextureRows(0), firstRows) << "the page grew for the new glyphs";
+    EXPECT_GE(object.getPageTextureRows(0), object.getPageRows(0));
+    const std::vector<DWORD> cached = drawBoth(); // every glyph cached now: nothing grows
+    // The same texels at other texture coordinates: equal up to the rounding of a filter weight.
+    auto worstDifference = [](const std::vector<DWORD>& a, const std::vector<DWORD>& b) {
+        int worst = a.size() == b.size() ? 0 : 255;
+        for (size_t i = 0; i < std::min(a.size(), b.size()); ++i)
+            for (int shift = 0; shift < 32; shift += 8)
+                worst = std::max(worst, std::abs(int((a[i] >> shift) & 0xFF) - int((b[i] >> shift) & 0xFF)));
+        return worst;
+    };
+    EXPECT_LE(worstDifference(grown, cached), 1) << "the text drawn while its page grew looks as drawn from the cache";
+    EXPECT_LE(worstDifference(draw(L"Big", L"Quindle", top, DT_LEFT | DT_SINGLELINE, L"Plain"), firstOnly), 1)
+        << "the first text after the growth: the same pixels";
+    EXPECT_TRUE(hasColour(cached, 0xFFFFFFFF)) << "the text was drawn";
+
+    FontManager::textSprite = previous;
+    batched.setEffect(nullptr);
 }
 
 TEST_F(FontPixelTest, TextDrawnInsideAnotherSpritesBatchLiesAboveItsEarlierQuads)
