@@ -2,13 +2,13 @@
 // The developer option "-LOG_LATENCY 1": how long starting takes and how fast a key shows.
 //
 // While it is on, the log gets a line for each step of the start (the engine's initialisation,
-// each step of the game's loading sequence), one for the first frame the program shows, one
-// for the first frame shown after each new deal of the card table, and one for every key
-// press: from the moment the main loop takes it off the message queue to the moment the buffer
-// swap returns that shows the first frame drawn after the game handled it (the input devices
-// hand a key over at most every 10 ms, so the handling may come a little later than the
-// message; the line says when). Times come from the steady clock;
-// the start is the program's static initialisation, the first code of ours that runs.
+// each step of the game's loading sequence and each loading frame it draws), one for the first
+// frame the program shows, one for the first frame shown after each new deal of the card
+// table, and one for every key press: from the moment the main loop takes it off the message
+// queue to the moment the buffer swap returns that shows the first frame drawn after the game
+// handled it (the input devices hand a key over at most every 10 ms, so the handling may come
+// a little later than the message; the line says when). Times come from the steady clock; the
+// start is the program's static initialisation, the first code of ours that runs.
 //
 // The engine turns it on from the command line; the loop notes keys and swaps, the game notes
 // its loading steps and deals. Everything is a no-op while it is off.

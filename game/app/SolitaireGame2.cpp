@@ -4,9 +4,9 @@
 // connects the card manager, the device, the input, the engine, the profile manager and the
 // GUI, and then loads every file of the game in a fixed order behind the loading screen. After
 // each step that has a progress value `loadingStep` moves the bar, handles the window's
-// messages and draws a loading frame; a close request stops the sequence there. The
-// destructor saves the profiles only when loading ran to its end, so a start cut short never
-// writes over the profile file.
+// messages and draws a loading frame (whole the first time, then the bar alone); a close
+// request stops the sequence there. The destructor saves the profiles only when loading ran to
+// its end, so a start cut short never writes over the profile file.
 //
 // [SECTION] Helpers
 // [SECTION] Construction
@@ -64,6 +64,7 @@
 #include "platform/MessageQueue.h"
 #include "platform/Window.h"
 
+#include <algorithm>
 #include <cmath>
 
 using namespace Lanthorn;
@@ -109,6 +110,12 @@ XMLNode& readDataFile(XMLNode& node, const std::wstring& path)
         logDataError(path, 0, L"cannot be read (" + describeReadFailure(path) + L"); going on without it");
     }
     return node;
+}
+
+// Keyboard and mouse messages, which leave the loading screen's picture as it is.
+bool isInputMessage(UINT message)
+{
+    return (message >= WM_KEYFIRST && message <= WM_KEYLAST) || (message >= WM_MOUSEFIRST && message <= WM_MOUSELAST);
 }
 
 } // namespace
@@ -495,6 +502,8 @@ bool SolitaireGame2::loadingStep(const float& progress, const bool& draw)
             engine->quit(0);
             quitRequested = true;
         }
+        if (!isInputMessage(message.message))
+            loadingPictureShown = false; // shown, exposed, resized: the next frame is drawn whole
         Platform::translateMessage(message);
         Platform::dispatchMessage(message);
     }
@@ -509,6 +518,35 @@ bool SolitaireGame2::loadingStep(const float& progress, const bool& draw)
     if (draw && d3dInterface->checkDevice())
         renderLoadingScreen();
     return true;
+}
+
+// Between two steps only the progress bar changes, so a loading frame is drawn whole only when
+// the window may not show the last one any more; else the bar alone is drawn and shown, which
+// costs a fraction of a whole frame on a software rasteriser.
+SolitaireGame2::FramePart SolitaireGame2::chooseLoadingFramePart(RECT& area)
+{
+    GUIWindow* window = loadingScreen ? loadingScreen->findWindow(LOADING_PROGRESS_BAR) : nullptr;
+    auto* bar = dynamic_cast<GUIProgressBar*>(window);
+    const float progress = bar ? bar->getProgress() : -1.0f;
+    const float progressShown = loadingProgressShown;
+    loadingProgressShown = progress;
+    RECT screen{};
+    d3dInterface->getScreenRect(screen);
+    const bool sameScreen = screen.left == loadingScreenShown.left && screen.top == loadingScreenShown.top &&
+                            screen.right == loadingScreenShown.right && screen.bottom == loadingScreenShown.bottom;
+    if (!bar || !loadingPictureShown || !sameScreen)
+        return FramePart::WHOLE;
+    if (progress == progressShown)
+        return FramePart::NOTHING;
+    // Whole pixels, a pixel more on each side, held to the screen.
+    const RectF paint = bar->getPaintArea();
+    area.left = std::max(screen.left, LONG(std::floor(paint.left)) - 1);
+    area.top = std::max(screen.top, LONG(std::floor(paint.top)) - 1);
+    area.right = std::min(screen.right, LONG(std::ceil(paint.right)) + 1);
+    area.bottom = std::min(screen.bottom, LONG(std::ceil(paint.bottom)) + 1);
+    if (area.right <= area.left || area.bottom <= area.top)
+        return FramePart::NOTHING; // the bar lies off the screen
+    return FramePart::PART;
 }
 
 // [SECTION] Destruction

@@ -174,11 +174,15 @@ public:
 
     // [SECTION] Frame render, cursor, keys and screenshots (SolitaireGame2Render.cpp)
 
-    // One loading-screen frame: the splash window alone with its border bands around it.
+    // One loading-screen frame: the splash window alone with its border bands around it. Only
+    // the first one, and one after a window message that may have spoilt the window's picture,
+    // is drawn whole; later ones draw the progress bar alone, and nothing when it shows the
+    // same progress as the frame before.
     void renderLoadingScreen();
-    // Draws that frame into the back buffer without showing it; false (nothing drawn) without
-    // the loading screen's splash window or a device.
-    bool drawLoadingFrame();
+    // Draws that frame into the back buffer without showing it; with `area`, every clear and
+    // draw is held to it. False (nothing drawn) without the loading screen's splash window or
+    // a device.
+    bool drawLoadingFrame(const RECT* area = nullptr);
     // Shows the system arrow for cursor style 3, else hides it so the drawn pointer shows.
     void applyCursorMode();
     // Slot on the keyboard's key signal: a pending menu refresh, F7 saves a screenshot, every
@@ -637,6 +641,9 @@ public:
     // picture changed since the last frame, or not at all when it changed only off the screen.
     // The picture drawn now becomes the one shown.
     FramePart chooseFramePart(const bool& wholeWanted, std::vector<RECT>& areas);
+    // How much of the screen the loading frame about to be drawn covers: whole, or only `area`
+    // (around the progress bar, in whole pixels), or nothing when the bar shows what it showed.
+    FramePart chooseLoadingFramePart(RECT& area);
     // Draws the frame into the back buffer without showing it: the table, the GUI, the pause
     // overlay, the cursor and the console; for a part, every clear and draw is held to `area`.
     void drawFrame(const FramePart& part, const RECT& area);
@@ -689,6 +696,12 @@ public:
 
     // Loading and screen state.
     Lanthorn::GUIWindow* loadingScreen = nullptr; // "LoadingScreens", referenced
+    // What the window shows of the loading screen: whether a loading frame was shown whole
+    // and not spoilt since (a window message other than input may have), the bar's progress
+    // in it and the screen's size then.
+    bool loadingPictureShown = false;
+    float loadingProgressShown = -1.0f;
+    RECT loadingScreenShown{};
     bool loaded = false;                          // the whole loading sequence ran
     bool windowActive = true;                     // the window is active; update pauses without
     // The border bands of the loading screen: "R_LEFT", "R_RIGHT", "R_TOP", "R_BOTTOM".

@@ -253,18 +253,36 @@ void SolitaireGame2::placeCursor(const MouseState& mouse, const RECT& screen, st
 
 void SolitaireGame2::renderLoadingScreen()
 {
-    if (!drawLoadingFrame())
+    D3DDevice* device = d3dInterface->getDevice();
+    RECT area{};
+    const FramePart part = chooseLoadingFramePart(area);
+    if (part == FramePart::NOTHING || !device)
         return;
-    d3dInterface->getDevice()->present();
+    // A system that cannot show part of a frame gets the whole one.
+    const bool partial = part == FramePart::PART && device->canPresentRegion();
+    if (!drawLoadingFrame(partial ? &area : nullptr))
+        return;
+    if (partial)
+        device->presentRegion(area);
+    else
+        device->present();
+    loadingPictureShown = true;
+    d3dInterface->getScreenRect(loadingScreenShown);
     LatencyLog::noteFrameShown();
+    // A step of its own, so that the step after it counts only its own loading.
+    if (LatencyLog::isEnabled())
+        LatencyLog::noteStep(partial ? L"loading frame: the bar" : L"loading frame: whole");
 }
 
-bool SolitaireGame2::drawLoadingFrame()
+bool SolitaireGame2::drawLoadingFrame(const RECT* area)
 {
     GUIWindow* splash = loadingScreen ? loadingScreen->findWindow(L"L_SplashScreen") : nullptr;
     D3DDevice* device = d3dInterface->getDevice();
     if (!splash || !device)
         return false;
+    const RectF redrawArea = area ? RectF(*area) : RectF();
+    device->setFrameRegion(area);
+    guiSystem->setRedrawArea(area ? &redrawArea : nullptr);
     splash->getOptions().visible = true;
     device->clear(D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, CLEAR_COLOUR, 1.0f, 0);
     device->beginScene();
@@ -277,6 +295,8 @@ bool SolitaireGame2::drawLoadingFrame()
     device->endScene();
     // The GUI draws the splash only here, never in a game frame.
     splash->getOptions().visible = false;
+    device->setFrameRegion(nullptr);
+    guiSystem->setRedrawArea(nullptr);
     return true;
 }
 

@@ -1,9 +1,10 @@
 // The game application object on a real device (SDL's offscreen driver) with the shipped data:
 // the cursor tables, screenshot names, a close request during loading, the loading screen's
-// pixels as its bar moves, the cursor mode, the key slot's screenshots, the display question
-// under a tutorial strip, the pause menu's questions before giving up and quitting and how the
-// game left counts, and the profile file written only after a complete load (with a game left
-// by closing the window counted as lost). Pictures of the loading screen go to test-output/.
+// pixels as its bar moves and its later frames drawn around the bar alone, the cursor mode, the
+// key slot's screenshots, the display question under a tutorial strip, the pause menu's
+// questions before giving up and quitting and how the game left counts, and the profile file
+// written only after a complete load (with a game left by closing the window counted as lost).
+// Pictures of the loading screen go to test-output/.
 
 #define QUINDLE_TEST_COMPILES_SHADERS
 #include "tests/platform/OffscreenTestSupport.h"
@@ -268,6 +269,65 @@ TEST_F(LoadedGame, LoadingScreenPixelsAsTheBarMoves)
         const DWORD middle = at(shot, 512, int((picture.top + picture.bottom) / 2));
         EXPECT_GT(int((middle >> 8) & 0xFF), int((middle >> 16) & 0xFF)) << "the title picture's green";
     }
+}
+
+// After the first loading frame only the bar changes from step to step: a later frame draws
+// the bar's surroundings alone (nothing while its progress stays), which over the frame before
+// equals the frame drawn whole, pixel for pixel. Keyboard and mouse messages leave the picture
+// shown; any other (here the window exposed) makes the next frame whole again.
+TEST_F(LoadedGame, LaterLoadingFramesDrawTheBarAloneAndEqualTheWholeFrame)
+{
+    using Part = SolitaireGame2::FramePart;
+    D3DDevice* device = LanthornEngine::getInstance()->getD3DInterface()->getDevice();
+    HWND window = LanthornEngine::getInstance()->getWindow()->getHWND();
+    auto* bar = dynamic_cast<GUIProgressBar*>(game().loadingScreen->findWindow(L"LS_SplashProgress"));
+    ASSERT_NE(bar, nullptr);
+    auto read = [device] {
+        std::vector<DWORD> pixels;
+        UINT width = 0, height = 0;
+        EXPECT_TRUE(device->readPixels(pixels, width, height));
+        return pixels;
+    };
+    game().loadingScreen->setGoal(L"AN");
+    game().loadingScreen->updateRect();
+    game().loadingPictureShown = false;
+    RECT area{};
+
+    ASSERT_TRUE(game().loadingStep(0.1f, false));
+    EXPECT_EQ(game().chooseLoadingFramePart(area), Part::WHOLE) << "nothing shown yet";
+    game().renderLoadingScreen();
+    EXPECT_TRUE(game().loadingPictureShown);
+    ASSERT_TRUE(game().loadingStep(0.1f, false));
+    EXPECT_EQ(game().chooseLoadingFramePart(area), Part::NOTHING) << "the bar shows the same";
+
+    ASSERT_TRUE(game().drawLoadingFrame());
+    const std::vector<DWORD> before = read();
+    ASSERT_TRUE(game().loadingStep(0.55f, false));
+    ASSERT_EQ(game().chooseLoadingFramePart(area), Part::PART);
+    const RectF& rect = bar->getAbsoluteRect();
+    EXPECT_LE(area.left, LONG(rect.left));
+    EXPECT_GE(area.right, LONG(rect.right));
+    EXPECT_LE(area.top, LONG(rect.top));
+    EXPECT_GE(area.bottom, LONG(rect.bottom));
+    EXPECT_LT(area.bottom - area.top, LONG(rect.bottom - rect.top) + 8) << "only around the bar";
+    ASSERT_TRUE(game().drawLoadingFrame(&area));
+    const std::vector<DWORD> part = read();
+    ASSERT_TRUE(game().drawLoadingFrame());
+    const std::vector<DWORD> whole = read();
+    ASSERT_EQ(part.size(), whole.size());
+    size_t differing = 0;
+    for (size_t i = 0; i < part.size(); ++i)
+        differing += part[i] != whole[i] ? 1 : 0;
+    EXPECT_EQ(differing, 0u);
+    EXPECT_NE(whole, before) << "the bar moved";
+
+    ASSERT_TRUE(Platform::postMessage(window, WM_MOUSEMOVE, 0, MAKELPARAM(300, 200)));
+    ASSERT_TRUE(game().loadingStep(0.6f, false));
+    EXPECT_EQ(game().chooseLoadingFramePart(area), Part::PART) << "a mouse move";
+    ASSERT_TRUE(Platform::postMessage(window, WM_PAINT, 0, 0));
+    ASSERT_TRUE(game().loadingStep(0.65f, false));
+    EXPECT_EQ(game().chooseLoadingFramePart(area), Part::WHOLE) << "the window exposed";
+    game().loadingScreen->setGoal(L"AUS");
 }
 
 TEST_F(LoadedGame, CursorModeShowsTheSystemArrowOnlyForStyleThree)
