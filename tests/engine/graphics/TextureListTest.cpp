@@ -72,6 +72,19 @@ protected:
 
     std::string fileNode() const { return "<FILE FILENAME=\"" + m_atlas + "\"/>"; }
 
+    // Loads a list of the atlas with one part "p" (its rectangle's attributes given) into the
+    // manager; call through ASSERT_NO_FATAL_FAILURE.
+    void loadAtlasWithPart(TextureManager& manager, const std::string& partRect, Texture2D*& atlas, Texture2D*& part)
+    {
+        const std::wstring list =
+            writeList("<TEXTUR2D NAME=\"atlas\">" + fileNode() + "<TEX_PART NAME=\"p\" " + partRect + "/></TEXTUR2D>");
+        ASSERT_TRUE(loadTextureListFile(manager, list, TextureSizeLimits()));
+        atlas = manager.getTexture2D(L"atlas");
+        part = manager.getTexture2D(L"p");
+        ASSERT_NE(atlas, nullptr);
+        ASSERT_NE(part, nullptr);
+    }
+
     fs::path m_folder;
     std::string m_atlas;
     std::uint64_t m_clock = TextureSystemSettings::get().textureClock;
@@ -180,14 +193,9 @@ TEST_F(TextureListTest, PartRectangles)
 TEST_F(TextureListTest, SuspendOnLoadDefersEveryTexture)
 {
     TextureSystemSettings::get().suspendOnLoad = true;
-    const std::wstring list = writeList("<TEXTUR2D NAME=\"atlas\">" + fileNode() +
-                                        "<TEX_PART NAME=\"p\" L=\"2\" W=\"6\" T=\"1\" H=\"3\"/></TEXTUR2D>");
     TextureManager manager;
-    ASSERT_TRUE(loadTextureListFile(manager, list, TextureSizeLimits()));
-    Texture2D* atlas = manager.getTexture2D(L"atlas");
-    Texture2D* part = manager.getTexture2D(L"p");
-    ASSERT_NE(atlas, nullptr);
-    ASSERT_NE(part, nullptr);
+    Texture2D *atlas = nullptr, *part = nullptr;
+    ASSERT_NO_FATAL_FAILURE(loadAtlasWithPart(manager, "L=\"2\" W=\"6\" T=\"1\" H=\"3\"", atlas, part));
     EXPECT_TRUE(atlas->isSuspended());
     EXPECT_TRUE(part->isSuspended());
     EXPECT_EQ(part->getWidth(), 6u); // known without loading
@@ -207,14 +215,9 @@ TEST_F(TextureListTest, SuspendOnLoadDefersEveryTexture)
 // it covers; its parts keep their place in it, and the pixels of the size before are given back.
 TEST_F(TextureListTest, ADrawScaleLoadsTheAtlasAndItsPartsReduced)
 {
-    const std::wstring list = writeList("<TEXTUR2D NAME=\"atlas\">" + fileNode() +
-                                        "<TEX_PART NAME=\"p\" L=\"10\" W=\"20\" T=\"4\" H=\"8\"/></TEXTUR2D>");
     TextureManager manager;
-    ASSERT_TRUE(loadTextureListFile(manager, list, TextureSizeLimits()));
-    Texture2D* atlas = manager.getTexture2D(L"atlas");
-    Texture2D* part = manager.getTexture2D(L"p");
-    ASSERT_NE(atlas, nullptr);
-    ASSERT_NE(part, nullptr);
+    Texture2D *atlas = nullptr, *part = nullptr;
+    ASSERT_NO_FATAL_FAILURE(loadAtlasWithPart(manager, "L=\"10\" W=\"20\" T=\"4\" H=\"8\"", atlas, part));
     DeviceTexture2D* before = part->getTextureRef();
     ASSERT_NE(before, nullptr);
     before->AddRef();
