@@ -106,6 +106,7 @@ GUIWindow* GUICheckboxButton::clone() const
 void GUICheckboxButton::setChecked(bool checked)
 {
     GUIWindowRefs hold(this);
+    wakeFromRest();
     const bool changed = checked != m_checked;
     m_checked = checked;
     playStateAnimation(checked);
@@ -194,6 +195,17 @@ void GUICheckboxButton::update(const double& seconds)
 {
     GUIWindowRefs hold(this);
     GUIWindow::update(seconds);
+    fade(seconds);
+}
+
+void GUICheckboxButton::catchUpRest(const double& seconds)
+{
+    GUIWindow::catchUpRest(seconds);
+    fade(seconds);
+}
+
+void GUICheckboxButton::fade(const double& seconds)
+{
     m_fadeValue += m_checked ? seconds : -seconds;
     if (m_fadeValue > m_fadeTime)
         m_fadeValue = m_fadeTime;

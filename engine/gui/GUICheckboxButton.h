@@ -52,6 +52,12 @@ public:
     void onLeftButtonDown(MouseState& state) override;
     // The window's update, then the fade moves towards the state.
     void update(const double& seconds) override;
+
+protected:
+    // The fade of the checked state ends where it is: it counts the rested seconds on.
+    void catchUpRest(const double& seconds) override;
+
+public:
     // The same picture as drawContent.
     void drawShape() override;
     // Background, state and foreground layers (see the top of this file).
@@ -90,6 +96,8 @@ public:
     int getClickMode() const { return m_clickMode; }
 
 private:
+    // Moves the fade of the checked state by the seconds, within 0 and the fade time.
+    void fade(const double& seconds);
     // The mouse left: a checked animation plays to its checked end.
     void onUnmarked(GUIWindow& window);
     // Takes the member out of the group (the last entry of it); the member no longer counts

@@ -313,6 +313,17 @@ void GUILabel::describeLook(LookHash& look) const
     look.addBool(m_cursorVisible).addInt(m_cursorPosition).addInt(m_cursorChar);
 }
 
+RectF GUILabel::drawnBounds() const
+{
+    // Measuring may load the font and look up styles, which the label keeps: nothing drawn
+    // changes by it.
+    RECT text{};
+    const_cast<GUILabel*>(this)->calcTextRect(text);
+    RectF bounds = getAbsoluteRect();
+    bounds.unite(RectF(text));
+    return bounds;
+}
+
 float GUILabel::paintOverhang() const
 {
     if (m_flags & DT_NOCLIP)

@@ -64,6 +64,8 @@ public:
     void describeLook(LookHash& look) const override;
     // The halo and shadow of the styles; anywhere for text drawn without clipping.
     float paintOverhang() const override;
+    // The label's rectangle and its text's, as the text measures now.
+    RectF drawnBounds() const override;
     // The window's groups; from a label template also TEXTIDS (texts), FONTSTYLES (font and
     // style names) and OPTIONS (text flags).
     void applyTemplate(GUIWindow& source, const int& flags) override;

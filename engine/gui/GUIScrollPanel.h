@@ -83,6 +83,12 @@ public:
     void onMouseAxis(MouseState& state, const LanthornAchse& axis) override;
     // The window's update, then clamping, the focus window and gliding.
     void update(const double& seconds) override;
+
+protected:
+    // Never still: its update follows its content's size even while it is hidden.
+    bool isStill() const override { return false; }
+
+public:
     // Adds the window to the panel, placed by the current scroll offset.
     bool addChild(GUIWindow* child, const bool& adopt, const bool& append) override;
     // Removes the window from the panel.

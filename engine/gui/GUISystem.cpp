@@ -502,7 +502,7 @@ void GUISystem::update(const double& seconds)
     {
         GUIWindowRefs windows(m_windows);
         for (GUIWindow* window : windows.windows())
-            window->update(seconds);
+            window->updateTree(seconds);
     }
     if (!m_pressed)
         markWindowAt(m_cursor);

@@ -48,6 +48,12 @@ public:
     // Advances the window, then shows or hides the tooltip and refreshes its text.
     void update(const double& seconds) override;
 
+protected:
+    // Never still: its update follows the window it explains even while it is hidden.
+    bool isStill() const override { return false; }
+
+public:
+
     // Switches the tooltip on or off; off hides the window at once.
     void setEnabled(const bool& enabled);
     bool isTooltipEnabled() const { return m_enabled; }

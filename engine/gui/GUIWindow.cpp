@@ -210,6 +210,7 @@ void GUIWindow::connectGoalHandlers()
 void GUIWindow::onGoalStarted(GUIAnimationsGoal& goal)
 {
     GUIWindowRefs hold(this);
+    wakeFromRest();
     goalStarted.emit(*this, goal);
 }
 
@@ -260,6 +261,7 @@ bool GUIWindow::addChild(GUIWindow* child, const bool& adopt, const bool& append
     if (!child)
         return true;
     GUIWindowRefs hold({this, child});
+    wakeFromRest();
     childAdding.emit(*child);
     if (std::find(m_children.begin(), m_children.end(), child) != m_children.end()) {
         childAdded.emit(*child, false);
@@ -510,8 +512,64 @@ void GUIWindow::update(const double& seconds)
             animation->update(seconds);
     updateInteractionTimes(seconds);
     GUIWindowRefs children(m_children);
-    for (GUIWindow* child : children.windows())
-        child->update(seconds);
+    bool still = isStill();
+    for (GUIWindow* child : children.windows()) {
+        child->updateTree(seconds);
+        still = still && child->m_treeStill;
+    }
+    m_treeStill = still;
+}
+
+// [SECTION] Rest of hidden windows
+//
+// Most of the windows of a running game belong to screens that are not shown. Walking them
+// every frame would cost more than all the rest of an idle frame, for nothing to see: so a
+// hidden tree whose last update found nothing moving rests. Its interaction times (and the
+// fades of widgets that end where they are) would only have counted on, so when it wakes
+// they get the seconds it rested in one step, which ends where the steps would have.
+
+void GUIWindow::updateTree(const double& seconds)
+{
+    if (!m_state.options.visible && m_treeStill) {
+        m_restSeconds += seconds;
+        return;
+    }
+    if (m_restSeconds > 0.0)
+        wakeFromRest();
+    update(seconds);
+}
+
+void GUIWindow::wakeFromRest()
+{
+    for (GUIWindow* window = this; window; window = window->m_parent) {
+        window->m_treeStill = false;
+        if (window->m_restSeconds <= 0.0)
+            continue;
+        const double rested = window->m_restSeconds;
+        window->m_restSeconds = 0.0;
+        std::vector<GUIWindow*> tree{window};
+        while (!tree.empty()) {
+            GUIWindow* next = tree.back();
+            tree.pop_back();
+            next->catchUpRest(rested);
+            tree.insert(tree.end(), next->m_children.begin(), next->m_children.end());
+        }
+    }
+}
+
+bool GUIWindow::isStill() const
+{
+    if (m_goals.isBlending() || !m_movers.empty() || (m_drawer && m_drawer->isAnimated()))
+        return false;
+    for (int slot = 0; slot < GUIDrawOptions::ANIMATION_SLOT_COUNT; ++slot)
+        if (m_state.drawOptions.getAnimation(GUIDrawOptions::AnimationSlot(slot)))
+            return false;
+    return true;
+}
+
+void GUIWindow::catchUpRest(const double& seconds)
+{
+    updateInteractionTimes(seconds);
 }
 
 void GUIWindow::updateInteractionTimes(const double& seconds)

@@ -129,8 +129,17 @@ public:
     virtual void draw(const RectF& clip);
     // Draws the window as the root of a tree: stencil pass, then colour pass.
     virtual void drawAsRoot(const bool& ownSpriteBatch);
-    // Advances blend, movers, drawer, animations and interaction times, then the children.
+    // Advances blend, movers, drawer, animations and interaction times, then the children
+    // (through `updateTree`).
     virtual void update(const double& seconds);
+    // Updates the window and its children, or lets them rest: a hidden window whose whole tree
+    // was still at its last update (no blend running, no movers, no animated drawer or
+    // animation, no widget of its own at work) is skipped, and counts the seconds it rests.
+    void updateTree(const double& seconds);
+    // Ends the rest of this window and of its ancestors: each resting tree hands the seconds
+    // it rested to its windows' clocks (`catchUpRest`), and the next update walks it again.
+    // Called before whatever can set a resting tree moving or restart one of its clocks.
+    void wakeFromRest();
     // Draws the window's shape (for the stencil pass).
     virtual void drawShape();
     // Draws the window's own picture.
@@ -278,8 +287,14 @@ public:
 
     // The screen area the window's drawing may paint: its rectangle with a pixel to spare,
     // widened for a turned drawer and for pictures drawn at their own size; the whole screen
-    // while listeners draw in its draw signals, which may draw anywhere.
+    // while listeners draw in its draw signals, which may draw anywhere, unless they said how
+    // far they reach (setDrawSignalReach).
     RectF getPaintArea() const;
+    // The listeners of the draw signals paint no farther than `pixels` outside what the window
+    // draws of itself (`drawnBounds`); negative (the default): anywhere on the screen.
+    void setDrawSignalReach(float pixels) { m_drawSignalReach = pixels; }
+    // What the window's own drawing covers: its rectangle (a label adds its text's).
+    virtual RectF drawnBounds() const { return m_absoluteRect; }
     // Notes the window, then its descendants, into the record as the colour pass draws them
     // (a hidden window draws nothing of itself or of its children).
     void recordPicture(PictureRecord& record) const;
@@ -298,6 +313,13 @@ protected:
     // Releases every child but the parts, from the last to the first, without signals: the
     // removeAllChildren of widgets with parts.
     void releaseChildrenExceptParts(const std::vector<const GUIWindow*>& parts);
+
+    // True while the window's own parts (blend, movers, drawer, animations) are still; a
+    // widget with per-frame work of its own answers false while that work runs.
+    virtual bool isStill() const;
+    // Hands seconds of rest to the window's clocks that run without moving anything on
+    // screen: the interaction times (and a widget's fades that end where they are).
+    virtual void catchUpRest(const double& seconds);
 
 private:
     // The defaults both constructors start from.
@@ -363,6 +385,10 @@ private:
     std::unique_ptr<D3DStateBlock> m_pixelStates;
     std::vector<std::unique_ptr<GUIWindowMover>> m_movers;
     std::unique_ptr<GUIWindowDrawer> m_drawer;
+    float m_drawSignalReach = -1.0f;
+    // Rest of hidden still trees (updateTree).
+    bool m_treeStill = false;    // the tree was still at its last update
+    double m_restSeconds = 0.0;  // seconds this window's tree rested without update
 };
 
 } // namespace Lanthorn

@@ -54,6 +54,8 @@ public:
     virtual void drawShape(GUIWindow& window, const RectF& rect);
     // Advances the drawer by the seconds of one window update; the plain drawer stays still.
     virtual void update(const float& seconds);
+    // True for the kinds whose look changes with time (so that their window never rests).
+    virtual bool isAnimated() const { return false; }
     // The colour multiplied into every layer of the window.
     virtual void getColor(D3DXCOLOR& out) const;
 

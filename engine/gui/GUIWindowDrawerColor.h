@@ -38,6 +38,7 @@ public:
     GUIWindowDrawer* clone() const override;
     // Moves along the leg; at its end the next leg starts.
     void update(const float& seconds) override;
+    bool isAnimated() const override { return true; }
 
 private:
     void startNextLeg();

@@ -23,6 +23,7 @@ public:
     GUIWindowDrawer* clone() const override;
     // Moves along the curve; at its end the control colours shift on.
     void update(const float& seconds) override;
+    bool isAnimated() const override { return true; }
 
 private:
     GUIColorPairs m_pairs;

@@ -23,6 +23,7 @@ public:
     GUIWindowDrawer* clone() const override;
     // Moves along the curve; at its end the control values shift on.
     void update(const float& seconds) override;
+    bool isAnimated() const override { return true; }
 
 private:
     GUIRotationRanges m_ranges;

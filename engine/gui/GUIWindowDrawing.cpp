@@ -306,8 +306,10 @@ void GUIWindow::draw(const RectF& clip)
 }
 void GUIWindow::setDrawer(GUIWindowDrawer* drawer)
 {
-    if (drawer)
-        m_drawer.reset(drawer);
+    if (!drawer)
+        return;
+    wakeFromRest();
+    m_drawer.reset(drawer);
 }
 
 void GUIWindow::drawShape()
@@ -404,8 +406,9 @@ void GUIWindow::describeLook(LookHash& look) const
 RectF GUIWindow::getPaintArea() const
 {
     const GUIDrawOptions& d = m_state.drawOptions;
-    if (beforeDraw.connectionCount() > 0 || afterDrawSelf.connectionCount() > 0 ||
-        afterDrawChildren.connectionCount() > 0 || drawsAtOwnSize(d.drawTypeX, d.drawTypeY) ||
+    const bool signalsDraw = beforeDraw.connectionCount() > 0 || afterDrawSelf.connectionCount() > 0 ||
+                             afterDrawChildren.connectionCount() > 0;
+    if ((signalsDraw && m_drawSignalReach < 0.0f) || drawsAtOwnSize(d.drawTypeX, d.drawTypeY) ||
         drawsAtOwnSize(d.shapeDrawTypeX, d.shapeDrawTypeY) || drawsAtOwnSize(d.backDrawTypeX, d.backDrawTypeY) ||
         drawsAtOwnSize(d.foreDrawTypeX, d.foreDrawTypeY))
         return screenRect();
@@ -422,6 +425,11 @@ RectF GUIWindow::getPaintArea() const
     }
     const float margin = kPaintMargin + overhang;
     area.grow(D3DXVECTOR2(margin, margin));
+    if (signalsDraw) {
+        RectF drawn = drawnBounds();
+        drawn.grow(D3DXVECTOR2(kPaintMargin + m_drawSignalReach, kPaintMargin + m_drawSignalReach));
+        area.unite(drawn);
+    }
     return area;
 }
 

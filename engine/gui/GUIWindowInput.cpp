@@ -100,6 +100,7 @@ void GUIWindow::setFocus(bool focus)
         return;
     }
     GUIWindowRefs hold(this);
+    wakeFromRest();
     GUISystem* system = GUISystem::getInstance();
     GUIWindow* current = system->getFocusWindow();
     if (focus) {
@@ -129,6 +130,7 @@ void GUIWindow::setMarked(bool mark, GUIWindow* cause)
         return;
     }
     GUIWindowRefs hold(this);
+    wakeFromRest();
     GUISystem* system = GUISystem::getInstance();
     GUIWindow* current = system->getMarkedWindow();
     Texture2DAnimation* animation =
@@ -194,6 +196,7 @@ bool GUIWindow::takesButtonEvent(signal2<GUIWindow&, const bool&>& event, void (
 void GUIWindow::pressButton(signal2<GUIWindow&, const bool&>& event)
 {
     event.emit(*this, true);
+    wakeFromRest();
     if (isCovered())
         setFocus(true);
     m_interaction.setPressed(true);
@@ -204,6 +207,7 @@ void GUIWindow::releaseButton(signal2<GUIWindow&, const bool&>& event, signal1<G
     if (isClick)
         click.emit(*this);
     event.emit(*this, true);
+    wakeFromRest();
     m_interaction.setPressed(true);
 }
 

@@ -355,6 +355,67 @@ TEST_F(GUIWindowTest, UpdateCountsInteractionTimesAndTheActiveFactor)
     }
 }
 
+// A hidden tree with nothing moving rests after one update, and its clocks catch up when it
+// is shown; a hidden window that moves by itself never rests.
+TEST_F(GUIWindowTest, HiddenStillTreesRestAndCatchUpWhenShown)
+{
+    GUIWindow* root = windowFrom(rootText(L"R", windowText(L"H", L"", windowText(L"C", L"")) +
+                                                    windowText(L"M", L"<GUI_MOVER DISTANCE=\"5\"/>")));
+    GUIWindow* hidden = root->findWindow(L"H");
+    GUIWindow* child = root->findWindow(L"C");
+    GUIWindow* moving = root->findWindow(L"M");
+    hidden->getOptions().visible = false;
+    moving->getOptions().visible = false;
+    for (int i = 0; i < 4; ++i)
+        root->update(0.25);
+    EXPECT_EQ(child->getInteractionState().unfocusedSeconds, 0.25) << "only the first update walked the still tree";
+    EXPECT_EQ(moving->getInteractionState().unfocusedSeconds, 1.0) << "a window with a mover never rests";
+    hidden->getOptions().visible = true;
+    root->update(0.25);
+    EXPECT_EQ(child->getInteractionState().unfocusedSeconds, 1.25);
+    EXPECT_EQ(hidden->getInteractionState().unfocusedSeconds, 1.25);
+    root->release();
+}
+
+// Whatever sets a resting tree moving or restarts a clock in it wakes the tree first: the rest
+// counts to the old state, the time after it to the new one.
+TEST_F(GUIWindowTest, ABlendOrAMarkWakesARestingTreeFirst)
+{
+    struct Case {
+        const char* what;
+        void (*act)(GUIWindow& child);
+        double markedSeconds;
+        double unmarkedSeconds;
+        bool blending;
+    };
+    const Case cases[] = {
+        {"blend", [](GUIWindow& child) { child.blendToGoal(L"GO"); }, 0.0, 1.5, true},
+        {"mark", [](GUIWindow& child) { child.setMarked(true, nullptr); }, 0.5, 0.0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        GUIWindow* root = windowFrom(rootText(
+            L"R", windowText(L"H", L"", windowText(L"C", L"<ANIMATION_GOAL NAME=\"GO\" SPEED=\"0.5\"/>"))));
+        GUIWindow* hidden = root->findWindow(L"H");
+        GUIWindow* child = root->findWindow(L"C");
+        hidden->getOptions().visible = false;
+        for (int i = 0; i < 4; ++i)
+            root->update(0.25);
+        c.act(*child);
+        root->update(0.25);
+        root->update(0.25);
+        hidden->getOptions().visible = true;
+        root->update(0.0);
+        const GUIInteractionState& state = child->getInteractionState();
+        EXPECT_EQ(state.markedSeconds, c.markedSeconds);
+        EXPECT_EQ(state.unmarkedSeconds, c.unmarkedSeconds);
+        EXPECT_EQ(state.unfocusedSeconds, 1.5);
+        EXPECT_EQ(child->getGoalBlend().isBlending(), c.blending) << "the blend has run half a second of two";
+        child->setMarked(false, nullptr);
+        root->release();
+    }
+}
+
 TEST_F(GUIWindowTest, EnabledAsksVisibleOfItselfAndEnabledOfItsAncestors)
 {
     GUIWindow* root = windowFrom(rootText(L"R", windowText(L"M", L"", windowText(L"L", L""))));
