@@ -16,7 +16,8 @@
 # with --peers each installed peer once: Aisleriot ("sol -v klondike") and KPatience ("kpat
 # --gametype klondike"), each in a fresh HOME (no saved game) with a window of 1024 x 768 and a
 # session bus of its own, started before the clock runs. A first round warms the caches and is
-# not counted, then PERF_RUNS (default 5) rounds give the medians.
+# not counted, then PERF_RUNS (default 5) rounds give the medians. With PERF_PROFILE=FOLDER, `perf
+# record -g` samples each of our runs over its idle seconds into FOLDER/idle-<round>-<kind>.data.
 #
 # Mesa's llvmpipe draws on LP_NUM_THREADS threads (default here 2; set it to compare); they are
 # threads of the program, so the CPU figure counts them.
@@ -322,8 +323,16 @@ wait_for_log() {
 # as "name=value" words.
 settled_figures() {
   sleep "$SETTLE_SECONDS"
+  local recorder=""
+  if [ -n "${PERF_PROFILE:-}" ]; then
+    mkdir -p "$PERF_PROFILE"
+    perf record -q -g -o "$PERF_PROFILE/idle-$(basename "$out" .txt).data" -p "$pid" -- sleep "$IDLE_SECONDS" \
+      > /dev/null 2>&1 &
+    recorder=$!
+  fi
   echo "rss_anon_kib=$(status_kib RssAnon) hwm_kib=$(status_kib VmHWM) threads=$(status_kib Threads)" \
     "$(idle_figures "$pid" "$IDLE_SECONDS")"
+  [ -z "$recorder" ] || wait "$recorder"
 }
 
 # [SECTION] One run of our program, inside the virtual X server

@@ -36,6 +36,7 @@ struct State {
         bool isHandled = false;
     };
     std::vector<Key> keys;
+    std::wstring framePart; // what the next frame shown draws again, when the game tells
 };
 
 State& state()
@@ -123,11 +124,20 @@ void noteDeal()
     s.dealTime = Clock::now();
 }
 
+void noteFramePart(const std::wstring& what)
+{
+    State& s = state();
+    if (s.enabled)
+        s.framePart = what;
+}
+
 void noteFrameShown()
 {
     State& s = state();
     if (!s.enabled)
         return;
+    const std::wstring part = s.framePart.empty() ? L"" : L"; the frame: " + s.framePart;
+    s.framePart.clear();
     const Clock::time_point now = Clock::now();
     if (!s.firstFrameShown) {
         s.firstFrameShown = true;
@@ -146,7 +156,7 @@ void noteFrameShown()
             continue;
         }
         log(L"key press shown " + ms(milliseconds(now - key.taken)) + L" after it was taken off the queue (handled " +
-            ms(milliseconds(key.handled - key.taken)) + L" after it)");
+            ms(milliseconds(key.handled - key.taken)) + L" after it" + part + L")");
     }
     s.keys.swap(waiting);
 }

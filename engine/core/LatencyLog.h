@@ -34,6 +34,8 @@ void noteKeyTaken();
 void noteKeyHandled();
 // A new deal lies on the table: the next frame shown is the first of that table.
 void noteDeal();
+// What the frame being drawn draws again ("whole", or its areas); the next key line tells it.
+void noteFramePart(const std::wstring& what);
 // A buffer swap has returned: logs the first frame, the first frame of a new deal and the
 // keys waiting for their frame.
 void noteFrameShown();

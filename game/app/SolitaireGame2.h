@@ -730,6 +730,9 @@ public:
     int cameraState = 0; // the table camera's scroll bits, read by the cursor drawing
     double secondAccumulator = 0.0;
     double optionsBackgroundTimers[2] = {0.0, 0.0};
+    // How far the boxes behind the help and game-name banners reach out of their text.
+    static constexpr float HELP_BOX_MARGIN = 20.0f;
+    static constexpr float GAME_NAME_BOX_MARGIN = 10.0f;
     float helpBannerValue = 0.0f;
     float helpBannerTarget = 0.0f;
     float gameNameBannerValue = 0.0f;
@@ -936,6 +939,8 @@ private:
     // particles' part of the picture record (SolitaireGame2Redraw.cpp).
     void drawScreenPartikel();
     void recordPartikel(Lanthorn::PictureRecord& record);
+    // An area of the table's drawing area on the screen.
+    Lanthorn::RectF tableAreaOnScreen(const Lanthorn::RectF& area) const;
 };
 
 // The screenshot counter of this run: the number the next screenshot tries first.

@@ -391,12 +391,15 @@ void initBanners(SolitaireGame2& game)
     game.helpTab = gui.findWindow(L"I_Help_TZ");
     if (game.helpBanner && game.helpTab) {
         game.helpBanner->beforeDraw.connect(&game, &SolitaireGame2::drawHelpBox);
+        game.helpBanner->setDrawSignalReach(SolitaireGame2::HELP_BOX_MARGIN + 1.0f);
         game.helpTab->marked.connect(&game, &SolitaireGame2::onHelpTabMarked);
         game.helpTab->unmarked.connect(&game, &SolitaireGame2::onHelpTabUnmarked);
     }
     game.gameNameBanner = gui.findWindow(L"I_GameName");
-    if (game.gameNameBanner)
+    if (game.gameNameBanner) {
         game.gameNameBanner->beforeDraw.connect(&game, &SolitaireGame2::drawGameNameBox);
+        game.gameNameBanner->setDrawSignalReach(SolitaireGame2::GAME_NAME_BOX_MARGIN + 1.0f);
+    }
     connectTooltip(gui.findWindow(L"I_Points"), L"DEF", game, &SolitaireGame2::onPointsTooltip);
 }
 

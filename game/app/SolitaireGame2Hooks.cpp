@@ -158,13 +158,13 @@ void SolitaireGame2::drawMedalStar(GUIWindow& window, bool&, bool&, bool&)
 void SolitaireGame2::drawGameNameBox(GUIWindow& window, bool&, bool&, bool&)
 {
     if (auto* banner = dynamic_cast<GUILabel*>(&window))
-        drawBannerBox(*this, *banner, BannerBox{10.0f, 40, 0.5f, false});
+        drawBannerBox(*this, *banner, BannerBox{GAME_NAME_BOX_MARGIN, 40, 0.5f, false});
 }
 
 void SolitaireGame2::drawHelpBox(GUIWindow& window, bool&, bool&, bool&)
 {
     if (auto* banner = dynamic_cast<GUILabel*>(&window))
-        drawBannerBox(*this, *banner, BannerBox{20.0f, 10, 0.75f, true});
+        drawBannerBox(*this, *banner, BannerBox{HELP_BOX_MARGIN, 10, 0.75f, true});
 }
 
 // The running game's counters go into the banner's text first; without a running game or

@@ -35,8 +35,10 @@
 #include "game/table/Karte.h"
 #include "game/table/Kartenmanager.h"
 #include "game/table/Kartenstapel.h"
+#include "game/table/Style.h"
 #include "game/table/StyleManager.h"
 
+#include <algorithm>
 #include <cmath>
 
 using namespace Lanthorn;
@@ -77,6 +79,26 @@ void describeKarte(LookHash& look, Karte& karte, SolitaireCamera* camera, int st
     look.addPointer(karte.getKartenset()).addPointer(karte.getStyle()).addPointer(karte.getStapel());
 }
 
+// Where a card paints in the camera's units: its rectangle (turned about its centre, within its
+// diagonal), grown by the farthest its shadow reaches, held or resting.
+RectF karteArea(Karte& karte, SolitaireCamera* camera)
+{
+    RectF rect;
+    karte.getTableRect(rect, camera, true);
+    float reach = 1.0f;
+    if (const Style* style = karte.getStyle())
+        for (int kind = 0; kind < 2; ++kind)
+            reach = std::max(reach, std::max(std::fabs(style->shadowDist[kind].x), std::fabs(style->shadowDist[kind].y)) +
+                                        std::fabs(style->shadowBlur[kind]) + 1.0f);
+    if (karte.rotation.current + karte.selectRotation.current != 0.0f) {
+        const float width = rect.right - rect.left, height = rect.bottom - rect.top;
+        const float half = std::hypot(width, height) * 0.5f;
+        reach += std::max(0.0f, half - std::min(width, height) * 0.5f);
+    }
+    rect.grow(D3DXVECTOR2(reach, reach));
+    return rect;
+}
+
 // What drawing a pile reads: where it lies, its picture and rule icons, its highlight.
 void describeStapel(LookHash& look, Kartenstapel& stapel, SolitaireCamera* camera)
 {
@@ -97,8 +119,9 @@ void SolitaireGame2::recordPicture(PictureRecord& record)
     record.clear();
     const RectF screen = wholeScreen(*d3dInterface);
 
-    // The card table: the renderer draws it wherever its window lies, over the whole screen
-    // at most, so any change of it is drawn whole.
+    // The card table: its background, camera and style lie under the whole screen at most, so
+    // a change of them is drawn whole; each card and pile is its own item where it lies, unless
+    // the table is drawn into a texture first, which is drawn whole.
     LookHash table;
     table.addRect(RectF(renderer->getRect())).addInt(renderer->getDrawFlags()).addBool(renderer->isRenderToTexture());
     table.addVector(camera->getPosition()).addNumber(camera->getZoom());
@@ -110,12 +133,31 @@ void SolitaireGame2::recordPicture(PictureRecord& record)
     table.addNumber(styleParam).addNumber(scaleParam).addNumber(variantCardScale).addNumber(displayScale);
     // The depth the last frame sorted by lags behind a change: the record sorts anew.
     const int stamp = kartenmanager->nextRenderStamp();
-    for (Karte* karte : kartenmanager->getKarten())
-        if (karte)
+    const bool apart = !renderer->isRenderToTexture();
+    for (Karte* karte : kartenmanager->getKarten()) {
+        if (!karte)
+            continue;
+        if (!apart) {
             describeKarte(table, *karte, camera.get(), stamp);
-    for (Kartenstapel* stapel : kartenmanager->getStapel())
-        if (stapel)
+            continue;
+        }
+        LookHash look;
+        describeKarte(look, *karte, camera.get(), stamp);
+        record.add(pictureKey(karte), tableAreaOnScreen(karteArea(*karte, camera.get())), look.value());
+    }
+    for (Kartenstapel* stapel : kartenmanager->getStapel()) {
+        if (!stapel)
+            continue;
+        if (!apart) {
             describeStapel(table, *stapel, camera.get());
+            continue;
+        }
+        LookHash look;
+        describeStapel(look, *stapel, camera.get());
+        RectF area;
+        stapel->getTableRect(area, camera.get());
+        record.add(pictureKey(stapel), tableAreaOnScreen(area), look.value());
+    }
     record.add(pictureKey(this, PART_TABLE), screen, table.value());
 
     recordPartikel(record);
@@ -184,16 +226,22 @@ void SolitaireGame2::recordPartikel(PictureRecord& record)
             const float reach = std::hypot(placement.width, placement.height) + 2.0f;
             RectF area(D3DXVECTOR2(placement.x, placement.y), D3DXVECTOR2(0.0f, 0.0f));
             area.grow(D3DXVECTOR2(reach, reach));
-            if (partikel->getLayer() == PartikelManager::TABLE_LAYER) {
-                // The table is drawn in its drawing area, which the renderer shows in its window.
-                D3DXVECTOR2 topLeft, bottomRight;
-                renderer->targetToScreen(topLeft, D3DXVECTOR2(area.left, area.top));
-                renderer->targetToScreen(bottomRight, D3DXVECTOR2(area.right, area.bottom));
-                area = RectF(topLeft.x, topLeft.y, bottomRight.x, bottomRight.y);
-            }
+            // The table is drawn in its drawing area, which the renderer shows in its window.
+            if (partikel->getLayer() == PartikelManager::TABLE_LAYER)
+                area = tableAreaOnScreen(area);
             record.add(pictureKey(partikel), area, look.value());
         }
     }
+}
+
+// An area of the table's drawing area (the camera's units) on the screen, where the renderer
+// shows its window.
+RectF SolitaireGame2::tableAreaOnScreen(const RectF& area) const
+{
+    D3DXVECTOR2 topLeft, bottomRight;
+    renderer->targetToScreen(topLeft, D3DXVECTOR2(area.left, area.top));
+    renderer->targetToScreen(bottomRight, D3DXVECTOR2(area.right, area.bottom));
+    return RectF(topLeft.x, topLeft.y, bottomRight.x, bottomRight.y);
 }
 
 // [SECTION] The loop's question and the frame's part
@@ -212,6 +260,7 @@ SolitaireGame2::FramePart SolitaireGame2::chooseFramePart(const bool& wholeWante
 {
     const bool asked = currentPictureRecorded;
     currentPictureRecorded = false;
+    areas.clear();
     const bool whole = wholeWanted || !asked || !pictureShown;
     if (!asked)
         recordPicture(currentPicture);
@@ -226,7 +275,6 @@ SolitaireGame2::FramePart SolitaireGame2::chooseFramePart(const bool& wholeWante
 
     // Whole pixels, a pixel more on each side, held to the screen; areas off the screen go.
     const RectF screen = wholeScreen(*d3dInterface);
-    areas.clear();
     float covered = 0.0f;
     for (const RectF& changed : changedAreas) {
         RECT area;

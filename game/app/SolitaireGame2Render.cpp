@@ -39,6 +39,7 @@
 #include "platform/TextFormatFlags.h"
 
 #include <algorithm>
+#include <cwchar>
 
 using namespace Lanthorn;
 
@@ -54,6 +55,21 @@ namespace {
 constexpr D3DCOLOR CLEAR_COLOUR = 0xFF1E6432;
 // The pause overlay's darkening: black at alpha 160.
 constexpr D3DCOLOR PAUSE_SHADE = 0xA0000000;
+
+// For the latency log: how many areas the frame draws again and their share of the screen, and
+// whether it is drawn whole (asked for, or areas over more than half of the screen).
+std::wstring describeFramePart(bool whole, const std::vector<RECT>& areas, const RECT& screen)
+{
+    if (areas.empty())
+        return whole ? L"whole" : L"nothing";
+    double covered = 0.0;
+    for (const RECT& area : areas)
+        covered += double(area.right - area.left) * double(area.bottom - area.top);
+    const double size = std::max(1.0, double(screen.right - screen.left) * double(screen.bottom - screen.top));
+    wchar_t text[64];
+    std::swprintf(text, 64, L"%zu areas, %.1f %% of the screen", areas.size(), 100.0 * covered / size);
+    return whole ? L"whole, for " + std::wstring(text) : std::wstring(text);
+}
 
 // The DirectInput code of F7, which saves a screenshot.
 constexpr unsigned char KEY_SCREENSHOT = 0x41;
@@ -136,6 +152,11 @@ void SolitaireGame2::render()
     const FramePart part = chooseFramePart(wholeWanted, frameAreas);
     if (part == FramePart::NOTHING)
         return;
+    if (LatencyLog::isEnabled()) {
+        RECT screen{};
+        d3dInterface->getScreenRect(screen);
+        LatencyLog::noteFramePart(describeFramePart(part == FramePart::WHOLE, frameAreas, screen));
+    }
     if (part == FramePart::WHOLE) {
         drawFrame(part, RECT{});
         device->present();

@@ -45,6 +45,7 @@
 #include "game/table/Karte.h"
 #include "game/table/Kartenmanager.h"
 #include "game/table/Kartenset.h"
+#include "game/table/Kartenstapel.h"
 #include "game/table/StyleManager.h"
 #include "game/progress/SolitaireCamera.h"
 #include "platform/Clock.h"
@@ -517,12 +518,14 @@ protected:
     // part drawn over the last whole frame equals the frame drawn whole, pixel for pixel.
     // Keeps the frame drawn in part as test-output/redraw_part_<name>.png (and the whole one
     // beside it when they differ). Returns the whole frame.
+    // An expected count of 0 takes any count.
     std::vector<DWORD> expectPartEqualsWhole(const std::string& name, size_t expectedAreas = 1)
     {
         EXPECT_TRUE(pictureChanged());
         std::vector<RECT> areas;
         EXPECT_EQ(game().chooseFramePart(false, areas), SolitaireGame2::FramePart::PART);
-        EXPECT_EQ(areas.size(), expectedAreas);
+        if (expectedAreas)
+            EXPECT_EQ(areas.size(), expectedAreas);
         std::string where;
         for (const RECT& area : areas) {
             game().drawFrame(SolitaireGame2::FramePart::PART, area);
@@ -641,7 +644,9 @@ TEST_F(RedrawnGame, APartOfAFrameDrawnAgainEqualsTheWholeFrame)
 }
 
 // The same at the dealt table, where the clock and the hint bar change by themselves while
-// the cards lie still: each is drawn again alone, over the table beneath it.
+// the cards lie still: each is drawn again alone, over the table beneath it. A card that moves,
+// turns or is lifted by a hint is drawn again where it was and where it is, with the cards and
+// shadows around it; the help banner fades out where its box lies.
 TEST_F(RedrawnGame, APartOfTheDealtTableDrawnAgainEqualsTheWholeFrame)
 {
     ASSERT_NO_FATAL_FAILURE(dealPinnedGame());
@@ -659,13 +664,32 @@ TEST_F(RedrawnGame, APartOfTheDealtTableDrawnAgainEqualsTheWholeFrame)
     const auto fillBar = [this] {
         game().tipButton->setProgress(game().tipButton->getProgress() > 0.5f ? 0.3f : 0.7f);
     };
+    // The top card of the fourth tableau pile, over the cards beneath it.
+    const auto tableauTop = [this]() -> Karte* {
+        for (Kartenstapel* stapel : game().kartenmanager->getStapel()) {
+            std::vector<Karte*> karten;
+            if (stapel && stapel->getStapelTyp() == STAPELTYP_TABLEAU && stapel->getKartenCount() == 4)
+                stapel->getKarten(karten, true, true);
+            if (karten.size() == 4)
+                return karten.back();
+        }
+        return nullptr;
+    };
     const Case cases[] = {
         {"table clock", tickClock, 1},
         {"hint bar", fillBar, 1},
         {"clock and hint bar", [&] { tickClock(); fillBar(); }, 2},
+        {"moved card", [&] { tableauTop()->shiftPosition(D3DXVECTOR2(7.0f, -9.0f)); }, 1},
+        {"turned card", [&] { tableauTop()->setVisible(false, 0.0f, 0.0f); updateFor(0.1); }, 0},
+        {"hint", [this] { game().kartenmanager->showTipp(true); updateFor(0.2); }, 0},
+        // Shown by the loop below before its first frame.
+        {"help banner", [this] { game().helpBanner->getDrawOptions().alpha = 0.4; }, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        ASSERT_NE(tableauTop(), nullptr);
+        if (std::string(c.name) == "help banner")
+            game().centerHelpBanner();
         updateFor(1.0);
         const std::vector<DWORD> before = drawWhole();
         c.change();
