@@ -37,7 +37,8 @@
 # A sighting counts at the time the change that showed it was reported.
 #   exec to title        from the exec of the program to the title on screen.
 #   deal key to table    from the Enter that leaves the title (sent through the XTEST extension)
-#                        to the dealt table on screen.
+#                        to the dealt table on screen; before it, the table screen (bars and
+#                        felt, the cards not yet landed: the deal flies them in) on screen.
 #   exec to table        ours: the two above added (the wait at the title for Enter is left
 #                        out); a peer: from its exec to its table on screen.
 #   start (log)          with "-LOG_LATENCY" (README): the log's time from the program's start to
@@ -160,12 +161,14 @@ def title(at):
     middle, above = at(W // 2, H // 2), at(W // 2, (H - W * 9 // 16) // 2 - 3)
     return middle != TABLE_GREEN and middle[1] > max(middle[0], middle[2]) and above == TABLE_GREEN
 
-def table(at):
+def table(at, cards_needed=True):
     """A card table: felt on a quarter of the points at least, cards on it on 2 % of them."""
     rows = [[at(x, y) for x in range(8, W, 16)] for y in range(8, H, 16)]
     spots = [(i, j) for i, row in enumerate(rows) for j, p in enumerate(row) if felt(p)]
     if len(spots) * 4 < len(rows) * len(rows[0]):
         return False
+    if not cards_needed:
+        return True
     top, bottom = min(i for i, _ in spots), max(i for i, _ in spots)
     left, right = min(j for _, j in spots), max(j for _, j in spots)
     cards = sum(not felt(p) for row in rows[top:bottom + 1] for p in row[left:right + 1])
@@ -176,7 +179,8 @@ def bars(at):
     dark = lambda y: sum(max(at(x, y)) < 60 for x in range(8, W, 16)) * 10 >= 6 * len(range(8, W, 16))
     return dark(24) and dark(H - 24)
 
-LOOKS = {"table": table, "our-table": lambda at: bars(at) and table(at)}
+LOOKS = {"table": table, "our-table": lambda at: bars(at) and table(at),
+         "our-table-screen": lambda at: bars(at) and table(at, False)}
 
 def table_band():
     """The pixels of the band where the cards lie: from a tenth of the height to 0.88 of it."""
@@ -186,7 +190,15 @@ def sighting(look, deadline, before=None):
     """The time of the first change after which the screen shows the look ("changed": other
     pixels in the table's band than BEFORE); None when the deadline comes first. A change
     reported while the pixels were being read may be the one that showed it: then the end of
-    the reading counts."""
+    the reading counts. Looks joined by commas are waited for one after the other: a list of
+    their times then."""
+    if "," in look:
+        times = []
+        for one in look.split(","):
+            times.append(sighting(one, deadline, before))
+            if times[-1] is None:
+                return None
+        return times
     while (seen := next_update(deadline)) is not None:
         if look == "title":
             shown = title(pixel)
@@ -236,7 +248,7 @@ for down, order in ((1, keys), (0, keys[::-1])):
 x11.XFlush(display)
 seen = sighting(sys.argv[2], pressed + float(sys.argv[3]), before)
 seen is None and sys.exit(1)
-print("%.1f" % ((seen - pressed) * 1000))' "$@"
+print(" ".join("%.1f" % ((s - pressed) * 1000) for s in (seen if isinstance(seen, list) else [seen])))' "$@"
 }
 
 # idle_figures PID SECONDS: over SECONDS of the program standing still, prints its CPU (all
@@ -346,7 +358,7 @@ run_ours() {
   start_watch title "$seen" || give_up 91 "the screen could not be watched"
   local start=$EPOCHREALTIME
   start_program "$bin" "${args[@]}"
-  local title_ms start_ms deal_ms="" deal_px_ms="" hint_ms="" hint_px_ms="" title_plus=""
+  local title_ms start_ms deal_ms="" deal_px_ms="" screen_px_ms="" hint_ms="" hint_px_ms="" title_plus=""
   title_ms=$(watched_ms "$start" "$seen") || give_up 91 "the title screen did not show"
   start_ms=$title_ms
   if [ "$latency" = 1 ]; then
@@ -355,7 +367,10 @@ run_ours() {
   fi
   if [ "$deal" = 1 ]; then
     xdotool windowfocus --sync "$wid" 2>/dev/null
-    deal_px_ms=$(press_and_watch Return our-table 60) || give_up 93 "the dealt table did not show"
+    local seen_ms
+    seen_ms=$(press_and_watch Return our-table-screen,our-table 60) || give_up 93 "the dealt table did not show"
+    screen_px_ms=${seen_ms%% *}
+    deal_px_ms=${seen_ms##* }
     if [ "$latency" = 1 ]; then
       wait_for_log "first frame of the dealt table" 60 || give_up 93 "the table was not dealt"
       deal_ms=$(grep -a "latency: first frame of the dealt table" "$log" | tail -n 1 |
@@ -380,6 +395,7 @@ run_ours() {
     title_plus=$(awk -v a="$title_ms" -v b="$deal_ms" 'BEGIN { printf "%.1f", a + b }')
   fi
   echo "start_ms=$log_sum title_ms=${title_plus:-$title_ms} title_px_ms=$title_ms deal_px_ms=${deal_px_ms:--}" \
+    "screen_px_ms=${screen_px_ms:--}" \
     "table_px_ms=$sum hint_ms=${hint_ms:--} hint_px_ms=${hint_px_ms:--} $settled" > "$out"
   kill -TERM "$pid"
   finish_program "the program did not end on SIGTERM"
@@ -543,6 +559,7 @@ line "figure" "median" "goal"
 line "start to first frame (ms)" "$(median ours start_ms)" "under 265"
 line "start to the title, plus deal (ms)" "$(median ours title_ms)" "under 800 (700 + 100)"
 line "exec to title on screen (ms)" "$(median ours title_px_ms)" "under 700"
+line "deal key to the table screen on screen (ms)" "$(median ours screen_px_ms)" ""
 line "deal key to dealt table on screen (ms)" "$(median ours deal_px_ms)" "under 100"
 line "RssAnon, settled (MiB)" "$(mib "$(median ours rss_anon_kib)")" "under 40"
 line "VmHWM (MiB)" "$(mib "$(median ours hwm_kib)")"

@@ -18,6 +18,7 @@
 
 #include "game/app/SolitaireGame2.h"
 
+#include "engine/core/LatencyLog.h"
 #include "engine/core/LanthornEngine.h"
 #include "engine/core/Logger.h"
 #include "engine/core/Text.h"
@@ -401,7 +402,9 @@ void SolitaireGame2::onTitleLeft(Lanthorn::GUIMenuN& menu, Lanthorn::GUIMenuN* p
         return;
     std::string number;
     engine->getCommandLineOption("GAME_NAME", number);
+    Lanthorn::LatencyLog::noteStep(L"title left");
     startNamedVariant(Lanthorn::fromUtf8(names), Lanthorn::fromUtf8(number));
+    Lanthorn::LatencyLog::noteStep(L"variant started");
 }
 
 // The game name a developer pins for a campaign level ("-GAME_NAME_KAPITEL_<chapter>_LEVEL_<level>
