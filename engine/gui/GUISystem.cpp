@@ -532,6 +532,7 @@ BaseSprite* GUISystem::getGUISprite() const
 
 void GUISystem::recordPicture(PictureRecord& record) const
 {
+    ++m_recordGeneration;
     for (const GUIWindow* window : m_windows)
         window->recordPicture(record);
 }

@@ -130,8 +130,11 @@ public:
     // Places every top-level window (and its children) again; runs after every device reset.
     void updateAllRects();
     // Notes every window the next `draw` would draw, in drawing order, into the record
-    // (engine/core/PictureRecord.h).
+    // (engine/core/PictureRecord.h). Each window also keeps the area its whole tree paints, so
+    // that a draw of part of the screen passes over the trees that paint elsewhere.
     void recordPicture(PictureRecord& record) const;
+    // Counts the records made: a window's tree area is current when it was kept in the last.
+    unsigned getRecordGeneration() const { return m_recordGeneration; }
     // While set, `draw` draws only the windows whose paint area meets this part of the
     // screen: the caller has limited drawing to it (GUIWindow::getPaintArea). Null: all.
     void setRedrawArea(const RectF* area);
@@ -194,6 +197,7 @@ private:
     bool m_qualityStencil = true;
     RectF m_redrawArea;
     bool m_hasRedrawArea = false;
+    mutable unsigned m_recordGeneration = 0;
 };
 
 } // namespace Lanthorn

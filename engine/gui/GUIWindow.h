@@ -296,7 +296,8 @@ public:
     // What the window's own drawing covers: its rectangle (a label adds its text's).
     virtual RectF drawnBounds() const { return m_absoluteRect; }
     // Notes the window, then its descendants, into the record as the colour pass draws them
-    // (a hidden window draws nothing of itself or of its children).
+    // (a hidden window draws nothing of itself or of its children), and keeps the area the
+    // tree paints for the draw that follows.
     void recordPicture(PictureRecord& record) const;
 
 protected:
@@ -331,6 +332,9 @@ private:
     void onGoalApplied();
     // Counts the focus, mark and press times and moves the active factor.
     void updateInteractionTimes(const double& seconds);
+    // True while part of the screen is drawn and the window's tree, as the last record found
+    // it, paints nothing there: both passes then leave the tree out.
+    bool liesOutsideRedraw() const;
     // Reads the WINDOW_PARAMS node.
     void readWindowParams(XMLNode& params);
     // Creates the WINDOW children through the GUI system's factory.
@@ -386,6 +390,9 @@ private:
     std::vector<std::unique_ptr<GUIWindowMover>> m_movers;
     std::unique_ptr<GUIWindowDrawer> m_drawer;
     float m_drawSignalReach = -1.0f;
+    // The area the window's tree painted at the GUI system's record of that generation.
+    mutable RectF m_treePaintArea;
+    mutable unsigned m_treePaintGeneration = 0;
     // Rest of hidden still trees (updateTree).
     bool m_treeStill = false;    // the tree was still at its last update
     double m_restSeconds = 0.0;  // seconds this window's tree rested without update

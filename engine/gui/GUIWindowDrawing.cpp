@@ -246,7 +246,7 @@ void GUIWindow::drawAsRoot(const bool& ownSpriteBatch)
 void GUIWindow::buildStencil(int& counter, int& parentId, const RectF& clip, const bool& isRoot)
 {
     m_stencilId = -1;
-    if (!m_state.options.visible)
+    if (!m_state.options.visible || liesOutsideRedraw())
         return;
     GUIWindowRefs hold(this);
     BaseSprite* sprite = GUISystem::getInstance()->getGUISprite();
@@ -276,7 +276,7 @@ void GUIWindow::draw(const RectF& clip)
 {
     GUIWindowRefs hold(this);
     D3DPERF_BeginEvent(0xff808080, getName());
-    if (!m_state.options.visible) {
+    if (!m_state.options.visible || liesOutsideRedraw()) {
         D3DPERF_EndEvent();
         return;
     }
@@ -439,9 +439,27 @@ void GUIWindow::recordPicture(PictureRecord& record) const
         return;
     LookHash look;
     describeLook(look);
-    record.add(pictureKey(this), getPaintArea(), look.value());
-    for (const GUIWindow* child : m_children)
+    const RectF area = getPaintArea();
+    record.add(pictureKey(this), area, look.value());
+    const unsigned generation = GUISystem::getInstance()->getRecordGeneration();
+    RectF tree = area;
+    for (const GUIWindow* child : m_children) {
         child->recordPicture(record);
+        if (child->m_treePaintGeneration == generation)
+            tree.unite(child->m_treePaintArea);
+    }
+    m_treePaintArea = tree;
+    m_treePaintGeneration = generation;
+}
+
+bool GUIWindow::liesOutsideRedraw() const
+{
+    const GUISystem* system = GUISystem::getInstance();
+    RectF redrawArea;
+    if (!system->getRedrawArea(redrawArea) || m_treePaintGeneration == 0 ||
+        m_treePaintGeneration != system->getRecordGeneration())
+        return false;
+    return !overlapsClip(m_treePaintArea, redrawArea);
 }
 
 } // namespace Lanthorn

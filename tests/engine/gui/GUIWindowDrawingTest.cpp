@@ -498,4 +498,30 @@ TEST_F(GUIWindowDrawingTest, WhilePartOfTheScreenIsDrawnWindowsPaintingElsewhere
         "the window right of the part is left out");
 }
 
+// A tree whose windows (as the last record found them) all paint outside the part being drawn
+// is passed over whole, signals and all; a tree with a child reaching into the part is walked. A banner whose
+// listener says how far it paints counts only that far.
+TEST_F(GUIWindowDrawingTest, WhilePartOfTheScreenIsDrawnTreesPaintingElsewhereArePassedOver)
+{
+    GUIWindow& root = build(rootText(
+        L"Root", box(L"Far", 40, 40, 8, 8, L"", box(L"FarLeaf", 2, 2, 4, 4)) +
+                     box(L"Reaching", 40, 4, 8, 8, L"", box(L"Leaf", -36, 0, 8, 8)) + box(L"Banner", 30, 30, 4, 4)));
+    paint(child(root, L"Leaf"), GUIDrawOptions::TEX_NORMAL, kRed);
+    std::vector<std::wstring> heard;
+    for (const wchar_t* name : {L"FarLeaf", L"Banner"}) {
+        GUIWindow& listened = child(root, name);
+        listened.setDrawSignalReach(name == std::wstring(L"Banner") ? 20.0f : 0.0f);
+        listened.afterDrawSelf.connect(this, [&heard](GUIWindow& w, const bool&) { heard.push_back(w.getName()); });
+    }
+    PictureRecord record;
+    GUISystem::getInstance()->recordPicture(record);
+    root.recordPicture(record);
+    const RectF left(0, 0, 20, 20);
+    GUISystem::getInstance()->setRedrawArea(&left);
+    drawRoot(root);
+    GUISystem::getInstance()->setRedrawArea(nullptr);
+    EXPECT_EQ(heard, std::vector<std::wstring>{L"Banner"}) << "the far tree is passed over, the banner's reach meets the part";
+    expectBox(Box{4, 4, 12, 12}, kRed, "the child reaching into the part is drawn");
+}
+
 } // namespace
