@@ -2,6 +2,8 @@
 
 #include "game/app/DisplayPositions.h"
 
+#include <algorithm>
+
 namespace Solitaire {
 
 namespace {
@@ -14,6 +16,13 @@ D3DXVECTOR2 multiplierDisplayPos(0.0f, 0.0f);
 D3DXVECTOR2 comboDisplayPos(0.0f, 0.0f);
 D3DXVECTOR2 extraCardTargetPos(0.0f, 0.0f);
 float tableHeightFactor = 1.0f;
+float tableSideMargin = 0.0f;
+
+float sideMarginFor(const Lanthorn::RectF& display, const Lanthorn::RectF& table)
+{
+    const float gap = (display.right - display.left) * 0.1f;
+    return std::max(0.0f, display.right + gap - table.left);
+}
 
 void resetDisplayPositions()
 {
@@ -22,6 +31,7 @@ void resetDisplayPositions()
     comboDisplayPos = D3DXVECTOR2(0.0f, 0.0f);
     extraCardTargetPos = D3DXVECTOR2(0.0f, 0.0f);
     tableHeightFactor = 1.0f;
+    tableSideMargin = 0.0f;
 }
 
 } // namespace Solitaire

@@ -7,6 +7,7 @@
 // displays, a collected extra card flies to its display, and piles pinned to the screen scale
 // with the table's height.
 
+#include "engine/core/RectF.h"
 #include "platform/D3DXMath.h"
 
 namespace Solitaire {
@@ -23,6 +24,14 @@ extern D3DXVECTOR2 extraCardTargetPos;
 // 1.0 while the table is drawn into a render target, otherwise the table's screen rectangle's
 // bottom edge divided by 768; 1.0 at start.
 extern float tableHeightFactor;
+// The width, in screen pixels, kept free at each side of the table's screen rectangle for a
+// display over its edge (the campaign's gods); the cards are sized to the rest. 0 at start.
+extern float tableSideMargin;
+
+// The side margin (tableSideMargin) that keeps a display at the left edge of the table's
+// screen rectangle `table` free: the display's right edge and a tenth of its width past the
+// table's left edge; 0 when the display lies left of the table.
+float sideMarginFor(const Lanthorn::RectF& display, const Lanthorn::RectF& table);
 
 // Puts every value back to its start value; for tests and a fresh start.
 void resetDisplayPositions();

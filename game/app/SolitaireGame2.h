@@ -621,6 +621,9 @@ public:
     bool showHelpBanner(const bool& tutorialShown);
     bool showGameNameBanner(const bool& tutorialShown);
     void showGodBars();
+    // Publishes the side of the table that the campaign's god column covers (tableSideMargin):
+    // its right edge past the table's left edge in a campaign level, else nothing.
+    void publishTableSideMargin();
     bool titleLeftOnce = false; // the title screen has been left in this run
 
     // [SECTION] Redraw tracking (SolitaireGame2Redraw.cpp)

@@ -33,6 +33,7 @@
 #include "game/progress/SolTutorialManager.h"
 #include "game/progress/SolitaireCamera.h"
 #include "game/progress/SolitaireRenderer.h"
+#include "game/table/Kartenmanager.h"
 #include "game/table/StyleManager.h"
 
 #include <cmath>
@@ -266,14 +267,18 @@ void SolitaireGame2::onResolutionChanged(const unsigned&, const unsigned&)
     renderer->setRect(rect, false);
     camera->setScreenRect(rect);
     camera->setViewport(rect);
-    // Cards are sized for a screen 1024 pixels high and the layout for one 768 pixels high.
-    displayScale = float(rect.bottom) * 0.0009765625f;
     layoutScreenFactor = float(rect.bottom) / 768.0f;
     // Card sets and backgrounds load their pictures for the new size at their next draw.
     StyleManager* styles = StyleManager::getInstance();
     const LONG width = std::max(LONG(0), rect.right - rect.left);
     const LONG height = std::max(LONG(0), rect.bottom - rect.top);
     styles->setScreenSize(unsigned(width), unsigned(height));
+    // The cards take the size at which the dealt layout fills the new area; before any deal
+    // they are sized for a screen 1024 pixels high.
+    publishTableSideMargin();
+    if (kartenmanager && kartenmanager->fitCardsToTable())
+        return;
+    displayScale = float(rect.bottom) * 0.0009765625f;
     styles->setScaleParam(scaleParam);
 }
 

@@ -32,6 +32,7 @@
 #include "engine/gui/GUIProgressBar.h"
 #include "engine/gui/GUISystem.h"
 #include "engine/gui/GUIWindow.h"
+#include "game/app/DisplayPositions.h"
 #include "game/app/MyGlobals.h"
 #include "game/progress/AchivementManager.h"
 #include "game/progress/ExtendedTutorialManager.h"
@@ -39,6 +40,7 @@
 #include "game/progress/SolSolitaire.h"
 #include "game/progress/SolCategorie.h"
 #include "game/progress/SolTutorialManager.h"
+#include "game/progress/SolitaireRenderer.h"
 #include "game/progress/SolVariant.h"
 #include "game/progress/SolitaireManager.h"
 #include "game/story/StoryManager.h"
@@ -154,6 +156,7 @@ int SolitaireGame2::beginGame(const bool& useSeedField, const bool& story, const
     const bool tutorialShown = showStartTutorials(showTutorials);
     const Profil* profil = profilManager->getActiveProfil();
     const std::vector<FarbeWert> none;
+    publishTableSideMargin();
     kartenmanager->startGame(camera.get(), gameName, tutorialShown, profil ? profil->getWildcards() : none,
                              profil ? profil->getJokers() : none, profil ? profil->getPoints() : 0.0f);
     // The start tutorial showed before the table was laid out: its arrows follow the piles now.
@@ -273,6 +276,14 @@ bool SolitaireGame2::showGameNameBanner(const bool& tutorialShown)
     gameNameBanner->blendToGoal(L"AN", BANNER_BLEND);
     gameNameBannerValue = gameNameBannerTarget = 1.0f;
     return true;
+}
+
+void SolitaireGame2::publishTableSideMargin()
+{
+    tableSideMargin = 0.0f;
+    if (!storyFlag || !godsWindow)
+        return;
+    tableSideMargin = sideMarginFor(godsWindow->getAbsoluteRect(), renderer->getScreenRect());
 }
 
 // A campaign level's god bars (shown for the gods the profile has unlocked, filled with their

@@ -16,6 +16,7 @@
 
 #include "game/table/Kartenmanager.h"
 #include "game/table/Style.h"
+#include "game/table/TableFit.h"
 
 #include "engine/core/Logger.h"
 #include "engine/core/Numbers.h"
@@ -937,6 +938,62 @@ Lanthorn::RectF Kartenmanager::getTableBounds()
         first = false;
     }
     return bounds;
+}
+
+namespace {
+// A card-sized rectangle centred on `centre`, as a pile's own rectangle is.
+Lanthorn::RectF cardRectAt(const D3DXVECTOR2& centre, const Lanthorn::RectF& pileRect, const D3DXVECTOR2& pilePosition)
+{
+    const D3DXVECTOR2 shift = centre - pilePosition;
+    return Lanthorn::RectF(pileRect.left + shift.x, pileRect.top + shift.y, pileRect.right + shift.x,
+                           pileRect.bottom + shift.y);
+}
+} // namespace
+
+std::vector<Kartenstapel*> Kartenmanager::buildingStapel() const
+{
+    std::vector<Kartenstapel*> building;
+    for (Kartenstapel* stapel : getStapel()) {
+        if (!stapel)
+            continue;
+        for (const std::wstring& name : stapel->getZielStapel())
+            for (Kartenstapel* target : findAllStapel(name))
+                if (std::find(building.begin(), building.end(), target) == building.end())
+                    building.push_back(target);
+    }
+    return building;
+}
+
+Lanthorn::RectF Kartenmanager::getLayoutRoom()
+{
+    Lanthorn::RectF room = getTableBounds();
+    const std::vector<Kartenstapel*> building = buildingStapel();
+    for (Kartenstapel* stapel : getStapel()) {
+        if (!stapel || findStapelPos(stapel->getName()))
+            continue;
+        Lanthorn::RectF pileRect;
+        stapel->getTableRect(pileRect, nullptr);
+        const D3DXVECTOR2& pilePosition = stapel->getStapelPosition();
+        const D3DXVECTOR2& size = stapel->getCardSize();
+        const D3DXVECTOR2& unit = stapel->getOffsetUnit();
+        const D3DXVECTOR2 scale(size.x * unit.x, size.y * unit.y);
+        for (Kartenstapel::Anordnung* node : stapel->getAnordnungen()) {
+            const D3DXVECTOR2& offset = node->getPositionOffset();
+            const D3DXVECTOR2 first = node->getStartPosition() + D3DXVECTOR2(scale.x * offset.x, scale.y * offset.y);
+            room.unite(cardRectAt(first, pileRect, pilePosition));
+            if (node != stapel->getRootAnordnung() || !node->getNext().empty() || node->getSpline())
+                continue;
+            const bool builds = std::find(building.begin(), building.end(), stapel) != building.end();
+            const D3DXVECTOR3& visible = node->getDeltaVisible();
+            const D3DXVECTOR3& invisible = node->getDeltaInvisible();
+            const D3DXVECTOR2 steps = longestColumnOffset(
+                stapel->getInitKartenVerdeckt(), stapel->getInitKartenSichtbar(), builds ? FULL_RUN : 0u,
+                stapel->getMaxAnzFillKarten(), D3DXVECTOR2(invisible.x, invisible.y), D3DXVECTOR2(visible.x, visible.y));
+            const D3DXVECTOR2 last = first + D3DXVECTOR2(scale.x * steps.x, scale.y * steps.y);
+            room.unite(cardRectAt(last, pileRect, pilePosition));
+        }
+    }
+    return room;
 }
 
 } // namespace Solitaire

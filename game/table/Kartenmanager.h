@@ -416,6 +416,17 @@ public:
     // The rectangle around every pile's cards and places on the table, without the piles of
     // "DYNAMIC_STAPEL_POSES" (defined with the layouts).
     Lanthorn::RectF getTableBounds();
+    // The table bounds widened by the room of the layout as dealt: the first place of every
+    // layout node and, for a pile laid out in one straight column, the place of its last card
+    // when its dealt face-down cards lie under a full run (a column some pile moves cards to)
+    // or under its dealt face-up cards (any other), squeezed as its layout squeezes; at the
+    // current card size. Known before the deal; the camera's limits and the card size follow it.
+    Lanthorn::RectF getLayoutRoom();
+    // Sizes the cards so that the layout room fills the camera's screen area at the default
+    // card-size option (`displayScale`, see TableFit.h); the piles follow the new card size
+    // and the camera is fitted again. False, changing nothing, without a dealt table, a camera,
+    // a card set or a screen area.
+    bool fitCardsToTable();
 
     // [SECTION] Variant settings
     const std::wstring& getName() const { return m_name; }
@@ -543,6 +554,8 @@ private:
     void arrangeDealtStapel(Kartenstapel* stapel, const bool& instant);
     // Gives the camera the table's scroll limits and fits it to the table.
     void fitCameraToTable();
+    // The set of piles some pile names as a target ("ZIELSTAPEL"): the columns that build.
+    std::vector<Kartenstapel*> buildingStapel() const;
     // The evaluation's steps: exposed star cards collected (true when one was), keys on goal
     // piles spent and locks lowered (true when a card unlocked), free wildcards and jokers sent to their piles (true when one moved), the
     // arrivals on goal piles counted and scored.
@@ -713,7 +726,7 @@ private:
     void clearTooltip();
     // The held run as (card, distance) entries, the held card first.
     std::vector<RunEntry> heldRunEntries() const;
-    // The table bounds, widened by EXTRA_SPACE.
+    // The layout room (getLayoutRoom), widened by EXTRA_SPACE.
     D3DXVECTOR4 widenedTableBounds();
 
     // [SECTION] Undo: private part

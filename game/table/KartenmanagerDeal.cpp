@@ -15,13 +15,16 @@
 
 #include "game/table/Kartenmanager.h"
 
+#include "game/app/DisplayPositions.h"
 #include "game/table/Anordnung.h"
 #include "game/table/DealRandom.h"
 #include "game/table/GameStyle.h"
 #include "game/table/Karte.h"
+#include "game/table/Kartenset.h"
 #include "game/table/Kartenstapel.h"
 #include "game/table/Style.h"
 #include "game/table/StyleManager.h"
+#include "game/table/TableFit.h"
 #include "game/table/Wunsch.h"
 #include "game/progress/SolitaireCamera.h"
 
@@ -140,6 +143,9 @@ void Kartenmanager::startGame(SolitaireCamera* camera, const std::wstring& gameN
     Lanthorn::crtSrand(seed);
 
     createKarten();
+    // The cards take the size at which this layout fills the table before they are dealt, so
+    // that the deal flies them straight to their places.
+    fitCardsToTable();
     deal(unsigned(wildcards.size()), unsigned(jokers.size()), instant);
 
     std::vector<FarbeWert> sortedWildcards = wildcards;
@@ -171,17 +177,43 @@ void Kartenmanager::startGame(SolitaireCamera* camera, const std::wstring& gameN
 
 void Kartenmanager::fitCameraToTable()
 {
-    const Lanthorn::RectF bounds = getTableBounds();
-    const float width = bounds.right - bounds.left;
-    const float height = bounds.bottom - bounds.top;
-    m_cameraLimits = D3DXVECTOR4(bounds.left - m_extraSpace.x * width, bounds.top - m_extraSpace.y * height,
-                                 bounds.right + m_extraSpace.z * width, bounds.bottom + m_extraSpace.w * height);
+    // The room of the layout, not only its dealt cards: the table stays put while columns grow.
+    m_cameraLimits = widenedTableBounds();
     if (!m_camera)
         return;
     m_camera->setLimits(m_cameraLimits);
     m_camera->setClampToLimits(true);
-    const Lanthorn::RectF fit = getTableBounds();
+    const Lanthorn::RectF fit = getLayoutRoom();
     m_camera->fitToRect(D3DXVECTOR2(fit.left, fit.top), D3DXVECTOR2(fit.right, fit.bottom), true, 0.0f);
+}
+
+bool Kartenmanager::fitCardsToTable()
+{
+    Kartenset* kartenset = StyleManager::getInstance()->getKartenset();
+    if (!m_camera || !kartenset || m_stapel.empty())
+        return false;
+    const RECT& screen = m_camera->getScreenRect();
+    // A display over the area's side keeps that side free, and the other as well, so that the
+    // layout stays centred.
+    const float width = float(screen.right - screen.left) - 2.0f * std::max(0.0f, tableSideMargin);
+    const D3DXVECTOR2 area(width, float(screen.bottom - screen.top));
+    const Lanthorn::RectF room = getLayoutRoom();
+    // The camera keeps the variant's spare room around the layout: it must fit too.
+    const float fill = std::min({TABLE_FILL, 1.0f / (1.0f + m_extraSpace.x + m_extraSpace.z),
+                                 1.0f / (1.0f + m_extraSpace.y + m_extraSpace.w)});
+    const float fit = tableFitScale(D3DXVECTOR2(room.right - room.left, room.bottom - room.top), area, fill);
+    // The layout grows with the card width: the card that fills the area is the current one
+    // times the fit, and it is the card of the default size option, so that the option scales
+    // the cards from the fitted size.
+    const float standard = kartenset->sizeMin.x + (kartenset->sizeMax.x - kartenset->sizeMin.x) * TABLE_FIT_SCALE_PARAM;
+    const float scale = kartenset->cardSize.x * fit / standard;
+    if (!(fit > 0.0f) || !(standard > 0.0f) || !std::isfinite(scale) || !(scale > 0.0f))
+        return false;
+    if (std::fabs(scale - displayScale) > displayScale * 1e-4f) {
+        displayScale = scale;
+        StyleManager::getInstance()->setScaleParam(scaleParam);
+    }
+    return true;
 }
 
 // [SECTION] Clearing a played table

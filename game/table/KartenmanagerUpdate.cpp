@@ -292,7 +292,7 @@ std::vector<Kartenmanager::RunEntry> Kartenmanager::heldRunEntries() const
 
 D3DXVECTOR4 Kartenmanager::widenedTableBounds()
 {
-    const Lanthorn::RectF bounds = getTableBounds();
+    const Lanthorn::RectF bounds = getLayoutRoom();
     const float width = bounds.right - bounds.left;
     const float height = bounds.bottom - bounds.top;
     return D3DXVECTOR4(bounds.left - m_extraSpace.x * width, bounds.top - m_extraSpace.y * height,

@@ -237,9 +237,13 @@ bool Kartenstapel::acceptsRun(const Run& run, Karte* target) const
 
     const bool pairWithTarget = m_acceptInnerhalbStapel && m_pairs;
     std::vector<Karte*> candidates;
-    if (pairWithTarget && target)
-        candidates.push_back(target);
-    else
+    if (pairWithTarget && target) {
+        // Only an uncovered card pairs (a pyramid's covered cards are out of play, face up or
+        // not); the accordion pairs along its row, where every card lies on the one before.
+        const bool accordion = m_acceptKartenFarbe == FARBE_PAIR_ACCORDION && m_acceptKartenWert == WERT_PAIR_ACCORDION;
+        if (accordion || target->getKartenAbove().empty())
+            candidates.push_back(target);
+    } else
         getFreeKarten(candidates);
     const bool wasEmpty = candidates.empty();
     const bool anyFaceUp = std::any_of(candidates.begin(), candidates.end(), [](Karte* k) { return k->isVisible(); });

@@ -40,8 +40,9 @@ extern float styleParam;
 extern float scaleParam;
 // The started variant's card-scale override; multiplies `scaleParam`.
 extern float variantCardScale;
-// The bottom edge of the table's screen rectangle divided by 1024 (the card screen factor);
-// multiplies the card size.
+// The card screen factor, which multiplies the card size: the factor at which the dealt layout
+// fills the table's screen area at the default size option (Kartenmanager::fitCardsToTable),
+// or, before any deal, the bottom edge of that area divided by 1024.
 extern float displayScale;
 // The bottom edge of the table's screen rectangle divided by 768, for the card table's layout.
 extern float layoutScreenFactor;

@@ -138,14 +138,16 @@ TEST(WindowPointsTest, APinnedGameGivesTheWindowsPointsOfItsPilesAndGestures)
     }
 
     // Every pile lies inside the drawing window; the columns are 1.15 card widths apart, the
-    // card's width being the card set's middle size (86 of 72 to 100) scaled by the drawing
-    // window's bottom edge over 1024.
+    // card (the card set's middle size, 86 x 124.5) sized so that the layout with room for its
+    // longest column fills 0.9 of the window's height: the top row, the gap and a full run
+    // dealt on the empty T1, squeezed to 9 cards, make 2.35 + 3 x 9 / 13 card heights.
     ASSERT_EQ(points.lines.at("pile").size(), 13u);
     for (const auto& pile : points.lines.at("pile")) {
         const std::vector<int> at = points.numbers("pile", pile[1]);
         EXPECT_TRUE(at[0] > draw[0] && at[0] < draw[2] && at[1] > draw[1] && at[1] < draw[3]) << pile[1];
     }
-    const double step = 1.15 * 86.0 * 691.0 / 1024.0;
+    const double cardHeight = 0.9 * (691.0 - 46.0) / (2.35 + 3.0 * 9.0 / 13.0);
+    const double step = 1.15 * cardHeight * 86.0 / 124.5;
     for (int column = 1; column < 7; ++column) {
         const std::vector<int> left = points.numbers("pile", "T" + std::to_string(column));
         const std::vector<int> right = points.numbers("pile", "T" + std::to_string(column + 1));

@@ -105,11 +105,13 @@ inline std::wstring playerStylesText(const bool& animated = false, const std::ws
 
 // Drops the card and style managers and starts them again: the styles read from `styles`
 // ("<STYLES>...") and the card set read from `kartensetNode` ("<KARTENSET .../>"), listed and
-// selected; empty particle, statistics and achievement records.
+// selected at the card screen factor 1; empty particle, statistics and achievement records.
 inline void startCleanManagers(Lanthorn::XMLNode& styles, Lanthorn::XMLNode& kartensetNode)
 {
     Kartenmanager::destroyInstance();
     StyleManager::destroyInstance();
+    // The card screen factor a deal left behind (Kartenmanager::fitCardsToTable) goes too.
+    displayScale = 1.0f;
     StyleManager::getInstance()->load(styles);
     auto* kartenset = new Kartenset(kartensetNode);
     StyleManager::getInstance()->addKartenset(kartenset);

@@ -26,6 +26,7 @@
 // [SECTION] Set-up as the game makes it
 // [SECTION] The text
 
+#include "game/app/DisplayPositions.h"
 #include "tools/tablesolver/TablePlayer.h"
 
 #include "engine/core/Text.h"
@@ -75,7 +76,8 @@ inline void setUpGameCamera(Solitaire::SolitaireCamera& camera)
 }
 
 // The game's reaction to the window's size: the camera (like the renderer) takes the drawing
-// window's rectangle, truncated to whole pixels, and the cards are sized for its bottom edge.
+// window's rectangle, truncated to whole pixels, and the cards are sized for its bottom edge
+// until the deal fits them to the table (Kartenmanager::fitCardsToTable).
 inline void fitTableToDrawWindow(const Lanthorn::GUIWindow& draw, Solitaire::SolitaireCamera& camera)
 {
     const Lanthorn::RectF& area = draw.getAbsoluteRect();
@@ -182,6 +184,11 @@ inline bool writeWindowPoints(const WindowPointsRequest& request, std::string& o
     Solitaire::TablePlayer player(styles, L"data\\Styles.sty", request.choice);
     setUpGameCamera(player.camera());
     fitTableToDrawWindow(*draw, player.camera());
+    // A campaign level keeps the side under the gods' column free, as the game does.
+    Solitaire::tableSideMargin = 0.0f;
+    Lanthorn::GUIWindow* gods = Lanthorn::GUISystem::getInstance()->findWindow(L"I_GODS");
+    if (gods && request.variant.rfind("Kampagne", 0) == 0)
+        Solitaire::tableSideMargin = Solitaire::sideMarginFor(gods->getAbsoluteRect(), draw->getAbsoluteRect());
 
     out.clear();
     Lanthorn::RectF whole;

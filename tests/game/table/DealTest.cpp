@@ -589,7 +589,8 @@ TEST_F(DealTest, CameraGetsLimitsAndFitsTheTable)
     SolitaireCamera camera;
     loadVariant(L"EXTRA_SPACE=\"0.1 0.2\"", pile(L"T1", L"INIT_KARTEN_SICHTBAR=\"3\""));
     km()->startGame(&camera, L"9", true, {}, {}, 0.0f);
-    const Lanthorn::RectF bounds = km()->getTableBounds();
+    // The room of the layout: the dealt pile with room for a longer column.
+    const Lanthorn::RectF bounds = km()->getLayoutRoom();
     const float w = bounds.right - bounds.left;
     const float h = bounds.bottom - bounds.top;
     ASSERT_GT(w, 0.0f);

@@ -622,11 +622,13 @@ TEST_F(KartenmanagerUpdateTest, PinnedPileSitsAtItsScreenPlaceWithItsScaleAndMov
     for (Karte* karte : {karteOf(L"PIN", 0), karteOf(L"PIN", 1)})
         EXPECT_FLOAT_EQ(karte->scale.end, 0.5f) << "the cards take the pile's scale at once";
 
-    // The bottom middle of the viewport, lifted by half the pile's height (128 x 0.5).
+    // The bottom middle of the viewport, lifted by half the pile's height (the card's, sized
+    // to the table, x 0.5).
     D3DXVECTOR2 place;
     m_camera.relativeToTable(place, D3DXVECTOR2(0.5f, 1.0f), false);
+    const float cardHeight = StyleManager::getInstance()->getKartenset()->cardSize.y;
     EXPECT_FLOAT_EQ(pinned->getStapelPosition().x, place.x);
-    EXPECT_FLOAT_EQ(pinned->getStapelPosition().y, place.y - 32.0f);
+    EXPECT_FLOAT_EQ(pinned->getStapelPosition().y, place.y - cardHeight * 0.25f);
 
     // The camera scrolls: the pile follows, its cards keep their places on it.
     const D3DXVECTOR2 offset = karteOf(L"PIN", 1)->position.end - pinned->getStapelPosition();

@@ -304,7 +304,8 @@ TEST_F(MouseInputTest, AcceptedDropMovesTheRunAndEndsTheDrag)
     D3DXVECTOR2 landed, onto;
     sechs->getPosition(landed, true);
     karteOf(L"T3", 0)->getPosition(onto, true);
-    EXPECT_NEAR(landed.y - onto.y, 0.25f * 128.0f, 0.01f) << "laid out on the column";
+    const float cardHeight = StyleManager::getInstance()->getKartenset()->cardSize.y;
+    EXPECT_NEAR(landed.y - onto.y, 0.25f * cardHeight, 0.01f) << "laid out on the column (a step of the card's height)";
 }
 
 // A drop that a pile refuses: on another pile the player hears and sees it and the error

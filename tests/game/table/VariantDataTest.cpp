@@ -643,6 +643,9 @@ const RuleCase RULE_CASES[] = {
     {L"Pyramid.sol", L"PYRAMID: 2C 8S 5D", L"PYRAMID", 1, L"PYRAMID", 2, true, "two free pyramid cards pair"},
     {L"Pyramid.sol", L"PYRAMID: 2C 8S 6D", L"PYRAMID", 1, L"PYRAMID", 2, false, "eight and six do not"},
     {L"Pyramid.sol", L"PYRAMID: 2C 8S 5D", L"PYRAMID", 0, nullptr, 0, false, "a covered card stays"},
+    {L"Pyramid.sol", L"PYRAMID: 8C 9S 5D", L"PYRAMID", 2, L"PYRAMID", 0, false, "a face-up covered card does not pair"},
+    {L"Pyramid.sol", L"WASTE: 5H | PYRAMID: 8C 9S 5D", L"WASTE", 0, L"PYRAMID", 0, false,
+     "nor with the waste's top card"},
     {L"Pyramid.sol", L"PYRAMID: KC", L"PYRAMID", 0, L"DISCARD", -1, true, "a king goes to the discard alone"},
     {L"Pyramid.sol", L"PYRAMID: QC", L"PYRAMID", 0, L"DISCARD", -1, false, "a queen does not"},
     {L"Pyramid.sol", L"DISCARD: 6C 7H | WASTE: KD", L"WASTE", 0, L"DISCARD", -1, true, "on earlier pairs too"},
@@ -808,10 +811,10 @@ const PinnedDeal PINNED_DEALS[] = {
      L"T6: [KREUZ 2 v][PIK BUBE v][KARO 2 v][KREUZ 10 v][KREUZ 5 v][HERZ 6 ^]\n"
      L"T7: [KARO 9 v][PIK 8 v][PIK 4 v][PIK K\u00D6NIG v][KARO DAME v][KARO 5 v][KARO ASS ^]"},
     {L"Pyramid.sol", L"12345",
-     L"PYRAMID: [KREUZ 6 v][HERZ DAME v][PIK 6 v][KREUZ K\u00D6NIG v][KREUZ 8 v][HERZ 8 v][HERZ 10 ^]"
-     L"[KREUZ BUBE ^][PIK ASS v][HERZ ASS ^][HERZ 9 v][PIK 3 v][KREUZ 3 ^][KARO 3 v][HERZ 3 v][KARO 8 v]"
-     L"[HERZ BUBE ^][PIK 5 v][KREUZ DAME v][KARO 10 v][KREUZ ASS v][HERZ 4 ^][KARO 4 v][KARO 7 v][PIK 2 v]"
-     L"[PIK DAME v][KARO BUBE v][HERZ K\u00D6NIG ^]\n"
+     L"PYRAMID: [KREUZ 6 ^][HERZ DAME ^][PIK 6 ^][KREUZ K\u00D6NIG ^][KREUZ 8 ^][HERZ 8 ^][HERZ 10 ^]"
+     L"[KREUZ BUBE ^][PIK ASS ^][HERZ ASS ^][HERZ 9 ^][PIK 3 ^][KREUZ 3 ^][KARO 3 ^][HERZ 3 ^][KARO 8 ^]"
+     L"[HERZ BUBE ^][PIK 5 ^][KREUZ DAME ^][KARO 10 ^][KREUZ ASS ^][HERZ 4 ^][KARO 4 ^][KARO 7 ^][PIK 2 ^]"
+     L"[PIK DAME ^][KARO BUBE ^][HERZ K\u00D6NIG ^]\n"
      L"STOCK: [KARO K\u00D6NIG v][HERZ 2 v][KREUZ 7 v][HERZ 7 v][PIK 9 v][KREUZ 4 v][PIK 7 v][PIK 10 v]"
      L"[KARO 6 v][KREUZ 9 v][HERZ 5 v][KREUZ 2 v][PIK BUBE v][KARO 2 v][KREUZ 10 v][KREUZ 5 v][HERZ 6 v]"
      L"[KARO 9 v][PIK 8 v][PIK 4 v][PIK K\u00D6NIG v][KARO DAME v][KARO 5 v][KARO ASS v]\n"
