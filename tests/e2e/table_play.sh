@@ -202,9 +202,12 @@ if [ "${1:-}" = "--inside-x" ]; then
   wait_until "$shots-hinted.png" "$STEP_SECONDS" table_changed "$points" "$shots-dealt-table.png" ||
     give_up 93 "the hint key showed no hint"
   echo "step hinted done"
-  # The bar empties with the hint and fills again in ten seconds of table time, so the hint's
-  # own screenshot shows it emptied (a later one can come too late on a loaded machine).
-  hint_recharging "$shots-hinted.png" "$points" || give_up 93 "the hint button's bar did not empty"
+  # The bar empties with the hint and fills again in ten seconds of table time. The hint's frame
+  # shows its areas one after another, so the screenshot of the lifted card may still show the
+  # full bar: then a later one, soon (the bar cannot fill again faster than the clock runs).
+  hint_recharging "$shots-hinted.png" "$points" ||
+    wait_until "$shots-hint-emptied.png" 5 hint_recharging "$points" ||
+    give_up 93 "the hint button's bar did not empty"
   echo "step hint-recharging done"
   step hint-over "$STEP_SECONDS" table_as "$points" "$shots-dealt-table.png"
 
