@@ -143,8 +143,7 @@ fi
 
 prepare_run "${1:-build}"
 cd "$build"
-solver=$build/tools/tablesolver/tablesolver
-[ -x "$solver" ] || { echo "no search tool in $build/tools/tablesolver" >&2; exit 2; }
+find_solver
 
 # The profile file with its active profile, and the settings: a window of the screen's size, the
 # particle amount, and no tooltips (the foundation's tooltip at the cursor would light up the

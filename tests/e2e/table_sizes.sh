@@ -74,8 +74,7 @@ fi
 
 prepare_run "${1:-build}"
 cd "$build"
-solver=$build/tools/tablesolver/tablesolver
-[ -x "$solver" ] || { echo "no search tool in $build/tools/tablesolver" >&2; exit 2; }
+find_solver
 export KEEP_PROFILE=1
 
 previous_width=""
