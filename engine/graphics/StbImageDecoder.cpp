@@ -122,10 +122,14 @@ private:
 // [SECTION] stb_image
 
 // Our own copy of the decoder: its functions stay private to this file (the system's
-// compiled stb_image is not used for decoding), and it allocates through the budget.
+// compiled stb_image is not used for decoding), and it allocates through the budget. The
+// formats we do not read stay out: their parsers are not hardened (the PNM header parser
+// overflows on long numbers).
 #define STB_IMAGE_STATIC
 #define STB_IMAGE_IMPLEMENTATION
 #define STBI_NO_STDIO
+#define STBI_NO_PNM
+#define STBI_NO_PIC
 #define STBI_MALLOC(size) Lanthorn::budgetMalloc(size)
 #define STBI_REALLOC(pointer, size) Lanthorn::budgetRealloc(pointer, size)
 #define STBI_FREE(pointer) Lanthorn::budgetFree(pointer)

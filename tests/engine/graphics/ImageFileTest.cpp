@@ -206,6 +206,9 @@ TEST(ImageFile, RefusesBrokenAndHostileFiles)
     const Bytes shortDds(Bytes{'D', 'D', 'S', ' ', 124, 0, 0});
     const Bytes zeroDds = makeDds(0, 4, 0x41, 0, 32, 0xFF0000, 0xFF00, 0xFF, 0xFF000000, Bytes(16, 0));
     const Bytes text = {'h', 'e', 'l', 'l', 'o'};
+    // A PPM header with a width of 80 digits: not a format we read.
+    const std::string ppmText = "P6" + std::string(80, '6') + " 1 255 ";
+    const Bytes longPpm(ppmText.begin(), ppmText.end());
 
     const std::pair<const char*, const Bytes*> cases[] = {
         {"half a PNG", &halfPng},          {"huge PNG header", &hugePng},
@@ -214,6 +217,7 @@ TEST(ImageFile, RefusesBrokenAndHostileFiles)
         {"truncated DXT5", &truncatedDxt}, {"unknown FourCC", &unknownFourCC},
         {"cube map", &cubeDds},            {"DDS shorter than its header", &shortDds},
         {"DDS of width 0", &zeroDds},      {"plain text", &text},
+        {"PPM with an endless width", &longPpm},
     };
     for (const auto& [what, bytes] : cases) {
         DecodedImage image;
