@@ -31,14 +31,36 @@ CLOSE_TRIES=3
 # has its border bands around the picture instead, so it never passes).
 title_shown() { loading_screen_shown "$1"; }
 
+# close_while_loading LOG PROGRAM [ARGS...]: starts the program (with "-LOG_LATENCY 1", so its
+# log LOG says each loading step) and closes its window once loading has begun. The log is
+# watched without pause, and the program is stopped from the moment it says it loads until
+# the close has been sent, so however slowly the close is sent, the program loads no further
+# in between.
+close_while_loading() {
+  local log=$1
+  shift
+  [ -n "${KEEP_PROFILE:-}" ] || seed_profile
+  SDL_VIDEODRIVER=x11 "$@" -LOG_LATENCY 1 &
+  pid=$!
+  local end=$((SECONDS + START_SECONDS))
+  until grep -q "latency: loading to" "$log" 2>/dev/null; do
+    [ "$SECONDS" -lt "$end" ] && kill -0 "$pid" 2>/dev/null || give_up 90 "loading did not begin"
+  done
+  kill -STOP "$pid"
+  wid=$(xdotool search --onlyvisible --name "Quindle Solitaire" 2>/dev/null | head -n 1)
+  [ -n "$wid" ] && xdotool windowclose "$wid"
+  kill -CONT "$pid"
+  [ -n "$wid" ] || give_up 90 "no window appeared"
+}
+
 if [ "${1:-}" = "--inside-x" ]; then
   # [SECTION] Inside the virtual X server
-  bin=$2 shots=$3 how=$4
-  start_program "$bin" -SHOW_VIDEO 0
+  bin=$2 shots=$3 how=$4 log=${5:-}
   if [ "$how" = close ]; then
-    xdotool windowclose "$wid"
+    close_while_loading "$log" "$bin" -SHOW_VIDEO 0
     finish_program "closing the window while loading did not end the program"
   fi
+  start_program "$bin" -SHOW_VIDEO 0
   wait_for_screen "$shots.title.png" "$START_SECONDS" title_shown || give_up 91 "the title screen did not show"
   eval "$(xdotool getwindowgeometry --shell "$wid")"
   xdotool windowfocus --sync "$wid" 2>/dev/null
@@ -72,7 +94,7 @@ mkdir -p "$out" "$folder"
 
 # run NAME HOW: one start of the program; its exit code is the result.
 run() {
-  virtual_x -s "-screen 0 1024x768x24" "$here/title.sh" --inside-x "$bin" "$work/$1" "$2" > "$work/$1.log" 2>&1
+  virtual_x -s "-screen 0 1024x768x24" "$here/title.sh" --inside-x "$bin" "$work/$1" "$2" "$log" > "$work/$1.log" 2>&1
 }
 
 same_bytes() { cmp -s "$1" "$2"; }
