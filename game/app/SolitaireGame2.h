@@ -233,8 +233,9 @@ public:
 
     // Fills the results page for a finished level: the campaign or free-game half, its
     // numbers, the medal banner and the buttons offered, and starts the points counting up.
-    // `remember` keeps `result` as the level result; `freeGameButtons` offers only the way
-    // back; the three flags tell which bronze goal a campaign level missed.
+    // `remember` keeps `result` as the level result; `freeGameButtons` offers the way back, a
+    // new deal and the same deal again; the three flags tell which bronze goal a campaign
+    // level missed.
     void fillResultsPage(const int& result, const bool& remember, const bool& freeGameButtons,
                          const bool& pointsMissed, const bool& comboMissed, const bool& starsMissed);
     bool levelPassed = false;   // the finished campaign level earned a medal
@@ -259,6 +260,9 @@ public:
     // set's star picture, or all three go when the level offers no stars; a window shows the
     // card set's star picture.
     void startCountingUp(Lanthorn::GUIWindow* window);
+    // The label shows the parts the score is made of: the points the game started with, those
+    // won and lost in play and the time's deduction, which add up to the score shown.
+    void showScoreParts(Lanthorn::GUIWindow* label);
     void showStarsFound(Lanthorn::GUIWindow* label, Lanthorn::GUIWindow* missedLabel, Lanthorn::GUIWindow* picture,
                         const bool& missed);
     void showStarPicture(Lanthorn::GUIWindow* window);
@@ -616,6 +620,7 @@ public:
     static std::wstring boundedGameName(const std::wstring& typed);
     // Steps of beginGame.
     std::wstring typedGameName();
+    void clearGameNameField();
     bool showStartTutorials(const bool& showTutorials);
     void showLevelName(const bool& story);
     bool showHelpBanner(const bool& tutorialShown);

@@ -232,6 +232,13 @@ void restartGame(SolitaireGame2& game)
     game.beginGame(false, game.storyFlag, std::wstring(), true, false);
 }
 
+// The same deal again: the game number of the game just played.
+void replayGame(SolitaireGame2& game)
+{
+    activate(game, L"INGAMEMENU");
+    game.beginGame(false, game.storyFlag, game.kartenmanager->getGameName(), true, false);
+}
+
 void showGameHelp(SolitaireGame2& game)
 {
     activate(game, L"INGAMEMENU");
@@ -558,6 +565,8 @@ const Row ROWS[] = {
     {L"I_END_GAME", endGameNow},
     {L"P_NEUSTART", restartGame},
     {L"A_RESTART", restartGame},
+    {L"A_NEWGAME", restartGame},
+    {L"A_REPLAY", replayGame},
     {L"P_HILFE", showGameHelp},
     {L"I_Info", showGameHelp},
     {L"P_ENDE", abandonGame},

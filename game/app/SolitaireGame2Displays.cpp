@@ -3,7 +3,8 @@
 //
 // `refreshHud` runs every fixed step of a game, at its start and at its end. Each label shows
 // its own text key's text filled with the numbers of the moment: points, spendable points,
-// multiplier, time, combo, extra cards found. The combo and the extra cards show the next
+// multiplier, time, combo, extra cards found; the combo and the multiplier only while the
+// game's scoring rules run combos. The combo and the extra cards show the next
 // medal to aim for while the variant sets goals for them (their text key then gets "_GOAL"
 // and the goal window the medal reached so far), and the medal window of the whole level
 // shows the medal the game would earn if it ended now. The labels' centres are where the
@@ -81,6 +82,14 @@ void takeChapterResults(std::vector<std::pair<Lanthorn::GUIWindow*, int>>& chapt
             chapterStates[c].second = kapitel->result;
 }
 
+// The window takes the goal at once unless it has it already (a goal taken again would
+// announce itself again every step).
+void keepGoal(Lanthorn::GUIWindow* window, const wchar_t* goal)
+{
+    if (window->getGoalBlend().getCurrentGoal().getName() != goal)
+        window->setGoal(goal);
+}
+
 // Where the fireworks go up, as fractions of the table's drawing window: points of the map's
 // 1024 x 768 layout, the last two beyond the window's right edge.
 const D3DXVECTOR2 FIREWORK_POINTS[4] = {
@@ -128,8 +137,12 @@ void SolitaireGame2::refreshHud()
         pointsDisplayPos = centreOf(*points2Label);
         fillLabel(points2Label, {numberText(kartenmanager->getDisplayedPlayerPoints()).c_str()});
     }
+    // Scoring rules without automatic combos never raise the combo or the multiplier: the
+    // game shows neither then, rather than "Combo 0" and "x1.0" through the whole game.
+    const bool combos = gameStyle && gameStyle->autoMultiplier;
     if (multiplierLabel) {
         multiplierDisplayPos = centreOf(*multiplierLabel);
+        keepGoal(multiplierLabel, combos ? L"AN" : L"AUS");
         fillLabel(multiplierLabel, {double(gameStyle ? gameStyle->getMultiplier() : 1.0f)});
     }
     if (timeLabel && game)
@@ -138,7 +151,8 @@ void SolitaireGame2::refreshHud()
         comboDisplayPos = centreOf(*comboLabel);
         const unsigned best = game->maxCombo;
         const HudGoal goal = chooseHudGoal(best, variant ? variant->combo : NO_GOALS, combo, best);
-        comboAnimation->setGoal(goal.goal);
+        keepGoal(comboLabel, combos ? L"AN" : L"AUS");
+        comboAnimation->setGoal(combos ? goal.goal : L"WEG");
         const unsigned count = gameStyle ? gameStyle->getComboCount() : 0;
         fillLabel(comboLabel, {count, goal.target}, goal.suffixed ? GOAL_SUFFIX : L"");
     }

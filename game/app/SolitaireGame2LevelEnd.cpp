@@ -59,6 +59,8 @@ void addUnlocks(Profil& profil, const std::wstring& names)
 void SolitaireGame2::onGameEnd(const bool& won, const float& points, const float& time, const unsigned long& stars,
                                const unsigned long& restCards, const float& ratio)
 {
+    // The top bar shows the final score at once, the one the results page counts up to.
+    kartenmanager->showScoresAtOnce();
     refreshHud();
     takeGoal(endGameWindow, L"AUS");
 

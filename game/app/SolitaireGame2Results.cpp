@@ -3,10 +3,15 @@
 // The page has a half for a campaign level ("A_STORY", labels "A_ST_...") and one for a free
 // game ("A_FREIES_SPIEL", labels "A_FG_..."); only the half of the game played shows. Its
 // labels show the time, the points (counted up from 0 by the frame update), the undo steps
-// with what they cost, the shuffles, the points won and lost, and for a campaign level the
+// with what they cost, the shuffles, what the points are made of, and for a campaign level the
 // combos, the largest multiplier and the stars found; a campaign level shows the goals it
 // missed in the "_Lose" labels instead. The banner "A_AUSWERTUNG_RESULT" shows the medal, and
-// the buttons offer the way back, the next level or another try.
+// the buttons offer the way back, the next level or another try. A free game's page is headed
+// with its outcome and offers a new deal and the same deal again beside the way back.
+//
+// The points of a free game are shown with their three parts, which add up to them: the
+// points the game started with, those won and lost in play (charges included) and the
+// deduction for the time taken.
 //
 // Every amount of points shows as a number text, grouped as the player's language groups
 // digits, so that one page never mixes "2,020" and "2020". Numbers from floats are held
@@ -24,14 +29,18 @@
 #include "engine/gui/GUILabel.h"
 #include "engine/gui/GUISystem.h"
 #include "engine/gui/GUIWindow.h"
+#include "game/app/NumberFormat.h"
 #include "game/app/PageLabels.h"
+#include "game/progress/LevelResult.h"
 #include "game/progress/SolVariant.h"
 #include "game/progress/SolitaireManager.h"
 #include "game/progress/StatistikManager.h"
 #include "game/table/GameStyle.h"
 #include "game/table/Kartenmanager.h"
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace Solitaire {
 
@@ -41,6 +50,9 @@ const wchar_t* const GOAL_ON = L"AN";
 const wchar_t* const GOAL_OFF = L"AUS";
 // The way back as a free game's page offers it.
 const wchar_t* const GOAL_ON_FREE_GAME = L"AN_C";
+// The heading's text key suffixes of a free game's outcome.
+const wchar_t* const TITLE_WON = L"_WON";
+const wchar_t* const TITLE_LOST = L"_LOST";
 
 // A window of one page and the goal of its pair: "AN" when shown, "AUS" when not.
 void showEither(Lanthorn::GUIWindow* shown, Lanthorn::GUIWindow* hidden, const bool& first)
@@ -67,6 +79,9 @@ void SolitaireGame2::fillResultsPage(const int& result, const bool& remember, co
     // steps, shown as the number of points they cost.
     const float undoCost = game && gameStyle ? std::fabs(gameStyle->getUndoPenalty(true) * float(game->undos)) : 0.0f;
 
+    // A free game's page is headed with its outcome (a free game is won exactly when its
+    // result is perfect); a campaign level's with the page's own title.
+    fillLabel(window(L"A_Title"), {}, storyFlag ? L"" : result == RESULT_PERFECT ? TITLE_WON : TITLE_LOST);
     if (!storyFlag) {
         fillLabel(window(L"A_FG_Zeit"), {double(kartenmanager->getTime())});
         startCountingUp(window(L"A_FG_Points"));
@@ -74,8 +89,7 @@ void SolitaireGame2::fillResultsPage(const int& result, const bool& remember, co
             fillLabel(window(L"A_FG_Undos"), {game->undos, numberText(wholeUnsigned(undoCost)).c_str()});
             fillLabel(window(L"A_FG_Mix"), {game->mix});
         }
-        fillLabel(window(L"A_FG_Time_Pen"), {numberText(kartenmanager->getScorePlus()).c_str(),
-                                             numberText(kartenmanager->getScoreMinus()).c_str()});
+        showScoreParts(window(L"A_FG_Time_Pen"));
     } else {
         fillLabel(window(L"A_ST_Zeit"), {double(kartenmanager->getTime())});
         showEither(window(L"A_ST_Points"), window(L"A_ST_Points_Lose"), !pointsMissed);
@@ -111,6 +125,9 @@ void SolitaireGame2::fillResultsPage(const int& result, const bool& remember, co
     takeGoal(window(L"A_BACK"), back);
     takeGoal(window(L"A_NEXT"), next);
     takeGoal(window(L"A_RESTART"), restart);
+    // Beside a free game's way back: a new deal, and the same deal again.
+    for (const wchar_t* name : {L"A_NEWGAME", L"A_REPLAY"})
+        takeGoal(window(name), freeGameButtons ? GOAL_ON : GOAL_OFF);
 }
 
 // [SECTION] Steps of the page
@@ -126,6 +143,25 @@ void SolitaireGame2::startCountingUp(Lanthorn::GUIWindow* window)
     resultCounter.position = 0.0f;
     resultCounter.changed.emit(resultCounter);
     fillLabel(countingLabel, {numberText(resultCounter.current).c_str()});
+}
+
+// The parts the score is made of, each as a number text: the points the game started with,
+// those won and lost in play (never below what takes the score to 0) and the deduction for the
+// time taken. They add up to the score the page counts up to.
+void SolitaireGame2::showScoreParts(Lanthorn::GUIWindow* label)
+{
+    const long long start = wholeNumber(kartenmanager->getScoreStart());
+    const long long time = wholeNumber(kartenmanager->getScoreMinus());
+    // The play's part is what is left of the score shown, so that the three numbers shown add
+    // up to it exactly, whatever fractions a multiplier left.
+    const long long play = wholeNumber(kartenmanager->getScore()) - start - time;
+    const long long lowest = std::numeric_limits<int>::min();
+    const long long highest = std::numeric_limits<int>::max();
+    std::wstring texts[3];
+    formatNumber(texts[0], int(start));
+    formatNumber(texts[1], int(std::clamp(play, lowest, highest)));
+    formatNumber(texts[2], int(time));
+    fillLabel(label, {texts[0].c_str(), texts[1].c_str(), texts[2].c_str()});
 }
 
 // The stars found, followed by the stars the level offers when a variant is played.

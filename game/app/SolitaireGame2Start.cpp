@@ -71,6 +71,10 @@ constexpr int DEVELOPER_START_IMPORTANCE = Lanthorn::LOG_IMPORTANCE_PROBLEM;
 
 const D3DXVECTOR2 NO_POSITION(0.0f, 0.0f);
 
+// Every deal is logged with its game number at the default thresholds, so that a player can
+// find a game again and the scripts can tell one deal from another.
+constexpr int DEAL_LOG_IMPORTANCE = 200;
+
 Lanthorn::LanguageManager* texts()
 {
     return Lanthorn::LanthornEngine::getInstance()->getLanguageManager();
@@ -146,8 +150,10 @@ int SolitaireGame2::beginGame(const bool& useSeedField, const bool& story, const
     gameName = name;
     if (useSeedField) {
         const std::wstring typed = typedGameName();
-        if (!typed.empty())
+        if (!typed.empty()) {
             gameName = typed;
+            clearGameNameField();
+        }
     }
     if (endGameWindow)
         endGameWindow->setGoal(L"AUS");
@@ -159,6 +165,8 @@ int SolitaireGame2::beginGame(const bool& useSeedField, const bool& story, const
     publishTableSideMargin();
     kartenmanager->startGame(camera.get(), gameName, tutorialShown, profil ? profil->getWildcards() : none,
                              profil ? profil->getJokers() : none, profil ? profil->getPoints() : 0.0f);
+    Lanthorn::logMessage(Lanthorn::LOG_KIND_INFO, DEAL_LOG_IMPORTANCE,
+                         L"game \"" + kartenmanager->getGameName() + L"\" of " + variant->getName() + L" dealt");
     // The start tutorial showed before the table was laid out: its arrows follow the piles now.
     if (tutorialShown)
         solTutorialManager->refreshPileArrows();
@@ -200,6 +208,14 @@ std::wstring SolitaireGame2::typedGameName()
     if (shown == texts()->getString(field->getTextId()))
         return std::wstring();
     return boundedGameName(shown);
+}
+
+// The game number typed into "FG_SEED" deals one game: the field shows its own text again, so
+// that the next start from the free-game screen deals a new game unless the player types one.
+void SolitaireGame2::clearGameNameField()
+{
+    if (Lanthorn::GUILabel* field = Lanthorn::labelOf(guiSystem->findWindow(L"FG_SEED")))
+        field->setText(texts()->getString(field->getTextId()));
 }
 
 // The variant's extended lesson, else its start tutorial; whether one was shown.

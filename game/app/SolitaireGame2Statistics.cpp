@@ -115,13 +115,14 @@ void settleScrollPanel(GUIScrollPanel& panel)
 
 // The text of one highscore line: the line text with the rank, the entry and its game's
 // figures (time 0, combo 0 and undos 0 for an entry kept without them); the name alone
-// without a line text. The score is cut to whole points, as the results page shows it.
+// without a line text. The score is a number text, as the top bar and the results page show it.
 std::wstring highscoreLineText(const Text* lineText, const HighscoreEintrag& entry, const unsigned& rank)
 {
     if (!lineText)
         return entry.getName();
     const Statistik* game = entry.getStatistik();
-    return lineText->format({rank, entry.getName(), double(wholeNumber(entry.getScore())), game ? double(game->time) : 0.0,
+    const std::wstring score = numberText(entry.getScore());
+    return lineText->format({rank, entry.getName(), score.c_str(), game ? double(game->time) : 0.0,
                              entry.getDay(), entry.getMonth(), entry.getYear(), entry.getHour(), entry.getMinute(),
                              game ? game->maxCombo : 0u, game ? game->undos : 0u});
 }
@@ -222,7 +223,7 @@ void SolitaireGame2::onHighscoreEntryClicked(GUIWindow& window)
               {entry->getDay(), entry->getMonth(), entry->getYear(), entry->getHour(), entry->getMinute(),
                double(record.time), record.undos, record.mix, record.moved, record.click, record.dblClick,
                statistikFigures(record).mouseKm});
-    showLabel(guiSystem->findWindow(L"HSE_TITEL_LABEL"), true, {entry->getName(), double(wholeNumber(entry->getScore()))});
+    showLabel(guiSystem->findWindow(L"HSE_TITEL_LABEL"), true, {entry->getName(), numberText(entry->getScore()).c_str()});
 
     if (GUIWindow* remove = guiSystem->findWindow(L"HSE_DELETE")) {
         const bool own = profilManager->getActiveProfil() && activeProfilName(*profilManager) == entry->getName();

@@ -601,6 +601,13 @@ void Kartenmanager::setPlayerPoints(float points, bool jump)
         m_displayedPlayerPoints = points;
 }
 
+void Kartenmanager::showScoresAtOnce()
+{
+    m_displayedScorePlus = m_scorePlus;
+    m_displayedScoreMinus = m_scoreMinus;
+    m_displayedPlayerPoints = m_playerPoints;
+}
+
 unsigned Kartenmanager::getRemainingKartenCount() const
 {
     return m_kartenDone < m_anzahlKarten ? m_anzahlKarten - m_kartenDone : 0;

@@ -460,12 +460,17 @@ public:
     float getScore() const { return m_scoreMinus + m_scorePlus; }
     float getScorePlus() const { return m_scorePlus; }
     float getScoreMinus() const { return m_scoreMinus; }
+    // The points every game of the variant starts with ("SCORE_START"); part of SCORE_PLUS.
+    float getScoreStart() const { return m_scoreStart; }
     float getDisplayedScorePlus() const { return m_displayedScorePlus; }
     float getDisplayedScoreMinus() const { return m_displayedScoreMinus; }
     float getPlayerPoints() const { return m_playerPoints; }
     float getDisplayedPlayerPoints() const { return m_displayedPlayerPoints; }
     // Sets the player points; with `jump` the display shows them at once (no easing).
     void setPlayerPoints(float points, bool jump);
+    // The displayed score and player points show their values at once (no easing), as at the
+    // end of a game, when no later frame eases them.
+    void showScoresAtOnce();
     float getTime() const { return m_time; }
     unsigned getExtraCardsFound() const { return m_extraCardsFound; }
     unsigned getKartenDone() const { return m_kartenDone; }

@@ -330,6 +330,8 @@ TEST_F(ButtonsTest, RowsOpenTheMenusOfTheirState)
     const Case cases[] = {
         {L"P_NEUSTART", none, L"INGAMEMENU", "restart from the pause menu"},
         {L"A_RESTART", none, L"INGAMEMENU", "restart from the results page"},
+        {L"A_NEWGAME", none, L"INGAMEMENU", "a new deal from a free game's results page"},
+        {L"A_REPLAY", none, L"INGAMEMENU", "the same deal again from a free game's results page"},
         {L"P_HILFE", none, L"INGAMEMENU", "help from the pause menu (no variant: no strip)"},
         {L"I_Info", none, L"INGAMEMENU", "the in-game info button"},
         {L"P_ENDE", none, L"FREIESSPIELMENU", "leaving a free game"},

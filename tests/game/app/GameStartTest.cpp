@@ -285,14 +285,22 @@ TEST_F(GameStartTest, AFreeGameDealsOpensTheTableAndShowsItsHelp)
     EXPECT_EQ(requestedStrips(), std::vector<std::wstring>{L"SHOW_V"});
 }
 
-TEST_F(GameStartTest, ATypedGameNumberDealsTheSameCardsAgain)
+TEST_F(GameStartTest, ATypedGameNumberDealsTheSameCardsAgainAndDealsOnce)
 {
     ASSERT_TRUE(game->solitaireManager->selectVariantByNames(L"FREI", L"PYR", L"V"));
-    labelNamed(L"FG_SEED")->setText(L"  4711\t\n");
+    GUILabel* field = labelNamed(L"FG_SEED");
+    const std::wstring ownText = field->getText();
+    field->setText(L"  4711\t\n");
     ASSERT_EQ(game->beginGame(true, false, L"", true, true), 1);
     EXPECT_EQ(game->gameName, L"4711");
     EXPECT_EQ(game->kartenmanager->getGameName(), L"4711");
+    EXPECT_EQ(field->getText(), ownText) << "the number dealt its game: the field asks for a new one again";
     const std::wstring first = dumpTable(*game->kartenmanager);
+
+    // The next start from the field deals a new game, the number typed again the same cards.
+    ASSERT_EQ(game->beginGame(true, false, L"", true, true), 1);
+    EXPECT_NE(game->kartenmanager->getGameName(), L"4711");
+    field->setText(L"4711");
     ASSERT_EQ(game->beginGame(true, false, L"", true, true), 1);
     EXPECT_EQ(dumpTable(*game->kartenmanager), first);
 }

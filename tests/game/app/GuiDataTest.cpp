@@ -903,8 +903,8 @@ const GameWindow GAME_WINDOWS[] = {
     {L"I_LevelName", L"label", L"I_HG"},
     {L"I_Points", L"label", L"I_HG", {}, L"DEF"},
     {L"I_Time", L"label", L"I_HG"},
-    {L"I_Multiplier", L"label", L"I_HG", {L"FG", L"ST"}},
-    {L"I_Combo", L"label", L"I_HG"},
+    {L"I_Multiplier", L"label", L"I_HG", {L"FG", L"ST", L"AN", L"AUS"}},
+    {L"I_Combo", L"label", L"I_HG", {L"AN", L"AUS"}},
     {L"I_ComboANI", L"window", L"I_HG", {L"NIX", L"BRONZE", L"SILBER", L"GOLD", L"WEG"}},
     {L"I_TIPP", L"progress bar", L"I_HG"},
     {L"I_Undo_Start", L"button", L"I_HG", {L"FG", L"ST"}},
@@ -1537,6 +1537,23 @@ TEST_F(GuiDataTest, TheWindowsTheGameLooksUpAreThereAndOfTheirKind)
     EXPECT_EQ(checkGameWindows({std::begin(GAME_WINDOWS), std::end(GAME_WINDOWS)}), std::vector<std::string>{});
 }
 
+// The top bar's multiplier and the combo counter hide ("AUS") while the game's rules run no
+// combos and show again ("AN"), each goal taken at once.
+TEST_F(GuiDataTest, TheComboCounterAndTheMultiplierHideAndShowAgain)
+{
+    ShippedGui gui;
+    ASSERT_TRUE(loadShippedGui(gui));
+    for (const wchar_t* name : {L"I_Combo", L"I_Multiplier"}) {
+        GUIWindow* window = GUISystem::getInstance()->findWindow(name);
+        ASSERT_NE(window, nullptr) << toNarrow(name);
+        window->setGoal(L"AUS");
+        EXPECT_FALSE(window->getOptions().visible) << toNarrow(name);
+        window->setGoal(L"AN");
+        EXPECT_TRUE(window->getOptions().visible) << toNarrow(name);
+        EXPECT_DOUBLE_EQ(window->getDrawOptions().alpha, 1.0) << toNarrow(name);
+    }
+}
+
 // Every achievement of the achievement file has its medal window and its progress label on the
 // achievements page.
 TEST_F(GuiDataTest, TheAchievementsPageHoldsEveryShippedAchievement)
@@ -1969,10 +1986,10 @@ const GameText GAME_TEXTS[] = {
     // The highscore page: the game and variant, their figures, one line per entry.
     {L"STG_GAMENAME", TextSource::LABEL, L"ss"},
     {L"STG_GAMESTATISTIKEN", TextSource::LABEL, L"iiifii"},
-    {L"STG_HighscoreVorlage", TextSource::TEMPLATE_LABEL, L"isffiiiiiii"},
+    {L"STG_HighscoreVorlage", TextSource::TEMPLATE_LABEL, L"issfiiiiiii"},
     // The highscore entry menu.
     {L"HSE_LABEL", TextSource::LABEL, L"iiiiifiiiiif"},
-    {L"HSE_TITEL_LABEL", TextSource::LABEL, L"sf"},
+    {L"HSE_TITEL_LABEL", TextSource::LABEL, L"ss"},
     // The options: the sliders' percentages, the on and off of the full-screen and tutorial
     // boxes, the tooltip type, the particle amount and the display-mode question's countdown.
     {L"O_SOUND_VOLUME_PERC", TextSource::KEY, L"i"},

@@ -23,8 +23,10 @@
 #include "engine/gui/GUISystem.h"
 #include "engine/gui/GUIWindow.h"
 #include "game/app/DisplayPositions.h"
+#include "game/app/PageLabels.h"
 #include "game/app/SolitaireGame2.h"
 #include "game/progress/AchivementManager.h"
+#include "game/progress/HighscoreEintrag.h"
 #include "game/progress/Profil.h"
 #include "game/progress/ProfilManager.h"
 #include "game/progress/SolVariant.h"
@@ -32,11 +34,14 @@
 #include "game/progress/StatistikManager.h"
 #include "game/table/GameStyle.h"
 #include "game/table/Kartenmanager.h"
+#include "game/table/StyleManager.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -93,7 +98,12 @@ const std::vector<std::pair<std::wstring, std::wstring>> TEST_TEXTS = {
     {L"T_NUMBER", L"%s"},
     {L"T_UNDOS_S", L"%d for %s"},
     {L"T_ONE", L"%d"},
-    {L"T_PEN", L"%s %s"},
+    {L"T_PEN", L"%s %s %s"},
+    {L"T_MULTIPLIER", L"x%.1f"},
+    {L"T_MONEY", L"M %s"},
+    {L"T_TITLE", L"Results"},
+    {L"T_TITLE_WON", L"Won"},
+    {L"T_TITLE_LOST", L"Over"},
     {L"T_MULTI", L"x%.1f"},
     {L"T_STARS", L"%d of %d"},
 };
@@ -116,6 +126,8 @@ std::wstring guiText()
 {
     const std::vector<std::wstring> medals = {L"NIX", L"BRONZE", L"SILBER", L"GOLD", L"WEG", L"NEUTRAL"};
     return L"<GUI>" + label(L"I_Points", L"T_POINTS", 200.0f) + label(L"I_Time", L"T_TIME") +
+           label(L"I_Multiplier", L"T_MULTIPLIER", 0.0f, {L"FG", L"ST", L"AN", L"AUS"}) + label(L"S_MONEY", L"T_MONEY") +
+           label(L"A_Title", L"T_TITLE") + window(L"A_NEWGAME") + window(L"A_REPLAY") +
            label(L"I_Combo", L"T_COMBO") + window(L"I_ComboANI", medals) + label(L"I_Item", L"T_ITEM") +
            window(L"I_ItemANI", medals) + window(L"I_GesMed", medals) + window(L"I_END_GAME") +
            window(L"A_STORY") + window(L"A_FREIES_SPIEL") + label(L"A_FG_Zeit", L"T_TIME_R") +
@@ -153,7 +165,11 @@ protected:
 
         game->pointsLabel = gui->findWindow(L"I_Points");
         game->points2Label = nullptr;
-        game->multiplierLabel = nullptr;
+        game->multiplierLabel = gui->findWindow(L"I_Multiplier");
+        game->shopMoney = gui->findWindow(L"S_MONEY");
+        // The first game style of the shipped styles file is current, as at the program's start.
+        StyleManager* styles = StyleManager::getInstance();
+        firstGameStyle = styles->getGameStyle() ? styles->getGameStyle()->getName() : std::wstring();
         game->timeLabel = gui->findWindow(L"I_Time");
         game->comboLabel = gui->findWindow(L"I_Combo");
         game->comboAnimation = gui->findWindow(L"I_ComboANI");
@@ -178,6 +194,7 @@ protected:
 
     void TearDown() override
     {
+        StyleManager::getInstance()->selectGameStyleByName(firstGameStyle);
         GameObjectTestSupport::removeActiveProfil(*game, profil);
         AchivementManager::getInstance()->clear();
         game->countingLabel = nullptr;
@@ -230,9 +247,17 @@ protected:
         return AchivementManager::getInstance()->findAchivement(name)->value;
     }
 
+    // The number a number text shows ("-1,234" is -1234).
+    static long long numberOf(std::wstring text)
+    {
+        text.erase(std::remove(text.begin(), text.end(), L','), text.end());
+        return std::stoll(text);
+    }
+
     SolitaireGame2* game = nullptr;
     Profil* profil = nullptr;
     std::filesystem::path variantFile;
+    std::wstring firstGameStyle;
 };
 
 // [SECTION] In-game labels
@@ -264,6 +289,7 @@ TEST(HudGoal, TheNextMedalIsTheFirstGoalNotReached)
 
 TEST_F(LevelEndTest, TheHudShowsTheGameAndTheGoalsItAimsFor)
 {
+    StyleManager::getInstance()->selectGameStyleByName(L"SCORING"); // runs combos
     startLevel(0); // COMBO goals 5, 3, 1
     Statistik* statistik = game->solitaireManager->getGameStatistik();
     ASSERT_NE(statistik, nullptr);
@@ -280,6 +306,7 @@ TEST_F(LevelEndTest, TheHudShowsTheGameAndTheGoalsItAimsFor)
     const RectF& rect = windowNamed(L"I_Points")->getAbsoluteRect();
     EXPECT_FLOAT_EQ(pointsDisplayPos.x, (rect.left + rect.right) / 2) << "the points effects fly to the label";
     EXPECT_EQ(textOf(L"I_Points").rfind(L"P ", 0), 0u);
+    EXPECT_EQ(goalOf(L"I_Multiplier"), L"AN") << "the rules run combos";
 
     // A free game without combo goals: the plain text with the best combo.
     startFreeGame();
@@ -302,14 +329,18 @@ TEST_F(LevelEndTest, TheResultsPageOffersTheButtonsOfItsGame)
         const wchar_t* back;
         const wchar_t* next;
         const wchar_t* restart;
+        const wchar_t* freeGame; // the new deal and the same deal again
+        const wchar_t* title;
         const char* why;
     } cases[] = {
-        {false, false, 5, false, L"GOLD", L"AN_C", L"AUS", L"AUS", "a won free game: only the way back, centred"},
-        {false, false, 1, false, L"NEUTRAL", L"AN_C", L"AUS", L"AUS", "a lost free game"},
-        {true, false, 1, true, L"NEUTRAL", L"AN", L"AUS", L"AN", "a campaign level without a medal"},
-        {true, true, 3, false, L"SILBER", L"AUS", L"AN", L"AN", "a passed level goes on"},
-        {true, true, 5, false, L"GOLD", L"AUS", L"AN", L"AN", "perfect shows gold"},
-        {true, false, 2, false, L"BRONZE", L"AN", L"AUS", L"AN", "a medal but not passed (replayed level)"},
+        {false, false, 5, false, L"GOLD", L"AN_C", L"AUS", L"AUS", L"AN", L"Won",
+         "a won free game: headed so, the way back first beside a new deal and the same deal"},
+        {false, false, 1, false, L"NEUTRAL", L"AN_C", L"AUS", L"AUS", L"AN", L"Over", "a lost free game"},
+        {true, false, 1, true, L"NEUTRAL", L"AN", L"AUS", L"AN", L"AUS", L"Results", "a campaign level without a medal"},
+        {true, true, 3, false, L"SILBER", L"AUS", L"AN", L"AN", L"AUS", L"Results", "a passed level goes on"},
+        {true, true, 5, false, L"GOLD", L"AUS", L"AN", L"AN", L"AUS", L"Results", "perfect shows gold"},
+        {true, false, 2, false, L"BRONZE", L"AN", L"AUS", L"AN", L"AUS", L"Results",
+         "a medal but not passed (replayed level)"},
     };
     for (const Case& c : cases) {
         if (c.story)
@@ -324,6 +355,9 @@ TEST_F(LevelEndTest, TheResultsPageOffersTheButtonsOfItsGame)
         EXPECT_EQ(goalOf(L"A_BACK"), c.back) << c.why;
         EXPECT_EQ(goalOf(L"A_NEXT"), c.next) << c.why;
         EXPECT_EQ(goalOf(L"A_RESTART"), c.restart) << c.why;
+        EXPECT_EQ(goalOf(L"A_NEWGAME"), c.freeGame) << c.why;
+        EXPECT_EQ(goalOf(L"A_REPLAY"), c.freeGame) << c.why;
+        EXPECT_EQ(textOf(L"A_Title"), c.title) << c.why;
         EXPECT_EQ(game->levelResult, c.result) << c.why;
         if (c.story) {
             for (const wchar_t* pair : {L"A_ST_Points", L"A_ST_Combo"}) {
@@ -377,6 +411,99 @@ TEST_F(LevelEndTest, TheTopBarAndTheResultsPageShowTheSamePoints)
     EXPECT_EQ(textOf(L"A_ST_Points"), L"6,484");
 }
 
+// One pinned game (four clubs dealt as game "1", played home by the game's own moves) under
+// the shipped scoring rules that charge time: the top bar, the results page with its parts and
+// the highscore show the one score; the shop shows the points to spend, another quantity.
+TEST_F(LevelEndTest, APinnedGameShowsOneScoreOnEveryScreen)
+{
+    StyleManager::getInstance()->selectGameStyleByName(L"SCORING");
+    profil->setPoints(5000.0f);
+    startFreeGame();
+    Kartenmanager* km = game->kartenmanager;
+    ASSERT_GT(km->getGameStyle()->scoreDownMultiplier, 0.0f) << "the rules charge the time taken";
+    SolVariant* variant = game->solitaireManager->getActualVariant();
+    variant->highscores.clear();
+    for (int step = 0; step < 20; ++step) // ten seconds of thinking before the first move
+        km->update(0.5, 0.5, D3DXVECTOR2(0.0f, 0.0f));
+    playToTheEnd();
+
+    const std::wstring score = numberText(km->getScore());
+    EXPECT_EQ(textOf(L"I_Points"), L"P " + score) << "the top bar shows the final score, no frame left to ease it";
+    GUIMenuManagerN::getInstance().activateMenuByName(L"AUSWERTUNGMENU", 0.0);
+    for (int i = 0; i < 200 && game->countingLabel; ++i)
+        game->countUpResultNumber(0.1f);
+    EXPECT_EQ(textOf(L"A_FG_Points"), score) << "the results page counts up to the same score";
+
+    std::wistringstream parts(textOf(L"A_FG_Time_Pen"));
+    std::wstring start, play, time;
+    parts >> start >> play >> time;
+    EXPECT_EQ(start, L"1,000") << "the points every game starts with are named apart";
+    EXPECT_GT(numberOf(play), 0) << "four cards home and the win";
+    EXPECT_LE(numberOf(time), -10) << "ten seconds and more at a point a second";
+    EXPECT_EQ(numberOf(start) + numberOf(play) + numberOf(time), numberOf(score)) << "the parts add up";
+    ASSERT_EQ(variant->highscores.size(), 1u);
+    EXPECT_EQ(numberText(variant->highscores.front()->getScore()), score) << "the highscore keeps the same score";
+
+    // The shop's number is the profile's points with this game's gains and charges, without
+    // the points the game started with: another quantity, under another name.
+    bool drawSelf = true, drawChildren = true, spare = true;
+    game->fillShopLabel(*windowNamed(L"S_MONEY"), drawSelf, drawChildren, spare);
+    EXPECT_EQ(textOf(L"S_MONEY"), L"M " + numberText(km->getPlayerPoints()));
+    EXPECT_FLOAT_EQ(km->getPlayerPoints(), 5000.0f + km->getScore() - km->getScoreStart());
+}
+
+// Combos in a pinned free game: rules that run combos count the cards brought home in a row and
+// the game's record keeps the longest; rules without them show neither counter nor multiplier
+// and record none.
+TEST_F(LevelEndTest, CombosCountInAPinnedFreeGameWhoseRulesRunThem)
+{
+    struct Case {
+        const wchar_t* style;
+        const wchar_t* counter;
+        const wchar_t* multiplier;
+        unsigned longest;
+        const char* why;
+    } cases[] = {
+        {L"SCORING", L"AN", L"AN", 6, "four cards home in a row, then the win's two steps"},
+        {L"CLASSIC", L"AUS", L"AUS", 0, "the classic rules run no combos"},
+    };
+    for (const Case& c : cases) {
+        StyleManager::getInstance()->selectGameStyleByName(c.style);
+        startFreeGame();
+        SolVariant* variant = game->solitaireManager->getActualVariant();
+        variant->highscores.clear();
+        game->refreshHud();
+        EXPECT_EQ(goalOf(L"I_Combo"), c.counter) << c.why;
+        EXPECT_EQ(goalOf(L"I_Multiplier"), c.multiplier) << c.why;
+        EXPECT_EQ(goalOf(L"I_ComboANI"), L"WEG") << "a free game sets no combo goals";
+        playToTheEnd();
+        ASSERT_EQ(variant->highscores.size(), 1u) << c.why;
+        const Statistik* record = variant->highscores.front()->getStatistik();
+        ASSERT_NE(record, nullptr) << c.why;
+        EXPECT_EQ(record->maxCombo, c.longest) << c.why;
+        if (c.longest > 0)
+            EXPECT_EQ(textOf(L"I_Combo"), L"C " + std::to_wstring(c.longest) + L"/" + std::to_wstring(c.longest))
+                << "the counter at the end: the running combo and the best";
+    }
+}
+
+// A won free game's page deals the same number again, or a new one.
+TEST_F(LevelEndTest, AFreeGamesPageDealsTheSameNumberOrANewOne)
+{
+    startFreeGame();
+    playToTheEnd();
+    ASSERT_EQ(game->kartenmanager->getGameName(), L"1");
+    game->onWindowClicked(*windowNamed(L"A_REPLAY"));
+    EXPECT_TRUE(menuActive(L"INGAMEMENU"));
+    EXPECT_EQ(game->kartenmanager->getGameStatus(), GAMESTATUS_OPEN);
+    EXPECT_EQ(game->kartenmanager->getGameName(), L"1") << "play again: the same deal";
+    playToTheEnd();
+    game->onWindowClicked(*windowNamed(L"A_NEWGAME"));
+    EXPECT_EQ(game->kartenmanager->getGameStatus(), GAMESTATUS_OPEN);
+    EXPECT_NE(game->kartenmanager->getGameName(), L"1") << "a new game: a new number";
+    EXPECT_FALSE(game->storyFlag);
+}
+
 TEST_F(LevelEndTest, ThePointsCountUpAsNumberTextsAndHugeCostsStayInRange)
 {
     startFreeGame();
@@ -389,7 +516,8 @@ TEST_F(LevelEndTest, ThePointsCountUpAsNumberTextsAndHugeCostsStayInRange)
     EXPECT_EQ(textOf(L"A_FG_Points"), L"0") << "counting starts at 0, as a number text";
     EXPECT_EQ(textOf(L"A_FG_Undos"), L"3 for 150") << "three steps of a charge of 50 cost 150 points";
     EXPECT_EQ(textOf(L"A_FG_Mix"), L"2");
-    EXPECT_EQ(textOf(L"A_FG_Time_Pen"), L"1,250,000 0") << "points won and lost as number texts, like the points";
+    EXPECT_EQ(textOf(L"A_FG_Time_Pen"), L"1,000 1,249,000 0")
+        << "the points at the start, in play and for time as number texts, like the points";
     game->kartenmanager->getGameStyle()->undoPenalty = -2.0e9f;
     game->fillResultsPage(5, true, true, false, false, false);
     EXPECT_EQ(textOf(L"A_FG_Undos"), L"3 for 2,147,483,647") << "held at the largest number a number text shows";

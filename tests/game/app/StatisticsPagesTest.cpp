@@ -96,9 +96,9 @@ std::vector<std::pair<std::wstring, std::wstring>> texts()
         {L"T_ST_STATISTIKEN", L"%.2f;%u;%u;%u;%u;%u;%u;%u;%u;%u;%u;%u"},
         {L"T_STG_GAMESTATISTIKEN", L"%u;%u;%u;%.1f;%u;%u"},
         {L"T_STG_GAMENAME", L"%ls;%ls"},
-        {L"T_LINE", L"%u;%ls;%.0f;%.1f;%u.%u.%u %u:%u;%u;%u"},
+        {L"T_LINE", L"%u;%ls;%ls;%.1f;%u.%u.%u %u:%u;%u;%u"},
         {L"T_HSE_LABEL", L"%u.%u.%u %u:%u;%.1f;%u;%u;%u;%u;%u;%.1f"},
-        {L"T_HSE_TITEL_LABEL", L"%ls;%.0f"},
+        {L"T_HSE_TITEL_LABEL", L"%ls;%ls"},
     };
     for (const wchar_t* prefix : {L"T_ST_STATISTIKEN_", L"T_STG_STATISTIKEN_"}) {
         for (const wchar_t* figure : FIGURES)
