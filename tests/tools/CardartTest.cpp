@@ -94,9 +94,12 @@ std::wstring wide(const std::string& text)
     return std::wstring(text.begin(), text.end());
 }
 
-// The size of every card picture, in pixels.
-constexpr unsigned CARD_W = 100;
-constexpr unsigned CARD_H = 145;
+// The size of a card in the contact sheet, in pixels.
+constexpr unsigned SHEET_CARD_W = 100;
+constexpr unsigned SHEET_CARD_H = 145;
+// The widest card a 1920 x 1080 table shows (Golf at the largest card size): the pictures are
+// at least this wide, so that no card is drawn larger than its picture.
+constexpr unsigned LARGEST_SHOWN_CARD_W = 176;
 
 const wchar_t* const SUIT_WORDS[] = {L"KREUZ", L"KARO", L"PIK", L"HERZ"};
 const wchar_t* const VALUE_WORDS[] = {L"ASS", L"2", L"3", L"4", L"5", L"6", L"7",
@@ -149,7 +152,15 @@ protected:
         const std::string png = packed(L"data\\Cardsets\\" + wide(set) + L"\\cards.png");
         ASSERT_TRUE(decodeImageFromMemory(reinterpret_cast<const std::uint8_t*>(png.data()), png.size(), m_atlas,
                                           nullptr, L"cards.png"));
+        Texture2D* face = m_manager->getTexture2D(L"HERZ_ASS");
+        ASSERT_NE(face, nullptr);
+        m_cardW = face->getWidth();
+        m_cardH = face->getHeight();
     }
+
+    // Pixels of the loaded set's pictures per pixel of a card 100 pixels wide: the measures
+    // below are given for such a card.
+    double perHundred() const { return m_cardW / 100.0; }
 
     // The pixel (0xAARRGGBB) at (x, y) of the loaded set's picture of that name.
     std::uint32_t pixel(const std::wstring& name, unsigned x, unsigned y)
@@ -166,6 +177,9 @@ protected:
     XMLNode m_root;
     std::unique_ptr<TextureManager> m_manager;
     DecodedImage m_atlas;
+    // The size of every card picture of the loaded set, in pixels.
+    unsigned m_cardW = 0;
+    unsigned m_cardH = 0;
 };
 
 } // namespace
@@ -183,8 +197,9 @@ TEST_F(CardartTest, EveryTextureACardSetLooksUpIsListedAtTheCardSizeWithoutOverl
         ASSERT_NE(root.getAttribute(L"NAME"), nullptr);
         EXPECT_EQ(root.getAttribute(L"NAME")->getValue(), wide(set));
 
-        // DEFAULT_SIZE gives a minimum and a maximum size; the pictures are the maximum size, in
-        // its proportions (larger ones would only take memory: no card is drawn much larger).
+        // DEFAULT_SIZE gives a minimum and a maximum size; the pictures are at least as wide as
+        // the largest card a 1920 x 1080 table shows, in the maximum size's proportions (much
+        // larger ones would only take memory and loading time).
         XMLAttribute* sizeKey = root.getAttribute(L"DEFAULT_SIZE");
         ASSERT_NE(sizeKey, nullptr);
         std::wistringstream sizes(sizeKey->getValue());
@@ -204,8 +219,8 @@ TEST_F(CardartTest, EveryTextureACardSetLooksUpIsListedAtTheCardSizeWithoutOverl
             Texture2D* texture = manager.getTexture2D(name);
             ASSERT_NE(texture, nullptr) << std::string(name.begin(), name.end());
             const unsigned width = texture->getWidth(), height = texture->getHeight();
-            EXPECT_GE(float(width), maxW) << std::string(name.begin(), name.end());
-            EXPECT_LE(float(width), 1.2f * maxW) << std::string(name.begin(), name.end());
+            EXPECT_GE(width, LARGEST_SHOWN_CARD_W) << std::string(name.begin(), name.end());
+            EXPECT_LE(width, LARGEST_SHOWN_CARD_W * 6 / 5) << std::string(name.begin(), name.end());
             EXPECT_NEAR(float(width) / float(height), maxW / maxH, 0.01f) << std::string(name.begin(), name.end());
             // The part must lie inside the atlas it is cut from.
             Texture2D* atlas = texture->getParent();
@@ -221,6 +236,26 @@ TEST_F(CardartTest, EveryTextureACardSetLooksUpIsListedAtTheCardSizeWithoutOverl
                     << std::string(name.begin(), name.end());
             taken.push_back(r);
         }
+    }
+}
+
+TEST_F(CardartTest, TheMarkHasABoldRimThatAHintShowsAtAGlance)
+{
+    // The game tints the mark for a hint and a held card: its rim must be a bold opaque band
+    // along every edge (a hairline is lost against the paper), with the middle left clear so
+    // that the card stays readable.
+    for (const char* set : CARD_SETS) {
+        SCOPED_TRACE(set);
+        loadSet(set);
+        const unsigned band = unsigned(std::lround(m_cardW * 0.035));
+        auto opaque = [&](unsigned x, unsigned y) { return (pixel(L"MARK", x, y) >> 24) >= 0xE6; };
+        for (unsigned i = 1; i < band; ++i) {
+            EXPECT_TRUE(opaque(i, m_cardH / 2)) << "left edge, " << i << " px in";
+            EXPECT_TRUE(opaque(m_cardW - 1 - i, m_cardH / 2)) << "right edge, " << i << " px in";
+            EXPECT_TRUE(opaque(m_cardW / 2, i)) << "top edge, " << i << " px in";
+            EXPECT_TRUE(opaque(m_cardW / 2, m_cardH - 1 - i)) << "bottom edge, " << i << " px in";
+        }
+        EXPECT_EQ(pixel(L"MARK", m_cardW / 2, m_cardH / 2) >> 24, 0u) << "the middle stays clear";
     }
 }
 
@@ -343,8 +378,8 @@ TEST_F(CardartTest, EveryCourtCardHasItsOwnFigure)
         for (std::size_t i = 0; i < courts.size(); ++i)
             for (std::size_t j = i + 1; j < courts.size(); ++j) {
                 int differing = 0, total = 0;
-                for (unsigned y = CARD_H / 10; y < CARD_H * 9 / 10; y += 2)
-                    for (unsigned x = CARD_W * 3 / 10; x < CARD_W * 7 / 10; x += 2) {
+                for (unsigned y = m_cardH / 10; y < m_cardH * 9 / 10; y += 2)
+                    for (unsigned x = m_cardW * 3 / 10; x < m_cardW * 7 / 10; x += 2) {
                         differing += colourDistance(pixel(courts[i], x, y), pixel(courts[j], x, y)) > 60;
                         ++total;
                     }
@@ -369,20 +404,20 @@ TEST_F(CardartTest, PipCardsAreLaidOutEvenlyAndClearOfTheIndices)
                 SCOPED_TRACE(std::string(name.begin(), name.end()));
                 // Ink: opaque pixels much darker than the paper, away from the card's outline.
                 const int margin = 2;
-                std::vector<int> label(CARD_W * CARD_H, -1);
+                std::vector<int> label(m_cardW * m_cardH, -1);
                 std::vector<Blob> blobs;
-                for (int y = margin; y < int(CARD_H) - margin; ++y)
-                    for (int x = margin; x < int(CARD_W) - margin; ++x) {
+                for (int y = margin; y < int(m_cardH) - margin; ++y)
+                    for (int x = margin; x < int(m_cardW) - margin; ++x) {
                         auto ink = [&](int px, int py) {
                             const std::uint32_t colour = pixel(name, unsigned(px), unsigned(py));
                             return (colour >> 24) == 0xFF && luminance(colour) < 170;
                         };
-                        if (label[y * CARD_W + x] >= 0 || !ink(x, y))
+                        if (label[y * m_cardW + x] >= 0 || !ink(x, y))
                             continue;
                         // Flood the patch from here.
                         Blob blob{x, y, x + 1, y + 1};
                         std::vector<std::pair<int, int>> open{{x, y}};
-                        label[y * CARD_W + x] = int(blobs.size());
+                        label[y * m_cardW + x] = int(blobs.size());
                         while (!open.empty()) {
                             const auto [cx, cy] = open.back();
                             open.pop_back();
@@ -390,11 +425,11 @@ TEST_F(CardartTest, PipCardsAreLaidOutEvenlyAndClearOfTheIndices)
                                         std::max(blob.bottom, cy + 1)};
                             const int next[4][2] = {{cx + 1, cy}, {cx - 1, cy}, {cx, cy + 1}, {cx, cy - 1}};
                             for (const auto& n : next) {
-                                if (n[0] < margin || n[1] < margin || n[0] >= int(CARD_W) - margin ||
-                                    n[1] >= int(CARD_H) - margin || label[n[1] * CARD_W + n[0]] >= 0 ||
+                                if (n[0] < margin || n[1] < margin || n[0] >= int(m_cardW) - margin ||
+                                    n[1] >= int(m_cardH) - margin || label[n[1] * m_cardW + n[0]] >= 0 ||
                                     !ink(n[0], n[1]))
                                     continue;
-                                label[n[1] * CARD_W + n[0]] = int(blobs.size());
+                                label[n[1] * m_cardW + n[0]] = int(blobs.size());
                                 open.push_back({n[0], n[1]});
                             }
                         }
@@ -403,21 +438,21 @@ TEST_F(CardartTest, PipCardsAreLaidOutEvenlyAndClearOfTheIndices)
                 // The indices stand in the outer columns; the pips between them.
                 std::vector<Blob> pips, indices;
                 for (const Blob& blob : blobs)
-                    (blob.centreX() > CARD_W * 0.22 && blob.centreX() < CARD_W * 0.78 ? pips : indices).push_back(blob);
+                    (blob.centreX() > m_cardW * 0.22 && blob.centreX() < m_cardW * 0.78 ? pips : indices).push_back(blob);
                 EXPECT_EQ(pips.size(), std::size_t(value + 1));
                 for (const Blob& pip : pips) {
                     const bool mirrored = std::any_of(pips.begin(), pips.end(), [&](const Blob& other) {
-                        return std::fabs(other.centreX() - (CARD_W - pip.centreX())) <= 1.5 &&
-                               std::fabs(other.centreY() - (CARD_H - pip.centreY())) <= 1.5;
+                        return std::fabs(other.centreX() - (m_cardW - pip.centreX())) <= 1.5 * perHundred() &&
+                               std::fabs(other.centreY() - (m_cardH - pip.centreY())) <= 1.5 * perHundred();
                     });
                     EXPECT_TRUE(mirrored) << "the pip at " << pip.centreX() << ", " << pip.centreY()
                                           << " has no partner turned about the middle";
                 }
-                double closest = CARD_W;
+                double closest = m_cardW;
                 for (const Blob& index : indices)
                     for (const Blob& pip : pips)
                         closest = std::min(closest, gapBetween(index, pip));
-                EXPECT_GE(closest, 7.0) << "an index crowds a pip";
+                EXPECT_GE(closest, 7.0 * perHundred()) << "an index crowds a pip";
             }
     }
 }
@@ -434,8 +469,8 @@ TEST_F(CardartTest, TheFourBacksOfAFamilyAreOneDesign)
             for (int number = 2; number <= 4; ++number) {
                 const std::wstring first = family + L"1", other = family + std::to_wstring(number);
                 long difference = 0, total = 0;
-                for (unsigned y = 0; y < CARD_H / 4; ++y)
-                    for (unsigned x = 0; x < CARD_W; ++x) {
+                for (unsigned y = 0; y < m_cardH / 4; ++y)
+                    for (unsigned x = 0; x < m_cardW; ++x) {
                         difference += colourDistance(pixel(first, x, y), pixel(other, x, y));
                         ++total;
                     }
@@ -456,8 +491,8 @@ TEST_F(CardartTest, TheQuietBacksArePatternedToo)
         for (int number = 1; number <= 4; ++number) {
             const std::wstring name = L"BACK_FLAT_" + std::to_wstring(number);
             double sum = 0, squares = 0, count = 0;
-            for (unsigned y = CARD_H * 15 / 100; y < CARD_H * 30 / 100; ++y)
-                for (unsigned x = CARD_W * 20 / 100; x < CARD_W * 80 / 100; ++x) {
+            for (unsigned y = m_cardH * 15 / 100; y < m_cardH * 30 / 100; ++y)
+                for (unsigned x = m_cardW * 20 / 100; x < m_cardW * 80 / 100; ++x) {
                     const double value = luminance(pixel(name, x, y));
                     sum += value;
                     squares += value * value;
@@ -484,7 +519,7 @@ TEST_F(CardartTest, TheContactSheetShowsEveryFaceAndBackOfEachSet)
     DecodedImage image;
     ASSERT_TRUE(decodeImageFromMemory(reinterpret_cast<const std::uint8_t*>(png.data()), png.size(), image, nullptr,
                                       L"cardart-contact-sheet.png"));
-    EXPECT_GE(image.width, 13 * CARD_W);
-    EXPECT_GE(image.height, 2 * 6 * CARD_H);
+    EXPECT_GE(image.width, 13 * SHEET_CARD_W);
+    EXPECT_GE(image.height, 2 * 6 * SHEET_CARD_H);
     std::printf("contact sheet: %s\n", sheet.string().c_str());
 }

@@ -260,18 +260,19 @@ void drawShape(cairo_t* cr)
 
 void drawMark(cairo_t* cr)
 {
-    // A glow fading inwards from a bright rim.
-    for (int i = 12; i >= 0; --i) {
-        const double inset = 3 + i * 1.6;
-        const double alpha = 0.85 * std::pow(1.0 - i / 13.0, 2.2);
+    // A glow fading inwards from a bold rim, so that a tinted mark (a hint above all) stands
+    // out at a glance against the paper and the felt alike.
+    for (int i = 14; i >= 0; --i) {
+        const double inset = 5 + i * 1.8;
+        const double alpha = 0.9 * std::pow(1.0 - i / 15.0, 1.8);
         roundedRect(cr, inset, inset, CARD_W - 2 * inset, CARD_H - 2 * inset, std::fmax(CARD_RADIUS - inset * 0.5, 4));
         cairo_set_source_rgba(cr, 1, 1, 1, alpha);
-        cairo_set_line_width(cr, 2.2);
+        cairo_set_line_width(cr, 2.6);
         cairo_stroke(cr);
     }
-    roundedRect(cr, 2.5, 2.5, CARD_W - 5, CARD_H - 5, CARD_RADIUS - 1);
+    roundedRect(cr, 4.5, 4.5, CARD_W - 9, CARD_H - 9, CARD_RADIUS - 2);
     cairo_set_source_rgba(cr, 1, 1, 1, 1);
-    cairo_set_line_width(cr, 5);
+    cairo_set_line_width(cr, 9);
     cairo_stroke(cr);
 }
 

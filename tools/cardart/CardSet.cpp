@@ -67,7 +67,8 @@ std::vector<Picture> pictures(const Theme& theme, Fonts& fonts)
 CardSet::CardSet(const Theme& theme, Fonts& fonts) : m_theme(theme)
 {
     const std::vector<Picture> list = pictures(theme, fonts);
-    const int pitchX = CARD_W + 2 * ATLAS_GUTTER, pitchY = CARD_H + 2 * ATLAS_GUTTER;
+    const int pitchX = ATLAS_CELL_W * ATLAS_SHRINK + 2 * ATLAS_GUTTER;
+    const int pitchY = ATLAS_CELL_H * ATLAS_SHRINK + 2 * ATLAS_GUTTER;
     const int rows = int((list.size() + ATLAS_COLUMNS - 1) / ATLAS_COLUMNS);
     m_atlas = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, ATLAS_COLUMNS * pitchX, rows * pitchY);
     cairo_t* cr = cairo_create(m_atlas);
@@ -78,6 +79,7 @@ CardSet::CardSet(const Theme& theme, Fonts& fonts) : m_theme(theme)
         part.top = int(i / ATLAS_COLUMNS) * pitchY + ATLAS_GUTTER;
         cairo_save(cr);
         cairo_translate(cr, part.left, part.top);
+        cairo_scale(cr, ATLAS_DRAW_SCALE, ATLAS_DRAW_SCALE);
         cairo_rectangle(cr, 0, 0, CARD_W, CARD_H);
         cairo_clip(cr);
         cairo_new_path(cr);
@@ -123,8 +125,8 @@ std::string CardSet::fileText() const
     text += "\t\t<FILE FILENAME=\"data\\Cardsets\\" + name + "\\cards.png\"/>\n";
     for (const AtlasPart& part : m_parts)
         text += "\t\t<TEX_PART NAME=\"" + part.name + "\" L=\"" + std::to_string(part.left / ATLAS_SHRINK) +
-                "\" T=\"" + std::to_string(part.top / ATLAS_SHRINK) + "\" W=\"" + std::to_string(CARD_W / ATLAS_SHRINK) +
-                "\" H=\"" + std::to_string(CARD_H / ATLAS_SHRINK) + "\"/>\n";
+                "\" T=\"" + std::to_string(part.top / ATLAS_SHRINK) + "\" W=\"" + std::to_string(ATLAS_CELL_W) +
+                "\" H=\"" + std::to_string(ATLAS_CELL_H) + "\"/>\n";
     text += "\t</TEXTUR2D>\n";
     text += "</KARTENSET>\n";
     return text;

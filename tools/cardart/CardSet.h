@@ -4,9 +4,10 @@
 // so a whole table draws from one texture.
 //
 // The pictures are drawn at twice the size the game gets and each 2 x 2 block of pixels is
-// averaged into one: the game draws a card at most about 106 x 154 pixels (the largest card
-// size at 1920 x 1080), so a larger picture would only take memory and loading time, and the
-// game's smaller mipmap levels stay what they were when it got the double size.
+// averaged into one. The game gets cells of ATLAS_CELL_W x ATLAS_CELL_H, the largest card a
+// 1920 x 1080 table shows (Golf at the largest card size, about 176 pixels wide), so that no
+// card is drawn larger than its picture; the game loads the atlas reduced to the cards of the
+// screen it runs on, so a smaller screen takes no more memory for it.
 
 #include "Paint.h"
 #include "Theme.h"
@@ -18,12 +19,18 @@
 
 namespace Cardart {
 
-// Atlas layout while drawing: cells of CARD_W x CARD_H with a transparent gutter around each,
-// wide enough that the smaller mipmap levels do not mix neighbours; the atlas stays under 4096
-// pixels wide. The written atlas is ATLAS_SHRINK times smaller in each direction.
+// Atlas layout: cells of ATLAS_CELL_W x ATLAS_CELL_H in the written atlas, in the proportions
+// of a card (CARD_W x CARD_H, the coordinates the pictures are drawn in). While drawing, every
+// cell is ATLAS_SHRINK times larger (a picture is scaled by ATLAS_DRAW_SCALE) with a transparent
+// gutter around it, wide enough that the smaller mipmap levels do not mix neighbours; the
+// written atlas stays under 4096 pixels wide.
+constexpr int ATLAS_CELL_W = 180;
+constexpr int ATLAS_CELL_H = ATLAS_CELL_W * CARD_H / CARD_W;
+static_assert(ATLAS_CELL_W * CARD_H % CARD_W == 0, "a cell keeps the card's proportions");
 constexpr int ATLAS_GUTTER = 4;
 constexpr int ATLAS_COLUMNS = 19;
 constexpr int ATLAS_SHRINK = 2;
+constexpr double ATLAS_DRAW_SCALE = double(ATLAS_CELL_W * ATLAS_SHRINK) / CARD_W;
 
 // One named picture of the set and where it lies in the drawn atlas.
 struct AtlasPart {
@@ -47,7 +54,7 @@ public:
     bool write(const std::string& outFolder) const;
 
     const Theme& theme() const { return m_theme; }
-    // The atlas as drawn (CARD_W x CARD_H a picture), for the contact sheet.
+    // The atlas as drawn (a picture CARD_W x CARD_H times ATLAS_DRAW_SCALE), for the contact sheet.
     cairo_surface_t* atlas() const { return m_atlas; }
     const std::vector<AtlasPart>& parts() const { return m_parts; }
     // The part of that name; null when there is none.

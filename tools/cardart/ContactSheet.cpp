@@ -16,8 +16,8 @@ void drawPart(cairo_t* cr, const CardSet& set, const std::string& name, double x
         return;
     cairo_save(cr);
     cairo_translate(cr, x, y);
-    cairo_scale(cr, SCALE, SCALE);
-    cairo_rectangle(cr, 0, 0, CARD_W, CARD_H);
+    cairo_scale(cr, SCALE / ATLAS_DRAW_SCALE, SCALE / ATLAS_DRAW_SCALE);
+    cairo_rectangle(cr, 0, 0, CARD_W * ATLAS_DRAW_SCALE, CARD_H * ATLAS_DRAW_SCALE);
     cairo_clip(cr);
     cairo_set_source_surface(cr, set.atlas(), -part->left, -part->top);
     cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_GOOD);

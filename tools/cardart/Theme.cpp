@@ -45,8 +45,8 @@ const Theme& classicTheme()
         t.flatBack = {BACK_LATTICE, hex(0x1D3461), hex(0x4A6AA8), hex(0xE8DDB5)};
         t.pileLine = 0.55;
         t.defaultSize = "72 104 100 145";
-        t.tipColour1 = "ff3ee0ff";
-        t.tipColour2 = "ffff5ad2";
+        t.tipColour1 = "ff18b4ff";
+        t.tipColour2 = "ffff40c0";
         t.markColour = "ffffd23c";
         return t;
     }();
@@ -95,7 +95,7 @@ const Theme& contrastTheme()
         t.flatBack = {BACK_CHEVRON, hex(0x00695C), hex(0x1E8A7B), hex(0xFFFFFF)};
         t.pileLine = 0.75;
         t.defaultSize = "72 104 100 145";
-        t.tipColour1 = "ff00e5ff";
+        t.tipColour1 = "ff00b0ff";
         t.tipColour2 = "ffff40ff";
         t.markColour = "ffffe000";
         return t;

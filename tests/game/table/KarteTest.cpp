@@ -15,6 +15,7 @@
 
 #include <cfloat>
 #include <cmath>
+#include <filesystem>
 #include <functional>
 #include <limits>
 #include <string>
@@ -519,6 +520,49 @@ TEST_F(KarteTest, HintsSwingByTheStyleHintMotion)
     run(karte, 0.25f);
     expectPosition(karte->selectOffset.end, 0.0f, -4.0f);
     EXPECT_FLOAT_EQ(karte->selectRotation.end, -7.0f);
+}
+
+TEST_F(KarteTest, ShippedStylesLiftAHintedCardStraightUpAndHoldItStill)
+{
+    // A hint must be seen at a glance and must let the table rest while it shows: the card
+    // rises well clear of its place without turning, stands there until the hint's time is
+    // over (a swing would redraw the table every frame), then sinks back. Covered cards keep a
+    // light shade, so that they still read as clean cards. Both ends of every shipped style.
+    Lanthorn::XMLNode root;
+    ASSERT_TRUE(Lanthorn::readXML(root, (std::filesystem::path(QUINDLE_SOURCE_DIR) / "data" / "Styles.sty").wstring(), 0));
+    int styles = 0;
+    for (Lanthorn::XMLNode* node : root.children()) {
+        if (node->getName() != L"STYLE")
+            continue;
+        ++styles;
+        for (const float param : {0.0f, 1.0f}) {
+            style()->setDefaults();
+            style()->load(*node);
+            style()->applyStyleParam(param);
+            SCOPED_TRACE(std::string(style()->getName().begin(), style()->getName().end()) + " at " +
+                         std::to_string(param));
+            for (const D3DXCOLOR& shade : style()->abschattung)
+                for (const float channel : {shade.r, shade.g, shade.b})
+                    EXPECT_GE(channel, 0.85f) << "a covered card is shaded lightly, not greyed";
+            ASSERT_GE(style()->tipDauer, 2.0f) << "the hint stays long enough to be seen";
+
+            Karte* karte = makeKarte();
+            karte->setSelectState(SELECT_TIP_KARTE, style()->tipDauer);
+            run(karte, 0.5f);
+            const D3DXVECTOR2 lifted = karte->selectOffset.current;
+            EXPECT_EQ(lifted.x, 0.0f);
+            EXPECT_LE(lifted.y, -20.0f) << "lifted well clear of its place";
+            for (float shown = 0.5f; shown < style()->tipDauer - 0.1f; shown += 0.1f) {
+                run(karte, 0.1f);
+                expectPosition(karte->selectOffset.current, lifted.x, lifted.y);
+                EXPECT_EQ(karte->selectRotation.current, 0.0f);
+            }
+            run(karte, 1.2f);
+            EXPECT_EQ(karte->getSelectState(), SELECT_NONE);
+            expectPosition(karte->selectOffset.current, 0.0f, 0.0f);
+        }
+    }
+    EXPECT_GE(styles, 1);
 }
 
 TEST_F(KarteTest, StatesWithoutAStyleMotionStayAtRest)
