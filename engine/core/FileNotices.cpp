@@ -19,6 +19,8 @@ namespace {
 
 // [SECTION] Texts
 
+const wchar_t* const ERROR_BOX_TITLE_KEY = L"ERROR_BOX_TITLE";
+
 struct EnglishText {
     const wchar_t* key;
     const wchar_t* text;
@@ -80,6 +82,14 @@ const wchar_t* reasonKey(int code)
 
 } // namespace
 
+std::wstring errorBoxTitle(LanguageManager* texts)
+{
+    const Text* text = texts ? texts->getText(ERROR_BOX_TITLE_KEY) : nullptr;
+    if (text && text->getName() == ERROR_BOX_TITLE_KEY && !text->getBody().empty())
+        return text->getBody();
+    return L"Fehler!";
+}
+
 // [SECTION] Failed saves
 
 std::wstring saveFailureReason(LanguageManager* texts, const Platform::WriteError& error)
@@ -103,7 +113,7 @@ void tellSaveFailure(LanguageManager* texts, const std::wstring& key, const std:
     const std::wstring sentence = describeSaveFailure(texts, key, osPath, error);
     logMessage(LOG_KIND_ERROR, LOG_IMPORTANCE_PROBLEM,
                L"not saved: " + fromUtf8(error.message.empty() ? osPath : error.message));
-    Platform::messageBox(L"Fehler!", sentence, Platform::MessageBoxIcon::Error);
+    Platform::messageBox(errorBoxTitle(texts), sentence, Platform::MessageBoxIcon::Error);
 }
 
 // [SECTION] Files that could not be read
@@ -124,7 +134,7 @@ std::wstring describeReadNotice(LanguageManager* texts, const std::wstring& subj
 
 void tellReadNotice(LanguageManager* texts, const std::wstring& subject, const ReadNotice& notice)
 {
-    Platform::messageBox(L"Fehler!", describeReadNotice(texts, subject, notice), Platform::MessageBoxIcon::Error);
+    Platform::messageBox(errorBoxTitle(texts), describeReadNotice(texts, subject, notice), Platform::MessageBoxIcon::Error);
 }
 
 } // namespace Lanthorn

@@ -6,8 +6,9 @@
 // Every sentence comes from the language manager by key, filled with the file's path and the
 // reason, so the player reads it in their language; where the language holds no such text (no
 // language file read yet, a damaged one) the English sentence stands in, so that the player is
-// told in any case. The words go to the log at an importance the log shows and into a
-// "Fehler!" message box (a line on standard error under QUINDLE_NO_DIALOGS).
+// told in any case. The words go to the log at an importance the log shows and into an error
+// message box titled in the player's language (a line on standard error under
+// QUINDLE_NO_DIALOGS).
 //
 // [SECTION] Failed saves
 // [SECTION] Files that could not be read
@@ -19,6 +20,10 @@
 namespace Lanthorn {
 
 class LanguageManager;
+
+// The title of the error message boxes: the current language's ERROR_BOX_TITLE, else
+// "Fehler!" (no language read yet, or one without that text).
+std::wstring errorBoxTitle(LanguageManager* texts);
 
 // [SECTION] Failed saves
 

@@ -1,6 +1,7 @@
 #include "engine/core/VideoPlayer.h"
 
 #include "engine/core/LanthornEngine.h"
+#include "engine/core/LatencyLog.h"
 #include "engine/core/Logger.h"
 #include "engine/core/Text.h"
 #include "engine/devices/AppWindow.h"
@@ -92,7 +93,7 @@ std::pair<bool, HRESULT> VideoPlayer::play()
         return {false, E_FAIL};
     }
     AppWindow* window = m_engine ? m_engine->getWindow() : nullptr;
-    if (!window || !window->getHWND() || !window->show()) {
+    if (!window || !window->getHWND()) {
         logSkipped(m_fileName, "there is no window to show it in");
         return {false, E_FAIL};
     }
@@ -101,6 +102,18 @@ std::pair<bool, HRESULT> VideoPlayer::play()
         logSkipped(m_fileName, error);
         return {false, E_FAIL};
     }
+    // Everything slow happens while the window is still hidden: the first picture is decoded
+    // and drawn once (the driver builds its shaders at the first drawing), so the window
+    // opens on the video's first picture instead of a black wait.
+    Platform::VideoFile::Picture picture;
+    bool havePicture = video.nextPicture(picture);
+    if (havePicture)
+        screen.show(picture.rgba.data(), picture.width, picture.height);
+    if (!window->show()) {
+        logSkipped(m_fileName, "there is no window to show it in");
+        return {false, E_FAIL};
+    }
+    LatencyLog::noteStep(L"intro ready: decoder, sound and its first picture drawn");
 
     // The sound starts with the first picture and runs on the audio thread from then on.
     auto sound = std::make_shared<SoundQueue>();
@@ -115,13 +128,12 @@ std::pair<bool, HRESULT> VideoPlayer::play()
     Platform::showCursor(false);
     bool quitRequested = false;
     m_playing = true;
-    Platform::VideoFile::Picture picture;
-    bool havePicture = video.nextPicture(picture);
     const std::uint64_t start = Platform::tickCountMs();
     if (voice != Platform::Mixer::NO_VOICE)
         mixer.play(voice, false);
     std::vector<float> decoded;
     std::uint64_t soundDeadline = 0;
+    bool firstShown = false;
 
     while (m_playing) {
         // Messages first: Escape ends the video, a close request the program.
@@ -156,6 +168,10 @@ std::pair<bool, HRESULT> VideoPlayer::play()
         const double now = double(Platform::tickCountMs() - start) / 1000.0;
         if (havePicture && picture.time <= now) {
             screen.show(picture.rgba.data(), picture.width, picture.height);
+            if (!firstShown) {
+                firstShown = true;
+                LatencyLog::noteStep(L"intro's first picture shown");
+            }
             havePicture = video.nextPicture(picture);
             continue;
         }

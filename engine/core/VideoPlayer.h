@@ -5,9 +5,10 @@
 // folder: videos never come from the data archive) and calls `play` after creating the window
 // and before `init`. Pictures are decoded by platform/VideoFile and shown through a small GL
 // context of their own (platform/VideoScreen), because the drawing device does not exist yet;
-// the sound plays through the engine's mixer. Escape ends the video; closing the window asks
-// the engine to quit, and the host then ends the program. A missing, truncated or unplayable
-// file is skipped with a log line.
+// the sound plays through the engine's mixer. The window stays hidden until the decoder, the
+// sound and the first picture are ready, so it opens on the video, not on a black wait.
+// Escape ends the video; closing the window asks the engine to quit, and the host then ends
+// the program. A missing, truncated or unplayable file is skipped with a log line.
 
 #include "platform/WinTypes.h"
 

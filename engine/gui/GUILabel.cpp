@@ -264,6 +264,40 @@ RECT& GUILabel::calcTextRect(RECT& out)
     return out;
 }
 
+RECT GUILabel::textPlacement(const std::wstring& text, unsigned& flags)
+{
+    flags = m_flags;
+    RECT rect = pixelRect();
+    Font* font = fontInUse();
+    if (!font || text.empty() || (flags & (DT_WORDBREAK | DT_NOCLIP)) || !(flags & (DT_RIGHT | DT_CENTER)))
+        return rect;
+    RECT measured = rect;
+    FontStyle style;
+    getTextStyle(style);
+    style.setDrawHalo(false);
+    FontManager::getInstance()->drawText(font, text, measured, flags | DT_CALCRECT | DT_NOCLIP, &style);
+    const LONG width = measured.right - measured.left;
+    if (width <= rect.right - rect.left)
+        return rect;
+    RectF room;
+    if (const GUIWindow* parent = getParent())
+        room = parent->getAbsoluteRect();
+    else
+        room = screenRect();
+    const LONG roomLeft = LONG(std::ceil(room.left));
+    const LONG roomRight = LONG(std::floor(room.right));
+    if (flags & DT_RIGHT) {
+        rect.left = std::max(roomLeft, std::min(rect.left, rect.right - width));
+    } else {
+        const LONG grow = (width - (rect.right - rect.left) + 1) / 2;
+        rect.left = std::max(roomLeft, std::min(rect.left, rect.left - grow));
+        rect.right = std::min(std::max(roomRight, rect.right), rect.right + grow);
+    }
+    if (rect.right - rect.left < width)
+        flags = (flags & ~unsigned(DT_RIGHT | DT_CENTER)) | DT_LEFT;
+    return rect;
+}
+
 void GUILabel::drawContent()
 {
     GUIWindow::drawContent();
@@ -284,9 +318,10 @@ void GUILabel::drawContent()
     factor.a = float(factor.a * alpha);
     style.setForeground(multiplied(style.getForeground(), factor));
     style.setHalo(multiplied(style.getHalo(), factor));
-    RECT rect = pixelRect();
+    unsigned flags = m_flags;
+    RECT rect = textPlacement(text, flags);
     if (!text.empty())
-        FontManager::getInstance()->drawText(font, text, rect, m_flags, &style);
+        FontManager::getInstance()->drawText(font, text, rect, flags, &style);
     if (m_cursorVisible && !cursorInside)
         drawCursorAfter(text, style);
 }

@@ -104,6 +104,12 @@ public:
     // The rectangle the shown text takes within the window's rectangle (whole pixels); the
     // window's rectangle when there is no font.
     RECT& calcTextRect(RECT& out);
+    // The rectangle and flags the text is drawn with: the window's rectangle and flags, but a
+    // text without WORDBREAK that is wider than the window and aligned RIGHT or CENTER widens
+    // the rectangle towards its start as far as the parent's rectangle (the screen's without
+    // a parent) allows, and where even that is too narrow it is aligned LEFT there: a text
+    // too long for its label loses its end, never its start.
+    RECT textPlacement(const std::wstring& text, unsigned& flags);
 
     // The cursor: shown or not, the character index it stands at (CURSOR_AT_END or any index
     // at or past the end: after the text), and its character. Drawn from the next frame on.

@@ -247,6 +247,7 @@ int main(int argc, char** argv)
     };
 
     engine->getD3DInterface()->createWindow();
+    LatencyLog::noteStep(L"data mounted, settings read, window created");
     // The intro plays from a loose file beside the archive; a missing one is skipped, and so
     // is the intro itself when the command line says "-SHOW_VIDEO 0".
     if (params.showVideo) {
@@ -255,8 +256,8 @@ int main(int argc, char** argv)
             saveSettings();
             return -1;
         }
+        LatencyLog::noteStep(L"intro played");
     }
-    LatencyLog::noteStep(L"data mounted, settings read, window created");
     if (!engine->init()) {
         if (Platform::isWindowLossPending() || Platform::isConnectionLost()) {
             // Closed while the engine started: a quit request like any other, not a failure.

@@ -219,6 +219,7 @@ void SolitaireGame2::connectDevicesAndManagers()
     input->mouse.axisMoved.connect(this, &SolitaireGame2::onMouseAxis);
     input->mouse.doubleClicked.connect(this, &SolitaireGame2::onMouseDoubleClick);
     engine->onActivated.connect(this, &SolitaireGame2::onActivated);
+    engine->onWindowMessage.connect(this, &SolitaireGame2::onWindowMessage);
     profilManager->profilesChanged.connect(this, &SolitaireGame2::rebuildProfilePanel);
     profilManager->activeProfilChanged.connect(this, &SolitaireGame2::onActiveProfilChanged);
     solitaireManager->highscoresChanged.connect(this, &SolitaireGame2::forgetSelectedHighscore);

@@ -199,6 +199,9 @@ public:
     void onMouseButtonDown(Lanthorn::MouseState& mouse, const Lanthorn::LanthornMouseButton& button);
     void onMouseButtonUp(Lanthorn::MouseState& mouse, const Lanthorn::LanthornMouseButton& button);
     void onMouseAxis(Lanthorn::MouseState& mouse, const Lanthorn::LanthornAchse& axis);
+    // The pointer leaving the window (or moving over its frame) unmarks the GUI's window, so
+    // that no button stays lit and no tooltip stays where the pointer was.
+    void onWindowMessage(HWND& window, UINT& message, WPARAM& wParam, LPARAM& lParam);
     void onMouseDoubleClick(Lanthorn::MouseState& mouse, const Lanthorn::LanthornMouseButton& button);
 
     // [SECTION] Slots and operations of the screens

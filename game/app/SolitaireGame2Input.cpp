@@ -147,6 +147,14 @@ void SolitaireGame2::onMouseAxis(Lanthorn::MouseState& mouse, const Lanthorn::La
         kartenmanager->onMouseMove(mouse, axis, tablePosition(mouse));
 }
 
+void SolitaireGame2::onWindowMessage(HWND&, UINT& message, WPARAM&, LPARAM&)
+{
+    if (message != WM_MOUSELEAVE && message != WM_NCMOUSEMOVE)
+        return;
+    if (Lanthorn::GUIWindow* marked = guiSystem->getMarkedWindow())
+        marked->setMarked(false, nullptr);
+}
+
 // A double click over the table goes to the card manager; over the GUI it is a press.
 void SolitaireGame2::onMouseDoubleClick(Lanthorn::MouseState& mouse, const Lanthorn::LanthornMouseButton& button)
 {

@@ -72,18 +72,6 @@ D3DXVECTOR2 windowArrowHead(const Lanthorn::GUIWindow& window)
     return D3DXVECTOR2(r.left + (r.right - r.left) * 0.5f, r.top + (r.bottom - r.top) * 0.5f);
 }
 
-// Where an arrow at the card object points, on the table: a pile's place, a card's place at
-// the end of its running move.
-D3DXVECTOR2 tablePositionOf(const KartenObjekt& objekt)
-{
-    D3DXVECTOR2 position(0.0f, 0.0f);
-    if (const auto* stapel = dynamic_cast<const Kartenstapel*>(&objekt))
-        stapel->getPosition(position);
-    else if (const auto* karte = dynamic_cast<const Karte*>(&objekt))
-        karte->getPosition(position, false);
-    return position;
-}
-
 // Adds an arrow from a copy of `start` to a copy of `end` placed at `head` to the page.
 void addArrow(Lanthorn::TutorialPage& page, const Lanthorn::TutPoint& start, const Lanthorn::TutPoint& end,
               const D3DXVECTOR2& head)
@@ -308,9 +296,12 @@ void ExtendedTutorialPage::placeArrows(ExtendedTutorialPageEntry& entry)
         return;
     SolTutorialManager* tutorials = SolTutorialManager::getInstance();
     for (KartenObjekt* objekt : Kartenmanager::getInstance()->findStapelByUsername(entry.arrowObjects)) {
-        D3DXVECTOR2 head = tablePositionOf(*objekt);
-        tutorials->convertTablePosition(head);
-        addArrow(*entry.page, *start, *end, head);
+        auto* tail = new Lanthorn::TutPoint(*start);
+        auto* tip = new Lanthorn::TutPoint(*end);
+        tutorials->pointAtTable(*tip, *objekt);
+        entry.page->addPointPair(tail, tip);
+        tail->release();
+        tip->release();
     }
     Lanthorn::GUISystem* gui = Lanthorn::GUISystem::getInstance();
     for (const std::wstring& name : entry.arrowWindows)

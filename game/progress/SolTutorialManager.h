@@ -37,12 +37,14 @@ class GUIMenuManagerN;
 class GUIWindow;
 class TutorialManager;
 class TutorialPage;
+class TutPoint;
 class TutorialStrip;
 class XMLNode;
 } // namespace Lanthorn
 
 namespace Solitaire {
 
+class KartenObjekt;
 class Profil;
 class ProfilManager;
 
@@ -166,6 +168,10 @@ public:
     // Points the running strip's pile arrows at the piles again, for a table that was laid
     // out after the strip started (a game's start tutorial shows before the deal).
     void refreshPileArrows();
+    // Makes the point stand for a card or pile on the table: its box the screen rectangle the
+    // object's cards take (a pile's place and every card on it), the offset that box's
+    // top-left corner. A page's arrow stops at that box's edge, so it crosses none of them.
+    void pointAtTable(Lanthorn::TutPoint& point, const KartenObjekt& objekt);
 
     // [SECTION] State
 

@@ -9,10 +9,53 @@
 #include "engine/gui/tutorial/TutorialManager.h"
 #include "engine/gui/tutorial/TutorialPage.h"
 #include "engine/gui/tutorial/TutorialStrip.h"
+#include "game/table/Karte.h"
 #include "game/table/Kartenmanager.h"
 #include "game/table/Kartenstapel.h"
 
+#include <algorithm>
+#include <vector>
+
 namespace Solitaire {
+
+// [SECTION] Points on the table
+
+void SolTutorialManager::pointAtTable(Lanthorn::TutPoint& point, const KartenObjekt& objekt)
+{
+    // Each card's place with its size, in table units: a pile's own place (its first card's)
+    // and every card on it, or the card alone.
+    std::vector<std::pair<D3DXVECTOR2, D3DXVECTOR2>> cards;
+    if (const auto* pile = dynamic_cast<const Kartenstapel*>(&objekt)) {
+        D3DXVECTOR2 place;
+        pile->getPosition(place);
+        cards.emplace_back(place, pile->getCardSize());
+        std::vector<Karte*> onPile;
+        pile->getKarten(onPile, true, true);
+        for (const Karte* card : onPile) {
+            card->getPosition(place, false);
+            cards.emplace_back(place, card->getCardSize());
+        }
+    } else if (const auto* card = dynamic_cast<const Karte*>(&objekt)) {
+        D3DXVECTOR2 place;
+        card->getPosition(place, false);
+        cards.emplace_back(place, card->getCardSize());
+    }
+    bool any = false;
+    D3DXVECTOR2 low(0.0f, 0.0f), high(0.0f, 0.0f);
+    for (const auto& [centre, size] : cards) {
+        for (const float dx : {-0.5f, 0.5f}) {
+            for (const float dy : {-0.5f, 0.5f}) {
+                D3DXVECTOR2 corner(centre.x + dx * size.x, centre.y + dy * size.y);
+                convertTablePosition(corner);
+                low = any ? D3DXVECTOR2(std::min(low.x, corner.x), std::min(low.y, corner.y)) : corner;
+                high = any ? D3DXVECTOR2(std::max(high.x, corner.x), std::max(high.y, corner.y)) : corner;
+                any = true;
+            }
+        }
+    }
+    point.setOffset(low);
+    point.setSize(high - low);
+}
 
 // [SECTION] User tutorials
 
@@ -155,10 +198,7 @@ void SolTutorialManager::UserTutorialPage::placePileArrows(SolTutorialManager& m
     for (Kartenstapel* pile : Kartenmanager::getInstance()->getStapelByTyp(m_pileKind)) {
         auto* start = new Lanthorn::TutPoint(*startTemplate);
         auto* goal = new Lanthorn::TutPoint(*goalTemplate);
-        D3DXVECTOR2 position;
-        pile->getPosition(position);
-        manager.convertTablePosition(position);
-        goal->setOffset(position);
+        manager.pointAtTable(*goal, *pile);
         // The page holds its own references.
         m_page->addPointPair(start, goal);
         start->release();

@@ -287,9 +287,8 @@ QUIT_BUTTON_Y=8361
 
 # [SECTION] Tutorial strips
 
-# The fill of the tutorial page box (data/GUI/Tutorial.gui), found nowhere else on the screens
-# in patches larger than a few pixels (within a step of rounding: over some screens it is drawn
-# one level lighter).
+# The fill of the tutorial page box (data/GUI/Tutorial.gui), opaque and found nowhere else on
+# the screens in patches larger than a few pixels (the tooltips' paper is a shade lighter).
 TUTORIAL_BOX_FILL="srgb(246,238,212)"
 
 # Where tutorial_box looks for the box's fill first: a grid of 64 by 48 points over the picture
@@ -370,8 +369,8 @@ dismiss_strip() {
   LAST_BOX=""
   wait_until "$1-page$page.png" "$STEP_SECONDS" box_settled || return 1
   while read -r x y w h <<< "$LAST_BOX" && [ -n "$h" ]; do
-    # The Next button: the lower right of the box.
-    next_x=$((x + w * 61 / 100)) next_y=$((y + h * 84 / 100))
+    # The Next button: centred at the foot of the box.
+    next_x=$((x + w / 2)) next_y=$((y + h * 85 / 100))
     xdotool mousemove --window "$wid" "$next_x" "$next_y"
     wait_until "$1-hover.png" "$STEP_SECONDS" next_hovered "$1-page$page.png" "$next_x" "$next_y" || return 1
     xdotool click 1 mousemove --window "$wid" 2 2

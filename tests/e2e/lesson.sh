@@ -37,7 +37,7 @@ page() {
   LAST_BOX=""
   wait_until "$shots-$1.png" "$STEP_SECONDS" box_settled || give_up 91 "step $1: no lesson page showed"
   read -r x y w h < <(tutorial_box "$shots-$1.png")
-  next_x=$((x + w * 61 / 100)) next_y=$((y + h * 84 / 100))
+  next_x=$((x + w / 2)) next_y=$((y + h * 85 / 100))
   xdotool mousemove --window "$wid" "$next_x" "$next_y"
   wait_until "$shots-$1-hover.png" "$STEP_SECONDS" next_hovered "$shots-$1.png" "$next_x" "$next_y" ||
     give_up 91 "step $1: the Next button did not answer the mouse"

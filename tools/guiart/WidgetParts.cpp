@@ -106,9 +106,10 @@ struct BoxLook {
     bool innerLine; // a fine second line inside the rim
 };
 
-// The dialogs and tooltips, which hold text over the card table, are filled opaquely: any
-// show-through of the cards would be read as ghost cards behind the text. The panel always lies
-// on a dialog and is glass; the tutorial page lets a breath of what lies under it through.
+// The dialogs, tooltips and tutorial pages, which hold text over the card table and the
+// screens, are filled opaquely: any show-through of the cards or figures under them would be
+// read as ghosts behind the text. The panel always lies on a dialog and is glass. The tutorial
+// page's paper is a shade darker than the tooltips', so the two stay apart on screen.
 BoxLook boxLook(BoxKind kind)
 {
     const Theme& theme = classicTheme();
@@ -118,7 +119,7 @@ BoxLook boxLook(BoxKind kind)
     case BOX_TOOLTIP:
         return {TOOLTIP_CORNER, 10, 2.0, hex(0xFBF1D8), 1.0, theme.gold, theme.goldDark, false};
     case BOX_TUTORIAL:
-        return {BOX_CORNER, 22, 5.0, hex(0xFBF1D8), 0.98, GOLD_LIGHT, theme.goldDark, true};
+        return {BOX_CORNER, 22, 5.0, hex(0xF6EED4), 1.0, GOLD_LIGHT, theme.goldDark, true};
     case BOX_DIALOG:
         break;
     }

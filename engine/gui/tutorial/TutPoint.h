@@ -45,6 +45,9 @@ public:
     // The pixel offset; setting it switches the offset on (the game writes screen positions).
     const D3DXVECTOR2& getOffset() const { return m_offset; }
     void setOffset(const D3DXVECTOR2& offset);
+    // The size of the box of a point without a window (the game writes the size of what it
+    // points at on the table).
+    void setSize(const D3DXVECTOR2& size) { m_size = size; }
     bool hasWindow() const { return m_hasWindow; }
     const std::wstring& getWindowName() const { return m_windowName; }
     // Makes the point refer to the named window.

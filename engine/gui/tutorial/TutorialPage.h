@@ -4,7 +4,8 @@
 // A page shows a text in a label of its page window, blends that window to a goal placed so
 // that it covers none of the places it points at (optionally resized to its text), darkens the
 // rest of the screen while the page window draws, draws the pointed-at windows again above the
-// darkening and arrows from start points to goal points, can show an animation or a picture
+// darkening and arrows from start points to goal points (each stopping where it meets its
+// goal's box, so that it crosses nothing it points at), can show an animation or a picture
 // in a further window, and moves its strip on when its shown time runs out. Pages belong to a
 // strip (which releases them) or are templates of the tutorial manager; the game's tutorials
 // copy templates, add point pairs and supply texts through `textRequested`.

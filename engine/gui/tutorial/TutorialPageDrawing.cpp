@@ -84,6 +84,36 @@ private:
     std::vector<TutorialPointPair> m_pairs;
 };
 
+// Where an arrow from `start` at the goal `goal` of the box ends: where it enters the box, so
+// that it stops at what it points at instead of crossing it. It heads for the goal, or for the
+// box's middle with `towardsMiddle` (a place on the table, whose goal is its box's corner).
+// The goal itself when the start lies inside the box or the goal outside it.
+D3DXVECTOR2 arrowTip(const D3DXVECTOR2& start, const D3DXVECTOR2& goal, const RectF& box, bool towardsMiddle)
+{
+    const auto within = [&box](const D3DXVECTOR2& p) {
+        return p.x >= box.left && p.x <= box.right && p.y >= box.top && p.y <= box.bottom;
+    };
+    if (!(box.right > box.left && box.bottom > box.top) || within(start) || !within(goal))
+        return goal;
+    const D3DXVECTOR2 aim =
+        towardsMiddle ? D3DXVECTOR2((box.left + box.right) / 2.0f, (box.top + box.bottom) / 2.0f) : goal;
+    // The segment's parameter where it crosses into the box on each axis; the later one is
+    // the entry.
+    const float d[2] = {aim.x - start.x, aim.y - start.y};
+    const float from[2] = {start.x, start.y};
+    const float low[2] = {box.left, box.top};
+    const float high[2] = {box.right, box.bottom};
+    float enter = 0.0f;
+    for (int axis = 0; axis < 2; ++axis) {
+        if (d[axis] == 0.0f)
+            continue;
+        const float edge = d[axis] > 0.0f ? low[axis] : high[axis];
+        enter = std::max(enter, (edge - from[axis]) / d[axis]);
+    }
+    enter = std::clamp(enter, 0.0f, 1.0f);
+    return D3DXVECTOR2(start.x + d[0] * enter, start.y + d[1] * enter);
+}
+
 } // namespace
 
 void TutorialPage::onBeforeDraw(GUIWindow& window, bool&, bool&, bool&)
@@ -172,6 +202,9 @@ bool TutorialPage::placeArrows(std::vector<ArrowDraw>& out, Texture2D*& image, R
         D3DXVECTOR2 goal;
         if (!pair.start->getAnchorPosition(start) || !pair.goal->getAnchorPosition(goal))
             continue;
+        RectF target;
+        if (pair.goal->computeRect(target))
+            goal = arrowTip(start, goal, target, !pair.goal->hasWindow());
         if (m_moveArrows) {
             const D3DXVECTOR2 d = goal - start;
             const float length = std::sqrt(d.x * d.x + d.y * d.y);

@@ -95,4 +95,29 @@ TEST_F(FileNoticesText, AReadNoticeSaysWhatWasWrongWhatWasKeptAndWhatWasRead)
         EXPECT_EQ(describeReadNotice(&texts, c.subject, c.notice), c.text);
 }
 
+// The error boxes' title comes from the current language; "Fehler!" stands where there is none.
+TEST(ErrorBoxTitle, TheLanguagesTitleElseFehler)
+{
+    EXPECT_EQ(errorBoxTitle(nullptr), L"Fehler!") << "no language manager";
+    LanguageManager texts;
+    EXPECT_EQ(errorBoxTitle(&texts), L"Fehler!") << "no language read yet";
+    // Each file makes its DEF_LANGUAGE current.
+    auto load = [&texts](const std::wstring& file) {
+        XMLNode root;
+        bool recovered = false;
+        ASSERT_TRUE(readXML(root, file, 1, recovered));
+        texts.load(root, L"test texts");
+    };
+    load(L"<TEXTE DEF_LANGUAGE=\"ENGLISH\">"
+         L"<TEXT NAME=\"ERROR_BOX_TITLE\" LANG=\"ENGLISH\"> \"|Error|\" </TEXT>"
+         L"<TEXT NAME=\"ERROR_BOX_TITLE\" LANG=\"DEUTSCH\"> \"|Fehler!|\" </TEXT>"
+         L"<TEXT NAME=\"OTHER\" LANG=\"ITALIANO\"> \"|Altro|\" </TEXT>"
+         L"</TEXTE>");
+    EXPECT_EQ(errorBoxTitle(&texts), L"Error");
+    load(L"<TEXTE DEF_LANGUAGE=\"DEUTSCH\"/>");
+    EXPECT_EQ(errorBoxTitle(&texts), L"Fehler!");
+    load(L"<TEXTE DEF_LANGUAGE=\"ITALIANO\"/>");
+    EXPECT_EQ(errorBoxTitle(&texts), L"Fehler!") << "a language without the title";
+}
+
 } // namespace

@@ -270,6 +270,39 @@ TEST_F(GUILabelTest, MeasuringPlacesTheTextByTheFlagsInWholePixels)
     }
 }
 
+// A single line too wide for its label takes room towards its start within the parent, and
+// where that is not enough it keeps its start and loses its end: a figure never loses its
+// leading digits.
+TEST_F(GUILabelTest, ATextTooWideForItsLabelKeepsItsStart)
+{
+    const struct {
+        int characters;
+        const wchar_t* flags;
+        const char* rect;
+        unsigned drawnFlags;
+        const char* why;
+    } cases[] = {
+        {5, L"RIGHT", "{200, 0, 300, 20}", DT_RIGHT, "fits: the label's rectangle"},
+        {15, L"RIGHT", "{150, 0, 300, 20}", DT_RIGHT, "widened to the left by the overflow"},
+        {25, L"RIGHT", "{100, 0, 300, 20}", DT_LEFT, "the parent's edge: the start shows, the end goes"},
+        {15, L"CENTER", "{175, 0, 325, 20}", DT_CENTER, "widened on both sides"},
+        {45, L"CENTER", "{100, 0, 475, 20}", DT_LEFT, "wider than the parent allows"},
+        {15, L"LEFT", "{200, 0, 300, 20}", DT_LEFT, "a left-aligned text shows its start already"},
+        {15, L"RIGHT WORDBREAK", "{200, 0, 300, 20}", DT_RIGHT | DT_WORDBREAK, "wrapped texts keep the label"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        const std::wstring text(std::size_t(c.characters), L'a');
+        load(guiFile(windowText(L"P", placed(100, 0, 400, 100),
+                                labelText(L"L", placed(100, 0, 100, 20),
+                                          L"TEXT=\"" + text + L"\" FONT_NAME=\"blocks\" FLAGS=\"TOP " + c.flags + L"\""))));
+        unsigned flags = 0;
+        EXPECT_EQ(show(label(L"L").textPlacement(text, flags)), c.rect);
+        EXPECT_EQ(flags & (DT_LEFT | DT_RIGHT | DT_CENTER | DT_WORDBREAK), c.drawnFlags);
+        system()->reset();
+    }
+}
+
 // [SECTION] Templates and copies
 
 TEST_F(GUILabelTest, TemplatesPassTextsFontsAndFlagsByGroup)

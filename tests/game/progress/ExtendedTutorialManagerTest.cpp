@@ -401,7 +401,9 @@ TEST_F(LessonTest, ArrowsFollowTheirCardsPilesAndWindowsEveryFrame)
     const Lanthorn::TutorialPage* box = page->getEntries()[0]->page;
     ASSERT_NE(box, nullptr);
 
-    // The arrow heads: the piles first, then the cards, then the windows that exist.
+    // The arrow heads: the piles first, then the cards, then the windows that exist. A card
+    // object's head is its box on the screen (the arrow stops at its edge): a card's size
+    // around its place, converted.
     auto heads = [box] {
         std::vector<D3DXVECTOR2> out;
         for (const Lanthorn::TutorialPointPair& pair : box->getPointPairs()) {
@@ -409,6 +411,17 @@ TEST_F(LessonTest, ArrowsFollowTheirCardsPilesAndWindowsEveryFrame)
             out.push_back(pair.goal->getOffset());
         }
         return out;
+    };
+    auto expectBoxAround = [box](std::size_t index, const D3DXVECTOR2& centre, const D3DXVECTOR2& size,
+                                 const char* what) {
+        SCOPED_TRACE(what);
+        ASSERT_LT(index, box->getPointPairs().size());
+        Lanthorn::RectF rect;
+        ASSERT_TRUE(box->getPointPairs()[index].goal->computeRect(rect));
+        EXPECT_NEAR((rect.left + rect.right) / 2.0f, centre.x, 0.01f);
+        EXPECT_NEAR((rect.top + rect.bottom) / 2.0f, centre.y, 0.01f);
+        EXPECT_NEAR(rect.right - rect.left, size.x, 0.01f);
+        EXPECT_NEAR(rect.bottom - rect.top, size.y, 0.01f);
     };
     manager()->update(0.1f);
     EXPECT_TRUE(heads().empty()) << "no arrows before the strip shows";
@@ -418,16 +431,17 @@ TEST_F(LessonTest, ArrowsFollowTheirCardsPilesAndWindowsEveryFrame)
     km()->findStapel(L"F")->getPosition(goal);
     eight->getPosition(card, false);
     const D3DXVECTOR2 shifted(1000.0f, 0.0f);
+    const D3DXVECTOR2 size = eight->getCardSize();
     ASSERT_EQ(heads().size(), 3u);
-    EXPECT_EQ(heads()[0], goal + shifted);
-    EXPECT_EQ(heads()[1], card + shifted);
+    expectBoxAround(0, goal + shifted, km()->findStapel(L"F")->getCardSize(), "the empty pile's place");
+    expectBoxAround(1, card + shifted, size, "the card");
     EXPECT_EQ(heads()[2], D3DXVECTOR2(650.0f, 520.0f)) << "the middle of the window, not converted";
 
     const D3DXVECTOR2 away = card + D3DXVECTOR2(0.0f, 400.0f);
     eight->moveTo(away, 1.0f, 0.0f);
     manager()->update(0.02f);
     ASSERT_EQ(heads().size(), 3u);
-    EXPECT_EQ(heads()[1], away + shifted) << "the arrow points where the moving card ends";
+    expectBoxAround(1, away + shifted, size, "the arrow points where the moving card ends");
 }
 
 // [SECTION] Broken lesson files

@@ -84,8 +84,9 @@ protected:
 
 TEST_F(TutorialDrawingTest, ThePageVeilsTheScreenRedrawsItsTargetAndPointsAnArrowAtItFromTheOtherSide)
 {
-    // Half thickness 128 x 0.03125 = 4; the arrow runs from the box's centre to the target's
-    // centre (104, 104). The pulsing arrow is 8 / 4 x 2 x 4 = 16 long, ending at the goal.
+    // Half thickness 128 x 0.03125 = 4; the arrow runs from the box's centre towards the
+    // target's centre (104, 104) and stops where it meets the target, at (88, 89.7). The
+    // pulsing arrow is 8 / 4 x 2 x 4 = 16 long, ending there.
     const struct {
         const wchar_t* motion;
         bool midwayRed; // the plain arrow covers the middle of the way, the pulsing one not
@@ -115,8 +116,10 @@ TEST_F(TutorialDrawingTest, ThePageVeilsTheScreenRedrawsItsTargetAndPointsAnArro
         expectColourNear(at(pixels, 20, 110), kVeiled, "veiled screen");
         EXPECT_EQ(at(pixels, 116, 116), kGreen) << "the target is drawn again above the veil";
         EXPECT_EQ(at(pixels, 92, 117), kGreen);
-        // The arrow from (28, 36) to (104, 104): just before its goal, and midway.
-        EXPECT_EQ(at(pixels, 98, 99), kRed);
+        // The arrow from (28, 36) to the target's edge: just before it, and midway; the
+        // target itself stays clear.
+        EXPECT_EQ(at(pixels, 85, 87), kRed);
+        EXPECT_EQ(at(pixels, 98, 99), kGreen) << "the arrow does not cross its target";
         if (c.midwayRed) {
             EXPECT_EQ(count(pixels, 64, 68, 69, 73, kRed), 25);
         } else {
