@@ -132,7 +132,7 @@ run_until_line "$work/random.log" "^\[message box\]"
 check "a random config.cfg: one line names it and says it is damaged" \
   one_clear_line "$work/random.log" "$config " "cannot be used: it is damaged"
 check "... the player is told in a box" \
-  grep -qF "[message box] Fehler!: The file $config could not be read: it is damaged" "$work/random.log"
+  grep -qF "[message box] Error: The file $config could not be read: it is damaged" "$work/random.log"
 check "... it is kept aside byte for byte" cmp -s "$work/random.cfg" "$config.broken"
 check "... and a sound config.cfg is saved in its place" \
   grep -q "<ENGINE_PARAMS>" <(iconv -f UTF-16LE -t UTF-8 "$config" 2>/dev/null)
