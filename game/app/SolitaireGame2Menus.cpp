@@ -323,7 +323,8 @@ void SolitaireGame2::onMenuChanged(GUIMenuN& menu, GUIMenuN* previous)
     if (named(previous, L"TUTORIALMENU") && menu.getName() != L"TUTORIALMENU")
         solTutorialManager->startNextQueued();
     const int musicBefore = musicState;
-    requestMenuTutorials(menu.getName());
+    if (!deferredMenuRefresh)
+        requestMenuTutorials(menu.getName());
     runMenuRows(menu, previous);
     if (musicState != musicBefore) {
         playMusic(musicRestart);
