@@ -62,7 +62,6 @@ void GUIMenuManagerN::reset()
 {
     GUIMenuN* active = m_activeMenu;
     m_activeMenu = nullptr;
-    m_keyboardFocus.clear();
     m_history.clear();
     m_historyPosition = -1;
     releaseAll(m_menus);
@@ -284,19 +283,7 @@ void GUIMenuManagerN::update(const double& seconds)
 
 void GUIMenuManagerN::onKey(KeyState& keys, const unsigned char& key)
 {
-    if (m_keyboardFocus.pressFocused(key, activeMenuWindows()))
-        return;
-    if (dispatch([&keys, &key](GUIMenuLinkN& link) { return link.onKey(keys, key); }))
-        return;
-    // The links may have switched the menu: the focus goes over the windows shown now.
-    m_keyboardFocus.moveFocus(keys, key, activeMenuWindows());
-}
-
-std::vector<GUIWindow*> GUIMenuManagerN::activeMenuWindows() const
-{
-    if (!m_activeMenu)
-        return {};
-    return m_activeMenu->getLinkedWindows();
+    dispatch([&keys, &key](GUIMenuLinkN& link) { return link.onKey(keys, key); });
 }
 
 void GUIMenuManagerN::onWindowLeftClick(GUIWindow& window)
@@ -313,7 +300,7 @@ void GUIMenuManagerN::onWindowRightClick(GUIWindow& window)
     window.release();
 }
 
-bool GUIMenuManagerN::dispatch(const std::function<bool(GUIMenuLinkN&)>& ask)
+void GUIMenuManagerN::dispatch(const std::function<bool(GUIMenuLinkN&)>& ask)
 {
     std::vector<GUIMenuLinkN*> usable;
     getUsableLinks(usable);
@@ -324,8 +311,7 @@ bool GUIMenuManagerN::dispatch(const std::function<bool(GUIMenuLinkN&)>& ask)
             answered.push_back(link);
     for (GUIMenuLinkN* link : answered)
         if (link->trigger())
-            break;
-    return !answered.empty();
+            return;
 }
 
 } // namespace Lanthorn

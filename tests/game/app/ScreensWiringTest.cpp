@@ -302,12 +302,15 @@ TEST_F(ScreensTest, LeavingTheTitleRoutesByTheProfiles)
     }
 }
 
-TEST_F(ScreensTest, TheFirstProfileDialogAsksForItsStripsAtOnce)
+TEST_F(ScreensTest, TheFirstProfileDialogAsksForItsStripsAtTheNextPress)
 {
     ASSERT_TRUE(tutorials()->loadUserTutorialFile(L"data\\loctutorials.tut", false));
     leaveTitle();
-    EXPECT_FALSE(game->deferredMenuRefresh) << "the player's first key or press is not spent on the strips";
-    EXPECT_FALSE(game->takeDeferredMenuRefresh());
+    ASSERT_EQ(activeMenu(), L"NEUESPROFIL");
+    EXPECT_TRUE(game->deferredMenuRefresh);
+    EXPECT_TRUE(requestedStrips().empty()) << "no strip before the player's next key or press";
+    EXPECT_TRUE(game->takeDeferredMenuRefresh());
+    EXPECT_FALSE(game->deferredMenuRefresh);
     const std::vector<std::wstring> requested = requestedStrips();
     ASSERT_FALSE(requested.empty());
     EXPECT_EQ(requested.front(), L"TUTORIALMENU");
