@@ -415,7 +415,7 @@ check "a start after profile.prf was cut in half: the free-game screen, Quit (ex
 check "... the cut file is kept aside unchanged" cmp -s "$folder/profile.prf.broken" "$work/cut.prf"
 check "... the log says so" grep -q "cannot be used: .*kept aside as .*profile.prf.broken" "$log"
 check "... the player is told (the message box's text, on standard error without dialogs)" \
-  grep -Pzq '\[message box\] Fehler!: The file [^\n]*profile.prf could not be read[^\n]*\n[^\n]*kept unchanged[^\n]*\nThe profiles were read from the backup' \
+  grep -Pzq '\[message box\] Error: The file [^\n]*profile.prf could not be read[^\n]*\n[^\n]*kept unchanged[^\n]*\nThe profiles were read from the backup' \
   "$work/broken.log"
 check "... the log says the backup was read" grep -q "profiles read from the backup" "$log"
 check "... the free-game screen shows the same counts" \
