@@ -1340,16 +1340,8 @@ main_or_free() { main_menu_shown "$1" || options_shown "$1"; }
 # BEFORE: it looks as in BEFORE (unticked); fullscreen_box_changed FILE BEFORE: it does not.
 fullscreen_box_crop() { option_crop $(awk -v x="${OPTION_FULLSCREEN_BOX% *}" -v y="${OPTION_FULLSCREEN_BOX#* }" \
   'BEGIN { print x - 0.012, y - 0.016, 0.024, 0.032 }'); }
-# The tick is told by the red pixels in the box, not by the whole box, whose rim glows while
-# the box is marked.
-fullscreen_box_tick() {
-  local red
-  red=$(convert "$1" -crop "$(fullscreen_box_crop)" +repage txt:- |
-    sed -n 's/.*: (\([0-9]*\),\([0-9]*\),.*/\1 \2/p' | awk '$1 > $2 + 80 { n++ } END { print n + 0 }')
-  [ "$red" -gt 20 ] && echo ticked || echo unticked
-}
-fullscreen_box_restored() { options_shown "$1" && [ "$(fullscreen_box_tick "$1")" = "$(fullscreen_box_tick "$2")" ]; }
-fullscreen_box_changed() { options_shown "$1" && [ "$(fullscreen_box_tick "$1")" != "$(fullscreen_box_tick "$2")" ]; }
+fullscreen_box_restored() { options_shown "$1" && same_crop "$1" "$2" "$(fullscreen_box_crop)"; }
+fullscreen_box_changed() { options_shown "$1" && ! same_crop "$1" "$2" "$(fullscreen_box_crop)"; }
 
 # window_shot_following FILE: as window_shot, but after a failed grab the window is looked up
 # again (the display changes may give the program a new X window); a script that changes the
@@ -1391,26 +1383,6 @@ open_options() {
   step "$1" options_shown
 }
 
-# leave_options_for_display_change: clicks the options' Back, which changes the display and may
-# give the program a new X window at once; the pointer is then moved away in screen coordinates,
-# since the old window it was moved within may be gone.
-leave_options_for_display_change() {
-  local x y
-  read -r x y <<< "$(options_point $OPTION_BACK)"
-  xdotool mousemove --window "$wid" "$x" "$y" click 1
-  xdotool mousemove 2 2
-}
-
-# pointer_away_and TEST FILE [ARGS...]: moves the pointer to the window's corner (within the
-# window the program has now: a display change may have replaced it, and the motion must reach
-# the program, whose pointer may still stand where the window it had was clicked), then runs
-# `TEST FILE ARGS...`.
-pointer_away_and() {
-  follow_window
-  xdotool mousemove --window "$wid" 3 3 2>/dev/null
-  "$@"
-}
-
 # try_full_screen: on the options (their screenshot $shots-display.png), the full-screen box is
 # switched and the options left: the display question shows and counts its seconds down; left
 # alone, the old display comes back and the options show again, the box as before. Switched
@@ -1418,18 +1390,18 @@ pointer_away_and() {
 try_full_screen() {
   click_option $OPTION_FULLSCREEN_BOX
   step ticked fullscreen_box_changed "$shots-display.png"
-  leave_options_for_display_change
+  click_option $OPTION_BACK
   wait_until "$shots-question.png" "$STEP_SECONDS" question_shown "$shots-ticked.png" ||
     give_up 94 "the display question did not show"
   wait_until "$shots-countdown.png" "$STEP_SECONDS" crop_changed "$shots-question.png" "$(question_text_crop)" ||
     give_up 94 "the question's seconds did not count down"
   echo "step question counts down done"
-  step reverted pointer_away_and fullscreen_box_restored "$shots-display.png"
+  step reverted fullscreen_box_restored "$shots-display.png"
   echo "step reverted with the box unticked done"
   # Again, kept.
   click_option $OPTION_FULLSCREEN_BOX
   step ticked-again fullscreen_box_changed "$shots-display.png"
-  leave_options_for_display_change
+  click_option $OPTION_BACK
   wait_until "$shots-question-again.png" "$STEP_SECONDS" question_shown "$shots-ticked-again.png" ||
     give_up 95 "the display question did not show again"
   xdotool key --window "$wid" Return
