@@ -1340,8 +1340,16 @@ main_or_free() { main_menu_shown "$1" || options_shown "$1"; }
 # BEFORE: it looks as in BEFORE (unticked); fullscreen_box_changed FILE BEFORE: it does not.
 fullscreen_box_crop() { option_crop $(awk -v x="${OPTION_FULLSCREEN_BOX% *}" -v y="${OPTION_FULLSCREEN_BOX#* }" \
   'BEGIN { print x - 0.012, y - 0.016, 0.024, 0.032 }'); }
-fullscreen_box_restored() { options_shown "$1" && same_crop "$1" "$2" "$(fullscreen_box_crop)"; }
-fullscreen_box_changed() { options_shown "$1" && ! same_crop "$1" "$2" "$(fullscreen_box_crop)"; }
+# The tick is told by the red pixels in the box, not by the whole box, whose rim glows while
+# the box is marked.
+fullscreen_box_tick() {
+  local red
+  red=$(convert "$1" -crop "$(fullscreen_box_crop)" +repage txt:- |
+    sed -n 's/.*: (\([0-9]*\),\([0-9]*\),.*/\1 \2/p' | awk '$1 > $2 + 80 { n++ } END { print n + 0 }')
+  [ "$red" -gt 20 ] && echo ticked || echo unticked
+}
+fullscreen_box_restored() { options_shown "$1" && [ "$(fullscreen_box_tick "$1")" = "$(fullscreen_box_tick "$2")" ]; }
+fullscreen_box_changed() { options_shown "$1" && [ "$(fullscreen_box_tick "$1")" != "$(fullscreen_box_tick "$2")" ]; }
 
 # window_shot_following FILE: as window_shot, but after a failed grab the window is looked up
 # again (the display changes may give the program a new X window); a script that changes the
