@@ -254,8 +254,12 @@ RECT GUILabel::pixelRect() const
 
 RECT& GUILabel::calcTextRect(RECT& out)
 {
+    return measureText(getText(), out);
+}
+
+RECT& GUILabel::measureText(const std::wstring& text, RECT& out)
+{
     out = pixelRect();
-    const std::wstring text = getText();
     FontStyle style;
     getTextStyle(style);
     style.setDrawHalo(false);
@@ -271,11 +275,8 @@ RECT GUILabel::textPlacement(const std::wstring& text, unsigned& flags)
     Font* font = fontInUse();
     if (!font || text.empty() || (flags & (DT_WORDBREAK | DT_NOCLIP)) || !(flags & (DT_RIGHT | DT_CENTER)))
         return rect;
-    RECT measured = rect;
-    FontStyle style;
-    getTextStyle(style);
-    style.setDrawHalo(false);
-    FontManager::getInstance()->drawText(font, text, measured, flags | DT_CALCRECT | DT_NOCLIP, &style);
+    RECT measured;
+    measureText(text, measured);
     const LONG width = measured.right - measured.left;
     if (width <= rect.right - rect.left)
         return rect;

@@ -104,6 +104,8 @@ public:
     // The rectangle the shown text takes within the window's rectangle (whole pixels); the
     // window's rectangle when there is no font.
     RECT& calcTextRect(RECT& out);
+    // As calcTextRect, for `text` instead of the label's own (the drawn text with its cursor).
+    RECT& measureText(const std::wstring& text, RECT& out);
     // The rectangle and flags the text is drawn with: the window's rectangle and flags, but a
     // text without WORDBREAK that is wider than the window and aligned RIGHT or CENTER widens
     // the rectangle towards its start as far as the parent's rectangle (the screen's without
