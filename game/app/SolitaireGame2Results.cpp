@@ -29,7 +29,6 @@
 #include "engine/gui/GUILabel.h"
 #include "engine/gui/GUISystem.h"
 #include "engine/gui/GUIWindow.h"
-#include "game/app/NumberFormat.h"
 #include "game/app/PageLabels.h"
 #include "game/progress/LevelResult.h"
 #include "game/progress/SolVariant.h"
@@ -38,9 +37,7 @@
 #include "game/table/GameStyle.h"
 #include "game/table/Kartenmanager.h"
 
-#include <algorithm>
 #include <cmath>
-#include <limits>
 
 namespace Solitaire {
 
@@ -150,18 +147,12 @@ void SolitaireGame2::startCountingUp(Lanthorn::GUIWindow* window)
 // time taken. They add up to the score the page counts up to.
 void SolitaireGame2::showScoreParts(Lanthorn::GUIWindow* label)
 {
-    const long long start = wholeNumber(kartenmanager->getScoreStart());
-    const long long time = wholeNumber(kartenmanager->getScoreMinus());
+    const int start = wholeNumber(kartenmanager->getScoreStart());
+    const int time = wholeNumber(kartenmanager->getScoreMinus());
     // The play's part is what is left of the score shown, so that the three numbers shown add
     // up to it exactly, whatever fractions a multiplier left.
-    const long long play = wholeNumber(kartenmanager->getScore()) - start - time;
-    const long long lowest = std::numeric_limits<int>::min();
-    const long long highest = std::numeric_limits<int>::max();
-    std::wstring texts[3];
-    formatNumber(texts[0], int(start));
-    formatNumber(texts[1], int(std::clamp(play, lowest, highest)));
-    formatNumber(texts[2], int(time));
-    fillLabel(label, {texts[0].c_str(), texts[1].c_str(), texts[2].c_str()});
+    const float play = float(double(wholeNumber(kartenmanager->getScore())) - start - time);
+    fillLabel(label, {numberText(float(start)).c_str(), numberText(play).c_str(), numberText(float(time)).c_str()});
 }
 
 // The stars found, followed by the stars the level offers when a variant is played.
