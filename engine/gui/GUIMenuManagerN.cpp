@@ -62,6 +62,7 @@ void GUIMenuManagerN::reset()
 {
     GUIMenuN* active = m_activeMenu;
     m_activeMenu = nullptr;
+    m_keyboardFocus.clear();
     m_history.clear();
     m_historyPosition = -1;
     releaseAll(m_menus);
@@ -283,7 +284,19 @@ void GUIMenuManagerN::update(const double& seconds)
 
 void GUIMenuManagerN::onKey(KeyState& keys, const unsigned char& key)
 {
-    dispatch([&keys, &key](GUIMenuLinkN& link) { return link.onKey(keys, key); });
+    if (m_keyboardFocus.pressFocused(key, activeMenuWindows()))
+        return;
+    if (dispatch([&keys, &key](GUIMenuLinkN& link) { return link.onKey(keys, key); }))
+        return;
+    // The links may have switched the menu: the focus goes over the windows shown now.
+    m_keyboardFocus.moveFocus(keys, key, activeMenuWindows());
+}
+
+std::vector<GUIWindow*> GUIMenuManagerN::activeMenuWindows() const
+{
+    if (!m_activeMenu)
+        return {};
+    return m_activeMenu->getLinkedWindows();
 }
 
 void GUIMenuManagerN::onWindowLeftClick(GUIWindow& window)
@@ -300,7 +313,7 @@ void GUIMenuManagerN::onWindowRightClick(GUIWindow& window)
     window.release();
 }
 
-void GUIMenuManagerN::dispatch(const std::function<bool(GUIMenuLinkN&)>& ask)
+bool GUIMenuManagerN::dispatch(const std::function<bool(GUIMenuLinkN&)>& ask)
 {
     std::vector<GUIMenuLinkN*> usable;
     getUsableLinks(usable);
@@ -311,7 +324,8 @@ void GUIMenuManagerN::dispatch(const std::function<bool(GUIMenuLinkN&)>& ask)
             answered.push_back(link);
     for (GUIMenuLinkN* link : answered)
         if (link->trigger())
-            return;
+            break;
+    return !answered.empty();
 }
 
 } // namespace Lanthorn

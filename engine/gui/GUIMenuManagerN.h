@@ -19,6 +19,7 @@
 // with the file and line.
 
 #include "engine/core/Signals.h"
+#include "engine/gui/GUIKeyboardFocus.h"
 
 #include <functional>
 #include <string>
@@ -94,8 +95,12 @@ public:
     void getUsableLinks(std::vector<GUIMenuLinkN*>& out) const;
     // Updates every usable link with the real seconds of the last update.
     void update(const double& seconds);
-    // Slot of the keyboard's keyTyped: offers the key to the usable links.
+    // Slot of the keyboard's keyTyped: offers the key to the usable links. Enter first presses
+    // the button the keys focused in the active menu; Tab and the arrow keys that no link
+    // takes move that focus (GUIKeyboardFocus.h).
     void onKey(KeyState& keys, const unsigned char& key);
+    // The keyboard's focus over the active menu's buttons.
+    GUIKeyboardFocus& getKeyboardFocus() { return m_keyboardFocus; }
     // Slot of every window's clicked: offers the click to the usable links.
     void onWindowLeftClick(GUIWindow& window);
     // Slot of every window's rightClicked.
@@ -112,8 +117,11 @@ private:
     void switchActiveMenu(GUIMenuN& menu, const double& factor, const std::function<void()>& afterActivation);
     // The history index position + offset, held within the history (which is not empty).
     int clampedHistoryIndex(int offset) const;
-    // Asks every usable link with `ask`, then triggers those that answered until one breaks.
-    void dispatch(const std::function<bool(GUIMenuLinkN&)>& ask);
+    // Asks every usable link with `ask`, then triggers those that answered until one breaks;
+    // whether any answered.
+    bool dispatch(const std::function<bool(GUIMenuLinkN&)>& ask);
+    // The windows of the active menu; none without one.
+    std::vector<GUIWindow*> activeMenuWindows() const;
 
     std::vector<GUIMenuN*> m_menus;         // one reference each
     std::vector<GUIMenuLinkN*> m_links;     // shared links, one reference each
@@ -122,6 +130,7 @@ private:
     int m_historyPosition = -1;
     std::vector<GUIMenuN*> m_history;       // owned by m_menus
     KeyState* m_keyboard = nullptr;
+    GUIKeyboardFocus m_keyboardFocus;
 };
 
 } // namespace Lanthorn

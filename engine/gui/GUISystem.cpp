@@ -149,6 +149,7 @@ void GUISystem::reset()
     releaseAll(m_windows);
     releaseAll(m_templates);
     m_grabOffset = m_dragPosition = m_cursor = D3DXVECTOR2(0.0f, 0.0f);
+    m_restingHit = nullptr;
     m_sprite = nullptr;
     m_qualityStencil = true;
     setRedrawArea(nullptr);
@@ -504,8 +505,15 @@ void GUISystem::update(const double& seconds)
         for (GUIWindow* window : windows.windows())
             window->updateTree(seconds);
     }
-    if (!m_pressed)
-        markWindowAt(m_cursor);
+    // The window under the resting cursor is marked when it changes (a window arrived under
+    // it), not every frame, so that a mark the keyboard gave stays until the mouse moves.
+    if (m_pressed)
+        return;
+    GUIWindow* under = hitTest(m_cursor, HIT_TEST_HOVER);
+    if (under == m_restingHit)
+        return;
+    m_restingHit = under;
+    markWindowAt(m_cursor);
 }
 
 void GUISystem::draw()

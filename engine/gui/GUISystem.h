@@ -99,6 +99,9 @@ public:
     GUIWindow* getMarkedWindow() const { return m_marked; }
     // Holds `window` (null: none) as the marked window; emits markedWindowChanged on a change.
     void setMarkedWindow(GUIWindow* window);
+    // Tells the tooltip windows that no window is theirs to explain: a mark the keyboard gave
+    // shows no tip at a pointer resting elsewhere.
+    void clearTooltipTarget() { tellTooltipsTarget(nullptr); }
     GUIWindow* getFocusWindow() const { return m_focus; }
     // Holds `window` (null: none) as the focus window; emits focusWindowChanged on a change.
     void setFocusWindow(GUIWindow* window);
@@ -122,8 +125,9 @@ public:
 
     // [SECTION] Frame
 
-    // Advances every top-level window by the real seconds of the last update, then marks the
-    // window under the resting cursor unless a window is pressed.
+    // Advances every top-level window by the real seconds of the last update, then, unless a
+    // window is pressed, marks the window under the resting cursor when another window came
+    // under it since the last update.
     void update(const double& seconds);
     // Draws every top-level window, in drawing order, in one batch of the GUI sprite.
     void draw();
@@ -193,6 +197,8 @@ private:
     D3DXVECTOR2 m_grabOffset{0.0f, 0.0f};
     D3DXVECTOR2 m_dragPosition{0.0f, 0.0f};
     D3DXVECTOR2 m_cursor{0.0f, 0.0f};
+    // The window the last update found under the resting cursor; compared, never used.
+    const GUIWindow* m_restingHit = nullptr;
     BaseSprite* m_sprite = nullptr;
     bool m_qualityStencil = true;
     RectF m_redrawArea;

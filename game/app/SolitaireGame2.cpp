@@ -36,6 +36,8 @@
 #include "engine/graphics/TextureAnimationLibrary.h"
 #include "engine/graphics/TextureList.h"
 #include "engine/graphics/TextureManager.h"
+#include "engine/gui/GUIMenuEventN.h"
+#include "engine/gui/GUIMenuLinkN.h"
 #include "engine/gui/GUIMenuManagerN.h"
 #include "engine/gui/GUIMenuN.h"
 #include "engine/gui/GUIProgressBar.h"
@@ -262,6 +264,8 @@ void SolitaireGame2::loadEverything()
     solTutorialManager->loadUserTutorialFile(L"data\\loctutorials.tut", false);
     solTutorialManager->tutorialStarted.connect(this, &SolitaireGame2::onTutorialStarted);
     solTutorialManager->tutorialsEnded.connect(this, &SolitaireGame2::onTutorialClosed);
+    if (GUIMenuEventN* close = menuManager->findEvent(L"TUT_CLOSE"))
+        close->called.connect(this, &SolitaireGame2::onTutorialCloseKey);
     solTutorialManager->convertTablePosition.connect(this, &SolitaireGame2::onTablePositionRequest);
     if (!loadingStep(0.5f, true))
         return;

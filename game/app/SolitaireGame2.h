@@ -44,6 +44,7 @@ class GUIAnimationsGoal;
 class GUICheckbox;
 class GUICheckboxButton;
 class GUILabel;
+class GUIMenuLinkN;
 class GUIMenuManagerN;
 class GUIMenuN;
 class GUIProgressBar;
@@ -222,6 +223,9 @@ public:
     void onCardAction(KartenObjekt& object, bool success);
     void onJokerFound(Karte& card);
     void onTutorialClosed();
+    // Slot of the menus' event "TUT_CLOSE" (Escape over a tutorial strip): the strip ends, as
+    // after its last page; a strip waiting behind it shows next.
+    void onTutorialCloseKey(Lanthorn::GUIMenuLinkN& link);
     // Menu wiring (SolitaireGame2Menus.cpp).
     void onMenuChanged(Lanthorn::GUIMenuN& menu, Lanthorn::GUIMenuN* previous);
     void showDisplayModeWarning();

@@ -194,4 +194,9 @@ void SolitaireGame2::onTutorialClosed()
     engine->getPerfTimer()->setPause(7, false);
 }
 
+void SolitaireGame2::onTutorialCloseKey(Lanthorn::GUIMenuLinkN&)
+{
+    solTutorialManager->startNextQueued();
+}
+
 } // namespace Solitaire

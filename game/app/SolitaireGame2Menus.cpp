@@ -107,7 +107,9 @@ void SolitaireGame2::connectGoalReached(const wchar_t* window, void (SolitaireGa
 }
 
 // The title screen was left: the player goes on with the active profile (announced again, so
-// the screens show it), creates the first profile, or chooses one.
+// the screens show it), creates the first profile, or chooses one. The first profile's dialog
+// asks for its strips at once, as every screen does: were they held back until the player's
+// next press, that press would only bring them up, and the player's first click would be lost.
 void SolitaireGame2::routeFromTitle()
 {
     if (Profil* active = profilManager->getActiveProfil()) {
@@ -115,7 +117,6 @@ void SolitaireGame2::routeFromTitle()
         menuManager->activateMenuByName(L"HAUPTMENU", -1.0);
     } else if (profilManager->getProfilCount() == 0) {
         firstProfileMode = true;
-        deferredMenuRefresh = true;
         openNewProfileDialog();
     } else {
         menuManager->activateMenuByName(L"PROFILMENU", -1.0);

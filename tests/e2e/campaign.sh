@@ -309,9 +309,8 @@ if [ "${1:-}" = "--inside-x" ]; then
     finish_program "the Quit button did not end the program"
   else
     # 1. The new profile's strips, paged by click; the name typed; the main menu's strip.
-    wait_for_screen "$shots-new-profile.png" "$STEP_SECONDS" new_profile_shown || give_up 91 "no new-profile dialog"
-    click_at $((WIDTH / 2)) $((HEIGHT * 315 / 1000))
     dismiss_strip "$shots-new-profile-strip" || give_up 91 "the new player's strips did not show or end"
+    wait_for_screen "$shots-new-profile.png" "$STEP_SECONDS" new_profile_shown || give_up 91 "no new-profile dialog"
     echo "step new-profile-strips done"
     xdotool type --window "$wid" --delay 120 "$NAME"
     wait_until "$shots-typed.png" "$STEP_SECONDS" name_field_changed "$shots-new-profile.png" ||

@@ -428,16 +428,16 @@ stands_still() {
   return 1
 }
 
-# turn_new_profile_tutorials_off PREFIX: on the new-profile dialog, the first click (on its
-# title) brings the strips a new player sees, which are clicked through (screenshots
-# PREFIX-strip-page<n>.png); then the show-tutorials box is switched off, so that no strip
-# covers the screens the script goes on to look at. False when no strip showed or the box did
-# not change.
+# turn_new_profile_tutorials_off PREFIX: the strips a new player sees over the new-profile
+# dialog (they come with it) are clicked through (screenshots PREFIX-strip-page<n>.png); then
+# the show-tutorials box is switched off, so that no strip covers the screens the script goes on
+# to look at. False when no strip showed or the box did not change.
+# The dialog, settled after the strips, is kept as PREFIX.png.
 turn_new_profile_tutorials_off() {
   eval "$(xdotool getwindowgeometry --shell "$wid")"
-  click_at $((WIDTH / 2)) $((HEIGHT * 315 / 1000))
   dismiss_strip "$1-strip" || return 1
-  window_shot "$1-box-on.png" || return 1
+  wait_for_screen "$1.png" "$STEP_SECONDS" new_profile_shown || return 1
+  cp "$1.png" "$1-box-on.png"
   # The box: the left end of its row, in the dialog's lower half.
   click_at $((WIDTH / 2 - HEIGHT * 112 / 1000)) $((HEIGHT * 515 / 1000))
   wait_until "$1-box-off.png" "$STEP_SECONDS" tutorial_box_switched "$1-box-on.png"
@@ -1288,8 +1288,8 @@ escape_and_quit() {
 # first strips clicked through and the tutorials switched off, so that no strip covers the
 # screens a script looks at; the name typed and taken with Enter. Steps new-profile and typed.
 create_profile() {
-  step new-profile new_profile_shown
   turn_new_profile_tutorials_off "$shots-new-profile" || give_up 91 "the new player's strips did not show, end or switch off"
+  echo "step new-profile done"
   xdotool type --window "$wid" --delay 120 "$1"
   wait_until "$shots-typed.png" "$STEP_SECONDS" name_field_changed "$shots-new-profile.png" ||
     give_up 91 "the typed name did not show"

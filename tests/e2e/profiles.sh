@@ -64,8 +64,6 @@ if [ "${1:-}" = "--inside-x" ]; then
   fi
 
   # 1. The new-profile dialog, 2. a typed name.
-  wait_for_screen "$shots-new-profile.png" "$STEP_SECONDS" new_profile_shown ||
-    give_up 92 "the title did not lead to the new-profile dialog"
   # No strip covers what this script looks at.
   turn_new_profile_tutorials_off "$shots-new-profile" || give_up 92 "the new player's strips did not show, end or switch off"
   xdotool type --window "$wid" --delay 120 "$NAME"

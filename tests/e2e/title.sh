@@ -69,9 +69,7 @@ if [ "${1:-}" = "--inside-x" ]; then
     key | title) xdotool key --window "$wid" Return ;;
   esac
   if [ "$how" = title ]; then
-    wait_for_screen "$shots.new-profile.png" "$STEP_SECONDS" new_profile_shown ||
-      give_up 92 "the title did not give way to the new-profile dialog"
-    # A new player's first press shows the dialog's strips; after them the tutorials go off.
+    # The dialog comes with a new player's strips; after them the tutorials go off.
     turn_new_profile_tutorials_off "$shots.new-profile" ||
       give_up 92 "the new player's strips did not show, end or switch off"
     xdotool key --window "$wid" Return

@@ -302,15 +302,12 @@ TEST_F(ScreensTest, LeavingTheTitleRoutesByTheProfiles)
     }
 }
 
-TEST_F(ScreensTest, TheFirstProfileDialogAsksForItsStripsAtTheNextPress)
+TEST_F(ScreensTest, TheFirstProfileDialogAsksForItsStripsAtOnce)
 {
     ASSERT_TRUE(tutorials()->loadUserTutorialFile(L"data\\loctutorials.tut", false));
     leaveTitle();
-    ASSERT_EQ(activeMenu(), L"NEUESPROFIL");
-    EXPECT_TRUE(game->deferredMenuRefresh);
-    EXPECT_TRUE(requestedStrips().empty()) << "no strip before the player's next key or press";
-    EXPECT_TRUE(game->takeDeferredMenuRefresh());
-    EXPECT_FALSE(game->deferredMenuRefresh);
+    EXPECT_FALSE(game->deferredMenuRefresh) << "the player's first key or press is not spent on the strips";
+    EXPECT_FALSE(game->takeDeferredMenuRefresh());
     const std::vector<std::wstring> requested = requestedStrips();
     ASSERT_FALSE(requested.empty());
     EXPECT_EQ(requested.front(), L"TUTORIALMENU");

@@ -4,7 +4,9 @@
 // in German, the letter of a caption clicks its window; Enter and Space leave the title screen
 // for the profile menu (the game routes the player on from there); Escape steps back from the
 // main menu past the profile screens and leaves the options through "O_Back"; disabled buttons
-// have no key; the new-profile dialog takes typed keys into its name field.
+// have no key; the new-profile dialog takes typed keys into its name field. Escape from the main
+// menu and from the campaign map never loops, and over a tutorial strip asks the game to close
+// it; the main menu and the options are crossed by the arrow keys, Tab and Enter alone.
 
 #include "tests/engine/gui/GUIMenuTestSupport.h"
 
@@ -15,6 +17,7 @@
 #include "engine/graphics/LanguageManager.h"
 #include "engine/gui/GUIButton.h"
 #include "engine/gui/GUICheckbox.h"
+#include "engine/gui/GUIKeyboardFocus.h"
 #include "engine/gui/GUILabel.h"
 
 #include <gtest/gtest.h>
@@ -62,7 +65,88 @@ protected:
     static std::wstring active() { return manager().getActiveMenu() ? manager().getActiveMenu()->getName() : L""; }
 
     static bool checked(const std::wstring& box) { return dynamic_cast<GUICheckbox*>(find(box))->isChecked(); }
+
+    static std::wstring focused()
+    {
+        GUIWindow* window = manager().getKeyboardFocus().getFocused();
+        return window ? window->getName() : L"";
+    }
+
+    // Taps the key until the keyboard focus reaches the window; false after 40 taps.
+    bool focusByKey(SDL_Scancode key, const std::wstring& window)
+    {
+        for (int tries = 0; tries < 40; ++tries) {
+            tap({key});
+            if (focused() == window)
+                return true;
+        }
+        return false;
+    }
+
+    // Frames until the menus' blends have settled.
+    static void settle()
+    {
+        for (int i = 0; i < 4; ++i)
+            frame(0.5);
+    }
 };
+
+TEST_F(ShippedMenusTest, EscapeFromTheMainMenuAndTheCampaignMapNeverLoops)
+{
+    useLanguage(L"ENGLISH");
+    manager().activateMenuByName(L"HAUPTMENU", 0.0);
+    find(L"HM_Campaign")->getOptions().enabled = false;
+    tap({SDL_SCANCODE_C});
+    EXPECT_EQ(active(), L"HAUPTMENU") << "a disabled button has no key";
+    find(L"HM_Campaign")->getOptions().enabled = true;
+    tap({SDL_SCANCODE_C});
+    EXPECT_EQ(active(), L"LEVELAUSWAHLMENU") << "C is the campaign's, not the credits'";
+    const std::vector<const wchar_t*> afterEachEscape = {L"HAUPTMENU", L"STARTMENU", L"STARTMENU"};
+    for (const wchar_t* expected : afterEachEscape) {
+        tap({SDL_SCANCODE_ESCAPE});
+        EXPECT_EQ(active(), expected);
+    }
+    // A screen that goes back through the history comes back to the main menu too.
+    manager().activateMenuByName(L"HAUPTMENU", 0.0);
+    manager().activateMenuByName(L"CREDITSMENU", 0.0);
+    for (const wchar_t* expected : afterEachEscape) {
+        tap({SDL_SCANCODE_ESCAPE});
+        EXPECT_EQ(active(), expected);
+    }
+    EXPECT_EQ(log.text, "");
+}
+
+TEST_F(ShippedMenusTest, EscapeOverATutorialStripAsksTheGameToCloseIt)
+{
+    recordEvent(L"TUT_CLOSE");
+    manager().activateMenuByName(L"HAUPTMENU", 0.0);
+    manager().activateMenuByName(L"TUTORIALMENU", 0.0);
+    tap({SDL_SCANCODE_ESCAPE});
+    EXPECT_EQ(calls, std::vector<std::wstring>{L"event TUT_CLOSE"});
+    EXPECT_EQ(active(), L"TUTORIALMENU") << "the main menu's Escape is not heard under the strip";
+    EXPECT_EQ(log.text, "");
+}
+
+TEST_F(ShippedMenusTest, TheMainMenuAndTheOptionsByArrowsTabAndEnter)
+{
+    useLanguage(L"ENGLISH");
+    manager().activateMenuByName(L"HAUPTMENU", 0.0);
+    settle();
+    tap({SDL_SCANCODE_DOWN});
+    EXPECT_EQ(focused(), L"HM_FreeGame") << "the first key focuses the top button";
+    ASSERT_TRUE(focusByKey(SDL_SCANCODE_DOWN, L"HM_Options"));
+    tap({SDL_SCANCODE_RETURN});
+    EXPECT_EQ(active(), L"OPTIONENMENU");
+    settle();
+    const bool fullscreen = checked(L"O_Fullscreen");
+    ASSERT_TRUE(focusByKey(SDL_SCANCODE_TAB, L"O_Fullscreen_BUTTON")) << "the check box's box";
+    tap({SDL_SCANCODE_RETURN});
+    EXPECT_NE(checked(L"O_Fullscreen"), fullscreen) << "Enter pressed the focused check box";
+    ASSERT_TRUE(focusByKey(SDL_SCANCODE_UP, L"O_Back"));
+    tap({SDL_SCANCODE_RETURN});
+    EXPECT_EQ(calls, (std::vector<std::wstring>{L"click HM_Options", L"click O_Back"}));
+    EXPECT_EQ(log.text, "");
+}
 
 TEST_F(ShippedMenusTest, TheTitleScreenLeadsToTheProfilesAndEscapeLeadsBackPastThem)
 {
@@ -115,11 +199,13 @@ TEST_F(ShippedMenusTest, CaptionLettersClickTheirWindowsInEitherLanguage)
 {
     struct Case {
         const wchar_t* language;
-        SDL_Scancode options, exit, fullscreen, back, classic, contrast;
+        SDL_Scancode campaign, options, exit, fullscreen, back, classic, contrast;
     };
     const Case cases[] = {
-        {L"ENGLISH", SDL_SCANCODE_O, SDL_SCANCODE_Q, SDL_SCANCODE_F, SDL_SCANCODE_B, SDL_SCANCODE_C, SDL_SCANCODE_H},
-        {L"DEUTSCH", SDL_SCANCODE_O, SDL_SCANCODE_B, SDL_SCANCODE_V, SDL_SCANCODE_Z, SDL_SCANCODE_K, SDL_SCANCODE_H},
+        {L"ENGLISH", SDL_SCANCODE_C, SDL_SCANCODE_O, SDL_SCANCODE_Q, SDL_SCANCODE_F, SDL_SCANCODE_B, SDL_SCANCODE_C,
+         SDL_SCANCODE_H},
+        {L"DEUTSCH", SDL_SCANCODE_K, SDL_SCANCODE_O, SDL_SCANCODE_B, SDL_SCANCODE_V, SDL_SCANCODE_Z, SDL_SCANCODE_K,
+         SDL_SCANCODE_H},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.language, c.language + std::wcslen(c.language)));
@@ -130,7 +216,9 @@ TEST_F(ShippedMenusTest, CaptionLettersClickTheirWindowsInEitherLanguage)
         EXPECT_EQ(active(), L"FREIESSPIELMENU");
         tap({SDL_SCANCODE_ESCAPE});
         EXPECT_EQ(active(), L"HAUPTMENU");
-        tap({SDL_SCANCODE_K}); // the campaign's button is disabled: no key
+        tap({c.campaign}); // in English the credits' caption starts with C too: they have no key
+        EXPECT_EQ(active(), L"LEVELAUSWAHLMENU");
+        tap({SDL_SCANCODE_ESCAPE});
         EXPECT_EQ(active(), L"HAUPTMENU");
         tap({c.exit});
         tap({c.options});
