@@ -776,7 +776,6 @@ public:
     Lanthorn::GUIWindow* gameNameBanner = nullptr;    // "I_GameName"
     Lanthorn::GUIWindow* helpBanner = nullptr;        // "I_Help"
     bool helpPending = false;          // the help banner follows the game-name banner
-    bool deferredMenuRefresh = false;  // the next key or press re-runs the menu handling
     bool pressedOnTable = false;       // a press reached the card manager
     // The campaign's level windows, one list per chapter (filled by the GUI initialisation).
     std::vector<std::vector<Lanthorn::GUIWindow*>> campaignLevelWindows;
@@ -867,13 +866,12 @@ public:
     // Helpers of the mouse slots and the frame update (SolitaireGame2Input.cpp): whether the
     // menu of that name exists and is active; whether the GUI holds the mouse (a window that
     // takes input is under it, the card tooltip aside); the mouse in the table's coordinates;
-    // a banner's dismissal; the owed menu refresh and the banners a press dismisses (true when
+    // a banner's dismissal; the banners a press dismisses (true when
     // the press went to them).
     bool isMenuActive(const wchar_t* name) const;
     bool guiHoldsMouse() const;
     D3DXVECTOR2 tablePosition(const Lanthorn::MouseState& mouse) const;
     void dismissBanner(Lanthorn::GUIWindow* banner, float& target);
-    bool takeDeferredMenuRefresh();
     bool dismissBannerOnPress();
 
     // The in-game labels, refreshed every table step (SolitaireGame2Displays.cpp).

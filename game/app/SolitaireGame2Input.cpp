@@ -1,6 +1,6 @@
 // Solitaire::SolitaireGame2's mouse slots: who gets each mouse event.
 //
-// In a fixed order: a menu refresh the program still owes, the end-of-game count-down (a press
+// In a fixed order: the end-of-game count-down (a press
 // skips it), the GUI, the two banners of a level start (a press dismisses them and goes no
 // further), the table camera and, while a game is shown, the card manager with the cursor in
 // table coordinates. A press that reached the card manager sends it the matching release even
@@ -66,16 +66,6 @@ void SolitaireGame2::dismissBanner(Lanthorn::GUIWindow* banner, float& target)
         banner->blendToGoal(GOAL_HIDDEN, BANNER_BLEND_SECONDS);
 }
 
-bool SolitaireGame2::takeDeferredMenuRefresh()
-{
-    if (!deferredMenuRefresh)
-        return false;
-    deferredMenuRefresh = false;
-    if (Lanthorn::GUIMenuN* active = menuManager->getActiveMenu())
-        onMenuChanged(*active, active);
-    return true;
-}
-
 bool SolitaireGame2::dismissBannerOnPress()
 {
     if (gameNameBannerTarget > BANNER_SHOWN) {
@@ -93,12 +83,9 @@ bool SolitaireGame2::dismissBannerOnPress()
 
 // [SECTION] Slots
 
-// A press: see the file comment for the order. The first press after a start without any
-// profile only refreshes the active menu.
+// A press: see the file comment for the order.
 void SolitaireGame2::onMouseButtonDown(Lanthorn::MouseState& mouse, const Lanthorn::LanthornMouseButton& button)
 {
-    if (takeDeferredMenuRefresh())
-        return;
     if (resultCounting && resultCountdown > 0.0f)
         resultSkip = true;
     guiSystem->onMouseButtonDown(mouse, button);
@@ -158,8 +145,6 @@ void SolitaireGame2::onWindowMessage(HWND&, UINT& message, WPARAM&, LPARAM&)
 // A double click over the table goes to the card manager; over the GUI it is a press.
 void SolitaireGame2::onMouseDoubleClick(Lanthorn::MouseState& mouse, const Lanthorn::LanthornMouseButton& button)
 {
-    if (takeDeferredMenuRefresh())
-        return;
     if (dismissBannerOnPress())
         return;
     // The second of two quick clicks arrives as this double click and not as a press: over the

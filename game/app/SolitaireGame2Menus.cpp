@@ -323,8 +323,7 @@ void SolitaireGame2::onMenuChanged(GUIMenuN& menu, GUIMenuN* previous)
     if (named(previous, L"TUTORIALMENU") && menu.getName() != L"TUTORIALMENU")
         solTutorialManager->startNextQueued();
     const int musicBefore = musicState;
-    if (!deferredMenuRefresh)
-        requestMenuTutorials(menu.getName());
+    requestMenuTutorials(menu.getName());
     runMenuRows(menu, previous);
     if (musicState != musicBefore) {
         playMusic(musicRestart);

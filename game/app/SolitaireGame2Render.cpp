@@ -377,12 +377,6 @@ void SolitaireGame2::applyCursorMode()
 
 void SolitaireGame2::onKey(KeyState& keys, const unsigned char& key)
 {
-    if (deferredMenuRefresh) {
-        deferredMenuRefresh = false;
-        if (GUIMenuN* active = menuManager->getActiveMenu())
-            onMenuChanged(*active, active);
-        return;
-    }
     if (key == KEY_SCREENSHOT)
         screenshotPending = true;
     if (gameNameBanner && gameNameBannerTarget > 0.5f) {

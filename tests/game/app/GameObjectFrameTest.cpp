@@ -114,7 +114,6 @@ protected:
         game->helpBanner = nullptr;
         game->gameNameBannerTarget = game->helpBannerTarget = 0.0f;
         game->helpPending = false;
-        game->deferredMenuRefresh = false;
         game->pressedOnTable = false;
         game->resultCounting = false;
         game->resultSkip = false;
@@ -310,13 +309,6 @@ TEST_F(GameObjectTest, DragFromTheTableEndsOnTheTableOverTheGui)
 TEST_F(GameObjectTest, PressesGoToTheMenusThenTheBannersThenTheTable)
 {
     activate(L"INGAMEMENU");
-    game->deferredMenuRefresh = true;
-    game->resultCounting = true;
-    game->resultCountdown = 3.0f;
-    game->onMouseButtonDown(mouseAt(500, 500), MOUSE_LEFT);
-    EXPECT_FALSE(game->deferredMenuRefresh);
-    EXPECT_FALSE(game->resultSkip) << "the owed menu refresh takes the whole press";
-    game->resultCounting = false;
 
     game->gameNameBannerTarget = 1.0f;
     game->helpBannerTarget = 1.0f;

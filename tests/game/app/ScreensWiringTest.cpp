@@ -160,7 +160,6 @@ public:
         ASSERT_NE(game, nullptr);
         GameObjectTestSupport::loadScreens(*game, guiText(), menusText());
         game->storyFlag = false;
-        game->deferredMenuRefresh = false;
         game->firstProfileMode = false;
         game->musicState = 0;
         game->musicRestart = false;
@@ -206,7 +205,6 @@ public:
         game->buildingPulses.clear();
         game->campaignLevelWindows.clear();
         game->firstProfileMode = false;
-        game->deferredMenuRefresh = false;
     }
 
     static GUIWindow* find(const std::wstring& name) { return GUISystem::getInstance()->findWindow(name); }
@@ -306,8 +304,6 @@ TEST_F(ScreensTest, TheFirstProfileDialogAsksForItsStripsAtOnce)
 {
     ASSERT_TRUE(tutorials()->loadUserTutorialFile(L"data\\loctutorials.tut", false));
     leaveTitle();
-    EXPECT_FALSE(game->deferredMenuRefresh) << "the player's first key or press is not spent on the strips";
-    EXPECT_FALSE(game->takeDeferredMenuRefresh());
     const std::vector<std::wstring> requested = requestedStrips();
     ASSERT_FALSE(requested.empty());
     EXPECT_EQ(requested.front(), L"TUTORIALMENU");

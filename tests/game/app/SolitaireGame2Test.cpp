@@ -348,18 +348,13 @@ TEST_F(LoadedGame, CursorModeShowsTheSystemArrowOnlyForStyleThree)
     EXPECT_EQ(Platform::cursorCounter(), 0);
 }
 
-// F7 saves the next frame into the user folder's "Screenshots", never over an earlier file; the
-// first key after a menu change only refreshes the menu.
+// F7 saves the next frame into the user folder's "Screenshots", never over an earlier file.
 TEST_F(LoadedGame, F7SavesScreenshotsBesideEarlierOnes)
 {
     const fs::path folder = g_userFolder / "Screenshots";
     writeBytes(folder / "Screenshot_0.png", "an earlier run's picture");
     screenshotCounter = 0;
     KeyState keys;
-    game().deferredMenuRefresh = true;
-    game().onKey(keys, 0x41);
-    EXPECT_FALSE(game().deferredMenuRefresh);
-    EXPECT_FALSE(game().screenshotPending) << "the key only refreshed the menu";
     game().onKey(keys, 0x41);
     game().render();
     game().onKey(keys, 0x41);
