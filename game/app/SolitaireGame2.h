@@ -294,6 +294,8 @@ public:
     void drawHelpBox(Lanthorn::GUIWindow& window, bool& drawSelf, bool& drawChildren, bool& spare);
     void drawStatisticsBox(Lanthorn::GUIWindow& window, bool& drawSelf, bool& drawChildren, bool& spare);
     void drawLevelButton(Lanthorn::GUIWindow& window, bool& drawSelf, bool& drawChildren, bool& spare);
+    // The free-game preview: the player's background fills the window under the variant's picture.
+    void drawFreeGameBackground(Lanthorn::GUIWindow& window, bool& drawSelf, bool& drawChildren, bool& spare);
     // Draw hooks on the windows' content-drawn signals; each does nothing when its window did
     // not draw itself. The option previews of the background, the card set and the card back
     // (with a soft shadow), the campaign map's animated objects and particles, the frame

@@ -178,6 +178,13 @@ void connectOptionPreviews(SolitaireGame2& game)
     connectClicked(gui.findWindow(L"O_BACK_PREV"), game, &SolitaireGame2::previousBackground);
 }
 
+// The free-game screen's preview: the player's background drawn under the variant's picture.
+void connectFreeGamePreview(SolitaireGame2& game)
+{
+    if (GUIWindow* preview = game.guiSystem->findWindow(L"FG_Preview"))
+        preview->beforeDraw.connect(&game, &SolitaireGame2::drawFreeGameBackground);
+}
+
 // Steps 6 to 9: the full-screen flags, and the full-screen slider and check box (a GUI file
 // may have either or both).
 void initFullscreenControls(SolitaireGame2& game)
@@ -560,6 +567,7 @@ void SolitaireGame2::initGui()
     cardTooltipWindow = guiSystem->findWindow(L"TMPWINDOW");
     connectTooltip(cardTooltipWindow, L"KARTEN_TOOLTIP", *this, &SolitaireGame2::onCardTooltipRequested);
     connectOptionPreviews(*this);
+    connectFreeGamePreview(*this);
     renderer->setWindows(guiSystem->findWindow(L"I_DRAW"), guiSystem->findWindow(L"I_RenderWindow"));
     renderer->setOverlayWindow(guiSystem->findWindow(L"I_RenderWindowOverlay"));
     initFullscreenControls(*this);

@@ -233,6 +233,17 @@ void SolitaireGame2::drawBackgroundPreview(GUIWindow& window, const bool& drawn)
         drawShadowedPreview(*guiSystem->getGUISprite(), window, background->getTexture());
 }
 
+// Drawn before the window draws its picture (the dealt cards on a clear ground), scaled to the
+// window as the picture is.
+void SolitaireGame2::drawFreeGameBackground(GUIWindow& window, bool&, bool&, bool&)
+{
+    Background* background = StyleManager::getInstance()->getBackground();
+    Texture2D* texture = background ? background->getTexture() : nullptr;
+    if (texture && window.getDrawOptions().getTexBackground())
+        guiSystem->getGUISprite()->drawTextureInRect(texture, nullptr, window.getAbsoluteRect(), SDP_SCALE, SDP_SCALE,
+                                                     effectiveColour(window));
+}
+
 void SolitaireGame2::drawCardsetPreview(GUIWindow& window, const bool& drawn)
 {
     const Kartenset* cards = StyleManager::getInstance()->getKartenset();

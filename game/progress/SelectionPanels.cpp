@@ -5,7 +5,8 @@
 // template of the GUI definitions: the categories, the games of the selected category, the
 // variants of the selected game. Selecting an item styles its panel's buttons, rebuilds the
 // panel below it and selects that panel's first shown item, so a click on a category ends with
-// a chosen game and variant. The chosen variant shows its preview picture and its win counts.
+// a chosen game and variant. The chosen variant shows its preview picture (in the player's card
+// set; the game draws the player's background under it) and its win counts.
 // Every window is looked up by name when it is needed; a missing window disables only what it
 // would show. Templates are taken from the templates first and from the windows after them.
 //
@@ -17,6 +18,7 @@
 #include "game/progress/SolitaireManager.h"
 
 #include "engine/core/LanthornEngine.h"
+#include "engine/core/Logger.h"
 #include "engine/graphics/LanguageManager.h"
 #include "engine/graphics/Texture.h"
 #include "engine/gui/GUIButton.h"
@@ -28,6 +30,8 @@
 #include "game/progress/SolSolitaire.h"
 #include "game/progress/SolVariant.h"
 #include "game/progress/StatistikManager.h"
+#include "game/table/Kartenset.h"
+#include "game/table/StyleManager.h"
 
 #include <algorithm>
 
@@ -156,6 +160,27 @@ void showPreview(Lanthorn::Texture2D* texture)
         preview->getDrawOptions().setTexBackground(texture);
 }
 
+// The part of a file name after its folder.
+std::size_t nameStart(const std::wstring& file)
+{
+    const std::size_t slash = file.find_last_of(L"\\/");
+    return slash == std::wstring::npos ? 0 : slash + 1;
+}
+
+// The position of the extension's dot in the file's name, or npos.
+std::size_t extensionDot(const std::wstring& file)
+{
+    const std::size_t dot = file.rfind(L'.');
+    return dot != std::wstring::npos && dot >= nameStart(file) ? dot : std::wstring::npos;
+}
+
+// True for the card set listed first, the one the named preview pictures show.
+bool isFirstKartenset(const Kartenset* kartenset)
+{
+    const auto& sets = StyleManager::getInstance()->getKartensetSets();
+    return !sets.empty() && !sets.front()->entries.empty() && sets.front()->entries.front().kartenset == kartenset;
+}
+
 // Makes room for the variants of the game: with more than one shown variant the preview and
 // the variant panel share the space, else the preview fills it and the panel goes. Only when
 // the screen has both windows.
@@ -184,6 +209,18 @@ void showCount(const wchar_t* name, long long count)
 }
 
 } // namespace
+
+std::wstring kartensetPreviewFile(const std::wstring& previewFile, const std::wstring& kartensetFile)
+{
+    const std::size_t setStart = nameStart(kartensetFile);
+    const std::size_t setDot = extensionDot(kartensetFile);
+    const std::wstring setName =
+        kartensetFile.substr(setStart, setDot == std::wstring::npos ? std::wstring::npos : setDot - setStart);
+    const std::size_t dot = extensionDot(previewFile);
+    if (dot == std::wstring::npos)
+        return previewFile + L"_" + setName;
+    return previewFile.substr(0, dot) + L"_" + setName + previewFile.substr(dot);
+}
 
 // [SECTION] Building the panels
 
@@ -295,7 +332,7 @@ void SolitaireManager::selectSolitaire(SolSolitaire* solitaire)
         if (!picture && selectedVariant)
             picture = selectedVariant->getPreviewTexture();
         arrangePreview(*solitaire);
-        showPreview(picture);
+        showPreview(previewForKartenset(picture));
         actualVariant = selectedVariant = nullptr;
         buildVariantPanel();
     }
@@ -310,7 +347,7 @@ void SolitaireManager::selectVariant(SolVariant* variant)
         Lanthorn::Texture2D* picture = variant->getPreviewTexture();
         if (!picture && selectedSolitaire)
             picture = selectedSolitaire->getPreviewTexture();
-        showPreview(picture);
+        showPreview(previewForKartenset(picture));
         const Statistik* statistik = variant->statistik;
         const long long won = statistik ? statistik->won : 0;
         const long long ended = statistik ? statistik->end : 0;
@@ -318,6 +355,30 @@ void SolitaireManager::selectVariant(SolVariant* variant)
         showCount(L"FG_STATISTIKEN_STARTED", won + ended);
     }
     variantSelected.emit(variant);
+}
+
+Lanthorn::Texture2D* SolitaireManager::previewForKartenset(Lanthorn::Texture2D* picture)
+{
+    const Kartenset* kartenset = StyleManager::getInstance()->getKartenset();
+    if (!picture || !kartenset || isFirstKartenset(kartenset))
+        return picture;
+    const std::wstring file = kartensetPreviewFile(picture->getSourceFileName(), kartenset->getSourceFile());
+    auto found = kartensetPreviews.find(file);
+    if (found == kartensetPreviews.end()) {
+        auto* texture = new Lanthorn::Texture2D;
+        texture->suspend();
+        if (!texture->loadFromFile(file, Lanthorn::TextureSizeLimits(0, 0xFFFFFFFFu, true, true),
+                                   Lanthorn::TextureCreateParams())) {
+            Lanthorn::logMessage(Lanthorn::LOG_KIND_WARNING, Lanthorn::LOG_IMPORTANCE_PROBLEM,
+                                 L"free-game preview: no picture \"" + file + L"\" for the card set \"" +
+                                     kartenset->getSourceFile() + L"\"; showing \"" +
+                                     picture->getSourceFileName() + L"\"");
+            texture->release();
+            texture = nullptr;
+        }
+        found = kartensetPreviews.emplace(file, texture).first;
+    }
+    return found->second ? found->second : picture;
 }
 
 void SolitaireManager::reselect()

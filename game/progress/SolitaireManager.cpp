@@ -4,6 +4,7 @@
 #include "engine/core/XMLFile.h"
 #include "engine/core/XMLNode.h"
 #include "engine/graphics/LanguageManager.h"
+#include "engine/graphics/Texture.h"
 #include "engine/gui/GUIWindow.h"
 #include "game/progress/SolCategorie.h"
 #include "game/progress/SolSolitaire.h"
@@ -56,6 +57,10 @@ void SolitaireManager::clear()
     Lanthorn::releaseAll(categorieButtons);
     Lanthorn::releaseAll(solitaireButtons);
     Lanthorn::releaseAll(variantButtons);
+    for (auto& entry : kartensetPreviews)
+        if (entry.second)
+            entry.second->release();
+    kartensetPreviews.clear();
     actualCategorie = selectedCategorie = nullptr;
     actualSolitaire = selectedSolitaire = nullptr;
     actualVariant = selectedVariant = nullptr;

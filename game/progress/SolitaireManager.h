@@ -37,6 +37,7 @@
 #include "engine/core/Signals.h"
 #include "game/progress/CatalogueReader.h"
 
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -61,6 +62,11 @@ constexpr const wchar_t* CATALOGUE_FILE = L"data\\Level\\Level.dat";
 inline constexpr const wchar_t* KEY_CAT_NAME = L"CAT_NAME";
 inline constexpr const wchar_t* KEY_GAME_NAME = L"GAME_NAME";
 inline constexpr const wchar_t* KEY_VAR_NAME = L"VAR_NAME";
+
+// The file of a variant's preview picture in another card set: the picture's file with the card
+// set file's stem added to its name ("data\Level\Golf.png" and "data\Cardsets\Contrast.kset"
+// give "data\Level\Golf_Contrast.png").
+std::wstring kartensetPreviewFile(const std::wstring& previewFile, const std::wstring& kartensetFile);
 
 class SolitaireManager : public Lanthorn::has_slots {
 public:
@@ -145,6 +151,10 @@ public:
     void reselect();
     // Scrolls the panels of the mask's bits so that their selected buttons come into view.
     void scrollPanels(int mask);
+    // The preview picture in the player's card set: the named picture shows the first listed
+    // card set; another card set's picture lies beside it (kartensetPreviewFile). A missing one
+    // is logged once and the named picture shown. Null stays null.
+    Lanthorn::Texture2D* previewForKartenset(Lanthorn::Texture2D* picture);
     SolSolitaire* getSelectedSolitaire() const { return selectedSolitaire; }
     SolVariant* getSelectedVariant() const { return selectedVariant; }
 
@@ -241,6 +251,10 @@ private:
     std::vector<Lanthorn::GUIWindow*> variantButtons;
     SolVariant* actualVariant = nullptr;
     SolVariant* selectedVariant = nullptr;
+
+    // The preview pictures of the card sets after the first, by file name: one reference each,
+    // null for a file that is missing (logged once).
+    std::map<std::wstring, Lanthorn::Texture2D*> kartensetPreviews;
 
     Statistik* variantStatistik = nullptr; // the played variant's statistics; one reference
     Statistik* gameStatistik = nullptr;    // the running game's statistics; one reference

@@ -11,9 +11,11 @@
 #     picture;
 #  2. a click on the second game (Yukon, one variant) hides the variants' row;
 #  3. a click on the second category (Spider and Scorpion) shows the variants' row again;
-#  4. typed digits replace the game number's own text;
-#  5. Enter starts the chosen game: the table screen covers the table green the menus leave;
-#  6. Escape opens the pause menu; its quit key (Q) asks first, and Enter (save and quit) ends
+#  4. Escape to the main menu, the options' next card set and background, and back: the
+#     preview shows the chosen variant in the new card set on the new background;
+#  5. typed digits replace the game number's own text;
+#  6. Enter starts the chosen game: the table screen covers the table green the menus leave;
+#  7. Escape opens the pause menu; its quit key (Q) asks first, and Enter (save and quit) ends
 #     the program with exit code 0.
 # Screenshots go to BUILD_FOLDER/test-output/e2e/free-game-*.png. Every step waits for what it
 # checks (a pixel, a picture standing still), never for a fixed time. Needs xvfb-run, xdotool
@@ -23,7 +25,8 @@ set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/common.sh"
 
-SIZE=1024x768
+# (FREE_GAME_SIZE=1280x800 takes the screenshots at another window size.)
+SIZE=${FREE_GAME_SIZE:-1024x768}
 
 # [SECTION] Where things are (data/GUI/FreiesSpiel.gui)
 
@@ -40,11 +43,25 @@ SECOND_CATEGORY="0.385 0.15"
 SECOND_GAME="0.19 0.3348"
 FIRST_VARIANT="0.473 0.7275"
 SEED_FIELD="0.79 0.8225"
+# The middle of the variant's picture (FG_Preview), whichever of its two sizes it has.
+PREVIEW_MIDDLE="0.45 0.3 0.3 0.2"
 
 # at "FX FY": the window pixels "X Y" of a point of the dialog.
 at() { set -- $1; echo "$(dialog_x "$1") $(dialog_y "$2")"; }
 
 # [SECTION] What the window shows
+
+# preview_crop: the crop geometry (WxH+X+Y) of the middle of the variant's picture.
+preview_crop() {
+  set -- $PREVIEW_MIDDLE
+  local x y
+  read -r x y <<< "$(at "$1 $2")"
+  echo "$(awk -v h="$HEIGHT" -v f="$3" 'BEGIN { printf "%d", f * 1.196 * h }')x$(awk -v h="$HEIGHT" -v f="$4" \
+    'BEGIN { printf "%d", f * 0.92 * h }')+$x+$y"
+}
+
+# preview_changed FILE BEFORE: the free-game screen shows, its picture differs from BEFORE's.
+preview_changed() { free_game_shown "$1" && ! same_crop "$1" "$2" "$(preview_crop)"; }
 
 # free_game_shown FILE: the screen's dialog, as wide as the options'.
 free_game_shown() { options_shown "$1"; }
@@ -88,17 +105,27 @@ if [ "${1:-}" = "--inside-x" ]; then
   click_at "$x" "$y"
   step category differs_at "$shots-one-variant.png" "$vx" "$vy"
 
-  # 4. Digits replace the game number's own text.
-  cp "$shots-category.png" "$shots-before-typing.png"
+  # 4. Another card set and background in the options: the picture follows.
+  xdotool key --window "$wid" Escape
+  step back main_menu_shown
+  open_options options
+  change_looks "$shots-options.png"
+  xdotool key --window "$wid" Escape
+  step back-again main_menu_shown
+  click_at $((WIDTH / 2)) $((HEIGHT * FREE_GAME_BUTTON_Y / 10000))
+  step new-looks preview_changed "$shots-category.png"
+
+  # 5. Digits replace the game number's own text.
+  cp "$shots-new-looks.png" "$shots-before-typing.png"
   read -r sx sy <<< "$(at "$SEED_FIELD")"
   xdotool key --window "$wid" 4 2
   typing_step typed typed "$shots-before-typing.png"
 
-  # 5. Enter starts the game.
+  # 6. Enter starts the game.
   xdotool key --window "$wid" Return
   table_step table table_shown
 
-  # 6. Pause, then quit.
+  # 7. Pause, then quit.
   xdotool key --window "$wid" Escape
   table_step paused differs_at "$shots-table.png" $((WIDTH / 2)) $((HEIGHT / 2))
   xdotool key --window "$wid" q
@@ -122,10 +149,10 @@ virtual_x -s "-screen 0 ${SIZE}x24" "$here/free_game_screen.sh" --inside-x "$bin
 status=$?
 check "the free-game screen chooses, takes a game number and starts; the pause menu's quit key, answered, ends with exit code 0 (got $status)" \
   test "$status" -eq 0
-for done_step in screen one-variant category typed table paused; do
+for done_step in screen one-variant category looks new-looks typed table paused; do
   check "... $done_step" grep -q "step $done_step done" "$work/run.log"
 done
-for name in screen one-variant category typed table; do
+for name in screen one-variant category options looks new-looks typed table; do
   [ -s "$work/free-game-$name.png" ] && cp "$work/free-game-$name.png" "$out/"
 done
 

@@ -1,8 +1,9 @@
 #pragma once
-// Pictures of the card table: the shipped "Classic" card set and "Felt" background from the
-// mounted archive, a camera that shows the whole table, one batched draw of the table's render
-// list (as the table renderer draws it), and PNG files. The preview tool (previewart) draws the
-// free-game screen's pictures with them; the table picture tests share them.
+// Pictures of the card table: the shipped card sets (by default "Classic") and the "Felt"
+// background from the mounted archive, a camera that shows the whole table, one batched draw of
+// the table's render list (as the table renderer draws it), and PNG files. The preview tool
+// (previewart) draws the free-game screen's pictures with them; the table picture tests share
+// them.
 
 #include "game/progress/SolitaireCamera.h"
 #include "game/table/Background.h"
@@ -25,12 +26,11 @@
 
 namespace Solitaire {
 
-// Adds the shipped "Classic" card set from the archive and selects it; false when the archive
-// does not hold it.
-inline bool selectShippedKartenset()
+// Adds a shipped card set from the archive (by default "Classic") and selects it; false when
+// the archive does not hold it.
+inline bool selectShippedKartenset(const std::wstring& file = L"data\\Cardsets\\Classic.kset")
 {
     Lanthorn::XMLNode root;
-    const std::wstring file = L"data\\Cardsets\\Classic.kset";
     if (!Lanthorn::readXML(root, file, 0))
         return false;
     auto* kartenset = new Kartenset(root, file);

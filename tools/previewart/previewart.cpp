@@ -1,17 +1,21 @@
-// previewart: draws the preview picture of every shipped variant, the picture the free-game
+// previewart: draws the preview pictures of every shipped variant, the pictures the free-game
 // screen shows for the chosen variant.
 //
 //   previewart SOURCE_DIR ARCHIVE OUT_DIR
 //
 // Each variant file SOURCE_DIR/data/Level/<name>.sol is dealt (game number 1) on the card
-// table, on the GL device of SDL's offscreen driver, with the shipped "Classic" card set and
-// "Felt" background taken from ARCHIVE (the packed data with the drawn card sets); the whole
-// dealt table is collected into the table's render list, sorted by depth and drawn through the
-// sprite renderer, as the game's table renderer draws it. The picture, halved to 512 x 384 so
-// that its edges are smooth, is written as OUT_DIR/Level/<name>.png, the preview file the
-// catalogue derives from the variant's FILE. The help screen's page pictures are drawn the same
-// way (tools/previewart/HelpPictures.h) into OUT_DIR/GUI/Help. Exit code 0 when every variant
-// and every help picture was drawn.
+// table, on the GL device of SDL's offscreen driver, once for each card set that the styles
+// file of ARCHIVE (the packed data with the drawn card sets) lists; the whole dealt table,
+// without its background, is collected into the table's render list, sorted by depth and
+// drawn through the sprite renderer, as the game's table renderer draws it. The game draws the
+// player's background under the picture, so the picture is clear where no card or pile lies:
+// the table is drawn on black and on white, and the difference gives each pixel's cover. The
+// picture, halved to 512 x 384 so that its edges are smooth, is written as
+// OUT_DIR/Level/<name>.png for the first card set, the preview file the catalogue derives from
+// the variant's FILE, and as OUT_DIR/Level/<name>_<card set file stem>.png for each other one,
+// where the game looks for it. The help screen's page pictures are drawn with the "Classic"
+// card set on the "Felt" background (tools/previewart/HelpPictures.h) into OUT_DIR/GUI/Help.
+// Exit code 0 when every picture was drawn.
 
 #include "tools/previewart/HelpPictures.h"
 #include "tools/previewart/TablePicture.h"
@@ -53,8 +57,13 @@ constexpr unsigned PICTURE_WIDTH = DRAW_WIDTH / 2;
 constexpr unsigned PICTURE_HEIGHT = DRAW_HEIGHT / 2;
 // The felt left around the table on each side, as a share of its width and height.
 constexpr float TABLE_MARGIN = 0.03f;
-// The colour behind the table, where the background picture leaves gaps.
+// The colour behind the help pictures' table, where the background picture leaves gaps.
 constexpr DWORD CLEAR_COLOUR = 0xFF1E6432;
+// The two grounds the clear preview pictures are drawn on.
+constexpr DWORD BLACK = 0xFF000000;
+constexpr DWORD WHITE = 0xFFFFFFFF;
+// The styles file that lists the shipped card sets.
+const wchar_t* const STYLES_FILE = L"data\\Styles.sty";
 
 int fail(const std::string& what)
 {
@@ -91,46 +100,116 @@ Lanthorn::Effect* startDevice(const std::string& sourceDir)
     return effect->loadFromSource(source, L"data\\FX\\Sprite.fx") ? effect : nullptr;
 }
 
-// The shipped card set and background from the archive, selected; false when one is missing.
+// The shipped "Classic" card set and background from the archive, selected; false when one is
+// missing.
 bool selectShippedStyle()
 {
     return selectShippedKartenset() && selectShippedBackground();
 }
 
-// Draws the dealt table, seen whole with a margin of felt, into the device's target and reads
-// it back.
-bool drawTable(SolitaireCamera& camera, std::vector<DWORD>& pixels)
+// The card set files the styles file lists, in its order.
+std::vector<std::wstring> listedKartensets()
+{
+    std::vector<std::wstring> files;
+    Lanthorn::XMLNode root;
+    if (!Lanthorn::readXML(root, STYLES_FILE, 0))
+        return files;
+    for (unsigned i = 0; i < root.getChildCount(L"KARTENSET"); ++i)
+        if (const Lanthorn::XMLAttribute* file = root.getChild(L"KARTENSET", int(i))->getAttribute(L"FILE"))
+            files.push_back(file->getValueCopy());
+    return files;
+}
+
+// Draws the dealt table, seen whole with a margin of felt, on the ground colour into the
+// device's target and reads it back; `flags` chooses what is drawn.
+bool drawTable(SolitaireCamera& camera, std::vector<DWORD>& pixels, DWORD ground = CLEAR_COLOUR,
+               int flags = RenderContext::FLAG_ALL)
 {
     fitCameraToTable(camera, TABLE_MARGIN);
     Lanthorn::D3DDevice* device = Lanthorn::D3DInterface::getInstance()->getDevice();
     Lanthorn::Sprite& sprite = *Lanthorn::D3DInterface::getInstance()->getSpritePair()->getSprite();
-    device->clear(D3DCLEAR_TARGET, CLEAR_COLOUR, 1.0f, 0);
+    device->clear(D3DCLEAR_TARGET, ground, 1.0f, 0);
     RenderContext context(&sprite, &camera, Lanthorn::RectF(0.0f, 0.0f, float(DRAW_WIDTH), float(DRAW_HEIGHT)));
-    context.flags = RenderContext::FLAG_ALL;
+    context.flags = flags;
     UINT width = 0;
     UINT height = 0;
     return drawTableBatch(context, sprite) && device->readPixels(pixels, width, height) && width == DRAW_WIDTH &&
            height == DRAW_HEIGHT;
 }
 
-// The picture at half size: each pixel the mean of four, opaque.
-std::vector<DWORD> halve(const std::vector<DWORD>& pixels)
+// A pixel's colour times its cover, and the cover, in 0..255 each.
+struct CoveredPixel {
+    unsigned channel[3];
+    unsigned cover;
+};
+
+// A pixel drawn on black and on white: what lets the white through is uncovered, and on black
+// the pixel shows its colour times its cover.
+CoveredPixel coveredPixel(DWORD onBlack, DWORD onWhite)
+{
+    CoveredPixel pixel{};
+    unsigned through = 0;
+    for (int c = 0; c < 3; ++c) {
+        const unsigned dark = (onBlack >> (8 * c)) & 0xFFu;
+        const unsigned light = (onWhite >> (8 * c)) & 0xFFu;
+        pixel.channel[c] = dark;
+        through += light > dark ? light - dark : 0u;
+    }
+    pixel.cover = 255u - std::min(255u, (through + 1) / 3);
+    for (unsigned& channel : pixel.channel)
+        channel = std::min(channel, pixel.cover);
+    return pixel;
+}
+
+// The clear picture at half size from the table drawn on black and on white: each pixel the
+// mean of four, the colours weighted by their cover.
+std::vector<DWORD> halveClear(const std::vector<DWORD>& onBlack, const std::vector<DWORD>& onWhite)
 {
     std::vector<DWORD> half(std::size_t(PICTURE_WIDTH) * PICTURE_HEIGHT);
     for (unsigned y = 0; y < PICTURE_HEIGHT; ++y)
         for (unsigned x = 0; x < PICTURE_WIDTH; ++x) {
             const std::size_t at = std::size_t(2 * y) * DRAW_WIDTH + 2 * x;
-            const DWORD four[4] = {pixels[at], pixels[at + 1], pixels[at + DRAW_WIDTH], pixels[at + DRAW_WIDTH + 1]};
-            DWORD mean = 0xFF000000u;
-            for (int shift : {0, 8, 16}) {
-                unsigned sum = 0;
-                for (DWORD pixel : four)
-                    sum += (pixel >> shift) & 0xFFu;
-                mean |= DWORD((sum + 2) / 4) << shift;
+            unsigned sum[3] = {0, 0, 0};
+            unsigned cover = 0;
+            for (std::size_t i : {at, at + 1, at + DRAW_WIDTH, at + DRAW_WIDTH + 1}) {
+                const CoveredPixel pixel = coveredPixel(onBlack[i], onWhite[i]);
+                for (int c = 0; c < 3; ++c)
+                    sum[c] += pixel.channel[c];
+                cover += pixel.cover;
             }
+            DWORD mean = DWORD((cover + 2) / 4) << 24;
+            for (int c = 0; c < 3 && cover > 0; ++c)
+                mean |= DWORD(std::min(255u, (sum[c] * 255u + cover / 2) / cover)) << (8 * c);
             half[std::size_t(y) * PICTURE_WIDTH + x] = mean;
         }
     return half;
+}
+
+// Deals the variant with the card set and writes its clear picture; false when it was not drawn.
+bool drawPreview(const std::string& sourceDir, const std::string& variant, const std::wstring& kartenset,
+                 const fs::path& file)
+{
+    // A player sets up a plain table style; the shipped one replaces it.
+    auto player = std::make_unique<TablePlayer>();
+    if (!selectShippedKartenset(kartenset) || !selectShippedBackground())
+        return false;
+    const int flags = RenderContext::FLAG_ALL & ~RenderContext::FLAG_BACKGROUND;
+    std::vector<DWORD> onBlack;
+    std::vector<DWORD> onWhite;
+    return player->startShipped(sourceDir, variant, L"1") && drawTable(player->camera(), onBlack, BLACK, flags) &&
+           drawTable(player->camera(), onWhite, WHITE, flags) &&
+           !writeTablePng(halveClear(onBlack, onWhite), PICTURE_WIDTH, PICTURE_HEIGHT, file).empty();
+}
+
+// The picture's file for the card set: the variant's own name for the first card set, else the
+// name with the card set file's stem added, as the game looks for it.
+fs::path previewPath(const fs::path& outDir, const std::string& variant, const std::wstring& kartenset, bool first)
+{
+    if (first)
+        return outDir / (variant + ".png");
+    std::wstring stem = kartenset.substr(kartenset.find_last_of(L"\\/") + 1);
+    stem = stem.substr(0, stem.rfind(L'.'));
+    return outDir / (variant + "_" + fs::path(stem).string() + ".png");
 }
 
 } // namespace
@@ -173,20 +252,20 @@ int main(int argc, char** argv)
     std::error_code error;
     fs::create_directories(outDir, error);
 
+    const std::vector<std::wstring> kartensets = listedKartensets();
+    if (kartensets.empty())
+        return fail("no card set listed in the archive's styles file");
     int failures = 0;
-    for (const std::string& variant : variants) {
-        // A player sets up a plain table style; the shipped one replaces it.
-        auto player = std::make_unique<TablePlayer>();
-        if (!selectShippedStyle())
-            return fail("the card set or the background is not in the archive " + std::string(argv[2]));
-        std::vector<DWORD> pixels;
-        if (!player->startShipped(sourceDir, variant, L"1") || !drawTable(player->camera(), pixels) ||
-            writeTablePng(halve(pixels), PICTURE_WIDTH, PICTURE_HEIGHT, outDir / (variant + ".png")).empty()) {
-            std::fprintf(stderr, "previewart: %s: not drawn\n", variant.c_str());
-            ++failures;
+    for (std::size_t k = 0; k < kartensets.size(); ++k)
+        for (const std::string& variant : variants) {
+            const fs::path file = previewPath(outDir, variant, kartensets[k], k == 0);
+            if (!drawPreview(sourceDir, variant, kartensets[k], file)) {
+                std::fprintf(stderr, "previewart: %s: not drawn\n", file.string().c_str());
+                ++failures;
+            }
         }
-    }
-    std::printf("previewart: %zu pictures in %s\n", variants.size() - std::size_t(failures), outDir.string().c_str());
+    std::printf("previewart: %zu pictures in %s\n", variants.size() * kartensets.size() - std::size_t(failures),
+                outDir.string().c_str());
     failures += writeHelpPictures(sourceDir, argv[3], DRAW_WIDTH, DRAW_HEIGHT, selectShippedStyle,
                                   [](TablePlayer& player, std::vector<DWORD>& pixels) {
                                       return drawTable(player.camera(), pixels);

@@ -1,7 +1,7 @@
 // The free-game screen's selection panels on a small GUI: the buttons each panel gets from its
 // template, a click that selects its item and the first shown items below it, the styling of
 // the selected button, the catalogue order that pressed buttons keep, the preview that fills
-// the screen for a game of one variant, the win counts of the chosen variant, the game frames,
+// the screen for a game of one variant and shows the player's card set, the win counts of the chosen variant, the game frames,
 // and screens that lack a panel, a template or a text.
 //
 // [SECTION] Fixture
@@ -29,9 +29,13 @@
 #include "game/progress/SolSolitaire.h"
 #include "game/progress/SolVariant.h"
 #include "game/progress/StatistikManager.h"
+#include "game/table/Kartenset.h"
+#include "game/table/StyleManager.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -338,6 +342,120 @@ TEST_F(SelectionPanelsTest, AGameOfOneVariantShowsThePreviewAloneAndTheVariantsP
     EXPECT_EQ(currentGoal(L"FG_Preview"), L"FULL");
     EXPECT_EQ(currentGoal(L"FG_VariantenPanel"), L"AUS");
     EXPECT_EQ(find(L"FG_Preview")->getDrawOptions().getTexBackground(), textures()->getTexture(L"PicAlone"));
+}
+
+// The picture of another card set lies beside the named one, its name the card set file's stem
+// added before the extension.
+TEST(KartensetPreviewFile, AddsTheCardSetsStemToThePicturesName)
+{
+    const struct {
+        const wchar_t* picture;
+        const wchar_t* kartenset;
+        const wchar_t* expected;
+        const char* why;
+    } cases[] = {
+        {L"data\\Level\\Golf.png", L"data\\Cardsets\\Contrast.kset", L"data\\Level\\Golf_Contrast.png", "the usual"},
+        {L"data/Level/Golf.png", L"data/Cardsets/Contrast.kset", L"data/Level/Golf_Contrast.png", "forward slashes"},
+        {L"data\\Level.v2\\Golf", L"Contrast", L"data\\Level.v2\\Golf_Contrast", "dots only in folders"},
+        {L"Golf.Big.png", L"sets\\My.Set.kset", L"Golf.Big_My.Set.png", "only the last dot ends a name"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(kartensetPreviewFile(c.picture, c.kartenset), c.expected) << c.why;
+}
+
+// Two card sets listed, the second chosen: a variant shows the second set's picture beside its
+// named one; a variant without one logs it once and shows its named picture; the first card set
+// shows the named pictures.
+class KartensetPreviewTest : public SelectionPanelsTest {
+protected:
+    void SetUp() override
+    {
+        SelectionPanelsTest::SetUp();
+        previous = std::filesystem::current_path();
+        folder = std::filesystem::temp_directory_path() /
+                 ("kartenset-preview-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
+        std::filesystem::create_directories(folder / "pics");
+        std::filesystem::current_path(folder);
+        for (const char* file : {"pics/Both.png", "pics/Both_Contrast.png", "pics/Named.png"})
+            std::ofstream(file, std::ios::binary) << "not read while suspended";
+        LogCapture quiet; // the card sets name no pictures
+        for (const wchar_t* name : {L"Classic", L"Contrast"}) {
+            Lanthorn::XMLNode node(L"KARTENSET");
+            node.addAttribute(new Lanthorn::XMLAttribute(L"NAME", name));
+            auto* kartenset = new Kartenset(node, L"sets\\" + std::wstring(name) + L".kset");
+            StyleManager::getInstance()->addKartenset(kartenset);
+            sets.push_back(kartenset);
+            kartenset->release();
+        }
+    }
+    void TearDown() override
+    {
+        SelectionPanelsTest::TearDown();
+        StyleManager::destroyInstance();
+        std::filesystem::current_path(previous);
+        std::error_code error;
+        std::filesystem::remove_all(folder, error);
+    }
+
+    void loadPictureScreen()
+    {
+        load(L"<GUI><VORLAGEN>" + fullTemplates() + L"</VORLAGEN>" + fullScreen() + L"</GUI>");
+        Lanthorn::XMLNode root;
+        ASSERT_TRUE(Lanthorn::readXML(root,
+                                      LR"(<CATALOGUE><KATEGORIE NAME="C"><GAME NAME="G">
+                                            <VARIANTE NAME="BOTH" PREVIEW_FILE="pics\Both.png"/>
+                                            <VARIANTE NAME="NAMED" PREVIEW_FILE="pics\Named.png"/>
+                                          </GAME></KATEGORIE></CATALOGUE>)",
+                                      1));
+        LogCapture quiet; // the variants name no game file
+        catalogue.load(root, L"panels.dat");
+    }
+
+    // The file of the picture the preview shows.
+    static std::wstring shownPicture()
+    {
+        const Lanthorn::Texture2D* texture = find(L"FG_Preview")->getDrawOptions().getTexBackground();
+        return texture ? texture->getSourceFileName() : L"-";
+    }
+
+    void chooseVariant(const std::wstring& key)
+    {
+        Lanthorn::GUIButton* button = buttonOf(L"FG_VariantenPanel", key);
+        button->clicked.emit(*button);
+    }
+
+    std::filesystem::path previous;
+    std::filesystem::path folder;
+    std::vector<Kartenset*> sets;
+};
+
+TEST_F(KartensetPreviewTest, ThePreviewShowsTheChosenCardSetsPictureOrLogsAndShowsTheNamedOne)
+{
+    loadPictureScreen();
+    StyleManager::getInstance()->selectKartenset(sets[1]);
+    catalogue.reselect();
+    EXPECT_EQ(shownPicture(), L"pics\\Both_Contrast.png");
+
+    {
+        LogCapture log;
+        chooseVariant(L"VAR_NAMED");
+        EXPECT_EQ(shownPicture(), L"pics\\Named.png");
+        EXPECT_NE(log.text.find("no picture \"pics\\Named_Contrast.png\" for the card set"), std::string::npos)
+            << log.text;
+    }
+    {
+        LogCapture log;
+        chooseVariant(L"VAR_BOTH");
+        chooseVariant(L"VAR_NAMED");
+        EXPECT_EQ(shownPicture(), L"pics\\Named.png");
+        EXPECT_EQ(log.text.find("no picture"), std::string::npos) << "logged once: " << log.text;
+    }
+
+    StyleManager::getInstance()->selectKartenset(sets[0]);
+    catalogue.reselect();
+    EXPECT_EQ(shownPicture(), L"pics\\Named.png");
+    chooseVariant(L"VAR_BOTH");
+    EXPECT_EQ(shownPicture(), L"pics\\Both.png") << "the first card set shows the named pictures";
 }
 
 TEST_F(SelectionPanelsTest, TheLabelsCountTheVariantsWinsAndFinishedGames)
