@@ -114,28 +114,39 @@ void settleScrollPanel(GUIScrollPanel& panel)
 }
 
 // The text of one highscore line: the line text with the rank, the entry and its game's
-// figures (time 0, combo 0 and undos 0 for an entry kept without them); the name alone
-// without a line text. The score is a number text, as the top bar and the results page show it.
-std::wstring highscoreLineText(const Text* lineText, const HighscoreEintrag& entry, const unsigned& rank)
+// figures (time 0 and undos 0 for an entry kept without them); the name alone without a line
+// text. A game without a combo (rules without combos, or none made) takes the line text
+// without one, so no line reads "combo 0". The score is a number text, as the top bar and the
+// results page show it.
+std::wstring highscoreLineText(const Text* lineText, const Text* noComboText, const HighscoreEintrag& entry,
+                               const unsigned& rank)
 {
     if (!lineText)
         return entry.getName();
     const Statistik* game = entry.getStatistik();
     const std::wstring score = numberText(entry.getScore());
-    return lineText->format({rank, entry.getName(), score.c_str(), game ? double(game->time) : 0.0,
-                             entry.getDay(), entry.getMonth(), entry.getYear(), entry.getHour(), entry.getMinute(),
-                             game ? game->maxCombo : 0u, game ? game->undos : 0u});
+    std::vector<FormatArg> args{rank, entry.getName(), score.c_str(), game ? double(game->time) : 0.0,
+                                entry.getDay(), entry.getMonth(), entry.getYear(), entry.getHour(), entry.getMinute()};
+    const unsigned combo = game ? game->maxCombo : 0u;
+    const unsigned undos = game ? game->undos : 0u;
+    if (combo == 0 && noComboText) {
+        args.emplace_back(undos);
+        return noComboText->format(args);
+    }
+    args.emplace_back(combo);
+    args.emplace_back(undos);
+    return lineText->format(args);
 }
 
 // A copy of the line template for the entry: its text, the own-player or other-player style
 // in all three states, placed from the top by the panel's layout and opening the entry menu
 // when clicked (the entry is its user data).
 GUIButton* makeHighscoreLine(SolitaireGame2& game, const GUIButton& templ, HighscoreEintrag& entry,
-                             const unsigned& rank, const Text* lineText, const bool& own)
+                             const unsigned& rank, const Text* lineText, const Text* noComboText, const bool& own)
 {
     auto* button = new GUIButton(templ);
     if (GUILabel* label = button->getLabel()) {
-        label->setText(highscoreLineText(lineText, entry, rank));
+        label->setText(highscoreLineText(lineText, noComboText, entry, rank));
         for (unsigned state : {GUILabel::STYLE_NORMAL, GUILabel::STYLE_MARKED, GUILabel::STYLE_DISABLED})
             label->setFontStyle(own ? OWN_STYLE : OTHER_STYLE, state);
     }
@@ -162,11 +173,12 @@ void SolitaireGame2::fillHighscorePage()
         if (templ && variant) {
             const GUILabel* templLabel = templ->getLabel();
             const Text* lineText = templLabel ? textOf(templLabel->getTextId()) : nullptr;
+            const Text* noComboText = lineText ? textOf(templLabel->getTextId() + L"_NO_COMBO") : nullptr;
             const std::wstring player = activeProfilName(*profilManager);
             unsigned rank = 0;
             for (HighscoreEintrag* entry : variant->highscores) {
                 const bool own = !player.empty() && entry->getName() == player;
-                panel->addChild(makeHighscoreLine(*this, *templ, *entry, ++rank, lineText, own), true, true);
+                panel->addChild(makeHighscoreLine(*this, *templ, *entry, ++rank, lineText, noComboText, own), true, true);
             }
         }
         if (auto* scroll = dynamic_cast<GUIScrollPanel*>(panel))

@@ -97,6 +97,7 @@ std::vector<std::pair<std::wstring, std::wstring>> texts()
         {L"T_STG_GAMESTATISTIKEN", L"%u;%u;%u;%.1f;%u;%u"},
         {L"T_STG_GAMENAME", L"%ls;%ls"},
         {L"T_LINE", L"%u;%ls;%ls;%.1f;%u.%u.%u %u:%u;%u;%u"},
+        {L"T_LINE_NO_COMBO", L"%u;%ls;%ls;%.1f;%u.%u.%u %u:%u;%u"},
         {L"T_HSE_LABEL", L"%u.%u.%u %u:%u;%.1f;%u;%u;%u;%u;%u;%.1f"},
         {L"T_HSE_TITEL_LABEL", L"%ls;%ls"},
     };
@@ -268,8 +269,9 @@ TEST_F(StatisticsPagesTest, TheHighscorePageShowsOneLinePerEntryInRankAndStyleOf
     for (size_t i = 0; i < shown.size(); ++i) {
         GUILabel* label = labelOf(shown[i]);
         ASSERT_NE(label, nullptr);
+        // The first two games made a combo; the others show the line without one.
         const std::vector<std::wstring> parts = fields(label->getText());
-        ASSERT_EQ(parts.size(), 7u);
+        ASSERT_EQ(parts.size(), i < 2 ? 7u : 6u);
         EXPECT_EQ(parts[0], std::to_wstring(i + 1));
         EXPECT_EQ(parts[1], names[i]);
         EXPECT_EQ(shown[i]->getUserData(), variant->highscores[i]);
@@ -282,11 +284,10 @@ TEST_F(StatisticsPagesTest, TheHighscorePageShowsOneLinePerEntryInRankAndStyleOf
               L"1;Bert;900;61.5;" + std::to_wstring(first.getDay()) + L"." + std::to_wstring(first.getMonth()) + L"." +
                   std::to_wstring(first.getYear()) + L" " + std::to_wstring(first.getHour()) + L":" +
                   std::to_wstring(first.getMinute()) + L";4;2");
-    // An entry kept without its game's statistics: time 0, combo 0, undos 0.
+    // An entry kept without its game's statistics: time 0, no combo, undos 0.
     const std::vector<std::wstring> third = fields(labelOf(shown[2])->getText());
     EXPECT_EQ(third[3], L"0.0");
     EXPECT_EQ(third[5], L"0");
-    EXPECT_EQ(third[6], L"0");
 
     EXPECT_EQ(text(L"STG_GAMESTATISTIKEN"), L"5;2;0;125.0;0;0");
     EXPECT_EQ(text(L"STG_STATISTIKEN_ERFOLGSRATE"), L"40");
