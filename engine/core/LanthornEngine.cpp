@@ -43,8 +43,11 @@ constexpr double DEVICE_UNUSABLE_WAIT = 0.02;
 constexpr double MAX_WAIT = 0.1;
 
 // Updates in a row that left the picture as it was before the loop rests, and how many
-// updates a second it runs while resting.
-constexpr int REST_AFTER_QUIET_UPDATES = 30;
+// updates a second it runs while resting. The slowest frame animations of the content run at
+// 6 frames a second, 10 updates a frame at 60 updates a second: the loop stays awake a little
+// longer than that, so that they keep their pace, and rests a fifth of a second after the
+// last change of anything else (a sparkle, a flight, a blend).
+constexpr int REST_AFTER_QUIET_UPDATES = 12;
 constexpr double REST_UPDATE_RATE = 4.0;
 
 // The display refresh assumed when the display does not say.

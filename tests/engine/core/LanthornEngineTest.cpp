@@ -415,7 +415,7 @@ private:
     const std::uint64_t& m_start;
 };
 
-TEST_F(WaitingLoopTest, AnIdleLoopKeepsItsRatesForHalfASecondThenRests)
+TEST_F(WaitingLoopTest, AnIdleLoopKeepsItsRatesForAFifthOfASecondThenRests)
 {
     LoopTimes times(engine(), clock, start);
     std::vector<double> waitTimes;
@@ -424,18 +424,50 @@ TEST_F(WaitingLoopTest, AnIdleLoopKeepsItsRatesForHalfASecondThenRests)
         next(seconds);
     };
     runFor_(2.5);
-    // Half a second at the full rate: 60 updates a second, whose pictures stand still, and
-    // with nothing held a tick with each update only (no 600 a second polling for nothing).
-    EXPECT_NEAR(LoopTimes::within(times.ticks, 0.0, 0.5), 30, 2);
-    EXPECT_NEAR(LoopTimes::within(times.updates, 0.0, 0.5), 30, 1);
+    // A fifth of a second at the full rate: 60 updates a second, whose pictures stand still,
+    // and with nothing held a tick with each update only (no 600 a second polling for nothing).
+    EXPECT_NEAR(LoopTimes::within(times.ticks, 0.0, 0.2), 12, 2);
+    EXPECT_NEAR(LoopTimes::within(times.updates, 0.0, 0.2), 12, 1);
     EXPECT_EQ(recorder.renders, 1) << "the first frame, then none while nothing changes";
     // Then it rests: four updates a second, a tick with each, and a pass wakes only for them.
-    EXPECT_NEAR(LoopTimes::within(times.updates, 0.55, 2.5), 8, 1);
-    EXPECT_EQ(LoopTimes::within(times.ticks, 0.55, 2.5), LoopTimes::within(times.updates, 0.55, 2.5));
-    EXPECT_LE(LoopTimes::within(waitTimes, 0.55, 2.5), 9);
+    EXPECT_NEAR(LoopTimes::within(times.updates, 0.25, 2.5), 9, 1);
+    EXPECT_EQ(LoopTimes::within(times.ticks, 0.25, 2.5), LoopTimes::within(times.updates, 0.25, 2.5));
+    EXPECT_LE(LoopTimes::within(waitTimes, 0.25, 2.5), 10);
     EXPECT_GT(*std::min_element(waits.begin(), waits.end()), 0.0) << "no pass waits 0";
     EXPECT_LE(*std::max_element(waits.begin(), waits.end()), 0.25 + 1e-6);
     EXPECT_LE(redraw.questions, recorder.updates) << "asked once per update at most";
+}
+
+TEST_F(WaitingLoopTest, SlowFrameAnimationsStayAwakeAndFinishedSparklesRestSoon)
+{
+    // A picture that changes `perSecond` times a second until `stopAt`, then stands; the
+    // updates from 1.25 s to 2 s tell whether the loop is awake (60 a second) or rests (4).
+    struct Case {
+        double perSecond;
+        double stopAt;
+        int updates;
+        const char* why;
+    };
+    const Case cases[] = {
+        {6.0, 10.0, 45, "the slowest frame animation keeps its pace between its frames"},
+        {60.0, 1.0, 3, "a quarter of a second after the last sparkle the loop rests"},
+    };
+    for (const Case& c : cases) {
+        LoopTimes times(engine(), clock, start);
+        double nextChange = 0.0;
+        beforeNextPass = [&] {
+            const double now = times.now();
+            if (now < c.stopAt && now >= nextChange) {
+                redraw.pending = 1;
+                nextChange += 1.0 / c.perSecond;
+            }
+        };
+        const int rendersBefore = recorder.renders;
+        runFor_(2.0);
+        EXPECT_NEAR(LoopTimes::within(times.updates, 1.25, 2.0), c.updates, 2) << c.why;
+        if (c.stopAt > 2.0)
+            EXPECT_NEAR(recorder.renders - rendersBefore, int(2.0 * c.perSecond) + 1, 2) << "each frame of it drawn";
+    }
 }
 
 TEST_F(WaitingLoopTest, AtRestAMessageWakesTheLoopAtOnce)
@@ -444,17 +476,19 @@ TEST_F(WaitingLoopTest, AtRestAMessageWakesTheLoopAtOnce)
     // once, with no backlog of the time slept, and the loop is awake again.
     LoopTimes times(engine(), clock, start);
     size_t eventsAtPost = 0;
+    double postedAt = 0.0;
     beforeNextPass = [&] {
         if (eventsAtPost == 0 && times.now() >= 1.0) {
             eventsAtPost = recorder.events.size();
+            postedAt = times.now();
             postToEngine(WM_KEYDOWN, 0x41, 0);
         }
     };
-    runFor_(1.2);
+    runFor_(1.5);
     ASSERT_GT(eventsAtPost, 0u);
     EXPECT_EQ(recorder.events.substr(eventsAtPost, 4), "t(u)") << recorder.events.substr(eventsAtPost);
-    EXPECT_LE(LoopTimes::within(times.updates, 1.0, 1.05), 4) << "no catching up on the rest";
-    EXPECT_GE(LoopTimes::within(times.updates, 1.0, 1.05), 2) << "awake: 60 updates a second";
+    EXPECT_LE(LoopTimes::within(times.updates, postedAt, postedAt + 0.05), 4) << "no catching up on the rest";
+    EXPECT_GE(LoopTimes::within(times.updates, postedAt, postedAt + 0.05), 2) << "awake: 60 updates a second";
 }
 
 TEST_F(WaitingLoopTest, AChangeSeenAtRestIsDrawnAndTheLoopRestsOn)
