@@ -25,7 +25,9 @@
 #include <filesystem>
 #include <fstream>
 #include <malloc.h>
+#include <memory>
 #include <unistd.h>
+#include <vector>
 
 using namespace Lanthorn;
 
@@ -313,6 +315,30 @@ void BM_CopyTree(benchmark::State& state)
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(in.latin1Bytes.size()));
 }
 BENCHMARK(BM_CopyTree)->Unit(benchmark::kMillisecond);
+
+// Copies of one texture's description, as every texture keeps one to load itself again: the
+// heap each copy holds (texture lists hold hundreds of them).
+void BM_CopyTextureDescription(benchmark::State& state)
+{
+    XMLNode description;
+    readXML(description,
+            L"<TEXTUR2D NAME=\"KARTE_HERZ_10\" L=\"1078\" T=\"0\" W=\"98\" H=\"140\">"
+            L"<FILE FILENAME=\"data\\Cardsets\\Classic\\cards.png\"/></TEXTUR2D>",
+            1);
+    constexpr int COPIES = 256;
+    double heldBytes = 0;
+    for (auto _ : state) {
+        const size_t before = mallinfo2().uordblks;
+        std::vector<std::unique_ptr<XMLNode>> copies;
+        copies.reserve(COPIES);
+        for (int i = 0; i < COPIES; ++i)
+            copies.push_back(std::make_unique<XMLNode>(description));
+        heldBytes = double(mallinfo2().uordblks - before) / COPIES;
+        benchmark::DoNotOptimize(copies.back()->getChildCount());
+    }
+    state.counters["heap_bytes_per_copy"] = heldBytes;
+}
+BENCHMARK(BM_CopyTextureDescription)->Unit(benchmark::kMicrosecond);
 
 // pugixml building its DOM from the same tree written as XML (its buffer copied, as ours is).
 void BM_PugixmlParse(benchmark::State& state)

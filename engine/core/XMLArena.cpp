@@ -14,8 +14,16 @@ static_assert(alignof(XMLNode) <= alignof(void*) && alignof(XMLAttribute) <= ali
 
 // Blocks grow from small (most data files are a few kilobytes) to this size.
 constexpr size_t LARGEST_BLOCK = size_t(1) << 20;
+// The room a block sized for a known tree has beyond its pieces.
+constexpr size_t SMALLEST_ROOM = 64;
 
 } // namespace
+
+XMLArena::XMLArena(size_t firstBlockBytes)
+    // Some room beyond the pieces, so that a key or two added to a copy need no second block.
+    : m_nextSize(headerBytes() + pieceBytes(firstBlockBytes) + SMALLEST_ROOM)
+{
+}
 
 XMLArena::~XMLArena()
 {
@@ -98,7 +106,7 @@ void XMLArena::destroy(XMLProperty* property)
 // A new block with room for at least `size` bytes; the free room left in the last one is lost.
 void XMLArena::addBlock(size_t size)
 {
-    const size_t header = (sizeof(Block) + ALIGNMENT - 1) & ~(ALIGNMENT - 1);
+    const size_t header = headerBytes();
     size_t room = m_nextSize - header;
     if (room < size)
         room = size;

@@ -22,7 +22,13 @@ class XMLAttribute;
 class XMLArena {
 public:
     XMLArena() = default;
+    // An arena whose first block has room for `firstBlockBytes` of pieces (a copy of a tree
+    // whose size is known); later blocks grow from there.
+    explicit XMLArena(size_t firstBlockBytes);
     ~XMLArena();
+
+    // The bytes `allocate` takes for a piece of `size` bytes.
+    static size_t pieceBytes(size_t size) { return (size + ALIGNMENT - 1) & ~(ALIGNMENT - 1); }
     XMLArena(const XMLArena&) = delete;
     XMLArena& operator=(const XMLArena&) = delete;
 
@@ -40,7 +46,7 @@ public:
     // `size` bytes for any object of the tree, kept until the arena is freed.
     void* allocate(size_t size)
     {
-        size = (size + ALIGNMENT - 1) & ~(ALIGNMENT - 1);
+        size = pieceBytes(size);
         if (size_t(m_end - m_at) < size)
             addBlock(size);
         void* piece = m_at;
@@ -69,6 +75,8 @@ private:
     };
 
     void addBlock(size_t size);
+    // The bytes of a block's header, before its first piece.
+    static size_t headerBytes() { return pieceBytes(sizeof(Block)); }
 
     Block* m_last = nullptr;
     char* m_at = nullptr; // the free room of the last block

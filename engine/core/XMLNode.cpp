@@ -31,8 +31,37 @@ void XMLNode::copyFrom(const XMLNode& other)
 {
     m_name.set(other.m_name.view(), m_home);
     m_line = other.m_line;
-    if (!other.isEmpty())
-        copyInto(other, arena());
+    if (other.isEmpty())
+        return;
+    // A copy that keeps its own arena (such as the description every texture keeps) gets a
+    // first block of the size of what it copies, not the reader's block for whole files.
+    if (!m_home && !m_arena)
+        m_arena = std::make_unique<XMLArena>(copyBytes(other));
+    copyInto(other, arena());
+}
+
+namespace {
+size_t textBytes(std::wstring_view text)
+{
+    return text.empty() ? 0 : XMLArena::pieceBytes(text.size() * sizeof(wchar_t));
+}
+} // namespace
+
+size_t XMLNode::copyBytes(const XMLNode& other)
+{
+    size_t bytes = 0;
+    for (const XMLNode* child : other.m_children) {
+        bytes += XMLArena::pieceBytes(sizeof(XMLNode)) + textBytes(child->m_name.view());
+        for (size_t count : {child->m_children.size(), child->m_properties.size(), child->m_attributes.size()})
+            bytes += XMLArena::pieceBytes(count * sizeof(void*));
+        bytes += copyBytes(*child);
+    }
+    for (const XMLProperty* property : other.m_properties)
+        bytes += XMLArena::pieceBytes(sizeof(XMLProperty)) + textBytes(property->getValueView());
+    for (const XMLAttribute* attribute : other.m_attributes)
+        bytes += XMLArena::pieceBytes(sizeof(XMLAttribute)) + textBytes(attribute->getNameView()) +
+                 textBytes(attribute->getValueView());
+    return bytes;
 }
 
 void XMLNode::copyInto(const XMLNode& other, XMLArena& arena)

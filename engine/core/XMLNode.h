@@ -261,6 +261,8 @@ private:
     void copyFrom(const XMLNode& other);
     // Copies the other node's lists into this node, made in `arena`.
     void copyInto(const XMLNode& other, XMLArena& arena);
+    // The arena bytes `copyInto` takes for the other node's lists and everything below them.
+    static size_t copyBytes(const XMLNode& other);
     // Takes over an object made with new: the arena the node lives in frees it, else the node.
     void takeHeapObject(XMLNode* child);
     void takeHeapObject(XMLProperty* property);

@@ -742,6 +742,7 @@ bool Texture2D::createFromBytes(const std::uint8_t* bytes, unsigned size)
     ImageInfo info;
     if (!decodeImageFromMemory(bytes, size, image, &info, m_sourceFileName))
         return false;
+    TextureSystemSettings::get().decodedBytes += image.pixels.size();
     m_params.imageInfo = info;
     if (!createFromImage(image))
         return false;

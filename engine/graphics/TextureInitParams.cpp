@@ -23,15 +23,23 @@ void advanceTextureClock(double realSeconds)
     constexpr double MAX_STEP_MS = 1e12;
     settings.textureClock += static_cast<std::uint64_t>(std::min(realSeconds * 1000.0, MAX_STEP_MS));
     settings.checkAccumulator += realSeconds;
-    if (settings.checkAccumulator > 1.0) {
+    const bool check = settings.checkAccumulator > 1.0;
+    if (check) {
         settings.checkAccumulator = 0.0;
         settings.textureCheck.emit();
-        // The C library keeps the pixels of suspended textures for later allocations; at the
-        // table they are not asked for again, so they leave the process here.
-        if (settings.suspendedSinceCheck > 0)
-            Platform::releaseFreeMemory();
+    }
+    // The C library keeps the pixels of suspended textures and a decode's buffers for later
+    // allocations; at the table they are not asked for again, so they leave the process: a
+    // large decode's at once, the rest at the check.
+    if (settings.decodedBytes >= TextureSystemSettings::RELEASE_AT_ONCE_BYTES ||
+        (check && (settings.suspendedSinceCheck > 0 || settings.decodedBytes > 0))) {
+        Platform::releaseFreeMemory();
+        ++settings.memoryReleases;
+        settings.decodedBytes = 0;
         settings.suspendedSinceCheck = 0;
     }
+    if (check)
+        settings.suspendedSinceCheck = 0;
 }
 
 bool TextureInitParams::read(XMLNode& node)

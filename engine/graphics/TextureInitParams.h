@@ -10,6 +10,7 @@
 
 #include "engine/core/Signals.h"
 
+#include <cstddef>
 #include <cstdint>
 
 namespace Lanthorn {
@@ -37,6 +38,14 @@ struct TextureSystemSettings {
     double checkAccumulator = 0.0;
     // Textures that gave up their pixels since the last texture check.
     unsigned suspendedSinceCheck = 0;
+    // Bytes of pictures decoded since freed memory last went back to the system: the decoded
+    // pixels (and the file's bytes) were freed once the device took them.
+    std::size_t decodedBytes = 0;
+    // Decodes of at least this many bytes give their memory back at the next update, smaller
+    // ones at the next texture check.
+    static constexpr std::size_t RELEASE_AT_ONCE_BYTES = std::size_t(1) << 20;
+    // How many times advanceTextureClock gave freed memory back to the system.
+    unsigned memoryReleases = 0;
     // Emitted about once a second of real time by advanceTextureClock; textures with
     // automatic suspension listen to it.
     signal0 textureCheck;
@@ -49,9 +58,10 @@ struct TextureSystemSettings {
 };
 
 // Advances the texture clock by an update's real time (milliseconds, truncated) and emits the
-// texture-check signal each time more than one second has gathered; when textures suspended
-// since the last check, the memory they freed then goes back to the system. The game calls
-// it from its update with the real seconds of that update.
+// texture-check signal each time more than one second has gathered. Memory that suspended
+// textures and decodes freed goes back to the system: at the check, or at once after 1 MiB
+// or more of pictures was decoded. The game calls it from its update with the real seconds
+// of that update.
 void advanceTextureClock(double realSeconds);
 
 // The "TEXINITPARAMS" record: how textures suspend themselves to save video memory.

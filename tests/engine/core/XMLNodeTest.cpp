@@ -181,6 +181,45 @@ TEST(XMLNode, AReadTreeTakesChangesAndObjectsMadeWithNew)
     EXPECT_EQ(dumpXML(back), expected);
 }
 
+// A copy gets an arena sized to what it copies: every shape of tree comes over whole, texts
+// that became strings by a change included, and the copy grows past that size.
+TEST(XMLNode, CopiesOfReadTreesAreWholeAndGrow)
+{
+    struct Case {
+        const wchar_t* text;
+        const wchar_t* why;
+    };
+    const Case cases[] = {
+        {L"<T NAME=\"CARD\" L=\"0\" T=\"0\" W=\"98\" H=\"140\"><FILE FILENAME=\"a\\b.png\"/></T>", L"a texture's description"},
+        {L"<R/>", L"nothing below the root"},
+        {L"<R A=\"\" B=\"\">\"||\"<C/><D></D></R>", L"empty texts and empty children"},
+        {L"<R><A><B><C><D X=\"deep\"/></C></B></A></R>", L"deep nesting"},
+        {L"<R V=\"0123456789012345678901234567890123456789012345678901234567890123456789\">\"|a|\" \"|b|\"</R>", L"long value and bare values"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        std::unique_ptr<XMLNode> source = readTree(c.text);
+        if (XMLAttribute* first = source->getAttributeAt(0))
+            first->setValue(first->getValue() + L"!"); // now a string, not a view into the arena
+        const std::wstring before = dumpXML(*source);
+        XMLNode copy(*source);
+        EXPECT_EQ(dumpXML(copy), before);
+        XMLNode assigned;
+        assigned = *source;
+        EXPECT_EQ(dumpXML(assigned), before);
+        // A node inside the read tree copies out into an arena of its own.
+        if (XMLNode* inner = source->getChild(L"", 0)) {
+            XMLNode innerCopy(*inner);
+            EXPECT_EQ(dumpXML(innerCopy), dumpXML(*inner));
+        }
+        for (int i = 0; i < 40; ++i)
+            copy.addChild(new XMLNode(L"ADDED_" + std::to_wstring(i)));
+        copy.getChild(L"", 0)->addAttribute(new XMLAttribute(L"Z", L"z"));
+        EXPECT_EQ(copy.getChildCount(), source->getChildCount() + 40);
+        EXPECT_EQ(dumpXML(*source), before);
+    }
+}
+
 TEST(XMLNode, ReadingIntoANodeAddsToWhatItHoldsUntilItIsCleared)
 {
     XMLNode root;

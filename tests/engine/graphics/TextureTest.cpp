@@ -20,6 +20,8 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <memory>
+#include <vector>
 
 #include <unistd.h>
 
@@ -255,6 +257,48 @@ TEST_F(TextureTest, AutoSuspendAfterIdleTime)
         advanceTextureClock(1.01);
     EXPECT_EQ(TextureSystemSettings::get().textureClock, 6060u);
     EXPECT_TRUE(texture.isSuspended());
+}
+
+// Freed memory goes back to the system once after pictures were decoded or textures
+// suspended: at the next update after a large decode, else at the next texture check, and
+// not at checks where neither happened.
+TEST_F(TextureTest, FreedMemoryIsReleasedAfterDecodesAndSuspensions)
+{
+    TextureSystemSettings& settings = TextureSystemSettings::get();
+    settings.checkAccumulator = 0.0;
+    advanceTextureClock(1.01); // what earlier tests left
+    const std::wstring small = writePng("small.png", 64, 32), large = writePng("large.png", 512, 512);
+    struct Step {
+        const char* what;
+        std::vector<std::wstring> decodes;
+        bool suspend;
+        unsigned atOnce;  // releases at the next update (0.1 s later)
+        unsigned atCheck; // releases by the check (past the second)
+    };
+    const Step steps[] = {
+        {"nothing happened", {}, false, 0, 0},
+        {"a small picture decoded", {small}, false, 0, 1},
+        {"nothing since", {}, false, 0, 0},
+        {"three small pictures", {small, small, small}, false, 0, 1},
+        {"a texture suspended", {}, true, 0, 1},
+        {"a picture of 1 MiB", {large}, false, 1, 0},
+        {"a small and a large picture", {small, large}, false, 1, 0},
+    };
+    std::vector<std::unique_ptr<Texture2D>> textures;
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        for (const std::wstring& path : step.decodes) {
+            textures.push_back(std::make_unique<Texture2D>());
+            ASSERT_TRUE(textures.back()->loadFromFile(path, TextureSizeLimits(), TextureCreateParams()));
+        }
+        if (step.suspend)
+            textures.front()->suspend();
+        const unsigned before = settings.memoryReleases;
+        advanceTextureClock(0.1);
+        EXPECT_EQ(settings.memoryReleases - before, step.atOnce);
+        advanceTextureClock(0.95);
+        EXPECT_EQ(settings.memoryReleases - before, step.atOnce + step.atCheck);
+    }
 }
 
 // A texture drawn since the last whole frame is still on the screen while later frames redraw
