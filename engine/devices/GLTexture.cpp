@@ -218,6 +218,29 @@ Listener& destroyListener()
     return listener;
 }
 
+// The next smaller mip level of four-byte texels: each texel the rounded mean of the (up to)
+// four texels it covers, as a box filter; sizes halve and stop at 1.
+std::vector<BYTE> halveTexels(const BYTE* texels, UINT width, UINT height, UINT& outWidth, UINT& outHeight)
+{
+    outWidth = std::max(1u, width / 2);
+    outHeight = std::max(1u, height / 2);
+    std::vector<BYTE> out(size_t(outWidth) * outHeight * 4);
+    for (UINT y = 0; y < outHeight; ++y) {
+        const UINT y0 = std::min(2 * y, height - 1), y1 = std::min(2 * y + 1, height - 1);
+        for (UINT x = 0; x < outWidth; ++x) {
+            const UINT x0 = std::min(2 * x, width - 1), x1 = std::min(2 * x + 1, width - 1);
+            const BYTE* a = texels + (size_t(y0) * width + x0) * 4;
+            const BYTE* b = texels + (size_t(y0) * width + x1) * 4;
+            const BYTE* c = texels + (size_t(y1) * width + x0) * 4;
+            const BYTE* d = texels + (size_t(y1) * width + x1) * 4;
+            BYTE* to = &out[(size_t(y) * outWidth + x) * 4];
+            for (int i = 0; i < 4; ++i)
+                to[i] = BYTE((unsigned(a[i]) + b[i] + c[i] + d[i] + 2) / 4);
+        }
+    }
+    return out;
+}
+
 } // namespace
 
 // [SECTION] Lifetime
@@ -467,7 +490,7 @@ bool GLTexture::allocateGL(std::string* error, const BYTE* picture)
         glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, GLsizei(m_levels[0].width), GLsizei(m_levels[0].height),
                         info->glFormat, info->glType, picture);
         if (m_glLevels > m_levelCount)
-            glGenerateMipmap(target);
+            uploadMipChain(picture);
         return true;
     }
     // Every level starts as zeros, as the CPU copy does.
@@ -484,6 +507,30 @@ bool GLTexture::allocateGL(std::string* error, const BYTE* picture)
     if (m_glLevels > m_levelCount)
         glGenerateMipmap(target);
     return true;
+}
+
+// A picture's smaller levels. Four-byte texels are halved here: a software renderer builds
+// GL's own mipmap generation from draws whose shaders it compiles first, which costs the first
+// frames far more than the halving does. Other formats keep GL's generation.
+void GLTexture::uploadMipChain(const BYTE* picture)
+{
+    const FormatInfo* info = findFormat(m_format);
+    if (!isByteRgba() || !info) {
+        glGenerateMipmap(getGLTarget());
+        return;
+    }
+    std::vector<BYTE> level;
+    const BYTE* texels = picture;
+    UINT width = m_levels[0].width, height = m_levels[0].height;
+    for (UINT glLevel = 1; glLevel < m_glLevels; ++glLevel) {
+        UINT nextWidth = 0, nextHeight = 0;
+        level = halveTexels(texels, width, height, nextWidth, nextHeight);
+        glTexSubImage2D(GL_TEXTURE_2D, GLint(glLevel), 0, 0, GLsizei(nextWidth), GLsizei(nextHeight), info->glFormat,
+                        info->glType, level.data());
+        texels = level.data();
+        width = nextWidth;
+        height = nextHeight;
+    }
 }
 
 GLTexture::~GLTexture()

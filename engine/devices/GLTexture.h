@@ -284,6 +284,8 @@ private:
     void restoreLevelData(UINT level, DWORD flags);
     void allocateGLLevel(UINT glLevel);
     void uploadRows(UINT level, UINT firstRow, UINT rowCount);
+    // Fills GL's levels after the first from the picture's texels (see the definition).
+    void uploadMipChain(const BYTE* picture);
     void uploadFaceRows(UINT face, UINT level, UINT firstRow, UINT rowCount);
     void uploadVolumeLevel(UINT level);
     HRESULT lockLevel(Level& level, D3DLOCKED_RECT* locked, const RECT* rect, DWORD flags);

@@ -484,6 +484,27 @@ TEST_F(GLTextureTest, APictureKeepsNoCPUCopyYetLocksReadAndWriteItsTexels)
     EXPECT_FALSE(GLTexture::createPicture(4, 2, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, nullptr));
 }
 
+TEST_F(GLTextureTest, APicturesSmallerLevelsAreTheMeansOfTheTexelsTheyCover)
+{
+    // A 4 x 2 picture whose 2 x 2 blocks are opaque red and blue beside half-transparent grey.
+    const DWORD texels[8] = {0xFFFF0000u, 0xFF0000FFu, 0x80404040u, 0x80404040u,
+                             0xFF0000FFu, 0xFFFF0000u, 0x80404040u, 0x80C0C0C0u};
+    std::unique_ptr<GLTexture> picture = GLTexture::createPicture(
+        4, 2, D3DUSAGE_AUTOGENMIPMAP, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, reinterpret_cast<const BYTE*>(texels));
+    ASSERT_TRUE(picture);
+    auto level = [&](GLint index, size_t count) {
+        std::vector<DWORD> out(count);
+        glBindTexture(GL_TEXTURE_2D, picture->getGLName());
+        glGetTexImage(GL_TEXTURE_2D, index, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, out.data());
+        return out;
+    };
+    const std::vector<DWORD> half = level(1, 2);
+    EXPECT_EQ(hex(half[0]), hex(0xFF800080u)) << "red and blue in equal parts";
+    EXPECT_EQ(hex(half[1]), hex(0x80606060u)) << "three dark greys and a light one";
+    EXPECT_EQ(hex(level(2, 1)[0]), hex(0xC0703070u)) << "the last level halves the one before";
+    glBindTexture(GL_TEXTURE_2D, 0);
+}
+
 // [SECTION] Render targets and clears
 
 TEST_F(GLTextureTest, TargetClearsFillTheViewportCutByTheScissor)
