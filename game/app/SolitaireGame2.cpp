@@ -267,6 +267,7 @@ void SolitaireGame2::loadEverything()
     if (GUIMenuEventN* close = menuManager->findEvent(L"TUT_CLOSE"))
         close->called.connect(this, &SolitaireGame2::onTutorialCloseKey);
     solTutorialManager->convertTablePosition.connect(this, &SolitaireGame2::onTablePositionRequest);
+    Lanthorn::TutorialManager::getInstance()->keepClearRequested.connect(this, &SolitaireGame2::onTutorialKeepClear);
     if (!loadingStep(0.5f, true))
         return;
     TextureAnimationLibrary::getInstance()->load(readDataFile(node, L"data\\menu\\mouse.ani"), L"data\\menu\\mouse.ani");

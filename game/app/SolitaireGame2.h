@@ -322,6 +322,9 @@ public:
     void onMarkedWindowChanged(Lanthorn::GUIWindow* window);
     // A table position for a tutorial arrow becomes the screen position where it shows.
     void onTablePositionRequest(D3DXVECTOR2& position);
+    // A tutorial box being placed: while the table screen is up, its piles and cards are
+    // places the box should rather not cover.
+    void onTutorialKeepClear(std::vector<Lanthorn::RectF>& places);
     // The card manager's finds: each shows its tutorial strip (an extra card also counts as a
     // star of the running campaign level); `requestCardUnlockedStrip` asks for the strips of
     // the unlocked cards in turn, through `request`, until one is shown or queued.

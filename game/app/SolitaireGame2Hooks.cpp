@@ -391,6 +391,12 @@ void SolitaireGame2::onTablePositionRequest(D3DXVECTOR2& position)
     renderer->targetToScreen(position, target);
 }
 
+void SolitaireGame2::onTutorialKeepClear(std::vector<Lanthorn::RectF>& places)
+{
+    if (isMenuActive(L"INGAMEMENU"))
+        solTutorialManager->appendPilePlaces(places);
+}
+
 void SolitaireGame2::onExtraCardFound(Karte& card, unsigned long, unsigned long)
 {
     D3DXVECTOR2 where;

@@ -23,6 +23,7 @@
 // [SECTION] User tutorials and their pages (SolTutorialManagerPages.cpp)
 
 #include "engine/core/NamedObject.h"
+#include "engine/core/RectF.h"
 #include "engine/core/Signals.h"
 #include "game/progress/UserTutorialText.h"
 #include "game/table/RuleWords.h"
@@ -172,6 +173,12 @@ public:
     // object's cards take (a pile's place and every card on it), the offset that box's
     // top-left corner. A page's arrow stops at that box's edge, so it crosses none of them.
     void pointAtTable(Lanthorn::TutPoint& point, const KartenObjekt& objekt);
+    // The screen rectangle the object's cards take (a pile's place and every card on it, or
+    // the card alone); false, with `out` untouched, for an object that is neither.
+    bool tableRect(const KartenObjekt& objekt, Lanthorn::RectF& out);
+    // Appends the screen rectangle of every pile on the table (its place and its cards), so
+    // that a tutorial box can keep clear of them.
+    void appendPilePlaces(std::vector<Lanthorn::RectF>& out);
 
     // [SECTION] State
 

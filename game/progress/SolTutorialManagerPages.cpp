@@ -20,7 +20,7 @@ namespace Solitaire {
 
 // [SECTION] Points on the table
 
-void SolTutorialManager::pointAtTable(Lanthorn::TutPoint& point, const KartenObjekt& objekt)
+bool SolTutorialManager::tableRect(const KartenObjekt& objekt, Lanthorn::RectF& out)
 {
     // Each card's place with its size, in table units: a pile's own place (its first card's)
     // and every card on it, or the card alone.
@@ -53,8 +53,26 @@ void SolTutorialManager::pointAtTable(Lanthorn::TutPoint& point, const KartenObj
             }
         }
     }
-    point.setOffset(low);
-    point.setSize(high - low);
+    if (!any)
+        return false;
+    out = Lanthorn::RectF(low.x, low.y, high.x, high.y);
+    return true;
+}
+
+void SolTutorialManager::pointAtTable(Lanthorn::TutPoint& point, const KartenObjekt& objekt)
+{
+    Lanthorn::RectF box(0.0f, 0.0f, 0.0f, 0.0f);
+    tableRect(objekt, box);
+    point.setOffset(D3DXVECTOR2(box.left, box.top));
+    point.setSize(D3DXVECTOR2(box.right - box.left, box.bottom - box.top));
+}
+
+void SolTutorialManager::appendPilePlaces(std::vector<Lanthorn::RectF>& out)
+{
+    Lanthorn::RectF box;
+    for (const Kartenstapel* pile : Kartenmanager::getInstance()->getStapel())
+        if (tableRect(*pile, box))
+            out.push_back(box);
 }
 
 // [SECTION] User tutorials

@@ -13,6 +13,14 @@
 // STRIP_VORLAGE, then PAGE_VORLAGE, then PTS_VORLAGE children), STRIP (every one). A template
 // can only use templates read before it. What cannot be read or found is logged with the file
 // and line and skipped; strips and templates of earlier files stay.
+//
+// While a page places its window it asks, through keepClearRequested, for the places on the
+// screen that the window should rather leave in view (the game answers with the piles on its
+// table): then the first goal that covers none of them nor what the page points at is taken,
+// and the page's cells decide only when every goal covers one (TutorialPage::chooseClearGoal).
+
+#include "engine/core/RectF.h"
+#include "engine/core/Signals.h"
 
 #include <string>
 #include <vector>
@@ -72,6 +80,10 @@ public:
 
     // Releases every strip and template, as at exit, and leaves the manager empty.
     void reset();
+
+    // Emitted while a page places its window: receivers append the screen rectangles the
+    // window should rather not cover.
+    signal1<std::vector<RectF>&> keepClearRequested;
 
 private:
     TutorialManager() = default;

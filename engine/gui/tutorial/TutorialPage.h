@@ -150,6 +150,15 @@ private:
     static RectF screen();
     unsigned occupiedCells(GUIWindow& window) const;
     std::wstring chooseGoal(unsigned occupied) const;
+    // Over a card table (when anything asks to be kept clear): of the goals (with fitsOnly,
+    // those that fit the text), the first whose place covers neither a place to keep clear nor
+    // a place the page points at and whose arrows lie across no other place to keep clear,
+    // else the first that only covers none; empty when none does or nothing is to be kept
+    // clear, and the cells decide.
+    std::wstring chooseClearGoal(GUIWindow& window) const;
+    // Whether an arrow of the page, with its window at `place`, would lie across one of the
+    // places to keep clear other than the one it ends at.
+    bool arrowsCross(GUIWindow& window, const RectF& place, const std::vector<RectF>& keepClear) const;
     // Mode 2: rewrites the goal ANIM_GOAL_TO_CHANGE to the text's size in the chosen goal's
     // box; `changed` tells whether that moves the window. False when there is nothing to do.
     bool resizeToText(GUIWindow& window, const std::wstring& chosen, bool& changed);
@@ -171,6 +180,9 @@ private:
     bool placeArrow(const RECT& source, D3DXVECTOR2 start, D3DXVECTOR2 goal, int halfThickness, ArrowDraw& out) const;
     // The arrow picture: the current frame of the animation PFEIL, else the texture PFEIL.
     bool findArrowImage(Texture2D*& texture, RECT& source) const;
+    // Where an arrow from `start` at the goal `goal` of the box `box` ends (at the box's edge).
+    static D3DXVECTOR2 arrowTip(const D3DXVECTOR2& start, const D3DXVECTOR2& goal, const RectF& box,
+                                bool towardsMiddle);
 
     TutorialStrip* m_owner = nullptr;
     // Settings.

@@ -84,11 +84,14 @@ private:
     std::vector<TutorialPointPair> m_pairs;
 };
 
+} // namespace
+
 // Where an arrow from `start` at the goal `goal` of the box ends: where it enters the box, so
 // that it stops at what it points at instead of crossing it. It heads for the goal, or for the
 // box's middle with `towardsMiddle` (a place on the table, whose goal is its box's corner).
 // The goal itself when the start lies inside the box or the goal outside it.
-D3DXVECTOR2 arrowTip(const D3DXVECTOR2& start, const D3DXVECTOR2& goal, const RectF& box, bool towardsMiddle)
+D3DXVECTOR2 TutorialPage::arrowTip(const D3DXVECTOR2& start, const D3DXVECTOR2& goal, const RectF& box,
+                                   bool towardsMiddle)
 {
     const auto within = [&box](const D3DXVECTOR2& p) {
         return p.x >= box.left && p.x <= box.right && p.y >= box.top && p.y <= box.bottom;
@@ -113,8 +116,6 @@ D3DXVECTOR2 arrowTip(const D3DXVECTOR2& start, const D3DXVECTOR2& goal, const Re
     enter = std::clamp(enter, 0.0f, 1.0f);
     return D3DXVECTOR2(start.x + d[0] * enter, start.y + d[1] * enter);
 }
-
-} // namespace
 
 void TutorialPage::onBeforeDraw(GUIWindow& window, bool&, bool&, bool&)
 {

@@ -10,6 +10,7 @@
 #include "engine/gui/GUIWindow.h"
 #include "engine/gui/GUIWindowRefs.h"
 #include "engine/gui/tutorial/TutPoint.h"
+#include "engine/gui/tutorial/TutorialManager.h"
 
 #include <algorithm>
 #include <cmath>
@@ -74,7 +75,9 @@ void TutorialPage::layout(GUIWindow& window, const bool& force)
     std::wstring goalName = SHOWN_GOAL;
     bool changed = false;
     if (m_placementMode != 0) {
-        const std::wstring chosen = chooseGoal(occupiedCells(window));
+        std::wstring chosen = chooseClearGoal(window);
+        if (chosen.empty())
+            chosen = chooseGoal(occupiedCells(window));
         if (!chosen.empty())
             goalName = chosen;
         if (m_placementMode == 2 && resizeToText(window, goalName, changed))
@@ -134,6 +137,88 @@ std::wstring TutorialPage::chooseGoal(unsigned occupied) const
             return entry.goalName;
     }
     return std::wstring();
+}
+
+std::wstring TutorialPage::chooseClearGoal(GUIWindow& window) const
+{
+    std::vector<RectF> keepClear;
+    TutorialManager::getInstance()->keepClearRequested(keepClear);
+    if (keepClear.empty())
+        return std::wstring();
+    // Nor does the window cover what the page points at.
+    std::vector<RectF> covered = keepClear;
+    for (const TutorialPointPair& pair : m_pairs) {
+        RectF box;
+        if (pair.isComplete() && pair.goal->computeRect(box))
+            covered.push_back(box);
+    }
+    const RectF screenRect = screen();
+    // A place whose arrows lie across other places is taken only when no place avoids that.
+    std::wstring firstClear;
+    for (const TutorialGoalEntry& entry : m_goalEntries) {
+        if (m_fitsOnly && !entry.fits)
+            continue;
+        const GUIAnimationsGoal* goal = goalNamed(window, entry.goalName);
+        if (!goal)
+            continue;
+        RectF place;
+        goal->rect.computeRect(place, screenRect);
+        if (std::any_of(covered.begin(), covered.end(), [&](const RectF& r) { return place.intersects(r); }))
+            continue;
+        if (!arrowsCross(window, place, keepClear))
+            return entry.goalName;
+        if (firstClear.empty())
+            firstClear = entry.goalName;
+    }
+    return firstClear;
+}
+
+bool TutorialPage::arrowsCross(GUIWindow& window, const RectF& place, const std::vector<RectF>& keepClear) const
+{
+    Texture2D* image = nullptr;
+    RECT source{};
+    if (!findArrowImage(image, source) || source.bottom == source.top)
+        return false;
+    const float halfThickness = float(D3DInterface::getInstance()->getWidth()) * m_arrowSize;
+    const float pulsedLength = float(source.right - source.left) / float(source.bottom - source.top) * 2.0f *
+                               halfThickness * std::max(m_lengthPeak, m_lengthRest);
+    const RectF& now = window.getAbsoluteRect();
+    const auto holds = [](const RectF& r, const D3DXVECTOR2& p, float margin) {
+        return p.x >= r.left - margin && p.x <= r.right + margin && p.y >= r.top - margin && p.y <= r.bottom + margin;
+    };
+    for (const TutorialPointPair& pair : m_pairs) {
+        if (!pair.isComplete() || !pair.start->drawsArrow() || !pair.goal->drawsArrow())
+            continue;
+        D3DXVECTOR2 start;
+        D3DXVECTOR2 goal;
+        if (!pair.start->getAnchorPosition(start) || !pair.goal->getAnchorPosition(goal))
+            continue;
+        // A tail on the page window keeps its spot in the window at the new place.
+        if (pair.start->findWindow() == &window) {
+            const float width = now.right - now.left;
+            const float height = now.bottom - now.top;
+            const float fx = width > 0.0f ? (start.x - now.left) / width : 0.5f;
+            const float fy = height > 0.0f ? (start.y - now.top) / height : 0.5f;
+            start = D3DXVECTOR2(place.left + fx * (place.right - place.left), place.top + fy * (place.bottom - place.top));
+        }
+        RectF target;
+        if (pair.goal->computeRect(target))
+            goal = arrowTip(start, goal, target, !pair.goal->hasWindow());
+        const D3DXVECTOR2 back = start - goal;
+        const float length = std::sqrt(back.x * back.x + back.y * back.y);
+        if (!(length > 0.0f))
+            continue;
+        const float reach = m_wobble ? std::min(length, pulsedLength) : length;
+        // Spots along the arrow from its tip back; the place the tip lies on is its own.
+        constexpr int SPOTS = 8;
+        for (int i = 1; i <= SPOTS; ++i) {
+            const D3DXVECTOR2 spot = goal + back * (reach * float(i) / float(SPOTS) / length);
+            for (const RectF& r : keepClear)
+                if (!holds(r, goal, 1.0f) && holds(r, spot, 0.0f))
+                    return true;
+        }
+    }
+    return false;
 }
 
 bool TutorialPage::resizeToText(GUIWindow& window, const std::wstring& chosen, bool& changed)

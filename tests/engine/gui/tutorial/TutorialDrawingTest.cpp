@@ -2,7 +2,7 @@
 // screen at the page window's alpha times DARKEN_VALUE, the pointed-at window drawn again
 // bright above it, the arrow from the page window to the window it points at (plain, or
 // pulsing at a fixed length before its goal), and the page window placed in the third away
-// from what it points at. The screen is 128 x 128 pixels; the GUI draws through the batched
+// from what it points at, or where its arrow crosses none of the places to keep clear. The screen is 128 x 128 pixels; the GUI draws through the batched
 // sprite into a target of that size. Each picture is also written to test-output/ of the
 // build folder.
 
@@ -10,6 +10,7 @@
 
 #include "engine/graphics/TextureManager.h"
 #include "engine/gui/tutorial/TutorialManager.h"
+#include "engine/gui/tutorial/TutorialPage.h"
 #include "engine/gui/tutorial/TutorialStrip.h"
 #include "tests/engine/gui/tutorial/TutorialTestSupport.h"
 
@@ -132,6 +133,47 @@ TEST_F(TutorialDrawingTest, ThePageVeilsTheScreenRedrawsItsTargetAndPointsAnArro
         const std::vector<DWORD> after = drawAll("tutorial_page_hidden.png");
         EXPECT_EQ(at(after, 100, 10), kWhite);
         EXPECT_EQ(count(after, 0, 0, kSize, kSize, kRed), 0);
+        tutorials()->reset();
+    }
+}
+
+TEST_F(TutorialDrawingTest, OverPlacesToKeepClearThePageWindowGoesWhereItsArrowCrossesNoneOfThem)
+{
+    // The pulsing arrow is 16 long. From LEFT's centre (28, 36) it ends at the target's edge
+    // at (88, 89.7) and reaches back to (76, 79); from RIGHT's centre (100, 36) it ends at
+    // (103, 88) and reaches back to (102, 72). Neither place covers a place to keep clear.
+    const RectF acrossLeftArrow(70, 72, 82, 84), acrossRightArrow(98, 66, 108, 76);
+    std::vector<RectF> keepClear;
+    tutorials()->keepClearRequested.connect(this, [&keepClear](std::vector<RectF>& out) {
+        out.insert(out.end(), keepClear.begin(), keepClear.end());
+    });
+    const struct {
+        const char* why;
+        std::vector<RectF> keepClear;
+        const wchar_t* goal;
+    } cases[] = {
+        {"nothing to keep clear: the target's third rules RIGHT out", {}, L"LEFT"},
+        {"LEFT's arrow would cross a place", {acrossLeftArrow}, L"RIGHT"},
+        {"both arrows would cross one: the first place that covers none", {acrossLeftArrow, acrossRightArrow},
+         L"LEFT"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        keepClear = c.keepClear;
+        loadTutorial(tutorialFile(
+            L"<STRIP NAME=\"Show\"><PAGE GUIWINDOW=\"Box\" PFEIL=\"Arrow\" PFEIL_SIZE=\"0.03125\">"
+            L"<ANIMGOALS AUSWEICHEN=\"1\"><ANIMGOAL GOALNAME=\"LEFT\"> \"|001001001|\" </ANIMGOAL>"
+            L"<ANIMGOAL GOALNAME=\"RIGHT\"> \"|100100100|\" </ANIMGOAL></ANIMGOALS>"
+            L"<TUT_POINTS><START GUIWINDOW=\"Box\" RELATIV=\"0.5 0.5\" REDRAW=\"0\"/>"
+            L"<GOAL GUIWINDOW=\"Target\" RELATIV=\"0.5 0.5\"/></TUT_POINTS><MOVE_PFEIL WOBBLE=\"1\"/></PAGE></STRIP>"));
+        ASSERT_NE(tutorials()->showStrip(L"Show"), nullptr);
+        system()->update(1.0);
+        ASSERT_NE(tutorials()->getCurrentPage(), nullptr);
+        EXPECT_EQ(tutorials()->getCurrentPage()->getLastGoal(), c.goal);
+        const std::vector<DWORD> pixels = drawAll("tutorial_page_keep_clear.png");
+        const bool left = std::wstring(c.goal) == L"LEFT";
+        EXPECT_EQ(count(pixels, 8, 24, 48, 48, kBlue), left ? 40 * 24 : 0);
+        EXPECT_EQ(count(pixels, 80, 24, 120, 48, kBlue), left ? 0 : 40 * 24);
         tutorials()->reset();
     }
 }

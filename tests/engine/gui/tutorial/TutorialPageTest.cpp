@@ -1,7 +1,8 @@
 // Tests of tutorial pages and points on an 800 x 600 screen: where a point's anchor and box
-// lie, the choice of the page window's goal by occupied cells and masks, the text-fit
-// preference, the resize to the text, placing again on updates, the text shown in labels and
-// buttons, and the draw hooks connected once however often the page is placed.
+// lie, the choice of the page window's goal by occupied cells and masks and by the places it
+// should keep clear, the text-fit preference, the resize to the text, placing again on
+// updates, the text shown in labels and buttons, and the draw hooks connected once however
+// often the page is placed.
 
 #include "tests/engine/gui/GUISystemTestSupport.h"
 
@@ -159,6 +160,50 @@ TEST_F(TutorialPageTest, ThePageWindowTakesTheFirstGoalWhoseMaskLeavesTheOccupie
         EXPECT_EQ(targetGoal(*box), c.goal);
         page->show(false);
         EXPECT_EQ(targetGoal(*box), L"AUS");
+    }
+}
+
+TEST_F(TutorialPageTest, OverPlacesToKeepClearTheFirstGoalCoveringNoneAndNothingPointedAtIsTaken)
+{
+    // LEFT lies at (20..220, 250..350), RIGHT at (580..780, 250..350), SMALL at (350..400,
+    // 250..300); the pointed-at window "TopLeft" occupies the top-left third only.
+    const std::wstring entries = L"<ANIMGOAL GOALNAME=\"LEFT\"> \"|001001001|\" </ANIMGOAL>"
+                                 L"<ANIMGOAL GOALNAME=\"RIGHT\"> \"|100100100|\" </ANIMGOAL>"
+                                 L"<ANIMGOAL GOALNAME=\"SMALL\"> \"|000000010|\" </ANIMGOAL>";
+    // A pointed-at spot under RIGHT, in the right third.
+    const std::wstring underRightPointed =
+        L"<TUT_POINTS><START GUIWINDOW=\"Box\"/><GOAL OFFSET=\"600 300\" SIZE=\"20 20\"/></TUT_POINTS>";
+    const RectF underLeft(50, 300, 150, 400), underRight(600, 200, 700, 260), underSmall(390, 290, 395, 295);
+    std::vector<RectF> keepClear;
+    tutorials()->keepClearRequested.connect(this, [&keepClear](std::vector<RectF>& out) {
+        out.insert(out.end(), keepClear.begin(), keepClear.end());
+    });
+    const struct {
+        const char* why;
+        const wchar_t* settings; // attributes of ANIMGOALS
+        std::wstring pairs;
+        std::vector<RectF> keepClear;
+        const wchar_t* goal;
+    } cases[] = {
+        {"nothing to keep clear: the cells decide", L"AUSWEICHEN=\"1\"", underRightPointed, {}, L"LEFT"},
+        {"a place under the first goal", L"AUSWEICHEN=\"1\"", L"", {underLeft}, L"RIGHT"},
+        {"a place under one goal, a pointed-at spot under the other", L"AUSWEICHEN=\"1\"", underRightPointed,
+         {underLeft}, L"SMALL"},
+        {"a pointed-at window outside every goal rules none out", L"AUSWEICHEN=\"1\"", pairTo(L"TopLeft"),
+         {underRight}, L"LEFT"},
+        {"every goal covers a place: the cells decide", L"AUSWEICHEN=\"1\"", pairTo(L"TopLeft"),
+         {underLeft, underRight, underSmall}, L"RIGHT"},
+        {"without a placement mode nothing moves the window", L"", L"", {underLeft}, L"LEFT"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        keepClear = c.keepClear;
+        Made<TutorialPage> page = pageFrom(L"<PAGE GUIWINDOW=\"Box\"><ANIMGOALS " + std::wstring(c.settings) + L">" +
+                                           entries + L"</ANIMGOALS>" + c.pairs + L"</PAGE>");
+        page->show(true);
+        EXPECT_EQ(page->getLastGoal(), c.goal);
+        EXPECT_EQ(targetGoal(*box), c.goal);
+        page->show(false);
     }
 }
 
