@@ -17,7 +17,8 @@
 # --gametype klondike"), each in a fresh HOME (no saved game) with a window of 1024 x 768 and a
 # session bus of its own, started before the clock runs. A first round warms the caches and is
 # not counted, then PERF_RUNS (default 5) rounds give the medians. With PERF_PROFILE=FOLDER, `perf
-# record -g` samples each of our runs over its idle seconds into FOLDER/idle-<round>-<kind>.data.
+# record -g` samples each of our runs over its idle seconds into FOLDER/idle-<round>-<kind>.data,
+# and over the 3 s from just before the deal key into FOLDER/deal-<round>-<kind>.data.
 #
 # Mesa's llvmpipe draws on LP_NUM_THREADS threads (default here 2; set it to compare); they are
 # threads of the program, so the CPU figure counts them.
@@ -367,8 +368,16 @@ run_ours() {
   fi
   if [ "$deal" = 1 ]; then
     xdotool windowfocus --sync "$wid" 2>/dev/null
-    local seen_ms
+    local seen_ms recorder=""
+    if [ -n "${PERF_PROFILE:-}" ]; then
+      mkdir -p "$PERF_PROFILE"
+      perf record -q -g -o "$PERF_PROFILE/deal-$(basename "$out" .txt).data" -p "$pid" -- sleep 3 \
+        > /dev/null 2>&1 &
+      recorder=$!
+      sleep 0.5 # perf record attaches
+    fi
     seen_ms=$(press_and_watch Return our-table-screen,our-table 60) || give_up 93 "the dealt table did not show"
+    [ -z "$recorder" ] || wait "$recorder"
     screen_px_ms=${seen_ms%% *}
     deal_px_ms=${seen_ms##* }
     if [ "$latency" = 1 ]; then

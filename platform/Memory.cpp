@@ -17,6 +17,9 @@ constexpr int MAPPED_BLOCK_BYTES = 128 * 1024;
 void returnLargeBlocksToSystem()
 {
     mallopt(M_MMAP_THRESHOLD, MAPPED_BLOCK_BYTES);
+    // Every thread allocates from the one heap that releaseFreeMemory trims: a heap of a
+    // thread's own (the picture decoder's worker) keeps the pages of what it freed.
+    mallopt(M_ARENA_MAX, 1);
 }
 
 void releaseFreeMemory()

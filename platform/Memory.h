@@ -10,7 +10,8 @@
 namespace Platform {
 
 // Serves every block of 128 KiB or more from its own mapping, returned to the system when it is
-// freed. Called once at the start of main, before the first large allocation.
+// freed, and every thread from the one heap. Called once at the start of main, before the first
+// large allocation and the first thread.
 void returnLargeBlocksToSystem();
 
 // Returns the unused pages of the heap to the system (after loading, after a large release).

@@ -8,10 +8,12 @@
 #include "engine/graphics/StandingPicture.h"
 #include "engine/graphics/TextureInitParams.h"
 #include "platform/Clock.h"
+#include "platform/Memory.h"
 
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <future>
 #include <cwchar>
 #include <memory>
 
@@ -736,15 +738,134 @@ bool Texture2D::readImageSize(const std::uint8_t* bytes, unsigned size, const Te
     return true;
 }
 
+// [SECTION] Texture2D: decoding ahead
+
+namespace {
+
+// Pixels decoded and reduced to the size the texture is loaded at, and the file's information.
+struct AheadPicture {
+    bool decoded = false;
+    DecodedImage image;
+    ImageInfo info;
+};
+
+// A picture being decoded on a worker thread for a file at a size.
+struct AheadDecode {
+    std::wstring fileName;
+    unsigned width = 0;
+    unsigned height = 0;
+    std::future<AheadPicture> picture;
+};
+
+// The decodes started and not yet taken, oldest first.
+std::vector<AheadDecode>& aheadDecodes()
+{
+    static std::vector<AheadDecode> decodes;
+    return decodes;
+}
+
+// Decodes the bytes and, where the size is smaller, reduces the picture to it: what a load at
+// that size makes of the file. Runs on any thread; a failure is logged naming the file.
+AheadPicture decodeAtSize(const std::vector<std::uint8_t>& bytes, unsigned width, unsigned height,
+                          const std::wstring& fileName)
+{
+    AheadPicture result;
+    if (!decodeImageFromMemory(bytes.data(), bytes.size(), result.image, &result.info, fileName))
+        return result;
+    const DecodedImage& image = result.image;
+    if (width <= image.width && height <= image.height && (width < image.width || height < image.height))
+        result.image = reduceImage(image, width, height);
+    result.decoded = true;
+    return result;
+}
+
+// Lets go of the finished decodes of the file at other sizes: nothing will take them.
+void dropOtherSizes(const std::wstring& fileName, unsigned width, unsigned height)
+{
+    std::vector<AheadDecode>& decodes = aheadDecodes();
+    std::erase_if(decodes, [&](AheadDecode& decode) {
+        return decode.fileName == fileName && (decode.width != width || decode.height != height) &&
+               decode.picture.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+    });
+}
+
+// Takes the picture decoded ahead for the file at that size, waiting for its worker when it
+// has not finished; false when none was started.
+bool takeAheadPicture(const std::wstring& fileName, unsigned width, unsigned height, AheadPicture& picture)
+{
+    dropOtherSizes(fileName, width, height);
+    std::vector<AheadDecode>& decodes = aheadDecodes();
+    for (auto it = decodes.begin(); it != decodes.end(); ++it) {
+        if (it->fileName != fileName || it->width != width || it->height != height)
+            continue;
+        picture = it->picture.get();
+        decodes.erase(it);
+        return true;
+    }
+    return false;
+}
+
+} // namespace
+
+void Texture2D::decodeAhead()
+{
+    if (m_sourceKind == SOURCE_PART) {
+        if (m_parent && m_parent != this)
+            m_parent->decodeAhead();
+        return;
+    }
+    if (!m_loaded || m_texture || m_locked || (m_sourceKind != SOURCE_FILE && m_sourceKind != SOURCE_DEFINITION))
+        return;
+    const unsigned width = m_params.Width, height = m_params.Height;
+    if (width == 0 || height == 0 || width == D3DX_DEFAULT || height == D3DX_DEFAULT)
+        return;
+    dropOtherSizes(m_sourceFileName, width, height);
+    for (const AheadDecode& decode : aheadDecodes())
+        if (decode.fileName == m_sourceFileName && decode.width == width && decode.height == height)
+            return; // already on its way
+    std::vector<std::uint8_t> bytes;
+    if (m_sourceKind == SOURCE_FILE) {
+        File file(m_sourceFileName);
+        if (!file.open(m_sourceFileName, GOBManager::getInstance()->getOrder(L"DEFAULT")) || !readWhole(file, bytes))
+            return; // the use logs it
+    } else {
+        XMLNode* fileNode = m_description.getChild(L"FILE");
+        if (!fileNode)
+            return;
+        File file(*fileNode);
+        if (!readWhole(file, bytes))
+            return;
+    }
+    AheadDecode decode{m_sourceFileName, width, height, {}};
+    decode.picture = std::async(std::launch::async, decodeAtSize, std::move(bytes), width, height, m_sourceFileName);
+    aheadDecodes().push_back(std::move(decode));
+}
+
 bool Texture2D::createFromBytes(const std::uint8_t* bytes, unsigned size)
 {
     DecodedImage image;
     ImageInfo info;
-    if (!decodeImageFromMemory(bytes, size, image, &info, m_sourceFileName))
+    AheadPicture ahead;
+    const bool decodedAhead = takeAheadPicture(m_sourceFileName, m_params.Width, m_params.Height, ahead);
+    if (decodedAhead) {
+        if (!ahead.decoded)
+            return false; // the worker logged why
+        image = std::move(ahead.image);
+        info = ahead.info;
+    } else if (!decodeImageFromMemory(bytes, size, image, &info, m_sourceFileName)) {
         return false;
-    TextureSystemSettings::get().decodedBytes += image.pixels.size();
+    }
+    // A decode here frees its buffers soon after; a decode ahead gives them back itself below.
+    if (!decodedAhead)
+        TextureSystemSettings::get().decodedBytes += image.pixels.size();
     m_params.imageInfo = info;
-    if (!createFromImage(image))
+    const bool created = createFromImage(image);
+    if (decodedAhead) {
+        // What the worker decoded, and freed, leaves the process.
+        image = DecodedImage();
+        Platform::releaseFreeMemory();
+    }
+    if (!created)
         return false;
     m_loaded = true;
     m_width = m_texture->getWidth();

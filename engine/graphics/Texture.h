@@ -323,6 +323,11 @@ public:
     void setDrawScale(float scale);
     float getDrawScale() const { return m_drawScale; }
     bool isLocked() const { return m_locked; }
+    // Starts decoding the pixels of a picture that has none, at the size it now has, on a
+    // worker thread, so that its next use takes them instead of decoding them then. The file
+    // is read here; the device texture is still made at that use. A part starts its parent's.
+    // Nothing happens for a picture with pixels or not loaded from a file.
+    void decodeAhead();
 
     // Loads an image file through the archive order "DEFAULT". True on success.
     bool loadFromFile(const std::wstring& fileName, const TextureSizeLimits& limits,

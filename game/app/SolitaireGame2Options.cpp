@@ -276,10 +276,13 @@ void SolitaireGame2::onResolutionChanged(const unsigned&, const unsigned&)
     // The cards take the size at which the dealt layout fills the new area; before any deal
     // they are sized for a screen 1024 pixels high.
     publishTableSideMargin();
-    if (kartenmanager && kartenmanager->fitCardsToTable())
-        return;
-    displayScale = float(rect.bottom) * 0.0009765625f;
-    styles->setScaleParam(scaleParam);
+    if (!kartenmanager || !kartenmanager->fitCardsToTable()) {
+        displayScale = float(rect.bottom) * 0.0009765625f;
+        styles->setScaleParam(scaleParam);
+    }
+    // The pictures the next table draws first decode behind the screen shown now: the cards'
+    // pictures follow the screen, not the layout, so a deal finds them.
+    styles->decodeAhead();
 }
 
 void SolitaireGame2::onTutorialStarted()

@@ -81,6 +81,12 @@ void Background::fitToScreen(unsigned width, unsigned height)
     applyScreenSize();
 }
 
+void Background::decodeAhead()
+{
+    if (m_current)
+        m_current->decodeAhead();
+}
+
 void Background::applyScreenSize()
 {
     for (Texture2D* texture : m_textures) {

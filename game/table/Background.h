@@ -39,6 +39,9 @@ public:
     // screen of `width` x `height` pixels with the picture's own aspect (never larger than its
     // file). 0 for either edge: at the files' size.
     void fitToScreen(unsigned width, unsigned height);
+    // Starts decoding the current picture at its fitted size behind the screen that shows now,
+    // so that the table's first frame finds its pixels (see Texture2D::decodeAhead).
+    void decodeAhead();
 
     // [SECTION] Drawing
     // Appends the background with depth 0.

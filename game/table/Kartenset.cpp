@@ -40,6 +40,10 @@ constexpr int FARBE_CODE_ALL = 9;
 constexpr int WERT_CODE_ALL = 17;
 // The largest card edge a card-set file may ask for.
 constexpr float LARGEST_CARD_EDGE = 4096.0f;
+// The tallest card a layout shows at the top of the size range, as a share of the screen's
+// height: golf's three rows fill the table's height with cards 0.236 of the screen's height
+// tall (1024 x 768 to 1920 x 1080); every other layout's cards are smaller.
+constexpr float TALLEST_CARD_SHARE = 0.24f;
 
 // Looks a texture up and takes one reference on it for the slot; null when absent.
 Texture2D* takeTexture(const TextureManager& registry, const std::wstring& name)
@@ -93,17 +97,41 @@ Kartenset::Kartenset(XMLNode& root, const std::wstring& sourceFile)
 {
     resetRatios();
     load(root);
-    setCardScale(scaleParam, displayScale);
+    setCardScale(scaleParam, displayScale, 0);
 }
 
-void Kartenset::setCardScale(const float& t, const float& scale)
+void Kartenset::setCardScale(const float& t, const float& scale, const unsigned& screenHeight)
 {
     cardSize.x = cardEdge(sizeMin.x, sizeMax.x, t, scale);
     cardSize.y = cardEdge(sizeMin.y, sizeMax.y, t, scale);
-    // The largest card of the size range at this screen (or the current one, where a variant
+    // The largest card of the size range at this scale (or the current one, where a variant
     // scales past the range), so that moving the size slider needs no new pictures.
     const float top = std::max(1.0f, t);
-    fitPictures(D3DXVECTOR2(cardEdge(sizeMin.x, sizeMax.x, top, scale), cardEdge(sizeMin.y, sizeMax.y, top, scale)));
+    D3DXVECTOR2 largest(cardEdge(sizeMin.x, sizeMax.x, top, scale), cardEdge(sizeMin.y, sizeMax.y, top, scale));
+    // At least the tallest card any layout shows on this screen, with the same aspect: dealing
+    // another layout keeps the pictures.
+    const float tallest = float(screenHeight) * TALLEST_CARD_SHARE;
+    if (tallest > largest.y)
+        largest *= tallest / largest.y;
+    fitPictures(largest);
+}
+
+void Kartenset::decodeAhead()
+{
+    // A face and the backs: in a set of one atlas that is every picture, and a set of a file
+    // per picture starts a handful of workers, not one for each of its files.
+    Texture2D* face = nullptr;
+    for (int farbe = 0; farbe < 4 && !face; ++farbe)
+        for (int wert = 0; wert < WERT_COUNT && !face; ++wert)
+            face = faces[farbe][wert];
+    if (face)
+        face->decodeAhead();
+    for (int i = 0; i < BACK_COUNT; ++i) {
+        if (backs[i])
+            backs[i]->decodeAhead();
+        if (flatBacks[i])
+            flatBacks[i]->decodeAhead();
+    }
 }
 
 float Kartenset::pictureScaleFor(const D3DXVECTOR2& card)

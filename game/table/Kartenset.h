@@ -7,8 +7,8 @@
 // a texture list: the textures it lists are loaded into a private registry and picked out by
 // name, and the card set keeps one reference on each. The style manager lists card sets in
 // card-set sets and makes one current; only the current set keeps its textures resident.
-// The pictures are loaded no larger than the largest card the screen shows (see
-// `setCardScale`), and only when first drawn.
+// The pictures are loaded no larger than the tallest card any layout shows on the screen (see
+// `setCardScale`), and only when first drawn or decoded ahead.
 // Cards, piles and the table renderer read the slots, ratios and colours directly; the
 // lookup functions below guard the indexes that come from data (suits, values, star types,
 // back numbers).
@@ -55,8 +55,14 @@ public:
     void setActive(const bool& active);
     // Sets the current card size: each edge minimum + (maximum - minimum) * t, times `scale`;
     // an edge that comes out below 1 pixel or not finite takes its minimum instead. The
-    // pictures are then fitted to the largest card at this `scale` (`fitPictures`).
-    void setCardScale(const float& t, const float& scale);
+    // pictures are then fitted (`fitPictures`) to the larger of the largest card at this
+    // `scale` and the tallest card any layout shows on a screen `screenHeight` pixels high
+    // (0: unknown), so that they depend on the screen, not on the layout dealt.
+    void setCardScale(const float& t, const float& scale, const unsigned& screenHeight);
+    // Starts decoding a face's and the backs' pictures (those without pixels) at their fitted
+    // size on worker threads, so that the first table drawn finds them (see
+    // Texture2D::decodeAhead).
+    void decodeAhead();
     // Loads the pictures, from their next draw on, at the size that covers a card of
     // `largestCard` pixels (never larger than their files): one scale for the whole set, taken
     // from its faces. A set already at that scale keeps its pixels.

@@ -400,7 +400,7 @@ void StyleManager::selectKartenset(Kartenset* kartenset)
 
 void StyleManager::applyCardSize()
 {
-    m_kartenset->setCardScale(scaleParam * variantCardScale, displayScale);
+    m_kartenset->setCardScale(scaleParam * variantCardScale, displayScale, m_screenHeight);
 }
 
 // [SECTION] Settings
@@ -429,6 +429,16 @@ void StyleManager::setScreenSize(unsigned width, unsigned height)
     m_screenHeight = height;
     for (Background* background : m_backgrounds)
         background->fitToScreen(width, height);
+    if (m_kartenset)
+        applyCardSize();
+}
+
+void StyleManager::decodeAhead()
+{
+    if (m_kartenset)
+        m_kartenset->decodeAhead();
+    if (m_background)
+        m_background->decodeAhead();
 }
 
 void StyleManager::setCardsBgNr(const int& value)

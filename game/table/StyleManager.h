@@ -128,8 +128,13 @@ public:
     // Sets `scaleParam`; the current card set is resized and announced.
     void setScaleParam(const float& value);
     // The size of the screen the table is drawn on: every background, and each added later,
-    // loads its pictures for it. (Card sets follow `displayScale` through their card size.)
+    // loads its pictures for it, and the card set's pictures cover the tallest card a layout
+    // shows on it (or the cards at `displayScale`, where larger).
     void setScreenSize(unsigned width, unsigned height);
+    // Starts decoding the card set's and the current background's pictures at their fitted
+    // size on a worker thread, so that the next table does not wait for them (no effect on a
+    // picture that has its pixels).
+    void decodeAhead();
     // Sets the card-back number, clamped to 0..3, and announces it.
     void setCardsBgNr(const int& value);
     // Sets the card-back family, clamped to 0 (flat backs) .. 1 (normal backs); no signal.

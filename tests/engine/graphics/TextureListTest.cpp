@@ -415,3 +415,99 @@ TEST_F(TextureListTest, VolumeAndCubeEntries)
     EXPECT_EQ(manager.getTextureCube(L"sky"), nullptr);
     fog->release();
 }
+
+// [SECTION] Decoding ahead
+
+namespace {
+
+// Every texel of a texture's device picture, row by row.
+std::vector<std::uint32_t> allTexels(Texture2D& texture)
+{
+    std::vector<std::uint32_t> texels;
+    DeviceTexture2D* device = texture.getTextureRef();
+    if (!device)
+        return texels;
+    for (unsigned y = 0; y < device->getHeight(); ++y)
+        for (unsigned x = 0; x < device->getWidth(); ++x)
+            texels.push_back(texel(texture, x, y));
+    return texels;
+}
+
+// Overwrites a picture file with one of the same size, every pixel `argb`.
+void overwritePicture(const std::string& path, unsigned width, unsigned height, std::uint32_t argb)
+{
+    std::vector<std::uint8_t> pixels(std::size_t(width) * height * 4);
+    for (std::size_t i = 0; i < pixels.size(); i += 4)
+        std::memcpy(&pixels[i], &argb, 4);
+    std::vector<std::uint8_t> png;
+    ASSERT_TRUE(encodePngToMemory(pixels.data(), width, height, png));
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(png.data()), std::streamsize(png.size()));
+}
+
+} // namespace
+
+// A suspended atlas decoded ahead at its draw scale takes those pixels at its first use: the
+// same texels a decode at that use gives, whole size or reduced. The file changed after the
+// decode ahead shows which pixels the use took.
+TEST_F(TextureListTest, PixelsDecodedAheadEqualThoseDecodedAtFirstUse)
+{
+    const float scales[] = {1.0f, 0.5f, 0.37f};
+    for (const float scale : scales) {
+        SCOPED_TRACE(scale);
+        ASSERT_NO_FATAL_FAILURE(SetUp()); // the atlas file as the fixture writes it
+        TextureSystemSettings::get().suspendOnLoad = true;
+        TextureManager ahead, atUse;
+        Texture2D *aheadAtlas = nullptr, *aheadPart = nullptr, *atlas = nullptr, *part = nullptr;
+        ASSERT_NO_FATAL_FAILURE(loadAtlasWithPart(ahead, "L=\"2\" W=\"6\" T=\"1\" H=\"3\"", aheadAtlas, aheadPart));
+        ASSERT_NO_FATAL_FAILURE(loadAtlasWithPart(atUse, "L=\"2\" W=\"6\" T=\"1\" H=\"3\"", atlas, part));
+        aheadPart->setDrawScale(scale);
+        part->setDrawScale(scale);
+        const std::vector<std::uint32_t> expected = allTexels(*atlas);
+        ASSERT_FALSE(expected.empty());
+        atlas->setSuspended(true);
+
+        aheadPart->decodeAhead(); // through the part, its atlas
+        EXPECT_TRUE(aheadAtlas->isSuspended()) << "decoding ahead makes no device texture";
+        overwritePicture(m_atlas, 64, 32, 0xFF808080u);
+        EXPECT_EQ(allTexels(*aheadAtlas), expected);
+        // Taken once: the next load decodes the file as it is now.
+        aheadAtlas->setSuspended(true);
+        EXPECT_EQ(allTexels(*aheadAtlas).front(), 0xFF808080u);
+    }
+}
+
+// The draw scale may change while a decode ahead runs (the screen's resolution changed): the
+// next use loads the picture at the new size, and a decode ahead of a broken file or of a
+// picture that has its pixels does no harm.
+TEST_F(TextureListTest, ADecodeAheadOfAnotherSizeOrABrokenFileIsLeftAside)
+{
+    TextureSystemSettings::get().suspendOnLoad = true;
+    TextureManager manager;
+    Texture2D *atlas = nullptr, *part = nullptr;
+    ASSERT_NO_FATAL_FAILURE(loadAtlasWithPart(manager, "L=\"10\" W=\"20\" T=\"4\" H=\"8\"", atlas, part));
+    part->setDrawScale(0.5f);
+    part->decodeAhead();
+    part->setDrawScale(0.75f);
+    ASSERT_NE(part->getTextureRef(), nullptr);
+    EXPECT_EQ(atlas->getTextureRef()->getWidth(), 48u);
+    EXPECT_EQ(part->getRect().right - part->getRect().left, 15);
+    part->decodeAhead(); // it has its pixels: nothing to do
+    EXPECT_EQ(atlas->getTextureRef()->getWidth(), 48u);
+
+    // A decode ahead at a size the next load no longer has is left aside: that load decodes the
+    // file as it is then.
+    atlas->setSuspended(true);
+    part->decodeAhead();
+    overwritePicture(m_atlas, 64, 32, 0xFF808080u);
+    part->setDrawScale(1.0f);
+    EXPECT_EQ(atlas->getTextureRef()->getWidth(), 64u);
+    EXPECT_EQ(texel(*atlas, 5, 5), 0xFF808080u);
+
+    // A file broken after loading: the decode ahead fails with a log line, the use with it.
+    atlas->setSuspended(true);
+    std::ofstream(m_atlas, std::ios::binary | std::ios::trunc) << "not a picture";
+    LogCapture log;
+    part->decodeAhead();
+    EXPECT_EQ(atlas->getTextureRef(), nullptr);
+    EXPECT_NE(log.text.find("atlas.png"), std::string::npos);
+}

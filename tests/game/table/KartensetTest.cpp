@@ -69,9 +69,10 @@ protected:
     }
     void TearDown() override { fs::remove_all(m_folder); }
 
-    void writePicture(const std::string& name, unsigned width, unsigned height)
+    // A picture file of that size, every byte of its pixels `value` (white by default).
+    void writePicture(const std::string& name, unsigned width, unsigned height, std::uint8_t value = 0xff)
     {
-        std::vector<std::uint8_t> pixels(width * height * 4, 0xff);
+        std::vector<std::uint8_t> pixels(width * height * 4, value);
         std::vector<std::uint8_t> png;
         ASSERT_TRUE(encodePngToMemory(pixels.data(), width, height, png));
         std::ofstream(m_folder / name, std::ios::binary)
@@ -353,6 +354,79 @@ TEST_F(CardFilesTest, PicturesAreLoadedForTheScreenAndAgainWhenItChanges)
     styles.setScaleParam(0.1f);
     EXPECT_EQ(face->getTextureRef(), previous);
     EXPECT_GT(previous->Release(), 0u);
+}
+
+// A card set of one atlas whose two cells are 320 x 480 cards on a screen 1000 pixels high,
+// where the tallest card a layout shows is 160 x 240: the pictures are loaded at half their
+// size whatever layout is dealt, and only a layout of larger cards loads larger ones.
+TEST_F(CardFilesTest, PicturesFollowTheScreenNotTheLayoutDealt)
+{
+    writePicture("atlas.png", 640, 480);
+    const std::string path = (m_folder / "atlas.png").string();
+    XMLNode root = parse(L"<KARTENSET NAME=\"T\" DEFAULT_SIZE=\"72 104 100 150\"><TEXTUR2D NAME=\"ATLAS\"><FILE FILENAME=\"" +
+                         std::wstring(path.begin(), path.end()) +
+                         L"\"/><TEX_PART NAME=\"HERZ_ASS\" L=\"0\" T=\"0\" W=\"320\" H=\"480\"/>"
+                         L"<TEX_PART NAME=\"BACK_1\" L=\"320\" T=\"0\" W=\"320\" H=\"480\"/></TEXTUR2D></KARTENSET>");
+    KartensetPtr set(new Kartenset(root));
+    StyleManager styles;
+    styles.addKartenset(set.get());
+    styles.selectKartenset(set.get());
+    styles.setScreenSize(1333, 1000);
+    Texture2D* face = set->getFace(3, 0);
+    ASSERT_NE(face, nullptr);
+
+    struct Case {
+        float cardScreenFactor; // what a deal's layout sets
+        float sizeOption;
+        unsigned atlasWidth, atlasHeight;
+        bool samePixels; // as the case before: nothing decoded again
+        const char* why;
+    };
+    const Case cases[] = {
+        {0.75f, 0.5f, 320, 240, false, "a layout whose largest card is 75 x 112.5"},
+        {1.5f, 0.5f, 320, 240, true, "another layout, its largest card 150 x 225: the same pictures"},
+        {1.5f, 1.0f, 320, 240, true, "the size option at its top"},
+        {2.0f, 0.5f, 400, 300, false, "a layout of cards taller than the screen's tallest: larger pictures"},
+        {0.75f, 0.5f, 320, 240, false, "back to the screen's pictures"},
+    };
+    DeviceTexture2D* previous = nullptr;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        displayScale = c.cardScreenFactor;
+        styles.setScaleParam(c.sizeOption);
+        DeviceTexture2D* pixels = face->getTextureRef();
+        ASSERT_NE(pixels, nullptr);
+        EXPECT_EQ(pixels->getWidth(), c.atlasWidth);
+        EXPECT_EQ(pixels->getHeight(), c.atlasHeight);
+        EXPECT_EQ(face->getRect().bottom, LONG(c.atlasHeight));
+        if (c.samePixels) {
+            EXPECT_EQ(pixels, previous);
+            continue;
+        }
+        EXPECT_NE(pixels, previous);
+        if (previous)
+            EXPECT_EQ(previous->Release(), 0u) << "the pixels of the size before were given back";
+        previous = pixels;
+        previous->AddRef();
+    }
+    previous->Release();
+
+    // A new screen, before any deal: the pictures for it are decoded ahead, and the deal takes
+    // them. The file is painted grey meanwhile: a decode at the deal would show grey cards.
+    displayScale = 0.5f;
+    styles.setScreenSize(667, 500);
+    styles.setScaleParam(0.5f);
+    styles.decodeAhead();
+    writePicture("atlas.png", 640, 480, 0x80);
+    displayScale = 0.7f;
+    styles.setScaleParam(0.5f);
+    DeviceTexture2D* pixels = face->getTextureRef();
+    ASSERT_NE(pixels, nullptr);
+    EXPECT_EQ(pixels->getWidth(), 160u);
+    EXPECT_EQ(pixels->getHeight(), 120u);
+    D3DXCOLOR colour;
+    ASSERT_TRUE(face->readPixel(colour, 5, 5));
+    EXPECT_EQ(DWORD(colour), 0xFFFFFFFFu) << "the white cards decoded ahead";
 }
 
 TEST_F(CardFilesTest, BackgroundCoversTheScreenWithItsOwnAspect)
