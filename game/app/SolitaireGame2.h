@@ -723,6 +723,7 @@ public:
     float loadingProgressShown = -1.0f;
     RECT loadingScreenShown{};
     bool loaded = false;                          // the whole loading sequence ran
+    bool decodeAheadWanted = false;               // the table's pictures decode after the next frame
     bool windowActive = true;                     // the window is active; update pauses without
     // The border bands of the loading screen: "R_LEFT", "R_RIGHT", "R_TOP", "R_BOTTOM".
     Lanthorn::Texture2D* borderTextures[4] = {nullptr, nullptr, nullptr, nullptr};

@@ -280,9 +280,10 @@ void SolitaireGame2::onResolutionChanged(const unsigned&, const unsigned&)
         displayScale = float(rect.bottom) * 0.0009765625f;
         styles->setScaleParam(scaleParam);
     }
-    // The pictures the next table draws first decode behind the screen shown now: the cards'
-    // pictures follow the screen, not the layout, so a deal finds them.
-    styles->decodeAhead();
+    // The pictures the next table draws first decode behind the screen shown now, once its
+    // next frame is on screen (render): the cards' pictures follow the screen, not the layout,
+    // so a deal finds them.
+    decodeAheadWanted = true;
 }
 
 void SolitaireGame2::onTutorialStarted()

@@ -33,6 +33,7 @@
 #include "game/particles/PartikelManager.h"
 #include "game/progress/SolitaireRenderer.h"
 #include "game/table/Kartenmanager.h"
+#include "game/table/StyleManager.h"
 #include "platform/AtomicFile.h"
 #include "platform/Cursor.h"
 #include "platform/FileSystem.h"
@@ -160,13 +161,18 @@ void SolitaireGame2::render()
     if (part == FramePart::WHOLE) {
         drawFrame(part, RECT{});
         device->present();
-        return;
+    } else {
+        // Each changed area is drawn and shown on its own.
+        for (const RECT& area : frameAreas)
+            drawFrame(part, area);
+        for (const RECT& area : frameAreas)
+            device->presentRegion(area);
     }
-    // Each changed area is drawn and shown on its own.
-    for (const RECT& area : frameAreas)
-        drawFrame(part, area);
-    for (const RECT& area : frameAreas)
-        device->presentRegion(area);
+    // The table's pictures decode behind the screen once it is shown, not while it is drawn.
+    if (decodeAheadWanted) {
+        decodeAheadWanted = false;
+        StyleManager::getInstance()->decodeAhead();
+    }
 }
 
 void SolitaireGame2::drawFrame(const FramePart& part, const RECT& area)
