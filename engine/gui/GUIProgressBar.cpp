@@ -230,27 +230,28 @@ void GUIProgressBar::drawContent()
     m_label->draw(clip);
 }
 
-void GUIProgressBar::drawCutProgress()
+D3DXCOLOR GUIProgressBar::cutColour() const
 {
-    const RectF destination = getDrawOptions().useFloatRect ? m_progressWindow->getAbsoluteRect()
-                                                            : truncated(m_progressWindow->getAbsoluteRect());
     D3DXCOLOR colour;
     getDrawer()->getColor(colour);
     colour.a = float(colour.a * m_progressWindow->getEffectiveAlpha());
-    GUIDrawOptions& look = m_progressWindow->getDrawOptions();
-    if (m_fillType == MODULATE) {
-        look.modulateColor = colour;
-        m_progressWindow->draw(getAbsoluteRect());
-        return;
-    }
-    if (m_useModulateColor) {
+    const GUIDrawOptions& look = m_progressWindow->getDrawOptions();
+    if (m_useModulateColor && m_fillType != MODULATE) {
         colour.r *= look.modulateColor.r;
         colour.g *= look.modulateColor.g;
         colour.b *= look.modulateColor.b;
         colour.a *= look.modulateColor.a;
     }
+    return colour;
+}
+
+Texture2D* GUIProgressBar::cutPicture(RECT& source, RectF& destination) const
+{
+    destination = getDrawOptions().useFloatRect ? m_progressWindow->getAbsoluteRect()
+                                                : truncated(m_progressWindow->getAbsoluteRect());
+    const GUIDrawOptions& look = m_progressWindow->getDrawOptions();
     Texture2D* texture = look.getTexNormal();
-    RECT source{};
+    source = RECT{};
     const AnimationFrame* frame = look.getAniNormal() ? look.getAniNormal()->getCurrentFrame() : nullptr;
     if (frame && frame->texture) {
         texture = frame->texture;
@@ -258,9 +259,8 @@ void GUIProgressBar::drawCutProgress()
     } else if (texture) {
         source = texture->getRect();
     }
-    BaseSprite* sprite = GUISystem::getInstance()->getGUISprite();
-    if (!texture || !sprite)
-        return;
+    if (!texture)
+        return nullptr;
     // The cut never reaches past the picture, whatever the value was left at.
     const float q = std::clamp(getProgress(), 0.0f, 1.0f);
     const LONG width = source.right - source.left;
@@ -279,8 +279,25 @@ void GUIProgressBar::drawCutProgress()
         source.top = source.bottom - LONG(std::trunc(q * float(height)));
         break;
     default:
+        return nullptr;
+    }
+    return texture;
+}
+
+void GUIProgressBar::drawCutProgress()
+{
+    const D3DXCOLOR colour = cutColour();
+    if (m_fillType == MODULATE) {
+        m_progressWindow->getDrawOptions().modulateColor = colour;
+        m_progressWindow->draw(getAbsoluteRect());
         return;
     }
+    RECT source;
+    RectF destination;
+    Texture2D* texture = cutPicture(source, destination);
+    BaseSprite* sprite = GUISystem::getInstance()->getGUISprite();
+    if (!texture || !sprite)
+        return;
     sprite->drawTextureInRect(texture, &source, destination, SDP_SCALE, SDP_SCALE, DWORD(colour));
 }
 
@@ -341,11 +358,29 @@ bool GUIProgressBar::shouldDrawChild(const unsigned&, GUIWindow& child)
     return !(m_cutTexture && &child == m_progressWindow);
 }
 
+bool GUIProgressBar::recordsChild(const GUIWindow& child) const
+{
+    // A cut bar draws the progress itself (describeLook notes what it cuts).
+    return !(m_cutTexture && m_fillType != MODULATE && &child == m_progressWindow);
+}
+
 void GUIProgressBar::describeLook(LookHash& look) const
 {
     GUIWindow::describeLook(look);
-    look.addNumber(m_value).addNumber(m_maximum).addInt(m_fillType).addBool(m_cutTexture);
-    look.addBool(m_useModulateColor);
+    look.addNumber(m_maximum).addInt(m_fillType).addBool(m_cutTexture).addBool(m_useModulateColor);
+    if (!m_cutTexture || m_fillType == MODULATE || m_fillType == ANIMATION) {
+        look.addNumber(m_value);
+        return;
+    }
+    // A cut picture changes on screen only when the cut moves by a texel or an edge of its
+    // place crosses a pixel's centre: a slowly filling bar is redrawn that often, not on every
+    // small step of its value.
+    RECT source;
+    RectF destination;
+    const Texture2D* texture = cutPicture(source, destination);
+    const RectF covered(std::ceil(destination.left - 0.5f), std::ceil(destination.top - 0.5f),
+                        std::ceil(destination.right - 0.5f), std::ceil(destination.bottom - 0.5f));
+    look.addPointer(texture).addRect(source).addRect(covered).addColour(cutColour());
 }
 
 } // namespace Lanthorn

@@ -25,6 +25,7 @@
 namespace Lanthorn {
 
 class GUILabel;
+class Texture2D;
 
 class GUIProgressBar : public GUIWindow {
 public:
@@ -74,6 +75,8 @@ public:
     void applyTemplate(GUIWindow& source, const int& flags) override;
     // False for the progress window while the texture is cut.
     bool shouldDrawChild(const unsigned& index, GUIWindow& child) override;
+    // False for the progress window while the bar cuts its picture and draws it itself.
+    bool recordsChild(const GUIWindow& child) const override;
 
     // value / maximum, snapped to the granularity; not clamped.
     float getProgress() const;
@@ -103,6 +106,12 @@ private:
     void updateProgressWindow();
     // Draws the part of the progress picture that the progress window covers.
     void drawCutProgress();
+    // The colour the cut progress is drawn in: the drawer's, faded with the progress window
+    // (and tinted by its modulate colour with USE_MODULATE_COLOR).
+    D3DXCOLOR cutColour() const;
+    // The picture a cut bar draws, the part cut from it and where it goes; null when there is
+    // no picture or the fill type cuts nothing.
+    Texture2D* cutPicture(RECT& source, RectF& destination) const;
 
     float m_maximum = 1.0f;
     float m_value = 0.0f;

@@ -299,6 +299,9 @@ public:
     // (a hidden window draws nothing of itself or of its children), and keeps the area the
     // tree paints for the draw that follows.
     void recordPicture(PictureRecord& record) const;
+    // Whether recordPicture notes the child: false for a part the window draws itself and
+    // describes in its own look.
+    virtual bool recordsChild(const GUIWindow&) const { return true; }
 
 protected:
     // The screen rectangle, the reference of top-level windows.

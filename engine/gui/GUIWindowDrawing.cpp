@@ -444,6 +444,8 @@ void GUIWindow::recordPicture(PictureRecord& record) const
     const unsigned generation = GUISystem::getInstance()->getRecordGeneration();
     RectF tree = area;
     for (const GUIWindow* child : m_children) {
+        if (!recordsChild(*child))
+            continue;
         child->recordPicture(record);
         if (child->m_treePaintGeneration == generation)
             tree.unite(child->m_treePaintArea);

@@ -6,6 +6,7 @@
 
 #include "tests/engine/gui/GUIDrawingTestSupport.h"
 
+#include "engine/core/PictureRecord.h"
 #include "engine/gui/GUICheckboxButton.h"
 #include "engine/gui/GUIFrame.h"
 #include "engine/gui/GUIProgressBar.h"
@@ -156,6 +157,49 @@ TEST_F(GUIWidgetPictureTest, ACutProgressPictureShowsTheHalfTheProgressCovers)
             return filled ? progressTexel(unsigned(x - 4), 0) : kGrey;
         },
         "two bars at half progress and one over full");
+}
+
+TEST_F(GUIWidgetPictureTest, ACutBarsRecordChangesOnlyWhenItsCutMovesByATexel)
+{
+    // A bar filling slowly (a timer's bar) must not count as changed on every small step of its
+    // value: only when the cut picture or its place on screen moves. The progress window, which
+    // the bar draws itself, is not recorded at all.
+    GUIWindow& root = build(rootText(L"Root", cutBarText(L"Bar", 4, L"BOTTOM_TOP") + cutBarText(L"Wide", 20, L"LEFT_RIGHT")));
+    for (const wchar_t* name : {L"Bar", L"Wide"}) {
+        auto& bar = dynamic_cast<GUIProgressBar&>(child(root, name));
+        paint(bar, GUIDrawOptions::TEX_NORMAL, kGrey);
+        paintPattern(*bar.getProgressWindow(), GUIDrawOptions::TEX_NORMAL, 32, 8, progressTexel);
+    }
+    auto lookOf = [&](const wchar_t* name) {
+        PictureRecord record;
+        root.recordPicture(record);
+        GUIWindow& bar = child(root, name);
+        std::uint64_t look = 0;
+        for (const PictureRecord::Item& item : record.items()) {
+            EXPECT_NE(item.key, pictureKey(dynamic_cast<GUIProgressBar&>(bar).getProgressWindow()));
+            if (item.key == pictureKey(&bar))
+                look = item.look;
+        }
+        return look;
+    };
+    const struct {
+        const wchar_t* bar;
+        float value;
+        bool changes;
+    } steps[] = {
+        {L"Bar", 0.51f, false}, // the top edge at 7.92, under row 7's centre: 4 of 8 rows cut
+        {L"Bar", 0.57f, true},  // top at 7.44: row 7 is covered now
+        {L"Bar", 0.62f, false}, // top at 7.04, 4.96 rows cut: nothing new covered or cut
+        {L"Bar", 0.63f, true},  // 5.04 rows: the cut moved a texel
+        {L"Wide", 0.505f, false}, // right edge at 20.16 of a bar from 4 to 36
+        {L"Wide", 0.54f, true},   // 21.28: a pixel more, and 17 columns cut
+    };
+    for (const auto& step : steps) {
+        auto& bar = dynamic_cast<GUIProgressBar&>(child(root, step.bar));
+        const std::uint64_t before = lookOf(step.bar);
+        bar.setValue(step.value);
+        EXPECT_EQ(lookOf(step.bar) != before, step.changes) << "value " << step.value;
+    }
 }
 
 // [SECTION] Check buttons
