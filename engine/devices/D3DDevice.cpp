@@ -118,6 +118,8 @@ void D3DDevice::initStates()
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     m_states.reset(m_parameters.EnableAutoDepthStencil != 0);
+    D3DXMatrixIdentity(&m_world);
+    m_view = m_projection = m_world;
     m_textures.fill(nullptr);
     GLTexture::setDestroyListener(
         [](void* context, GLTexture* texture) { static_cast<D3DDevice*>(context)->forgetTexture(texture); }, this);
@@ -447,6 +449,40 @@ HRESULT D3DDevice::GetViewport(D3DVIEWPORT9* viewport) const
     if (!viewport)
         return D3DERR_INVALIDCALL;
     *viewport = m_viewport;
+    return D3D_OK;
+}
+
+// The stored matrix of a transform kind, or null for a kind the device does not keep.
+static D3DXMATRIX* transformSlot(D3DTRANSFORMSTATETYPE kind, D3DXMATRIX& world, D3DXMATRIX& view,
+                                 D3DXMATRIX& projection)
+{
+    switch (kind) {
+    case D3DTS_WORLD:
+        return &world;
+    case D3DTS_VIEW:
+        return &view;
+    case D3DTS_PROJECTION:
+        return &projection;
+    }
+    return nullptr;
+}
+
+HRESULT D3DDevice::SetTransform(D3DTRANSFORMSTATETYPE kind, const D3DXMATRIX* matrix)
+{
+    D3DXMATRIX* slot = transformSlot(kind, m_world, m_view, m_projection);
+    if (!slot || !matrix)
+        return D3DERR_INVALIDCALL;
+    *slot = *matrix;
+    return D3D_OK;
+}
+
+HRESULT D3DDevice::GetTransform(D3DTRANSFORMSTATETYPE kind, D3DXMATRIX* matrix) const
+{
+    auto& self = const_cast<D3DDevice&>(*this);
+    const D3DXMATRIX* slot = transformSlot(kind, self.m_world, self.m_view, self.m_projection);
+    if (!slot || !matrix)
+        return D3DERR_INVALIDCALL;
+    *matrix = *slot;
     return D3D_OK;
 }
 

@@ -37,6 +37,7 @@
 
 #include "engine/devices/D3DTypes.h"
 #include "engine/devices/RenderStates.h"
+#include "platform/D3DXMatrix.h"
 #include "platform/GLContext.h"
 
 #include <array>
@@ -133,6 +134,12 @@ public:
     HRESULT SetViewport(const D3DVIEWPORT9& viewport);
     HRESULT GetViewport(D3DVIEWPORT9* viewport) const;
     // Sets the scissor rectangle (used while D3DRS_SCISSORTESTENABLE is on).
+    // Stores the world, view or projection transform (all identity at creation and after a
+    // reset); D3DERR_INVALIDCALL for another kind or a null matrix.
+    HRESULT SetTransform(D3DTRANSFORMSTATETYPE kind, const D3DXMATRIX* matrix);
+    // The stored transform of that kind; D3DERR_INVALIDCALL for another kind or a null matrix.
+    HRESULT GetTransform(D3DTRANSFORMSTATETYPE kind, D3DXMATRIX* matrix) const;
+
     HRESULT SetScissorRect(const RECT& rect);
     HRESULT GetScissorRect(RECT* rect) const;
 
@@ -203,6 +210,7 @@ private:
     std::array<bool, kSamplerCount> m_samplerMips{};     // mip state the sampler was built for
     D3DVIEWPORT9 m_viewport{};
     RECT m_scissor{};
+    D3DXMATRIX m_world, m_view, m_projection;
     bool m_viewportDirty = true;
     UINT m_backBufferWidth = 0;   // drawable size the back-buffer viewport was made for
     UINT m_backBufferHeight = 0;

@@ -254,6 +254,13 @@ constexpr DWORD D3DCOLORWRITEENABLE_GREEN = 2;
 constexpr DWORD D3DCOLORWRITEENABLE_BLUE = 4;
 constexpr DWORD D3DCOLORWRITEENABLE_ALPHA = 8;
 
+// The transforms a device keeps: vertices go through world, then view, then projection.
+enum D3DTRANSFORMSTATETYPE : unsigned {
+    D3DTS_VIEW = 2,
+    D3DTS_PROJECTION = 3,
+    D3DTS_WORLD = 256,
+};
+
 // Kinds of state block.
 enum D3DSTATEBLOCKTYPE : unsigned {
     D3DSBT_ALL = 1,

@@ -264,6 +264,27 @@ TEST_F(RenderStatesTest, ResetBringsTheDefaultsBack)
     EXPECT_EQ(value, DWORD(D3DZB_TRUE)) << "the device has a depth buffer";
 }
 
+TEST_F(RenderStatesTest, TransformsAreKeptAndAResetMakesThemIdentity)
+{
+    D3DXMATRIX identity, moved, read;
+    D3DXMatrixIdentity(&identity);
+    D3DXMatrixTranslation(&moved, 1.0f, 2.0f, 3.0f);
+    for (D3DTRANSFORMSTATETYPE kind : {D3DTS_WORLD, D3DTS_VIEW, D3DTS_PROJECTION}) {
+        ASSERT_EQ(dev->GetTransform(kind, &read), D3D_OK);
+        EXPECT_EQ(read, identity) << kind;
+        ASSERT_EQ(dev->SetTransform(kind, &moved), D3D_OK);
+        dev->GetTransform(kind, &read);
+        EXPECT_EQ(read, moved) << kind;
+    }
+    EXPECT_EQ(dev->SetTransform(D3DTRANSFORMSTATETYPE(17), &moved), D3DERR_INVALIDCALL);
+    EXPECT_EQ(dev->SetTransform(D3DTS_WORLD, nullptr), D3DERR_INVALIDCALL);
+    ASSERT_EQ(dev->reset(dev->getPresentParameters()), D3D_OK);
+    for (D3DTRANSFORMSTATETYPE kind : {D3DTS_WORLD, D3DTS_VIEW, D3DTS_PROJECTION}) {
+        dev->GetTransform(kind, &read);
+        EXPECT_EQ(read, identity) << kind;
+    }
+}
+
 // [SECTION] State blocks
 
 TEST_F(RenderStatesTest, PixelStateBlockRestoresPixelStatesOnly)
