@@ -202,6 +202,8 @@ public:
     // The pointer leaving the window (or moving over its frame) unmarks the GUI's window, so
     // that no button stays lit and no tooltip stays where the pointer was.
     void onWindowMessage(HWND& window, UINT& message, WPARAM& wParam, LPARAM& lParam);
+    // Unmarks the GUI's marked window (its light and tooltip go) until the pointer moves again.
+    void unmarkPointerWindow();
     void onMouseDoubleClick(Lanthorn::MouseState& mouse, const Lanthorn::LanthornMouseButton& button);
 
     // [SECTION] Slots and operations of the screens

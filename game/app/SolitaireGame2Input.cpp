@@ -138,6 +138,13 @@ void SolitaireGame2::onWindowMessage(HWND&, UINT& message, WPARAM&, LPARAM&)
 {
     if (message != WM_MOUSELEAVE && message != WM_NCMOUSEMOVE)
         return;
+    unmarkPointerWindow();
+}
+
+void SolitaireGame2::unmarkPointerWindow()
+{
+    if (!guiSystem)
+        return;
     if (Lanthorn::GUIWindow* marked = guiSystem->getMarkedWindow())
         marked->setMarked(false, nullptr);
 }

@@ -284,6 +284,9 @@ void SolitaireGame2::onResolutionChanged(const unsigned&, const unsigned&)
     // next frame is on screen (render): the cards' pictures follow the screen, not the layout,
     // so a deal finds them.
     decodeAheadWanted = true;
+    // The display change may have replaced the window: where the pointer stands in it is known
+    // only once it moves, so no button stays lit where the old window had it.
+    unmarkPointerWindow();
 }
 
 void SolitaireGame2::onTutorialStarted()
