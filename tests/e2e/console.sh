@@ -10,7 +10,8 @@
 # the menus: "qb" (the first letters of Quit in English and German) and two BackSpaces leave
 # the program running. "time_" and Tab complete the line to
 # the prefix of the "TIME_" commands; Return runs it, which the console writes to the log
-# ("console: TIME_ -> Befehl nicht gefunden!"). Finally "E_Exit 1" and Return end the
+# ("console: TIME_ -> Befehl nicht gefunden!"). "SUN_SetTime 12 0 0" and Return set the 3D
+# scene's time of day ("Tageszeit geändert auf:12:0:0"). Finally "E_Exit 1" and Return end the
 # program with exit code 0.
 # Needs xvfb-run, xdotool and ImageMagick. Prints "N passed, N failed".
 set -uo pipefail
@@ -38,6 +39,8 @@ if [ "${1:-}" = "--inside-x" ]; then
   xdotool key --window "$wid" Tab
   window_shot "$shots.console.png"
   xdotool key --window "$wid" Return
+  xdotool type --window "$wid" --delay 80 "SUN_SetTime 12 0 0"
+  xdotool key --window "$wid" Return
   xdotool type --window "$wid" --delay 80 "E_Exit 1"
   xdotool key --window "$wid" Return
   finish_program "E_Exit 1 did not end the program"
@@ -60,6 +63,8 @@ check "... and leaves the rest of the table as it was" \
   test "$(pixel_colour "$work/shot.console.png" 0.1 0.8)" = "$TABLE_GREEN"
 check "time_ and Tab completed to the TIME_ commands' prefix, which then ran" \
   grep -q "console: TIME_ -> Befehl nicht gefunden!" <(log_text; cat "$work/run.log")
+check "SUN_SetTime 12 0 0 set the sun's time of day" \
+  grep -q "console: SUN_SetTime 12 0 0 -> Tageszeit geändert auf:12:0:0" <(log_text; cat "$work/run.log")
 check "E_Exit 1 ran through the console (the letters typed before did not reach the menus)" grep -q "console: E_Exit 1 -> " <(log_text; cat "$work/run.log")
 
 if [ "$failed" -ne 0 ]; then
