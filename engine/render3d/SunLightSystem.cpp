@@ -11,6 +11,7 @@
 #include <cmath>
 
 // [SECTION] Reading values
+// [SECTION] Blending
 // [SECTION] Cloud records
 // [SECTION] Construction
 // [SECTION] Update and clock
@@ -242,13 +243,13 @@ bool SunLightSystem::setDayDuration(double seconds)
 float SunLightSystem::interpolate(const float values[4], bool linear) const
 {
     const float f = float(linear ? m_phaseProgress : m_colorBlend);
-    return values[m_phase] + (values[m_nextPhase] - values[m_phase]) * f;
+    return blend(values[m_phase], values[m_nextPhase], f);
 }
 
 D3DXVECTOR4& SunLightSystem::interpolate(D3DXVECTOR4& out, const D3DXVECTOR4 values[4], bool linear) const
 {
     const float f = float(linear ? m_phaseProgress : m_colorBlend);
-    out = values[m_phase] + (values[m_nextPhase] - values[m_phase]) * f;
+    out = blend(values[m_phase], values[m_nextPhase], f);
     return out;
 }
 
