@@ -72,7 +72,8 @@ set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/../tests/e2e/common.sh"
 
-SETTLE_SECONDS=10
+# PERF_SETTLE_SECONDS=0 takes the idle figures right after the deal, while the hint bar fills.
+SETTLE_SECONDS=${PERF_SETTLE_SECONDS:-10}
 IDLE_SECONDS=10
 VARIANT_PATH=KLASSIKER/KLONDIKE/KLONDIKE_DRAW_ONE
 GAME=1
