@@ -99,7 +99,15 @@ void Camera::buildPerspectiveProjection()
     float aspect = m_aspectRatio;
     if (m_automaticAspect && readViewportAspect(aspect))
         m_aspectRatio = aspect;
-    const float angle = float(getEffectiveFov() * kProjectionRadiansPerDegree);
+    // An angle of 0 or of a half turn and more has no perspective: keep the last projection.
+    const double degrees = getEffectiveFov();
+    if (!(degrees > 0.0 && degrees < 180.0)) {
+        logMessage(LOG_KIND_WARNING, LOG_IMPORTANCE_PROBLEM,
+                   L"Camera \"" + getName() + L"\": field of view " + std::to_wstring(degrees)
+                       + L" degrees has no perspective; keeping the last projection");
+        return;
+    }
+    const float angle = float(degrees * kProjectionRadiansPerDegree);
     D3DXMatrixPerspectiveFovLH(&m_projection, angle, m_aspectRatio, float(m_near), float(m_far));
     m_projectionDirty = true;
     updateMatrices();

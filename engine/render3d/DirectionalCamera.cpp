@@ -41,6 +41,14 @@ void DirectionalCamera::buildProjectionMatrix()
 {
     const float size = float(m_zoom * m_far * 2.0);
     const float depth = m_doubledDepth ? float(2.0 * m_distance) : float(m_distance);
+    // A view of no width or no depth cannot be projected: keep the last projection.
+    if (!std::isfinite(size) || size == 0.0f || depth == float(m_near)) {
+        logMessage(LOG_KIND_WARNING, LOG_IMPORTANCE_PROBLEM,
+                   L"Camera \"" + getName() + L"\": orthographic view " + std::to_wstring(size) + L" wide and "
+                       + std::to_wstring(depth) + L" deep from " + std::to_wstring(m_near)
+                       + L" has no extent; keeping the last projection");
+        return;
+    }
     D3DXMatrixOrthoLH(&m_projection, size, size, float(m_near), depth);
     m_projectionDirty = true;
     updateMatrices();

@@ -180,6 +180,9 @@ TEST(CameraMatricesTest, RefusesValuesThatWouldBreakTheProjection)
     camera.setNearFar(5.0, 5.0);
     camera.setFov(NAN);
     camera.setFov(45.0, INFINITY);
+    camera.setFov(0.0, 0.0);   // no angle
+    camera.setFov(180.0, 0.0); // a half turn
+    camera.setFov(90.0, 0.0);
     camera.setEyePosition(D3DXVECTOR3(NAN, 0, 0));
     camera.setLookAt(D3DXVECTOR3(0, INFINITY, 0));
     camera.setUp(D3DXVECTOR3(0, 0, NAN));

@@ -182,6 +182,16 @@ TEST(DirectionalCameraTest, LooksAgainstItsDirectionWithAnOrthographicProjection
     EXPECT_EQ(camera.getDistance(), 20.0);
     EXPECT_EQ(camera.getZoom(), 0.5);
 
+    // A view without width or depth keeps the last projection.
+    const D3DXMATRIX before = camera.getProjectionMatrix();
+    camera.setZoom(0.0);
+    camera.buildProjectionMatrix();
+    camera.setZoom(0.5);
+    camera.setDistance(0.1); // depth equal to the near distance
+    camera.buildProjectionMatrix();
+    EXPECT_EQ(camera.getProjectionMatrix(), before);
+    camera.setDistance(20.0);
+
     Camera* copy = camera.clone();
     EXPECT_EQ(copy->getProjectionMatrix(), camera.getProjectionMatrix());
     EXPECT_EQ(copy->getViewMatrix(), camera.getViewMatrix());
