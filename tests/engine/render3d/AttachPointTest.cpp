@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <initializer_list>
 #include <utility>
 
@@ -176,6 +177,22 @@ TEST(AttachPointTest, WorldMatrixFollowsTheOwnersPushes)
     const D3DXMATRIX before = point.getWorldMatrix();
     point.updateWorldMatrix();
     EXPECT_EQ(point.getWorldMatrix(), before);
+}
+
+TEST(AttachPointTest, FlatPointKeepsAFiniteInverse)
+{
+    // Scale 0 on one axis leaves the world matrix without an inverse.
+    XMLNode node(L"CAMERA_ATTACH");
+    addChild(node, L"SCALE", {{L"X", L"1"}, {L"Y", L"0"}, {L"Z", L"1"}});
+    AttachPoint point(node);
+    D3DXMATRIX parent;
+    D3DXMatrixTranslation(&parent, 1, 2, 3);
+    point.setParentMatrix(parent);
+    point.updateWorldMatrix();
+    EXPECT_EQ(point.getWorldPosition(), D3DXVECTOR3(1, 2, 3));
+    for (int row = 0; row < 4; ++row)
+        for (int column = 0; column < 4; ++column)
+            EXPECT_TRUE(std::isfinite(point.getInverseWorldMatrix().m[row][column])) << row << "," << column;
 }
 
 TEST(AttachPointTest, CopyKeepsEveryFieldWithAnIdOfItsOwn)
