@@ -1,8 +1,64 @@
-// The 3D scene layer's steady work, one section per part of it.
-//
-// [SECTION] Sun
+// The 3D scene layer's steady work, one section per part of it; each section stands on its own.
 
 #include <benchmark/benchmark.h>
+
+// [SECTION] Cameras
+// Classifying 10,000 boxes against a look-at camera's frustum, as culling a scene does every
+// frame. The boxes are scattered around and in front of the camera so that all three results
+// (outside, crossing, inside) occur. Goal: under 1 ms for the 10,000.
+
+#include "engine/render3d/BoundingVolumes.h"
+#include "engine/render3d/LookAtCamera.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace CameraBench {
+
+constexpr int kBoxes = 10000;
+
+// Boxes of edge 0.5 to 4.5 spread over a 200 x 40 x 200 region around the eye, from a small
+// fixed generator, so every run sees the same scene.
+std::vector<Lanthorn::AABB> makeBoxes()
+{
+    std::vector<Lanthorn::AABB> boxes;
+    boxes.reserve(kBoxes);
+    std::uint32_t state = 12345;
+    auto next = [&state]() {
+        state = state * 1664525u + 1013904223u;
+        return float(state >> 8) / float(1u << 24);
+    };
+    for (int i = 0; i < kBoxes; ++i) {
+        const D3DXVECTOR3 corner(next() * 200.0f - 100.0f, next() * 40.0f - 20.0f, next() * 200.0f - 100.0f);
+        const float edge = 0.5f + next() * 4.0f;
+        boxes.emplace_back(corner, corner + D3DXVECTOR3(edge, edge, edge));
+    }
+    return boxes;
+}
+
+void BM_CameraClassifyBoxes(benchmark::State& state)
+{
+    Lanthorn::LookAtCamera camera(L"Bench");
+    camera.setEyePosition(D3DXVECTOR3(0.0f, 5.0f, -20.0f));
+    camera.setLookAt(D3DXVECTOR3(10.0f, 0.0f, 30.0f));
+    camera.setNearFar(0.5, 80.0);
+    const std::vector<Lanthorn::AABB> boxes = makeBoxes();
+    int counts[3] = {0, 0, 0};
+    for (auto _ : state) {
+        for (const Lanthorn::AABB& box : boxes)
+            ++counts[camera.classifyBox(box)];
+        benchmark::DoNotOptimize(counts);
+    }
+    const double runs = double(state.iterations());
+    state.counters["outside"] = double(counts[0]) / runs;
+    state.counters["crossing"] = double(counts[1]) / runs;
+    state.counters["inside"] = double(counts[2]) / runs;
+    state.SetItemsProcessed(state.iterations() * kBoxes);
+}
+BENCHMARK(BM_CameraClassifyBoxes)->Unit(benchmark::kMicrosecond);
+
+} // namespace CameraBench
+
 
 // [SECTION] Sun
 // One update of the scene graph's sun in the evening (the phase found last), as a time change
