@@ -170,7 +170,15 @@ void RenderManager::addLoadedPass(RenderPass* pass, const std::wstring& where, i
             RenderPass* old = m_passes[i];
             if (old->getName() != name)
                 continue;
-            m_forwardRenderer.removeRenderPass(old, -1);
+            // Out of both lists and the overlays, not only the active list: an entry left
+            // behind would point at the released pass once the lists are switched.
+            m_forwardRenderer.removeRenderPass(old, 0);
+            m_forwardRenderer.removeRenderPass(old, 1);
+            auto overlay = std::find(m_overlayPasses.begin(), m_overlayPasses.end(), old);
+            if (overlay != m_overlayPasses.end()) {
+                m_overlayPasses.erase(overlay);
+                old->decActiveRefCnt();
+            }
             m_passes.erase(m_passes.begin() + std::ptrdiff_t(i));
             old->release();
             --count;

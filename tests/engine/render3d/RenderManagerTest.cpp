@@ -224,6 +224,24 @@ TEST(RenderManagerTest, ALaterPassOfANameReplacesAndReleasesTheEarlier)
               "water 4 shadow 4 skip 0 stretch nodepth 75");
 }
 
+TEST(RenderManagerTest, AReplacedPassLeavesEveryListItWasIn)
+{
+    // "A" sits in both forward lists and among the overlays; a second load replaces it. No
+    // list may keep the released pass: switching the lists afterwards touches every entry.
+    Manager m;
+    ASSERT_TRUE(m.load(L"<RENDERPASSES><RENDERPASS NAME=\"A\"/><ACTIVE_RENDERPASSES> \"|A|\" </ACTIVE_RENDERPASSES>"
+                       L"<ACTIVE_OVERLAYPASSES> \"|A|\" </ACTIVE_OVERLAYPASSES></RENDERPASSES>"));
+    EXPECT_EQ(m.manager.findRenderPass(L"A")->getActiveRefCnt(), 2);
+    ASSERT_TRUE(m.load(L"<RENDERPASSES><RENDERPASS NAME=\"A\"/><ACTIVE_RENDERPASSES_DEFERRED> \"|A|\" "
+                       L"</ACTIVE_RENDERPASSES_DEFERRED></RENDERPASSES>"));
+    EXPECT_EQ(describe(m.manager), "passes A:plain:0:0:0 | forward  | deferred A | overlay  | effects  | active  | "
+                                  "water 4 shadow 4 skip 0 stretch nodepth 75");
+    m.manager.getDeferredRenderer().setEnabled(true);
+    EXPECT_EQ(m.manager.findRenderPass(L"A")->getActiveRefCnt(), 1);
+    m.manager.getDeferredRenderer().setEnabled(false);
+    EXPECT_EQ(m.manager.findRenderPass(L"A")->getActiveRefCnt(), 0);
+}
+
 TEST(RenderManagerTest, LoadHandsTheStoredSceneGraphToItsPasses)
 {
     SceneGraph graph;
