@@ -1,8 +1,13 @@
 // Render passes and the forward renderer without a device: activation counts, the every
-// frame / every tick rule, technique and quality words, the quality-sized target edge, and
-// the forward target's settings.
+// frame / every tick rule, technique and quality words, the quality-sized target edge, where
+// a pass switches effects and blending (read from its performance markers), and the forward
+// target's settings.
 
 #include "engine/core/XMLFile.h"
+#include "engine/devices/PerfEvents.h"
+#include "engine/graphics/Effect.h"
+#include "engine/render3d/SceneGraph.h"
+#include "engine/world/BaseObjekt.h"
 #include "engine/core/XMLNode.h"
 #include "engine/render3d/ForwardRenderer.h"
 #include "engine/render3d/RenderManager.h"
@@ -11,7 +16,10 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
+#include <tuple>
+#include <vector>
 
 using namespace Lanthorn;
 
@@ -167,6 +175,92 @@ TEST(RenderPassTest, TheForwardTargetFollowsItsSettings)
     forward.setEnabled(true);
     forward.createTarget();
     EXPECT_TRUE(forward.isTargetCreated());
+}
+
+// An object of a list handed to the pass: its effect (by number, 0 none), transparency and
+// whether it can draw.
+class ListedObject : public BaseObjekt {
+public:
+    ListedObject(const std::wstring& name, Effect* effect, bool transparent, bool drawable, std::string& drawn)
+        : BaseObjekt(name), m_effect(effect), m_transparent(transparent), m_drawable(drawable), m_drawn(drawn)
+    {
+    }
+    Effect* getEffect() const override { return m_effect; }
+    bool isTransparent() const override { return m_transparent; }
+    bool isDrawable() const override { return m_drawable; }
+    void render(Camera*) override { m_drawn += toNarrow(getName()); }
+
+private:
+    Effect* m_effect;
+    bool m_transparent, m_drawable;
+    std::string& m_drawn;
+};
+
+TEST(RenderPassTest, EffectsAndBlendingSwitchOnlyWhereTheyChange)
+{
+    struct Case {
+        int technique;
+        const char* objects; // per object: effect 1, 2 or 0 (none), "t" transparent / "o" opaque / "x" not drawable
+        const char* markers; // E effect changed, T transparent changed, the drawn objects' names
+        int effectSignals;
+        const char* why;
+    };
+    const Case cases[] = {
+        {T_DIFFUSE, "1o 1o 1o", "ET a b c", 2, "one effect: opened once, two signals (start and end)"},
+        {T_DIFFUSE, "1t 1o", "ET a T b", 2, "opaque after transparent switches blending off"},
+        {T_DIFFUSE, "1t 1t", "ET a b", 2, "two transparent in a row set the blend states once"},
+        {T_DIFFUSE, "1o 2o 2t", "ET a ET b T c", 3, "a new effect sets the blend states again"},
+        {T_DEPTH, "1t 1o 2t", "E a b E c", 3, "depth passes never switch blending"},
+        {T_DEPTH_LINEAR, "1t 1o", "E a b", 2, "nor linear depth"},
+        {T_SSOA, "1t 1o", "E a b", 2, "nor ambient occlusion"},
+        {T_DIFFUSE, "0o 1x 1o", "ET c", 2, "no effect or not drawable: skipped"},
+        {T_DIFFUSE, "0o", "", 0, "nothing drawn: no effect opened"},
+    };
+    for (const Case& c : cases) {
+        RenderManager manager(32, 32);
+        SceneGraph graph;
+        Effect first, second;
+        std::string drawn;
+        std::vector<std::unique_ptr<ListedObject>> objects;
+        RenderParams params;
+        params.useObjects = true;
+        params.sort = false;
+        const std::string spec = c.objects;
+        for (size_t i = 0; i + 1 < spec.size(); i += 3) {
+            Effect* effect = spec[i] == '1' ? &first : spec[i] == '2' ? &second : nullptr;
+            const std::wstring name(1, wchar_t(L'a' + i / 3));
+            objects.push_back(std::make_unique<ListedObject>(name, effect, spec[i + 1] == 't', spec[i + 1] != 'x', drawn));
+            params.objects.push_back(objects.back().get());
+        }
+        RenderPass pass(L"P", c.technique, 0, manager);
+        pass.setSceneGraph(&graph);
+        pass.setRenderParams(params);
+        pass.incActiveRefCnt();
+        int signals = 0;
+        has_slots listener;
+        pass.effectChanged.connect(&listener, [&](RenderPass&, Effect*, Effect*) { ++signals; });
+
+        setPerfEventRecording(true);
+        pass.render(nullptr);
+        // Markers in a row form one word ("ET"); each drawn object's event is a word of its own.
+        std::string markers;
+        bool inMarkers = false;
+        for (const PerfEventRecord& record : getRecordedPerfEvents()) {
+            const bool marker = record.kind == PerfEventRecord::MARKER;
+            const bool object = record.kind == PerfEventRecord::BEGIN && record.name.size() == 1;
+            if ((marker && !inMarkers) || object)
+                markers += markers.empty() ? "" : " ";
+            if (marker)
+                markers += record.name == L"Effect Changed" ? "E" : "T";
+            if (object)
+                markers += toNarrow(record.name);
+            if (marker || object)
+                inMarkers = marker;
+        }
+        setPerfEventRecording(false);
+        EXPECT_EQ(markers, c.markers) << c.why;
+        EXPECT_EQ(signals, c.effectSignals) << c.why;
+    }
 }
 
 TEST(RenderPassTest, TheTargetSizeFollowsTheDisplayWhereItIsMinusOne)
