@@ -66,6 +66,7 @@ RenderManager::~RenderManager()
     m_forwardRenderer.clearRenderPasses(1);
     std::vector<RenderPass*> passes;
     passes.swap(m_passes);
+    m_passByName.clear();
     for (RenderPass* pass : passes)
         pass->release();
     std::vector<PostEffect*> effects;
@@ -163,8 +164,7 @@ void RenderManager::load(XMLNode& root, const std::wstring& file)
 void RenderManager::addLoadedPass(RenderPass* pass, const std::wstring& where, int line)
 {
     const std::wstring name = pass->getName();
-    int& count = m_passNameCounts[name];
-    if (count > 0) {
+    if (m_passByName.count(name)) {
         logProblem(line, where, L"a second pass named \"" + name + L"\" replaces the earlier one");
         for (size_t i = m_passes.size(); i-- > 0;) {
             RenderPass* old = m_passes[i];
@@ -181,14 +181,13 @@ void RenderManager::addLoadedPass(RenderPass* pass, const std::wstring& where, i
             }
             m_passes.erase(m_passes.begin() + std::ptrdiff_t(i));
             old->release();
-            --count;
         }
     }
     // The scene graph came before the file: the new pass draws from it at once.
     if (m_sceneGraph)
         pass->setSceneGraph(m_sceneGraph);
     m_passes.push_back(pass);
-    ++count;
+    m_passByName[name] = pass;
 }
 
 // `list`: 0 forward, 1 deferred, 2 both, -1 overlay.
@@ -290,9 +289,10 @@ PostEffect* RenderManager::createPostEffect(XMLNode& element, const std::wstring
 
 RenderPass* RenderManager::findRenderPass(const std::wstring& name) const
 {
-    auto counted = m_passNameCounts.find(name);
-    if (counted == m_passNameCounts.end() || counted->second == 0)
-        return nullptr;
+    auto found = m_passByName.find(name);
+    if (found != m_passByName.end() && found->second->getName() == name)
+        return found->second;
+    // A pass renamed since it was loaded is found by its new name.
     for (RenderPass* pass : m_passes)
         if (pass->getName() == name)
             return pass;

@@ -169,7 +169,8 @@ private:
     int m_width;
     int m_height;
     std::vector<RenderPass*> m_passes;
-    std::unordered_map<std::wstring, int> m_passNameCounts; // how many passes of each name
+    // The pass of each name: a later pass of a name replaces the earlier, so there is one.
+    std::unordered_map<std::wstring, RenderPass*> m_passByName;
     std::vector<RenderPass*> m_overlayPasses;
     RenderPassZBuffer* m_zBufferPass = nullptr;
     std::vector<PostEffect*> m_postEffects;
