@@ -242,7 +242,7 @@ void SolitaireGame2::loadEverything()
     if (showPictures)
         showPublisherSplash();
     TastaturLayoutManager::getInstance()->load(readDataFile(node, L"data\\tastaturlayout.lay"));
-    engine->getRenderManager()->load(readDataFile(node, L"data\\GUI\\renderpass.rp"));
+    engine->getRenderManager()->load(readDataFile(node, L"data\\GUI\\renderpass.rp"), L"data\\GUI\\renderpass.rp");
 
     guiSystem->load(readDataFile(node, LOADING_SCREEN_FILE), LOADING_SCREEN_FILE);
     findLoadingScreen();

@@ -29,6 +29,7 @@
 #include "engine/gui/GUIMenuN.h"
 #include "engine/gui/GUISystem.h"
 #include "engine/gui/GUIWindow.h"
+#include "engine/render3d/RenderManager.h"
 #include "game/app/MyGlobals.h"
 #include "game/particles/PartikelManager.h"
 #include "game/progress/SolitaireRenderer.h"
@@ -153,6 +154,9 @@ void SolitaireGame2::render()
     const FramePart part = chooseFramePart(wholeWanted, frameAreas);
     if (part == FramePart::NOTHING)
         return;
+    // The 3D pipeline's full-screen size for this frame; the game draws no 3D world with it.
+    int targetWidth = 0, targetHeight = 0;
+    engine->getRenderManager()->getTargetSize(targetWidth, targetHeight);
     if (LatencyLog::isEnabled()) {
         RECT screen{};
         d3dInterface->getScreenRect(screen);
