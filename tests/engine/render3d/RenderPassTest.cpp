@@ -225,11 +225,11 @@ TEST(RenderPassTest, EffectsAndBlendingSwitchOnlyWhereTheyChange)
         RenderParams params;
         params.useObjects = true;
         params.sort = false;
-        const std::string spec = c.objects;
-        for (size_t i = 0; i + 1 < spec.size(); i += 3) {
-            Effect* effect = spec[i] == '1' ? &first : spec[i] == '2' ? &second : nullptr;
+        const std::string layout = c.objects;
+        for (size_t i = 0; i + 1 < layout.size(); i += 3) {
+            Effect* effect = layout[i] == '1' ? &first : layout[i] == '2' ? &second : nullptr;
             const std::wstring name(1, wchar_t(L'a' + i / 3));
-            objects.push_back(std::make_unique<ListedObject>(name, effect, spec[i + 1] == 't', spec[i + 1] != 'x', drawn));
+            objects.push_back(std::make_unique<ListedObject>(name, effect, layout[i + 1] == 't', layout[i + 1] != 'x', drawn));
             params.objects.push_back(objects.back().get());
         }
         RenderPass pass(L"P", c.technique, 0, manager);
