@@ -807,7 +807,8 @@ HRESULT D3DDevice::prepareDraw(UINT firstVertex, UINT vertexEnd)
     bindVertexAttributes();
     GLint program = 0;
     glGetIntegerv(GL_CURRENT_PROGRAM, &program);
-    if (program == 0)
+    m_colourInUse = program == 0;
+    if (m_colourInUse)
         useColourShader();
     return D3D_OK;
 }
@@ -867,11 +868,7 @@ HRESULT D3DDevice::DrawPrimitive(D3DPRIMITIVETYPE type, UINT start, UINT count)
     if (result != D3D_OK)
         return result;
     glDrawArrays(mode, GLint(start), GLsizei(vertices));
-    GLint program = 0;
-    glGetIntegerv(GL_CURRENT_PROGRAM, &program);
-    if (GLuint(program) == m_colourProgram)
-        glUseProgram(0);
-    countDrawCall();
+    finishDraw();
     return D3D_OK;
 }
 
@@ -899,12 +896,19 @@ HRESULT D3DDevice::DrawIndexedPrimitive(D3DPRIMITIVETYPE type, int baseVertex, U
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_indices->getGLName());
     glDrawElementsBaseVertex(mode, GLsizei(indexCount), indexSize == 4 ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT,
                              reinterpret_cast<const void*>(std::uintptr_t(startIndex) * indexSize), GLint(baseVertex));
-    GLint program = 0;
-    glGetIntegerv(GL_CURRENT_PROGRAM, &program);
-    if (GLuint(program) == m_colourProgram)
-        glUseProgram(0);
-    countDrawCall();
+    finishDraw();
     return D3D_OK;
+}
+
+// Leaves GL as other drawers expect it: no vertex array bound, and no program in use when the
+// colour shader drew.
+void D3DDevice::finishDraw()
+{
+    glBindVertexArray(0);
+    if (m_colourInUse)
+        glUseProgram(0);
+    m_colourInUse = false;
+    countDrawCall();
 }
 
 // [SECTION] Copies between targets

@@ -272,6 +272,7 @@ private:
     HRESULT prepareDraw(UINT firstVertex, UINT vertexEnd);
     void bindVertexAttributes();
     void useColourShader();
+    void finishDraw();
     // Whether the frame region limits the drawing now (it is set and the back buffer is the
     // target).
     bool regionInForce() const { return m_hasRegion && !m_target; }
@@ -301,6 +302,7 @@ private:
     // The built-in colour shader, made at its first use.
     unsigned m_colourProgram = 0;
     int m_colourTransform = -1, m_colourClipFix = -1, m_colourAlphaTest = -1, m_colourHasColour = -1;
+    bool m_colourInUse = false;  // the draw being made uses the colour shader
     bool m_viewportDirty = true;
     UINT m_backBufferWidth = 0;   // drawable size the back-buffer viewport was made for
     UINT m_backBufferHeight = 0;

@@ -374,6 +374,37 @@ TEST_F(D3DDrawTest, TheColourShaderUsesTheTransformsAndTheFillMode)
     EXPECT_EQ(hex(readTarget(*dev).at(50, 30)), hex(kBlack)) << "inside the outline stays clear";
 }
 
+TEST_F(D3DDrawTest, AProgramInUseDrawsInsteadOfTheColourShader)
+{
+    // The device's world transform would move the quad away; the program in use ignores it.
+    std::unique_ptr<D3DVertexBuffer> buffer = vertexBuffer(*dev, corners(10, 10, 40, 30, kBlue));
+    D3DXMATRIX away;
+    D3DXMatrixTranslation(&away, 500.0f, 0.0f, 0.0f);
+    dev->SetTransform(D3DTS_WORLD, &away);
+    DeviceTest::Kit& kit = DeviceTest::kit();
+    glUseProgram(kit.program);
+    Lanthorn::uploadMatrixUniform(kit.transform, &projection._11);
+    const Lanthorn::ClipFix fix = dev->getClipFix();
+    glUniform4f(kit.clipFix, fix.flipY, fix.zScale, fix.zOffset, 0.0f);
+    glUniform3f(kit.alphaTest, 0.0f, 8.0f, 0.0f);
+    glUniform1i(kit.useTexture, 0);
+    dev->SetFVF(kColourFVF);
+    dev->SetStreamSource(0, buffer.get(), 0, sizeof(ColourVertex));
+    ASSERT_EQ(dev->DrawPrimitive(D3DPT_TRIANGLESTRIP, 0, 2), D3D_OK);
+    GLint program = 0;
+    glGetIntegerv(GL_CURRENT_PROGRAM, &program);
+    EXPECT_EQ(GLuint(program), kit.program) << "the caller's program stays in use";
+    glUseProgram(0);
+    expectRect(covered(), RECT{10, 10, 40, 30});
+
+    // With no program in use the colour shader applies the transform: nothing on the target.
+    dev->clear(kBlack);
+    ASSERT_EQ(dev->DrawPrimitive(D3DPT_TRIANGLESTRIP, 0, 2), D3D_OK);
+    glGetIntegerv(GL_CURRENT_PROGRAM, &program);
+    EXPECT_EQ(program, 0) << "the colour shader leaves no program in use";
+    expectRect(covered(), RECT{0, 0, 0, 0});
+}
+
 // [SECTION] State blocks
 
 TEST_F(D3DDrawTest, AStateBlockRestoresTransformsClipPlanesAndVertexInput)
@@ -550,6 +581,21 @@ TEST_F(D3DDrawTest, StretchRectCopiesBetweenTargetsTheRightWayUp)
     EXPECT_EQ(hex(pixels.at(20, 45)), hex(kBlue));
     EXPECT_EQ(hex(pixels.at(5, 25)), hex(kBlack));
     expectRect(covered(), into);
+
+    // From the back buffer, whose GL rows start at the bottom: still the right way up.
+    dev->SetRenderTarget(nullptr);
+    dev->clear(D3DCLEAR_TARGET, kBlue, 1.0f, 0);
+    const D3DVIEWPORT9 backTop{0, 0, dev->getTargetWidth(), dev->getTargetHeight() / 2, 0.0f, 1.0f};
+    ASSERT_EQ(dev->SetViewport(backTop), D3D_OK);
+    dev->clear(D3DCLEAR_TARGET, kGreen, 1.0f, 0);
+    dev->SetRenderTarget(target.get());
+    dev->clear(kBlack);
+    const RECT fromBack{60, 10, 60 + LONG(backTop.Width), 10 + 2 * LONG(backTop.Height)};
+    ASSERT_EQ(dev->StretchRect(nullptr, nullptr, target.get(), &fromBack, D3DTEXF_POINT), D3D_OK);
+    pixels = readTarget(*dev);
+    EXPECT_EQ(hex(pixels.at(70, 12)), hex(kGreen));
+    EXPECT_EQ(hex(pixels.at(70, fromBack.bottom - 2)), hex(kBlue));
+    expectRect(covered(), fromBack);
 
     const RECT outside{120, 90, 130, 100};
     EXPECT_EQ(dev->StretchRect(source.get(), nullptr, target.get(), &outside, D3DTEXF_POINT), D3DERR_INVALIDCALL);
