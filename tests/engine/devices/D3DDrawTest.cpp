@@ -238,6 +238,45 @@ TEST_F(D3DDrawTest, IndexedDrawsReadSixteenAndThirtyTwoBitIndicesFromTheBaseVert
     }
 }
 
+TEST_F(D3DDrawTest, IndexedDrawsRefuseRangesOutsideTheirBuffers)
+{
+    std::unique_ptr<D3DVertexBuffer> buffer = vertexBuffer(*dev, corners(10, 10, 20, 20, kRed));
+    std::unique_ptr<D3DIndexBuffer> indices;
+    ASSERT_EQ(dev->CreateIndexBuffer(6 * 2, 0, D3DFMT_INDEX16, indices), D3D_OK);
+    const WORD order[] = {0, 1, 2, 2, 1, 3};
+    void* data = nullptr;
+    indices->Lock(0, 0, &data, 0);
+    std::memcpy(data, order, sizeof order);
+    indices->Unlock();
+    dev->SetFVF(kColourFVF);
+    dev->SetStreamSource(0, buffer.get(), 0, sizeof(ColourVertex));
+    dev->SetIndices(indices.get());
+    struct Case {
+        int baseVertex;
+        UINT minIndex, vertexCount, startIndex, count;
+        HRESULT expected;
+    };
+    const Case cases[] = {
+        {0, 0, 4, 0, 2, D3D_OK},
+        {0, 0, 4, 1, 2, D3DERR_INVALIDCALL},  // seven indices of six
+        {-1, 0, 4, 0, 2, D3DERR_INVALIDCALL}, // before the first vertex
+        {1, 0, 4, 0, 2, D3DERR_INVALIDCALL},  // vertices 1 to 4 of four
+        {0, 0, 4, 0, 0, D3DERR_INVALIDCALL},
+    };
+    for (const Case& c : cases) {
+        const auto calls = dev->getDrawCallCount();
+        EXPECT_EQ(dev->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, c.baseVertex, c.minIndex, c.vertexCount, c.startIndex,
+                                            c.count),
+                  c.expected)
+            << c.baseVertex << " " << c.startIndex << " " << c.count;
+        EXPECT_EQ(dev->getDrawCallCount(), calls + (c.expected == D3D_OK ? 1 : 0));
+    }
+    indices->Lock(0, 0, &data, D3DLOCK_READONLY);
+    EXPECT_EQ(dev->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, 0, 4, 0, 2), D3DERR_INVALIDCALL) << "locked";
+    indices->Unlock();
+    expectRect(covered(), RECT{10, 10, 20, 20});
+}
+
 TEST_F(D3DDrawTest, StripsListsAndTheirErrors)
 {
     std::vector<ColourVertex> vertices = corners(0, 0, 4, 4, kBlue);
