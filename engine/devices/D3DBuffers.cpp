@@ -18,7 +18,36 @@ std::unordered_set<const void*>& liveBuffers()
     return live;
 }
 
+struct VertexInputListener {
+    VertexInputDestroyListener function = nullptr;
+    void* context = nullptr;
+};
+
+VertexInputListener& vertexInputListener()
+{
+    static VertexInputListener listener;
+    return listener;
+}
+
 } // namespace
+
+void setVertexInputDestroyListener(VertexInputDestroyListener listener, void* context)
+{
+    vertexInputListener() = VertexInputListener{listener, context};
+}
+
+void removeVertexInputDestroyListener(void* context)
+{
+    if (vertexInputListener().context == context)
+        vertexInputListener() = VertexInputListener{};
+}
+
+void notifyVertexInputDestroyed(const void* resource)
+{
+    const VertexInputListener listener = vertexInputListener();
+    if (listener.function)
+        listener.function(listener.context, resource);
+}
 
 // [SECTION] Locking
 
@@ -85,6 +114,7 @@ D3DVertexBuffer::D3DVertexBuffer(UINT size, DWORD usage, DWORD fvf) : D3DBuffer(
 
 D3DVertexBuffer::~D3DVertexBuffer()
 {
+    notifyVertexInputDestroyed(this);
     liveBuffers().erase(this);
 }
 
@@ -110,6 +140,7 @@ D3DIndexBuffer::D3DIndexBuffer(UINT size, DWORD usage, D3DFORMAT format)
 
 D3DIndexBuffer::~D3DIndexBuffer()
 {
+    notifyVertexInputDestroyed(this);
     liveBuffers().erase(this);
 }
 

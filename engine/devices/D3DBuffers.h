@@ -7,7 +7,8 @@
 // waited for); the bytes outside the locked range are then undefined, as in Direct3D. The GL
 // storage is made at the first unlock, so a buffer that is never filled costs no GPU memory.
 // Made by `D3DDevice::CreateVertexBuffer` and `CreateIndexBuffer`, drawn from through
-// `SetStreamSource` and `SetIndices`; the device keeps plain pointers while they are set.
+// `SetStreamSource` and `SetIndices`; the device keeps plain pointers while they are set and
+// unsets them when they are destroyed.
 
 #include "engine/graphics/D3DFormat.h"
 #include "platform/WinTypes.h"
@@ -16,6 +17,16 @@
 #include <vector>
 
 namespace Lanthorn {
+
+// Told of every vertex buffer, index buffer and vertex declaration about to be destroyed;
+// the device uses it to unset them, so that nothing freed is drawn from, nor a new object that
+// happens to get the freed one's address. One listener at a time (null for none).
+using VertexInputDestroyListener = void (*)(void* context, const void* resource);
+void setVertexInputDestroyListener(VertexInputDestroyListener listener, void* context);
+// Removes the listener when it was set with this context.
+void removeVertexInputDestroyListener(void* context);
+// Tells the listener that `resource` is being destroyed (the resources' destructors call it).
+void notifyVertexInputDestroyed(const void* resource);
 
 // The GL buffer and CPU copy under both kinds of buffer; see the file comment.
 class D3DBuffer {

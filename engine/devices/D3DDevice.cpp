@@ -102,6 +102,7 @@ std::unique_ptr<D3DDevice> D3DDevice::create(const D3DPRESENT_PARAMETERS& parame
 D3DDevice::~D3DDevice()
 {
     GLTexture::removeDestroyListener(this);
+    removeVertexInputDestroyListener(this);
     if (m_context && m_context->makeCurrent()) {
         if (m_samplers[0] != 0)
             glDeleteSamplers(GLsizei(kSamplerCount), m_samplers.data());
@@ -134,6 +135,9 @@ void D3DDevice::initStates()
     m_fvf = 0;
     m_streams.fill(Stream{});
     m_indices = nullptr;
+    setVertexInputDestroyListener(
+        [](void* context, const void* resource) { static_cast<D3DDevice*>(context)->forgetVertexInput(resource); },
+        this);
     m_textures.fill(nullptr);
     GLTexture::setDestroyListener(
         [](void* context, GLTexture* texture) { static_cast<D3DDevice*>(context)->forgetTexture(texture); }, this);
@@ -772,6 +776,19 @@ HRESULT D3DDevice::SetIndices(D3DIndexBuffer* indices)
 {
     m_indices = indices;
     return D3D_OK;
+}
+
+void D3DDevice::forgetVertexInput(const void* resource)
+{
+    for (Stream& stream : m_streams)
+        if (stream.buffer == resource)
+            stream = Stream{};
+    if (m_indices == resource)
+        m_indices = nullptr;
+    if (m_declaration == resource) {
+        m_declaration = nullptr;
+        m_fvf = 0;
+    }
 }
 
 // Checks the declaration and the streams it reads for vertices [firstVertex, vertexEnd),

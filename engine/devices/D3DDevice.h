@@ -273,6 +273,8 @@ private:
     void bindVertexAttributes();
     void useColourShader();
     void finishDraw();
+    // Unsets a buffer or declaration that is being destroyed.
+    void forgetVertexInput(const void* resource);
     // Whether the frame region limits the drawing now (it is set and the back buffer is the
     // target).
     bool regionInForce() const { return m_hasRegion && !m_target; }

@@ -1,5 +1,6 @@
 #include "engine/devices/D3DVertexDeclaration.h"
 
+#include "engine/devices/D3DBuffers.h"
 #include "engine/devices/D3DTypes.h"
 
 #include <unordered_set>
@@ -63,6 +64,7 @@ D3DVertexDeclaration::D3DVertexDeclaration()
 
 D3DVertexDeclaration::~D3DVertexDeclaration()
 {
+    notifyVertexInputDestroyed(this);
     liveDeclarations().erase(this);
 }
 

@@ -107,7 +107,7 @@ int vertexAttributeLocation(BYTE usage, BYTE usageIndex);
 UINT vertexElementSize(BYTE type);
 
 // A vertex declaration; see the file comment. Made by `D3DDevice::CreateVertexDeclaration`
-// or `fromFVF`; the device keeps a pointer while it is set, so destroy it after unsetting.
+// or `fromFVF`; the device keeps a pointer while it is set and unsets it when it is destroyed.
 class D3DVertexDeclaration {
 public:
     ~D3DVertexDeclaration();

@@ -444,6 +444,30 @@ TEST_F(D3DDrawTest, AProgramInUseDrawsInsteadOfTheColourShader)
     expectRect(covered(), RECT{0, 0, 0, 0});
 }
 
+TEST_F(D3DDrawTest, DestroyingWhatIsSetUnsetsIt)
+{
+    std::unique_ptr<D3DVertexBuffer> buffer = vertexBuffer(*dev, corners(0, 0, 1, 1, kRed));
+    std::unique_ptr<D3DVertexBuffer> kept = vertexBuffer(*dev, corners(0, 0, 1, 1, kRed));
+    std::unique_ptr<D3DIndexBuffer> indices;
+    dev->CreateIndexBuffer(12, 0, D3DFMT_INDEX16, indices);
+    std::unique_ptr<D3DVertexDeclaration> declaration = D3DVertexDeclaration::fromFVF(kColourFVF);
+    dev->SetVertexDeclaration(declaration.get());
+    dev->SetStreamSource(0, buffer.get(), 0, 16);
+    dev->SetStreamSource(1, kept.get(), 0, 16);
+    dev->SetIndices(indices.get());
+    buffer.reset();
+    indices.reset();
+    declaration.reset();
+    D3DVertexBuffer* stream = nullptr;
+    UINT offset = 0, stride = 0;
+    dev->GetStreamSource(0, &stream, &offset, &stride);
+    EXPECT_EQ(stream, nullptr);
+    dev->GetStreamSource(1, &stream, &offset, &stride);
+    EXPECT_EQ(stream, kept.get());
+    EXPECT_EQ(dev->GetIndices(), nullptr);
+    EXPECT_EQ(dev->GetVertexDeclaration(), nullptr);
+}
+
 // [SECTION] State blocks
 
 TEST_F(D3DDrawTest, AStateBlockRestoresTransformsClipPlanesAndVertexInput)
