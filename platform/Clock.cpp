@@ -47,6 +47,11 @@ std::uint64_t tickCountMs()
     return tickCountUs() / 1000;
 }
 
+std::uint32_t tickCount32()
+{
+    return std::uint32_t(tickCountMs() & 0xFFFFFFFFu);
+}
+
 void setMicrosecondTickSource(std::function<std::uint64_t()> source)
 {
     std::lock_guard<std::mutex> lock(sourceMutex());

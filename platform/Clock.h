@@ -18,6 +18,11 @@ namespace Platform {
 // clock). Never decreases with the real source. Always tickCountUs() / 1000.
 std::uint64_t tickCountMs();
 
+// The same milliseconds cut to 32 bits, as the system tick count of the Direct3D-era code
+// (GetTickCount, timeGetTime): it wraps to 0 after about 49.7 days, so callers compare two
+// counts only by their unsigned difference. Follows the tick source, fakes included.
+std::uint32_t tickCount32();
+
 // Microseconds since the same start as `tickCountMs`.
 std::uint64_t tickCountUs();
 

@@ -2,11 +2,13 @@
 
 #include "engine/devices/GLRenderTarget.h"
 #include "engine/devices/GLTexture.h"
+#include "platform/GLProgram.h"
 #include "platform/Window.h"
 
 #include <epoxy/gl.h>
 
 #include <algorithm>
+#include <cstdint>
 
 namespace Lanthorn {
 
@@ -100,8 +102,15 @@ std::unique_ptr<D3DDevice> D3DDevice::create(const D3DPRESENT_PARAMETERS& parame
 D3DDevice::~D3DDevice()
 {
     GLTexture::removeDestroyListener(this);
-    if (m_context && m_context->makeCurrent() && m_samplers[0] != 0)
-        glDeleteSamplers(GLsizei(kSamplerCount), m_samplers.data());
+    removeVertexInputDestroyListener(this);
+    if (m_context && m_context->makeCurrent()) {
+        if (m_samplers[0] != 0)
+            glDeleteSamplers(GLsizei(kSamplerCount), m_samplers.data());
+        if (m_vertexArray)
+            glDeleteVertexArrays(1, &m_vertexArray);
+        if (m_colourProgram)
+            glDeleteProgram(m_colourProgram);
+    }
 }
 
 void D3DDevice::initStates()
@@ -120,6 +129,15 @@ void D3DDevice::initStates()
     m_states.reset(m_parameters.EnableAutoDepthStencil != 0);
     D3DXMatrixIdentity(&m_world);
     m_view = m_projection = m_world;
+    for (auto& plane : m_clipPlanes)
+        plane.fill(0.0f);
+    m_declaration = nullptr;
+    m_fvf = 0;
+    m_streams.fill(Stream{});
+    m_indices = nullptr;
+    setVertexInputDestroyListener(
+        [](void* context, const void* resource) { static_cast<D3DDevice*>(context)->forgetVertexInput(resource); },
+        this);
     m_textures.fill(nullptr);
     GLTexture::setDestroyListener(
         [](void* context, GLTexture* texture) { static_cast<D3DDevice*>(context)->forgetTexture(texture); }, this);
@@ -598,6 +616,354 @@ bool D3DDevice::readPixels(std::vector<DWORD>& pixels, UINT& width, UINT& height
         }
     }
     return glGetError() == GL_NO_ERROR;
+}
+
+// [SECTION] Clip planes
+
+HRESULT D3DDevice::SetClipPlane(DWORD index, const float* plane)
+{
+    if (index >= kClipPlaneCount || !plane)
+        return D3DERR_INVALIDCALL;
+    std::copy(plane, plane + 4, m_clipPlanes[index].begin());
+    return D3D_OK;
+}
+
+HRESULT D3DDevice::GetClipPlane(DWORD index, float* plane) const
+{
+    if (index >= kClipPlaneCount || !plane)
+        return D3DERR_INVALIDCALL;
+    std::copy(m_clipPlanes[index].begin(), m_clipPlanes[index].end(), plane);
+    return D3D_OK;
+}
+
+// [SECTION] Vertices and drawing
+
+namespace {
+
+// The GL primitive and the vertices (or indices) `count` primitives of a type take; 0 for
+// an unknown type.
+UINT primitiveVertices(D3DPRIMITIVETYPE type, UINT count, GLenum& mode)
+{
+    switch (type) {
+    case D3DPT_POINTLIST: mode = GL_POINTS; return count;
+    case D3DPT_LINELIST: mode = GL_LINES; return count * 2;
+    case D3DPT_LINESTRIP: mode = GL_LINE_STRIP; return count + 1;
+    case D3DPT_TRIANGLELIST: mode = GL_TRIANGLES; return count * 3;
+    case D3DPT_TRIANGLESTRIP: mode = GL_TRIANGLE_STRIP; return count + 2;
+    case D3DPT_TRIANGLEFAN: mode = GL_TRIANGLE_FAN; return count + 2;
+    }
+    return 0;
+}
+
+// The GL layout of an element type: components, GL type, normalised, and whether GL gets it
+// as a plain integer turned into float.
+struct AttributeFormat {
+    GLint size;
+    GLenum type;
+    GLboolean normalised;
+};
+
+AttributeFormat attributeFormat(BYTE type)
+{
+    switch (type) {
+    case D3DDECLTYPE_FLOAT1: return {1, GL_FLOAT, GL_FALSE};
+    case D3DDECLTYPE_FLOAT2: return {2, GL_FLOAT, GL_FALSE};
+    case D3DDECLTYPE_FLOAT3: return {3, GL_FLOAT, GL_FALSE};
+    case D3DDECLTYPE_FLOAT4: return {4, GL_FLOAT, GL_FALSE};
+    case D3DDECLTYPE_D3DCOLOR: return {GL_BGRA, GL_UNSIGNED_BYTE, GL_TRUE};
+    case D3DDECLTYPE_UBYTE4: return {4, GL_UNSIGNED_BYTE, GL_FALSE};
+    case D3DDECLTYPE_UBYTE4N: return {4, GL_UNSIGNED_BYTE, GL_TRUE};
+    case D3DDECLTYPE_SHORT2: return {2, GL_SHORT, GL_FALSE};
+    case D3DDECLTYPE_SHORT4: return {4, GL_SHORT, GL_FALSE};
+    case D3DDECLTYPE_SHORT2N: return {2, GL_SHORT, GL_TRUE};
+    case D3DDECLTYPE_SHORT4N: return {4, GL_SHORT, GL_TRUE};
+    case D3DDECLTYPE_USHORT2N: return {2, GL_UNSIGNED_SHORT, GL_TRUE};
+    case D3DDECLTYPE_USHORT4N: return {4, GL_UNSIGNED_SHORT, GL_TRUE};
+    case D3DDECLTYPE_FLOAT16_2: return {2, GL_HALF_FLOAT, GL_FALSE};
+    case D3DDECLTYPE_FLOAT16_4: return {4, GL_HALF_FLOAT, GL_FALSE};
+    }
+    return {4, GL_FLOAT, GL_FALSE};
+}
+
+const char* const kColourVertexShader = R"GLSL(
+layout(location = 0) in vec4 a_Position;
+layout(location = 1) in vec4 a_Colour;
+uniform mat4 u_WorldViewProjection;
+uniform float u_HasColour;
+out vec4 v_Colour;
+void main()
+{
+    v_Colour = u_HasColour != 0.0 ? a_Colour : vec4(1.0);
+    gl_Position = lan_d3dClip(a_Position * u_WorldViewProjection);
+}
+)GLSL";
+
+const char* const kColourFragmentShader = R"GLSL(
+in vec4 v_Colour;
+out vec4 o_Colour;
+void main()
+{
+    lan_alphaTest(v_Colour.a);
+    o_Colour = v_Colour;
+}
+)GLSL";
+
+} // namespace
+
+HRESULT D3DDevice::CreateVertexBuffer(UINT size, DWORD usage, DWORD fvf, std::unique_ptr<D3DVertexBuffer>& buffer)
+{
+    buffer = D3DVertexBuffer::create(size, usage, fvf);
+    return buffer ? D3D_OK : D3DERR_INVALIDCALL;
+}
+
+HRESULT D3DDevice::CreateIndexBuffer(UINT size, DWORD usage, D3DFORMAT format, std::unique_ptr<D3DIndexBuffer>& buffer)
+{
+    buffer = D3DIndexBuffer::create(size, usage, format);
+    return buffer ? D3D_OK : D3DERR_INVALIDCALL;
+}
+
+HRESULT D3DDevice::CreateVertexDeclaration(const D3DVERTEXELEMENT9* elements,
+                                           std::unique_ptr<D3DVertexDeclaration>& declaration)
+{
+    declaration = D3DVertexDeclaration::create(elements);
+    return declaration ? D3D_OK : D3DERR_INVALIDCALL;
+}
+
+HRESULT D3DDevice::SetVertexDeclaration(D3DVertexDeclaration* declaration)
+{
+    m_declaration = declaration;
+    m_fvf = 0;
+    return D3D_OK;
+}
+
+HRESULT D3DDevice::SetFVF(DWORD fvf)
+{
+    for (auto& entry : m_fvfDeclarations) {
+        if (entry.first == fvf) {
+            m_declaration = entry.second.get();
+            m_fvf = fvf;
+            return D3D_OK;
+        }
+    }
+    std::unique_ptr<D3DVertexDeclaration> declaration = D3DVertexDeclaration::fromFVF(fvf);
+    if (!declaration)
+        return D3DERR_INVALIDCALL;
+    m_declaration = declaration.get();
+    m_fvf = fvf;
+    m_fvfDeclarations.emplace_back(fvf, std::move(declaration));
+    return D3D_OK;
+}
+
+HRESULT D3DDevice::SetStreamSource(UINT stream, D3DVertexBuffer* buffer, UINT offset, UINT stride)
+{
+    if (stream >= kStreamCount)
+        return D3DERR_INVALIDCALL;
+    m_streams[stream] = buffer ? Stream{buffer, offset, stride} : Stream{};
+    return D3D_OK;
+}
+
+HRESULT D3DDevice::GetStreamSource(UINT stream, D3DVertexBuffer** buffer, UINT* offset, UINT* stride) const
+{
+    if (stream >= kStreamCount || !buffer || !offset || !stride)
+        return D3DERR_INVALIDCALL;
+    *buffer = m_streams[stream].buffer;
+    *offset = m_streams[stream].offset;
+    *stride = m_streams[stream].stride;
+    return D3D_OK;
+}
+
+HRESULT D3DDevice::SetIndices(D3DIndexBuffer* indices)
+{
+    m_indices = indices;
+    return D3D_OK;
+}
+
+void D3DDevice::forgetVertexInput(const void* resource)
+{
+    for (Stream& stream : m_streams)
+        if (stream.buffer == resource)
+            stream = Stream{};
+    if (m_indices == resource)
+        m_indices = nullptr;
+    if (m_declaration == resource) {
+        m_declaration = nullptr;
+        m_fvf = 0;
+    }
+}
+
+// Checks the declaration and the streams it reads for vertices [firstVertex, vertexEnd),
+// then gives GL the states, the vertex layout and, when no program is in use, the colour
+// shader.
+HRESULT D3DDevice::prepareDraw(UINT firstVertex, UINT vertexEnd)
+{
+    if (!m_declaration || !D3DVertexDeclaration::isAlive(m_declaration))
+        return D3DERR_INVALIDCALL;
+    for (const D3DVERTEXELEMENT9& element : m_declaration->getElements()) {
+        const Stream& stream = m_streams[element.Stream];
+        if (!D3DVertexBuffer::isAlive(stream.buffer) || stream.buffer->isLocked() || stream.stride == 0)
+            return D3DERR_INVALIDCALL;
+        const unsigned long long end = (unsigned long long)stream.offset
+                                       + (unsigned long long)(vertexEnd ? vertexEnd - 1 : 0) * stream.stride
+                                       + element.Offset + vertexElementSize(element.Type);
+        if (vertexEnd > firstVertex && end > stream.buffer->getSize())
+            return D3DERR_INVALIDCALL;
+    }
+    // A buffer never unlocked has no GL storage yet: it holds zeros, as Direct3D's new ones.
+    for (const D3DVERTEXELEMENT9& element : m_declaration->getElements()) {
+        D3DVertexBuffer* buffer = m_streams[element.Stream].buffer;
+        if (buffer->getGLName() == 0) {
+            void* data = nullptr;
+            buffer->Lock(0, 0, &data, 0);
+            buffer->Unlock();
+        }
+    }
+    applyStateChanges();
+    if (m_vertexArray == 0)
+        glGenVertexArrays(1, &m_vertexArray);
+    glBindVertexArray(m_vertexArray);
+    bindVertexAttributes();
+    GLint program = 0;
+    glGetIntegerv(GL_CURRENT_PROGRAM, &program);
+    m_colourInUse = program == 0;
+    if (m_colourInUse)
+        useColourShader();
+    return D3D_OK;
+}
+
+// Points each attribute of the semantic table at its element, or switches it off.
+void D3DDevice::bindVertexAttributes()
+{
+    std::array<bool, kVertexAttributeCount> used{};
+    for (const D3DVERTEXELEMENT9& element : m_declaration->getElements()) {
+        const int location = vertexAttributeLocation(element.Usage, element.UsageIndex);
+        if (location < 0 || used[std::size_t(location)])
+            continue;
+        used[std::size_t(location)] = true;
+        const Stream& stream = m_streams[element.Stream];
+        const AttributeFormat format = attributeFormat(element.Type);
+        glBindBuffer(GL_ARRAY_BUFFER, stream.buffer->getGLName());
+        glEnableVertexAttribArray(GLuint(location));
+        glVertexAttribPointer(GLuint(location), format.size, format.type, format.normalised, GLsizei(stream.stride),
+                              reinterpret_cast<const void*>(std::uintptr_t(stream.offset + element.Offset)));
+    }
+    for (unsigned location = 0; location < kVertexAttributeCount; ++location)
+        if (!used[location])
+            glDisableVertexAttribArray(location);
+}
+
+void D3DDevice::useColourShader()
+{
+    if (m_colourProgram == 0) {
+        std::string error;
+        const std::string prelude = std::string("#version 330 core\n");
+        m_colourProgram = Platform::buildGLProgram(prelude + kClipFixGLSL + kColourVertexShader,
+                                                   prelude + kAlphaTestGLSL + kColourFragmentShader, error);
+        m_colourTransform = glGetUniformLocation(m_colourProgram, "u_WorldViewProjection");
+        m_colourHasColour = glGetUniformLocation(m_colourProgram, "u_HasColour");
+        m_colourClipFix = glGetUniformLocation(m_colourProgram, "lan_ClipFix");
+        m_colourAlphaTest = glGetUniformLocation(m_colourProgram, "lan_AlphaTest");
+    }
+    glUseProgram(m_colourProgram);
+    D3DXMATRIX worldView, transform;
+    D3DXMatrixMultiply(&worldView, &m_world, &m_view);
+    D3DXMatrixMultiply(&transform, &worldView, &m_projection);
+    uploadMatrixUniform(m_colourTransform, &transform._11);
+    glUniform1f(m_colourHasColour, m_declaration->has(D3DDECLUSAGE_COLOR, 0) ? 1.0f : 0.0f);
+    const ClipFix fix = getClipFix();
+    glUniform4f(m_colourClipFix, fix.flipY, fix.zScale, fix.zOffset, 0.0f);
+    const AlphaTestValues alpha = getAlphaTest();
+    glUniform3f(m_colourAlphaTest, alpha.enabled ? 1.0f : 0.0f, float(alpha.func), alpha.ref);
+}
+
+HRESULT D3DDevice::DrawPrimitive(D3DPRIMITIVETYPE type, UINT start, UINT count)
+{
+    GLenum mode = GL_TRIANGLES;
+    const UINT vertices = primitiveVertices(type, count, mode);
+    if (count == 0 || vertices == 0)
+        return D3DERR_INVALIDCALL;
+    HRESULT result = prepareDraw(start, start + vertices);
+    if (result != D3D_OK)
+        return result;
+    glDrawArrays(mode, GLint(start), GLsizei(vertices));
+    finishDraw();
+    return D3D_OK;
+}
+
+HRESULT D3DDevice::DrawIndexedPrimitive(D3DPRIMITIVETYPE type, int baseVertex, UINT minIndex, UINT vertexCount,
+                                        UINT startIndex, UINT count)
+{
+    GLenum mode = GL_TRIANGLES;
+    const UINT indexCount = primitiveVertices(type, count, mode);
+    if (count == 0 || indexCount == 0 || !D3DIndexBuffer::isAlive(m_indices) || m_indices->isLocked())
+        return D3DERR_INVALIDCALL;
+    const UINT indexSize = m_indices->getIndexSize();
+    if ((unsigned long long)(startIndex) + indexCount > m_indices->getSize() / indexSize)
+        return D3DERR_INVALIDCALL;
+    const long long first = (long long)baseVertex + minIndex;
+    if (first < 0)
+        return D3DERR_INVALIDCALL;
+    HRESULT result = prepareDraw(UINT(first), UINT(first + vertexCount));
+    if (result != D3D_OK)
+        return result;
+    if (m_indices->getGLName() == 0) {
+        void* data = nullptr;
+        m_indices->Lock(0, 0, &data, 0);
+        m_indices->Unlock();
+    }
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_indices->getGLName());
+    glDrawElementsBaseVertex(mode, GLsizei(indexCount), indexSize == 4 ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT,
+                             reinterpret_cast<const void*>(std::uintptr_t(startIndex) * indexSize), GLint(baseVertex));
+    finishDraw();
+    return D3D_OK;
+}
+
+// Leaves GL as other drawers expect it: no vertex array bound, and no program in use when the
+// colour shader drew.
+void D3DDevice::finishDraw()
+{
+    glBindVertexArray(0);
+    if (m_colourInUse)
+        glUseProgram(0);
+    m_colourInUse = false;
+    countDrawCall();
+}
+
+// [SECTION] Copies between targets
+
+HRESULT D3DDevice::StretchRect(GLRenderTarget* source, const RECT* sourceRect, GLRenderTarget* dest,
+                               const RECT* destRect, DWORD filter)
+{
+    int backWidth = 0, backHeight = 0;
+    m_context->drawableSize(backWidth, backHeight);
+    auto whole = [&](GLRenderTarget* target) {
+        return target ? RECT{0, 0, LONG(target->getWidth()), LONG(target->getHeight())}
+                      : RECT{0, 0, LONG(backWidth), LONG(backHeight)};
+    };
+    const RECT from = sourceRect ? *sourceRect : whole(source);
+    const RECT to = destRect ? *destRect : whole(dest);
+    const RECT fromWhole = whole(source), toWhole = whole(dest);
+    auto inside = [](const RECT& r, const RECT& area) {
+        return r.left >= area.left && r.top >= area.top && r.right <= area.right && r.bottom <= area.bottom
+               && r.left < r.right && r.top < r.bottom;
+    };
+    if (!inside(from, fromWhole) || !inside(to, toWhole) || (filter != D3DTEXF_POINT && filter != D3DTEXF_LINEAR
+                                                             && filter != D3DTEXF_NONE))
+        return D3DERR_INVALIDCALL;
+    // Texture targets keep row 0 at GL row 0; the back buffer's GL rows start at the bottom.
+    auto glTop = [](GLRenderTarget* target, LONG row, LONG height) { return target ? row : height - row; };
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, source ? source->getFramebuffer() : 0);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, dest ? dest->getFramebuffer() : 0);
+    if (!source)
+        glReadBuffer(GL_BACK);
+    glDisable(GL_SCISSOR_TEST);
+    glBlitFramebuffer(from.left, glTop(source, from.top, fromWhole.bottom), from.right,
+                      glTop(source, from.bottom, fromWhole.bottom), to.left, glTop(dest, to.top, toWhole.bottom),
+                      to.right, glTop(dest, to.bottom, toWhole.bottom), GL_COLOR_BUFFER_BIT,
+                      filter == D3DTEXF_LINEAR ? GL_LINEAR : GL_NEAREST);
+    glBindFramebuffer(GL_FRAMEBUFFER, m_target ? m_target->getFramebuffer() : 0);
+    m_states.markDirty(D3DRS_SCISSORTESTENABLE);
+    m_viewportDirty = true;
+    return D3D_OK;
 }
 
 } // namespace Lanthorn

@@ -32,10 +32,18 @@
 // - Pixel centres lie at +0.5 (GL's rule, not Direct3D 9's): a quad with whole-pixel corners
 //   covers exactly those pixels and maps texels one to one; draw code must not add
 //   Direct3D 9's half-pixel shift.
+// - Drawing: `DrawPrimitive` and `DrawIndexedPrimitive` draw the buffers of the streams through
+//   the vertex declaration (or FVF) set, with the GL program in use. When none is (effects
+//   leave none after `end`), a built-in colour shader draws: positions through world x view x
+//   projection, the vertex colour (white without one); lighting and texture stages are not
+//   modelled. Code that draws with its own GL program leaves it in use; the device's draws
+//   then use that program.
 // - Clear: fills the viewport (cut by the scissor rectangle while D3DRS_SCISSORTESTENABLE is
 //   on) whatever the colour write mask and stencil write mask are, as Direct3D does.
 
+#include "engine/devices/D3DBuffers.h"
 #include "engine/devices/D3DTypes.h"
+#include "engine/devices/D3DVertexDeclaration.h"
 #include "engine/devices/RenderStates.h"
 #include "platform/D3DXMatrix.h"
 #include "platform/GLContext.h"
@@ -45,10 +53,25 @@
 #include <string>
 #include <vector>
 
+// What a draw call's vertices form.
+enum D3DPRIMITIVETYPE : unsigned {
+    D3DPT_POINTLIST = 1,
+    D3DPT_LINELIST = 2,
+    D3DPT_LINESTRIP = 3,
+    D3DPT_TRIANGLELIST = 4,
+    D3DPT_TRIANGLESTRIP = 5,
+    D3DPT_TRIANGLEFAN = 6,
+};
+
+// Texture filters of a copy between targets (StretchRect) use D3DTEXF_POINT or D3DTEXF_LINEAR.
+
 namespace Lanthorn {
 
 class GLTexture;
 class GLRenderTarget;
+
+// User clip planes a device has.
+constexpr unsigned kClipPlaneCount = 6;
 
 // What `lan_d3dClip` needs (kClipFixGLSL): y sign, z scale and z offset (times w).
 struct ClipFix {
@@ -133,15 +156,63 @@ public:
     // when it reaches outside the target or MinZ/MaxZ leave 0..1.
     HRESULT SetViewport(const D3DVIEWPORT9& viewport);
     HRESULT GetViewport(D3DVIEWPORT9* viewport) const;
-    // Sets the scissor rectangle (used while D3DRS_SCISSORTESTENABLE is on).
     // Stores the world, view or projection transform (all identity at creation and after a
     // reset); D3DERR_INVALIDCALL for another kind or a null matrix.
     HRESULT SetTransform(D3DTRANSFORMSTATETYPE kind, const D3DXMATRIX* matrix);
     // The stored transform of that kind; D3DERR_INVALIDCALL for another kind or a null matrix.
     HRESULT GetTransform(D3DTRANSFORMSTATETYPE kind, D3DXMATRIX* matrix) const;
 
+    // Sets the scissor rectangle (used while D3DRS_SCISSORTESTENABLE is on).
     HRESULT SetScissorRect(const RECT& rect);
     HRESULT GetScissorRect(RECT* rect) const;
+
+    // Stores user clip plane `index` (a, b, c, d; 0 to kClipPlaneCount - 1), switched on by
+    // bit `index` of D3DRS_CLIPPLANEENABLE. The device only keeps them: shaders that clip read
+    // them from `GetClipPlane` (the built-in colour shader does not clip). D3DERR_INVALIDCALL
+    // for another index or a null plane.
+    HRESULT SetClipPlane(DWORD index, const float* plane);
+    HRESULT GetClipPlane(DWORD index, float* plane) const;
+
+    // [SECTION] Vertices and drawing
+
+    // A vertex buffer of `size` bytes; `fvf` only records the code (0 for declarations).
+    HRESULT CreateVertexBuffer(UINT size, DWORD usage, DWORD fvf, std::unique_ptr<D3DVertexBuffer>& buffer);
+    // An index buffer of `size` bytes of D3DFMT_INDEX16 or D3DFMT_INDEX32 indices.
+    HRESULT CreateIndexBuffer(UINT size, DWORD usage, D3DFORMAT format, std::unique_ptr<D3DIndexBuffer>& buffer);
+    // A vertex declaration of the elements up to D3DDECL_END.
+    HRESULT CreateVertexDeclaration(const D3DVERTEXELEMENT9* elements,
+                                    std::unique_ptr<D3DVertexDeclaration>& declaration);
+    // Sets the vertex layout of the next draws (null for none).
+    HRESULT SetVertexDeclaration(D3DVertexDeclaration* declaration);
+    // The declaration set, or the one of the FVF set last; null when none.
+    D3DVertexDeclaration* GetVertexDeclaration() const { return m_declaration; }
+    // Sets the layout from an FVF code (the device keeps one declaration per code).
+    // D3DERR_INVALIDCALL for a code without position or with unknown bits.
+    HRESULT SetFVF(DWORD fvf);
+    // The FVF code set last, 0 when a declaration was set after it.
+    DWORD GetFVF() const { return m_fvf; }
+    // Sets the buffer a stream reads, from byte `offset`, `stride` bytes a vertex (null
+    // unsets). D3DERR_INVALIDCALL for a stream past kStreamCount.
+    HRESULT SetStreamSource(UINT stream, D3DVertexBuffer* buffer, UINT offset, UINT stride);
+    HRESULT GetStreamSource(UINT stream, D3DVertexBuffer** buffer, UINT* offset, UINT* stride) const;
+    // Sets the index buffer of indexed draws (null unsets).
+    HRESULT SetIndices(D3DIndexBuffer* indices);
+    D3DIndexBuffer* GetIndices() const { return m_indices; }
+    // Draws `count` primitives from vertex `start` of the streams. D3DERR_INVALIDCALL without
+    // a declaration, with a locked, destroyed or missing buffer on a declared stream, for a
+    // count of 0 or a range past a buffer's end.
+    HRESULT DrawPrimitive(D3DPRIMITIVETYPE type, UINT start, UINT count);
+    // Draws `count` primitives from index `startIndex` of the index buffer; each index is
+    // added to `baseVertex`. `minIndex` and `vertexCount` bound the vertices used (checked
+    // against the buffers, as far as they tell). Fails as `DrawPrimitive`, and without indices.
+    HRESULT DrawIndexedPrimitive(D3DPRIMITIVETYPE type, int baseVertex, UINT minIndex, UINT vertexCount,
+                                 UINT startIndex, UINT count);
+
+    // Copies a rectangle of one target into a rectangle of another (null target: the back
+    // buffer; null rectangle: the whole target), stretched with D3DTEXF_POINT or
+    // D3DTEXF_LINEAR. Rows count from the top on both sides. The current target stays.
+    HRESULT StretchRect(GLRenderTarget* source, const RECT* sourceRect, GLRenderTarget* dest, const RECT* destRect,
+                        DWORD filter);
 
     // Draws into a texture target from now on; null returns to the back buffer. As in
     // Direct3D, the viewport becomes the whole new target and the scissor rectangle too.
@@ -198,6 +269,12 @@ private:
     void resetViewportToTarget();
     void applyViewportAndScissor();
     void clearRect(int& x, int& y, int& width, int& height) const;
+    HRESULT prepareDraw(UINT firstVertex, UINT vertexEnd);
+    void bindVertexAttributes();
+    void useColourShader();
+    void finishDraw();
+    // Unsets a buffer or declaration that is being destroyed.
+    void forgetVertexInput(const void* resource);
     // Whether the frame region limits the drawing now (it is set and the back buffer is the
     // target).
     bool regionInForce() const { return m_hasRegion && !m_target; }
@@ -211,6 +288,23 @@ private:
     D3DVIEWPORT9 m_viewport{};
     RECT m_scissor{};
     D3DXMATRIX m_world, m_view, m_projection;
+    std::array<std::array<float, 4>, kClipPlaneCount> m_clipPlanes{};
+    // Vertex input: the declaration (maybe one of `m_fvfDeclarations`), the streams, indices.
+    struct Stream {
+        D3DVertexBuffer* buffer = nullptr;
+        UINT offset = 0;
+        UINT stride = 0;
+    };
+    D3DVertexDeclaration* m_declaration = nullptr;
+    DWORD m_fvf = 0;
+    std::vector<std::pair<DWORD, std::unique_ptr<D3DVertexDeclaration>>> m_fvfDeclarations;
+    std::array<Stream, kStreamCount> m_streams{};
+    D3DIndexBuffer* m_indices = nullptr;
+    unsigned m_vertexArray = 0;  // made at the first draw
+    // The built-in colour shader, made at its first use.
+    unsigned m_colourProgram = 0;
+    int m_colourTransform = -1, m_colourClipFix = -1, m_colourAlphaTest = -1, m_colourHasColour = -1;
+    bool m_colourInUse = false;  // the draw being made uses the colour shader
     bool m_viewportDirty = true;
     UINT m_backBufferWidth = 0;   // drawable size the back-buffer viewport was made for
     UINT m_backBufferHeight = 0;

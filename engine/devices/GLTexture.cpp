@@ -357,6 +357,37 @@ std::unique_ptr<GLTexture> GLTexture::createPicture(UINT width, UINT height, DWO
     return createAny(D3DRTYPE_TEXTURE, width, height, 1, 1, usage, format, pool, error, texels);
 }
 
+namespace {
+
+UINT& fakeMaxSize()
+{
+    static UINT size = 0;
+    return size;
+}
+
+int& textureFailures()
+{
+    static int count = 0;
+    return count;
+}
+
+} // namespace
+
+UINT GLTexture::getMaxSize()
+{
+    return fakeMaxSize() ? fakeMaxSize() : kMaxSize;
+}
+
+void GLTexture::setMaxSizeForTests(UINT size)
+{
+    fakeMaxSize() = std::min(size, kMaxSize);
+}
+
+void GLTexture::failNextCreations(int count)
+{
+    textureFailures() = std::max(count, 0);
+}
+
 std::unique_ptr<GLTexture> GLTexture::createAny(D3DRESOURCETYPE type, UINT width, UINT height, UINT depth,
                                                 UINT levels, DWORD usage, D3DFORMAT format, D3DPOOL pool,
                                                 std::string* error, const BYTE* picture)
@@ -366,7 +397,12 @@ std::unique_ptr<GLTexture> GLTexture::createAny(D3DRESOURCETYPE type, UINT width
         setError(error, "texture format " + std::to_string(unsigned(format)) + " is not supported");
         return nullptr;
     }
-    const UINT maxEdge = type == D3DRTYPE_VOLUMETEXTURE ? kMaxVolumeSize : kMaxSize;
+    if (textureFailures() > 0) {
+        --textureFailures();
+        setError(error, "texture creation refused (simulated)");
+        return nullptr;
+    }
+    const UINT maxEdge = type == D3DRTYPE_VOLUMETEXTURE ? kMaxVolumeSize : getMaxSize();
     const size_t copies = type == D3DRTYPE_CUBETEXTURE ? kCubeFaces : 1;
     if (width == 0 || height == 0 || depth == 0 || width > maxEdge || height > maxEdge || depth > maxEdge ||
         levelSizeFor(format, width, height) > kMaxLevelBytes / depth / copies) {

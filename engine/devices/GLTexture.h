@@ -117,8 +117,16 @@ public:
     GLTexture(const GLTexture&) = delete;
     GLTexture& operator=(const GLTexture&) = delete;
 
-    // The largest edge a texture may have.
+    // The largest edge a texture may have on any device.
     static constexpr UINT kMaxSize = 16384;
+    // The largest edge of a 2D or cube texture on this device: `kMaxSize`, or the smaller
+    // limit a test set to play a weaker device.
+    static UINT getMaxSize();
+    // Plays a device whose largest edge is `size` (1 to kMaxSize); 0 puts `kMaxSize` back.
+    static void setMaxSizeForTests(UINT size);
+    // Makes the next `count` creations of any texture fail, as a device out of memory would
+    // (for tests; 0 stops it).
+    static void failNextCreations(int count);
 
     // Creates a 2D picture: one level (with D3DUSAGE_AUTOGENMIPMAP, GL builds the smaller ones
     // once) whose texels, in the format's layout with rows `pitchFor(format, width)` apart,
@@ -129,7 +137,7 @@ public:
     // Creates a texture, its texels all 0. `levels` 0 makes the whole chain down to 1 x 1;
     // with D3DUSAGE_AUTOGENMIPMAP the texture reports one level and OpenGL builds the others
     // whenever level 0 changes. DEFAULT and MANAGED textures need a current GL context.
-    // Null, with the reason in `error`, for an edge of 0 or above `kMaxSize`, a format this
+    // Null, with the reason in `error`, for an edge of 0 or above `getMaxSize`, a format this
     // device does not have, a render target in a format that cannot be drawn into
     // (compressed, A8, L8, A8L8, L16) or outside the DEFAULT pool, or when GL refuses.
     static std::unique_ptr<GLTexture> create(UINT width, UINT height, UINT levels, DWORD usage, D3DFORMAT format,
@@ -143,7 +151,7 @@ public:
     static std::unique_ptr<GLTexture> createVolume(UINT width, UINT height, UINT depth, UINT levels, DWORD usage,
                                                    D3DFORMAT format, D3DPOOL pool, std::string* error = nullptr);
     // Creates a cube texture with square faces of `size` texels, all 0; levels, usage and pools
-    // as for `create`. Null, with the reason in `error`, for a size of 0 or above `kMaxSize`, six
+    // as for `create`. Null, with the reason in `error`, for a size of 0 or above `getMaxSize`, six
     // faces of more than 256 MB, render-target usage, or as `create`.
     static std::unique_ptr<GLTexture> createCube(UINT size, UINT levels, DWORD usage, D3DFORMAT format, D3DPOOL pool,
                                                  std::string* error = nullptr);

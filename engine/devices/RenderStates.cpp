@@ -925,7 +925,11 @@ AlphaTestValues RenderStateShadow::getAlphaTest() const
 
 D3DStateBlock::D3DStateBlock(D3DDevice& device, D3DSTATEBLOCKTYPE type) : m_device(device), m_type(type)
 {
+    static_assert(sizeof(m_clipPlanes) / sizeof(m_clipPlanes[0]) == kClipPlaneCount, "one entry per clip plane");
+    static_assert(sizeof(m_streams) / sizeof(m_streams[0]) == kStreamCount, "one entry per stream");
     m_values.setDefaults(false);
+    D3DXMatrixIdentity(&m_world);
+    m_view = m_projection = m_world;
 }
 
 HRESULT D3DStateBlock::Capture()
@@ -935,7 +939,40 @@ HRESULT D3DStateBlock::Capture()
         m_textures[stage] = m_device.GetTexture(stage);
     m_device.GetViewport(&m_viewport);
     m_device.GetScissorRect(&m_scissor);
+    m_device.GetTransform(D3DTS_WORLD, &m_world);
+    m_device.GetTransform(D3DTS_VIEW, &m_view);
+    m_device.GetTransform(D3DTS_PROJECTION, &m_projection);
+    for (DWORD plane = 0; plane < kClipPlaneCount; ++plane)
+        m_device.GetClipPlane(plane, m_clipPlanes[plane].data());
+    captureVertexInput();
     return D3D_OK;
+}
+
+void D3DStateBlock::captureVertexInput()
+{
+    m_declaration = m_device.GetVertexDeclaration();
+    m_fvf = m_device.GetFVF();
+    for (UINT stream = 0; stream < kStreamCount; ++stream)
+        m_device.GetStreamSource(stream, &m_streams[stream].buffer, &m_streams[stream].offset, &m_streams[stream].stride);
+    m_indices = m_device.GetIndices();
+}
+
+void D3DStateBlock::applyVertexInput()
+{
+    if (m_fvf != 0)
+        m_device.SetFVF(m_fvf);
+    else
+        m_device.SetVertexDeclaration(D3DVertexDeclaration::isAlive(m_declaration) ? m_declaration : nullptr);
+    if (m_type != D3DSBT_ALL)
+        return;
+    for (UINT stream = 0; stream < kStreamCount; ++stream) {
+        const Stream& s = m_streams[stream];
+        if (D3DVertexBuffer::isAlive(s.buffer))
+            m_device.SetStreamSource(stream, s.buffer, s.offset, s.stride);
+        else
+            m_device.SetStreamSource(stream, nullptr, 0, 0);
+    }
+    m_device.SetIndices(D3DIndexBuffer::isAlive(m_indices) ? m_indices : nullptr);
 }
 
 HRESULT D3DStateBlock::Apply()
@@ -968,7 +1005,14 @@ HRESULT D3DStateBlock::Apply()
         // left as it is, as Direct3D refuses it too.
         m_device.SetViewport(m_viewport);
         m_device.SetScissorRect(m_scissor);
+        m_device.SetTransform(D3DTS_WORLD, &m_world);
+        m_device.SetTransform(D3DTS_VIEW, &m_view);
+        m_device.SetTransform(D3DTS_PROJECTION, &m_projection);
+        for (DWORD plane = 0; plane < kClipPlaneCount; ++plane)
+            m_device.SetClipPlane(plane, m_clipPlanes[plane].data());
     }
+    if (m_type == D3DSBT_ALL || m_type == D3DSBT_VERTEXSTATE)
+        applyVertexInput();
     return D3D_OK;
 }
 

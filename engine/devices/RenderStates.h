@@ -12,6 +12,7 @@
 // Alpha test has no OpenGL state: the shadow table only keeps it, and shaders read it through
 // `AlphaTestValues` (the GLSL helper for it is `kAlphaTestGLSL`).
 
+#include "platform/D3DXMatrix.h"
 #include "platform/WinTypes.h"
 
 #include <array>
@@ -405,15 +406,21 @@ extern const char* const kClipFixGLSL;
 
 class D3DDevice;
 class GLTexture;
+class D3DVertexBuffer;
+class D3DIndexBuffer;
+class D3DVertexDeclaration;
 
 // [SECTION] State blocks
 
 // A snapshot of device states, as a Direct3D state block: made by
 // `D3DDevice::CreateStateBlock`, which captures at once; `Capture` takes the device's states
 // again, `Apply` sets them back on the device. D3DSBT_ALL holds every render and sampler state,
-// the textures, viewport, scissor rectangle; D3DSBT_PIXELSTATE the pixel states (blending,
+// the textures, viewport, scissor rectangle, the world, view and projection transforms, the
+// clip planes, the vertex declaration (or FVF), the stream sources and the index buffer;
+// D3DSBT_PIXELSTATE the pixel states (blending,
 // alpha test, stencil, colour writes, depth test and writes, fill mode, scissor switch) and the
-// sampler states; D3DSBT_VERTEXSTATE culling, clipping and the fixed-function vertex states.
+// sampler states; D3DSBT_VERTEXSTATE culling, clipping, the fixed-function vertex states and
+// the vertex declaration. Buffers and declarations destroyed since the capture are unset.
 class D3DStateBlock {
 public:
     // A block of that kind; it holds the device's states only after `Capture` (the device's
@@ -434,6 +441,20 @@ private:
     std::array<GLTexture*, kSamplerCount> m_textures{};  // per stage (D3DSBT_ALL)
     D3DVIEWPORT9 m_viewport{};
     RECT m_scissor{};
+    D3DXMATRIX m_world, m_view, m_projection;
+    std::array<std::array<float, 4>, 6> m_clipPlanes{};
+    D3DVertexDeclaration* m_declaration = nullptr;
+    DWORD m_fvf = 0;
+    struct Stream {
+        D3DVertexBuffer* buffer = nullptr;
+        UINT offset = 0;
+        UINT stride = 0;
+    };
+    std::array<Stream, 16> m_streams{};
+    D3DIndexBuffer* m_indices = nullptr;
+
+    void captureVertexInput();
+    void applyVertexInput();
 };
 
 // [SECTION] GL equivalents of Direct3D values (GLenum values), shared by the device's state

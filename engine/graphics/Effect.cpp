@@ -1099,6 +1099,9 @@ bool Effect::end()
     for (auto it = m_savedSamplerStates.rbegin(); it != m_savedSamplerStates.rend(); ++it)
         target.setSamplerState(it->unit, it->type, it->value);
     m_savedSamplerStates.clear();
+    // As Direct3D's effects put the fixed pipeline back: the device's own draws use their
+    // built-in shader while no program is in use.
+    glUseProgram(0);
     m_begun = false;
     return true;
 }
@@ -1200,6 +1203,13 @@ bool Effect::setMatrix(EffectHandle parameter, const D3DXMATRIX& value)
         for (int column = 0; column < 4; ++column)
             numbers[row * 4 + column] = value.m[row][column];
     return setFloatArray(parameter, numbers, 16);
+}
+
+bool Effect::setMatrixTranspose(EffectHandle parameter, const D3DXMATRIX& value)
+{
+    D3DXMATRIX transposed;
+    D3DXMatrixTranspose(&transposed, &value);
+    return setMatrix(parameter, transposed);
 }
 
 bool Effect::setValue(EffectHandle parameter, const void* data, unsigned bytes)

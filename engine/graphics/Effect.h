@@ -197,6 +197,8 @@ public:
     bool setFloat(EffectHandle parameter, float value);
     bool setVector(EffectHandle parameter, const D3DXVECTOR4& value);
     bool setMatrix(EffectHandle parameter, const D3DXMATRIX& value);
+    // Sets the transpose of the matrix (D3DX SetMatrixTranspose).
+    bool setMatrixTranspose(EffectHandle parameter, const D3DXMATRIX& value);
     // Sets `count` floats from the start of the parameter (arrays, vectors, matrices).
     bool setFloatArray(EffectHandle parameter, const float* values, unsigned count);
     bool setIntArray(EffectHandle parameter, const int* values, unsigned count);
@@ -218,6 +220,10 @@ public:
     bool setFloat(const std::string& nameOrSemantic, float value) { return setFloat(findParameter(nameOrSemantic), value); }
     bool setVector(const std::string& nameOrSemantic, const D3DXVECTOR4& value) { return setVector(findParameter(nameOrSemantic), value); }
     bool setMatrix(const std::string& nameOrSemantic, const D3DXMATRIX& value) { return setMatrix(findParameter(nameOrSemantic), value); }
+    bool setMatrixTranspose(const std::string& nameOrSemantic, const D3DXMATRIX& value)
+    {
+        return setMatrixTranspose(findParameter(nameOrSemantic), value);
+    }
     bool setFloatArray(const std::string& nameOrSemantic, const float* values, unsigned count)
     {
         return setFloatArray(findParameter(nameOrSemantic), values, count);

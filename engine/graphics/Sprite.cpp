@@ -39,7 +39,7 @@ const std::wstring kTextureParameters[Sprite::kMaxTexturesPerBatch] = {
 
 // [SECTION] Life cycle
 
-Sprite::Sprite(D3DInterface* owner) : m_owner(owner), m_view(identityMatrix()), m_projection(identityMatrix()) {}
+Sprite::Sprite(D3DInterface* owner) : m_owner(owner) {}
 
 Sprite::~Sprite()
 {
@@ -58,12 +58,6 @@ void Sprite::setEffect(Effect* effect)
     if (m_defaultEffect)
         m_defaultEffect->release();
     m_defaultEffect = effect;
-}
-
-void Sprite::setTransforms(const D3DXMATRIX& view, const D3DXMATRIX& projection)
-{
-    m_view = view;
-    m_projection = projection;
 }
 
 bool Sprite::init()
@@ -370,8 +364,12 @@ void Sprite::render3D()
     if (!effect.setTechnique(std::wstring(technique)))
         return;
 
+    // The camera is the device's: its view and projection transforms.
+    D3DXMATRIX view, projection;
+    device()->GetTransform(D3DTS_VIEW, &view);
+    device()->GetTransform(D3DTS_PROJECTION, &projection);
     D3DXMATRIX fullInverse;
-    if (!D3DXMatrixInverse(&fullInverse, nullptr, &m_view))
+    if (!D3DXMatrixInverse(&fullInverse, nullptr, &view))
         D3DXMatrixIdentity(&fullInverse);
     D3DXMATRIX viewInverse = (m_flags & SPRITE_BILLBOARD) ? fullInverse : identityMatrix();
     viewInverse._41 = viewInverse._42 = viewInverse._43 = 0.0f;
@@ -393,8 +391,8 @@ void Sprite::render3D()
                       [](const SpriteRecord& a, const SpriteRecord& b) { return a.sortKey < b.sortKey; });
     }
     effect.setMatrix(std::string("g_ViewInv"), viewInverse);
-    effect.setMatrix(std::string("g_View"), m_view);
-    effect.setMatrix(std::string("g_Projection"), m_projection);
+    effect.setMatrix(std::string("g_View"), view);
+    effect.setMatrix(std::string("g_Projection"), projection);
     renderRecords(m_records3D);
 }
 

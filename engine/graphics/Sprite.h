@@ -99,8 +99,6 @@ public:
                    const D3DXQUATERNION* rotation, const D3DXVECTOR3* translation, const D3DXVECTOR3* centre,
                    D3DCOLOR colour) override;
 
-    // The camera for 3D quads (the device keeps no transforms): view and projection.
-    void setTransforms(const D3DXMATRIX& view, const D3DXMATRIX& projection);
 
     // Renders the queued quads now, 3D first, then 2D (End does this itself).
     void flush();
@@ -140,8 +138,6 @@ private:
     unsigned m_writePosition = 0;
     unsigned m_texturesPerBatch = kDefaultTexturesPerBatch;
     std::unique_ptr<D3DStateBlock> m_stateBlock;
-    D3DXMATRIX m_view;
-    D3DXMATRIX m_projection;
     bool m_connected = false;
 };
 

@@ -47,6 +47,20 @@ TEST(Clock, ManualTickSourceLivesWithItsScope)
     EXPECT_GT(Platform::tickCountMs(), a) << "the real clock is back";
 }
 
+// The 32-bit tick count wraps after 2^32 ms; the unsigned difference of two counts still gives
+// the time between them across the wrap.
+TEST(Clock, The32BitTickCountWrapsAndDifferencesSurviveIt)
+{
+    Platform::ManualTickSource clock(0xFFFFFFF0ull);
+    const std::uint32_t before = Platform::tickCount32();
+    EXPECT_EQ(before, 0xFFFFFFF0u);
+    clock.advance(0x30);
+    EXPECT_EQ(Platform::tickCount32(), 0x20u);
+    EXPECT_EQ(std::uint32_t(Platform::tickCount32() - before), 0x30u);
+    clock.set((5ull << 32) + 7);
+    EXPECT_EQ(Platform::tickCount32(), 7u);
+}
+
 // The main loop waits for less than a millisecond at a time: the microsecond clock is the
 // millisecond clock's finer reading, and a fake one moves by fractions of a millisecond.
 TEST(Clock, MicrosecondsAreTheFinerReadingOfTheSameClock)

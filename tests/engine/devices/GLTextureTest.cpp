@@ -346,6 +346,29 @@ TEST_F(GLTextureTest, CreationRefusesWhatCannotBeMade)
     }
 }
 
+TEST_F(GLTextureTest, AWeakerDeviceAndFailingCreationsCanBePlayed)
+{
+    // A device that refuses 4096 maps: 2D and cube textures above the limit fail, 2048 works.
+    GLTexture::setMaxSizeForTests(2048);
+    EXPECT_EQ(GLTexture::getMaxSize(), 2048u);
+    std::string error;
+    EXPECT_FALSE(GLTexture::create(4096, 4, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT, &error));
+    EXPECT_FALSE(error.empty());
+    EXPECT_FALSE(GLTexture::createCube(4096, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED));
+    EXPECT_TRUE(GLTexture::create(2048, 4, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT));
+    GLTexture::setMaxSizeForTests(0);
+    EXPECT_EQ(GLTexture::getMaxSize(), GLTexture::kMaxSize);
+    EXPECT_TRUE(GLTexture::create(4096, 4, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED));
+
+    // The next two creations fail, whatever they ask; the third works again.
+    GLTexture::failNextCreations(2);
+    error.clear();
+    EXPECT_FALSE(GLTexture::create(4, 4, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &error));
+    EXPECT_FALSE(error.empty());
+    EXPECT_FALSE(GLTexture::createCube(4, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED));
+    EXPECT_TRUE(GLTexture::create(4, 4, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED));
+}
+
 // [SECTION] Mip levels and locking
 
 TEST_F(GLTextureTest, MipLevelsHaveHalvedSizesAndLockSeparately)

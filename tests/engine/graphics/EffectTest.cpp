@@ -449,6 +449,25 @@ TEST_F(EffectTest, SharedParametersLiveInThePool)
     EXPECT_EQ(values[2], 3.f); // no pool: its own default
 }
 
+TEST_F(EffectTest, ATransposedMatrixIsStoredColumnsAsRows)
+{
+    const char* source = "param float4x4 g_WorldTransposeInv\ncode VS\nvoid main() { gl_Position = vec4(1.0) * g_WorldTransposeInv; }\n"
+                         "end\ncode PS\nout vec4 c;\nvoid main() { c = vec4(1.0); }\nend\ntechnique T\npass\nvertex VS\n"
+                         "fragment PS\nend\nend\n";
+    Effect effect;
+    ASSERT_TRUE(effect.loadFromSource(source, L"data\\FX\\T.fx"));
+    D3DXMATRIX matrix;
+    for (int i = 0; i < 16; ++i)
+        matrix.m[i / 4][i % 4] = float(i);
+    ASSERT_TRUE(effect.setMatrixTranspose("g_WorldTransposeInv", matrix));
+    float values[16] = {};
+    ASSERT_TRUE(effect.getFloatArray(effect.getParameter(L"g_WorldTransposeInv"), values, 16));
+    for (int row = 0; row < 4; ++row)
+        for (int column = 0; column < 4; ++column)
+            EXPECT_EQ(values[row * 4 + column], matrix.m[column][row]) << row << "," << column;
+    EXPECT_FALSE(effect.setMatrixTranspose("g_Missing", matrix));
+}
+
 // A broken source is refused with a "Fehler!" report naming the file and the failing step:
 // what loading checks without GL (the words of the file, the states and their values).
 TEST_F(EffectTest, BrokenSourcesAreReportedAndLeaveTheEffectUnloaded)

@@ -409,7 +409,8 @@ TEST_F(SpriteTest, DrawAtOnceDrawsEachQuadAndThe3DQuadsOnlyOnce)
     D3DXMATRIX projection;
     D3DXMatrixIdentity(&view);
     D3DXMatrixOrthoOffCenterLH(&projection, 0.0f, float(kSize), float(kSize), 0.0f, 0.0f, 1.0f);
-    sprite().setTransforms(view, projection);
+    device()->SetTransform(D3DTS_VIEW, &view);
+    device()->SetTransform(D3DTS_PROJECTION, &projection);
     Texture2D* white = solid(0xFFFFFFFF);
     const RECT all{0, 0, 1, 1};
     const D3DXVECTOR3 size(4.0f, 4.0f, 1.0f);
@@ -625,7 +626,8 @@ TEST_F(SpriteTest, QuadsIn3DUseTheCameraAndFaceItWhenAsked)
     D3DXMATRIX projection;
     D3DXMatrixIdentity(&view);
     D3DXMatrixOrthoOffCenterLH(&projection, 0.0f, float(kSize), float(kSize), 0.0f, 0.0f, 1.0f);
-    sprite().setTransforms(view, projection);
+    device()->SetTransform(D3DTS_VIEW, &view);
+    device()->SetTransform(D3DTS_PROJECTION, &projection);
     // Top half red, bottom half green.
     Texture2D* halves = texture(2, 2, [](unsigned, unsigned y) { return y == 0 ? 0xFFFF0000u : 0xFF00FF00u; });
     const D3DXVECTOR3 size(8.0f, 8.0f, 1.0f);
@@ -647,6 +649,64 @@ TEST_F(SpriteTest, QuadsIn3DUseTheCameraAndFaceItWhenAsked)
     // Turned: x runs down, y runs left, so the texture's top is on the right.
     EXPECT_EQ(hex(at(values, 26, 20)), hex(0xFFFF0000));
     EXPECT_EQ(hex(at(values, 21, 20)), hex(0xFF00FF00));
+}
+
+TEST_F(SpriteTest, A3DQuadCoversThePixelsOfTheDevicesColourQuadUnderTheSameCamera)
+{
+    // A perspective camera set on the device, as a camera's applyToDevice does.
+    D3DXMATRIX world, view, projection;
+    D3DXMatrixIdentity(&world);
+    const D3DXVECTOR3 eye(1.0f, 2.0f, -12.0f), lookAt(0.0f, 0.0f, 0.0f), up(0.0f, 1.0f, 0.0f);
+    D3DXMatrixLookAtLH(&view, &eye, &lookAt, &up);
+    D3DXMatrixPerspectiveFovLH(&projection, kPi / 3.0f, 1.0f, 0.1f, 100.0f);
+    device()->SetTransform(D3DTS_WORLD, &world);
+    device()->SetTransform(D3DTS_VIEW, &view);
+    device()->SetTransform(D3DTS_PROJECTION, &projection);
+
+    const D3DXVECTOR3 size(4.0f, 3.0f, 1.0f);
+    const D3DXVECTOR3 place(-2.5f, -1.0f, 2.0f);
+    ASSERT_TRUE(sprite().Begin(0));
+    EXPECT_TRUE(sprite().draw3D(solid(0xFFFFFFFF), nullptr, &size, nullptr, &place, nullptr, 0xFFFF0000));
+    sprite().End();
+    const std::vector<DWORD> fromSprite = pixels();
+
+    // The same corners through the device's built-in colour shader.
+    useTarget();
+    struct Vertex {
+        float x, y, z;
+        DWORD colour;
+    };
+    const Vertex corners[] = {
+        {place.x, place.y, place.z, 0xFFFF0000},
+        {place.x + size.x, place.y, place.z, 0xFFFF0000},
+        {place.x, place.y + size.y, place.z, 0xFFFF0000},
+        {place.x + size.x, place.y + size.y, place.z, 0xFFFF0000},
+    };
+    std::unique_ptr<D3DVertexBuffer> buffer;
+    ASSERT_EQ(device()->CreateVertexBuffer(sizeof corners, 0, D3DFVF_XYZ | D3DFVF_DIFFUSE, buffer), D3D_OK);
+    void* data = nullptr;
+    ASSERT_EQ(buffer->Lock(0, 0, &data, 0), D3D_OK);
+    std::memcpy(data, corners, sizeof corners);
+    buffer->Unlock();
+    device()->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+    device()->SetFVF(D3DFVF_XYZ | D3DFVF_DIFFUSE);
+    device()->SetStreamSource(0, buffer.get(), 0, sizeof(Vertex));
+    ASSERT_EQ(device()->DrawPrimitive(D3DPT_TRIANGLESTRIP, 0, 2), D3D_OK);
+    device()->SetStreamSource(0, nullptr, 0, 0);
+    device()->SetRenderState(D3DRS_CULLMODE, D3DCULL_CCW);
+    const std::vector<DWORD> fromDevice = pixels();
+
+    int covered = 0;
+    for (int y = 0; y < kSize; ++y)
+        for (int x = 0; x < kSize; ++x) {
+            covered += at(fromSprite, x, y) != kClear ? 1 : 0;
+            ASSERT_EQ(hex(at(fromSprite, x, y)), hex(at(fromDevice, x, y))) << x << "," << y;
+        }
+    EXPECT_GT(covered, 20);
+    EXPECT_LT(covered, kSize * kSize / 2);
+    D3DXMatrixIdentity(&world);
+    device()->SetTransform(D3DTS_VIEW, &world);
+    device()->SetTransform(D3DTS_PROJECTION, &world);
 }
 
 // [SECTION] Batched sprite: culling, the vertex ring, states, device reset

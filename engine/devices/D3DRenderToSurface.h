@@ -1,0 +1,58 @@
+#pragma once
+// Draws a scene into a render-target texture with a depth buffer of its own, and puts the
+// device's outer target and viewport back afterwards.
+//
+// Render passes that draw the world into a texture (shadow, water, reflection, depth) make one
+// per target size: `BeginScene (texture, viewport)` switches the device to the texture, with
+// this object's depth buffer and the viewport given (the whole texture for null); `EndScene`
+// returns to the target and viewport that were current before, and rebuilds the texture's
+// smaller levels when it has D3DUSAGE_AUTOGENMIPMAP. The framebuffer and its depth buffer are
+// made at the first BeginScene on a texture and kept while the same texture is drawn into.
+
+#include "engine/devices/D3DDevice.h"
+
+#include <memory>
+
+namespace Lanthorn {
+
+// See the file comment.
+class D3DRenderToSurface {
+public:
+    // A helper for textures of `width` x `height`; `depthStencil` false draws without depth.
+    D3DRenderToSurface(D3DDevice& device, UINT width, UINT height, D3DFORMAT format, bool depthStencil,
+                       D3DFORMAT depthFormat = D3DFMT_D24X8);
+    ~D3DRenderToSurface();
+    D3DRenderToSurface(const D3DRenderToSurface&) = delete;
+    D3DRenderToSurface& operator=(const D3DRenderToSurface&) = delete;
+
+    // Makes the texture the device's target with the viewport (null: the whole texture).
+    // D3DERR_INVALIDCALL while a scene is open, for a null texture, one that is no render
+    // target or has another size than this helper's, or a viewport that does not fit.
+    HRESULT BeginScene(GLTexture* surface, const D3DVIEWPORT9* viewport);
+    // Puts the outer target and viewport back; with D3DUSAGE_AUTOGENMIPMAP the texture's
+    // smaller levels are rebuilt (`mipFilter` is accepted for Direct3D's signature).
+    // D3DERR_INVALIDCALL when no scene is open.
+    HRESULT EndScene(DWORD mipFilter = 0);
+    // Whether a scene is open.
+    bool inScene() const { return m_inScene; }
+    // Size and formats asked for.
+    UINT getWidth() const { return m_width; }
+    UINT getHeight() const { return m_height; }
+    D3DFORMAT getFormat() const { return m_format; }
+
+private:
+    D3DDevice& m_device;
+    UINT m_width;
+    UINT m_height;
+    D3DFORMAT m_format;
+    bool m_depthStencil;
+    D3DFORMAT m_depthFormat;
+    std::unique_ptr<GLRenderTarget> m_target;
+    GLTexture* m_surface = nullptr;  // the texture `m_target` draws into, and its GL name
+    unsigned m_surfaceName = 0;
+    bool m_inScene = false;
+    GLRenderTarget* m_outerTarget = nullptr;
+    D3DVIEWPORT9 m_outerViewport{};
+};
+
+} // namespace Lanthorn
