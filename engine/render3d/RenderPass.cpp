@@ -116,7 +116,7 @@ void RenderPass::setRenderParams(const RenderParams& params)
 
 bool RenderPass::shouldRender(unsigned frame)
 {
-    const std::uint32_t now = std::uint32_t(Platform::tickCountMs());
+    const std::uint32_t now = Platform::tickCount32();
     const std::uint32_t elapsed = now - m_lastTick;
     if (elapsed < std::uint32_t(m_everyTick) && m_everyFrame != 0 && frame % unsigned(m_everyFrame) != 0)
         return false;
