@@ -16,6 +16,7 @@
 #include "engine/devices/D3DDevice.h"
 #include "engine/devices/D3DInitParams.h"
 #include "engine/devices/D3DInterface.h"
+#include "engine/render3d/LookAtCamera.h"
 #include "engine/devices/GLRenderTarget.h"
 #include "engine/graphics/Effect.h"
 #include "engine/graphics/EffectCache.h"
@@ -653,15 +654,18 @@ TEST_F(SpriteTest, QuadsIn3DUseTheCameraAndFaceItWhenAsked)
 
 TEST_F(SpriteTest, A3DQuadCoversThePixelsOfTheDevicesColourQuadUnderTheSameCamera)
 {
-    // A perspective camera set on the device, as a camera's applyToDevice does.
-    D3DXMATRIX world, view, projection;
-    D3DXMatrixIdentity(&world);
-    const D3DXVECTOR3 eye(1.0f, 2.0f, -12.0f), lookAt(0.0f, 0.0f, 0.0f), up(0.0f, 1.0f, 0.0f);
-    D3DXMatrixLookAtLH(&view, &eye, &lookAt, &up);
-    D3DXMatrixPerspectiveFovLH(&projection, kPi / 3.0f, 1.0f, 0.1f, 100.0f);
-    device()->SetTransform(D3DTS_WORLD, &world);
-    device()->SetTransform(D3DTS_VIEW, &view);
-    device()->SetTransform(D3DTS_PROJECTION, &projection);
+    // A look-at camera's transforms on the device.
+    LookAtCamera camera(L"SpriteTestCamera");
+    camera.setEyePosition(D3DXVECTOR3(1.0f, 2.0f, -12.0f));
+    camera.setLookAt(D3DXVECTOR3(0.0f, 0.0f, 0.0f));
+    camera.setAspectRatio(1.0f);
+    camera.setFov(60.0);
+    camera.setNearFar(0.1, 100.0);
+    camera.updateMatrices();
+    camera.applyToDevice();
+    D3DXMATRIX projection;
+    device()->GetTransform(D3DTS_PROJECTION, &projection);
+    ASSERT_EQ(projection, camera.getProjectionMatrix());
 
     const D3DXVECTOR3 size(4.0f, 3.0f, 1.0f);
     const D3DXVECTOR3 place(-2.5f, -1.0f, 2.0f);
@@ -704,9 +708,10 @@ TEST_F(SpriteTest, A3DQuadCoversThePixelsOfTheDevicesColourQuadUnderTheSameCamer
         }
     EXPECT_GT(covered, 20);
     EXPECT_LT(covered, kSize * kSize / 2);
-    D3DXMatrixIdentity(&world);
-    device()->SetTransform(D3DTS_VIEW, &world);
-    device()->SetTransform(D3DTS_PROJECTION, &world);
+    D3DXMATRIX identity;
+    D3DXMatrixIdentity(&identity);
+    device()->SetTransform(D3DTS_VIEW, &identity);
+    device()->SetTransform(D3DTS_PROJECTION, &identity);
 }
 
 // [SECTION] Batched sprite: culling, the vertex ring, states, device reset
