@@ -43,7 +43,7 @@ public:
     int getHDRMode() const { return m_hdrMode; }
 
 private:
-    RenderManager* m_manager;
+    [[maybe_unused]] RenderManager* m_manager; // the renderer's owner; used once it draws
     SceneGraph* m_sceneGraph = nullptr;
     bool m_enabled = false;
     bool m_configured = true;

@@ -42,7 +42,7 @@ public:
     void setSceneGraph(SceneGraph* sceneGraph) { m_sceneGraph = sceneGraph; }
 
 private:
-    RenderManager* m_manager;
+    [[maybe_unused]] RenderManager* m_manager; // the renderer's owner; used once it draws
     SceneGraph* m_sceneGraph = nullptr;
     int m_mode = 0;
 };

@@ -41,7 +41,7 @@ public:
     int getSharedTargetBuilds() const { return m_sharedTargetBuilds; }
 
 private:
-    RenderManager* m_manager;
+    [[maybe_unused]] RenderManager* m_manager; // the renderer's owner; used once it draws
     std::vector<PostEffect*> m_active;
     bool m_enabled = true;
     bool m_deferred = false;
