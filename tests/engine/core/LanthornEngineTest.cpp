@@ -465,8 +465,9 @@ TEST_F(WaitingLoopTest, SlowFrameAnimationsStayAwakeAndFinishedSparklesRestSoon)
         const int rendersBefore = recorder.renders;
         runFor_(2.0);
         EXPECT_NEAR(LoopTimes::within(times.updates, 1.25, 2.0), c.updates, 2) << c.why;
-        if (c.stopAt > 2.0)
+        if (c.stopAt > 2.0) {
             EXPECT_NEAR(recorder.renders - rendersBefore, int(2.0 * c.perSecond) + 1, 2) << "each frame of it drawn";
+        }
     }
 }
 
