@@ -7,6 +7,9 @@
 // "INSTANCING" option sets and the world objects will read. World objects, object files and
 // their console commands come with the 3D world work and replace the manager's insides.
 
+#include "engine/render3d/BoundingVolumes.h"
+#include "platform/WinTypes.h"
+
 namespace Lanthorn {
 
 // Whether world objects draw with instancing (off at start; the command line sets it).
@@ -22,6 +25,8 @@ public:
     // Creates the vertex and index buffers for bounding boxes once; later calls do nothing.
     void createBoxBuffers() { m_boxBuffersCreated = true; }
     bool hasBoxBuffers() const { return m_boxBuffersCreated; }
+    // Draws an axis-aligned box in the colour, filled or as lines (nothing yet).
+    void drawBox(const AABB& /*box*/, D3DCOLOR /*colour*/, bool /*solid*/) {}
 
 private:
     bool m_boxBuffersCreated = false;
