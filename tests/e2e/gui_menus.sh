@@ -36,7 +36,6 @@ box_geometry() { # box_geometry Y_FRACTION: the crop of the square inside the ca
   s=$(box_size) x=$(options_x 0.6587) y=$(options_y "$1")
   echo "${s}x${s}+$((x - s / 2))+$((y - s / 2))"
 }
-box_crop() { wingrab crop "$1" "$(box_geometry "$2")" "$3"; } # box_crop FILE Y_FRACTION OUT
 
 # click_box Y_FRACTION: clicks the card set box at that height and moves the mouse away once the
 # program had its chance to take the click: a loaded machine may hand the click and the move
@@ -52,9 +51,20 @@ click_box() {
 
 # [SECTION] What the window shows
 
-# box_changed FILE BEFORE Y_FRACTION: the options show, with the card set box at that height
-# other than in BEFORE (a click on a box is taken, however late the loaded machine draws it).
-box_changed() { options_shown "$1" && ! same_crop "$1" "$2" "$(box_geometry "$3")"; }
+# box_tick FILE Y_FRACTION: "ticked" when the card set box at that height shows the red tick,
+# else "unticked". The tick is told by its red pixels, not by the whole box, whose rim glows
+# while the box is marked or focused.
+box_tick() {
+  local red
+  red=$(convert "$1" -crop "$(box_geometry "$2")" +repage txt:- |
+    sed -n 's/.*: (\([0-9]*\),\([0-9]*\),.*/\1 \2/p' | awk '$1 > $2 + 80 { n++ } END { print n + 0 }')
+  [ "$red" -gt $(($(box_size) * $(box_size) / 20)) ] && echo ticked || echo unticked
+}
+
+# ticks_are FILE FIRST SECOND: the options show, the first card set's box FIRST and the
+# second's SECOND ("ticked" or "unticked"); a step waits for it, however late a loaded machine
+# draws the click.
+ticks_are() { options_shown "$1" && [ "$(box_tick "$1" 0.4)" = "$2" ] && [ "$(box_tick "$1" 0.46)" = "$3" ]; }
 
 # title_shown FILE: the title picture fills the screen as the loading screen did.
 title_shown() { loading_screen_shown "$1"; }
@@ -104,24 +114,11 @@ if [ "${1:-}" = "--inside-x" ]; then
 
   # 4. The card sets: one radio group.
   click_box 0.4
-  step cardset-first options_shown
+  step cardset-first ticks_are ticked unticked
   click_box 0.46
-  step cardset-second box_changed "$shots-cardset-first.png" 0.46
-  for which in first second; do
-    box_crop "$shots-cardset-$which.png" 0.4 "$shots-$which-box0.png"
-    box_crop "$shots-cardset-$which.png" 0.46 "$shots-$which-box1.png"
-  done
-  same_picture "$shots-first-box0.png" "$shots-second-box0.png" &&
-    give_up 95 "the first card set stayed as it was when the second was chosen"
-  same_picture "$shots-first-box1.png" "$shots-second-box1.png" &&
-    give_up 95 "the second card set's box did not change when clicked"
+  step cardset-second ticks_are unticked ticked
   click_box 0.4
-  step cardset-again box_changed "$shots-cardset-second.png" 0.4
-  box_crop "$shots-cardset-again.png" 0.4 "$shots-again-box0.png"
-  box_crop "$shots-cardset-again.png" 0.46 "$shots-again-box1.png"
-  same_picture "$shots-first-box0.png" "$shots-again-box0.png" &&
-    same_picture "$shots-first-box1.png" "$shots-again-box1.png" ||
-    give_up 95 "choosing the first card set again did not bring back both boxes"
+  step cardset-again ticks_are ticked unticked
   echo "step radio group done"
 
   # 5. The tooltip of the options button after resting on it.
