@@ -412,13 +412,30 @@ void Camera::setKey(CameraKey motion, unsigned char keyCode, float speed)
 {
     if (motion < 0 || motion >= CK_COUNT)
         return;
-    if (!std::isfinite(speed)) {
-        logMessage(LOG_KIND_WARNING, LOG_IMPORTANCE_PROBLEM,
-                   L"Camera \"" + getName() + L"\": key speed " + std::to_wstring(speed) + L" refused");
+    if (!acceptNumber(L"key speed", speed))
         return;
-    }
     m_keyCodes[motion] = keyCode;
     m_keySpeeds[motion] = speed;
+}
+
+// [SECTION] Refused values
+
+bool Camera::acceptNumber(const wchar_t* what, double value) const
+{
+    if (std::isfinite(value))
+        return true;
+    logMessage(LOG_KIND_WARNING, LOG_IMPORTANCE_PROBLEM,
+               L"Camera \"" + getName() + L"\": " + what + L" " + std::to_wstring(value) + L" refused");
+    return false;
+}
+
+bool Camera::acceptPoint(const wchar_t* what, const D3DXVECTOR3& point) const
+{
+    if (std::isfinite(point.x) && std::isfinite(point.y) && std::isfinite(point.z))
+        return true;
+    logMessage(LOG_KIND_WARNING, LOG_IMPORTANCE_PROBLEM,
+               L"Camera \"" + getName() + L"\": " + what + L" is no finite point; keeping the old one");
+    return false;
 }
 
 // [SECTION] Focus

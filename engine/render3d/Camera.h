@@ -224,6 +224,13 @@ protected:
     // device interface; follows the same attach point and object.
     Camera(const Camera& other);
 
+    // True when the number is finite; otherwise logs that the camera refused `what` and its
+    // value, and is false.
+    bool acceptNumber(const wchar_t* what, double value) const;
+    // True when every coordinate is finite; otherwise logs that the camera keeps its old `what`,
+    // and is false.
+    bool acceptPoint(const wchar_t* what, const D3DXVECTOR3& point) const;
+
     // The non-virtual part of buildProjectionMatrix (the constructor uses it).
     void buildPerspectiveProjection();
     // Eases the current focal distance towards the target.

@@ -64,22 +64,16 @@ void DirectionalCamera::buildViewMatrix()
 
 void DirectionalCamera::setEyePosition(const D3DXVECTOR3& eye)
 {
-    if (!std::isfinite(eye.x) || !std::isfinite(eye.y) || !std::isfinite(eye.z)) {
-        logMessage(LOG_KIND_WARNING, LOG_IMPORTANCE_PROBLEM,
-                   L"Camera \"" + getName() + L"\": position is no finite point; keeping the old one");
+    if (!acceptPoint(L"position", eye))
         return;
-    }
     m_position = eye;
     buildViewMatrix();
 }
 
 void DirectionalCamera::setDistance(double distance)
 {
-    if (!std::isfinite(distance)) {
-        logMessage(LOG_KIND_WARNING, LOG_IMPORTANCE_PROBLEM,
-                   L"Camera \"" + getName() + L"\": distance " + std::to_wstring(distance) + L" refused");
+    if (!acceptNumber(L"distance", distance))
         return;
-    }
     m_doubledDepth = false;
     m_distance = distance;
     buildViewMatrix();
@@ -87,11 +81,8 @@ void DirectionalCamera::setDistance(double distance)
 
 void DirectionalCamera::setZoom(double zoom)
 {
-    if (!std::isfinite(zoom)) {
-        logMessage(LOG_KIND_WARNING, LOG_IMPORTANCE_PROBLEM,
-                   L"Camera \"" + getName() + L"\": zoom " + std::to_wstring(zoom) + L" refused");
+    if (!acceptNumber(L"zoom", zoom))
         return;
-    }
     m_zoom = zoom;
 }
 

@@ -15,16 +15,6 @@ namespace {
 constexpr unsigned char kLeftShift = 42;   // DIK_LSHIFT
 constexpr unsigned char kLeftControl = 29; // DIK_LCONTROL
 
-// True when the point is usable; otherwise says which value of the camera was refused.
-bool acceptPoint(const LookAtCamera& camera, const wchar_t* what, const D3DXVECTOR3& p)
-{
-    if (std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z))
-        return true;
-    logMessage(LOG_KIND_WARNING, LOG_IMPORTANCE_PROBLEM,
-               L"Camera \"" + camera.getName() + L"\": " + what + L" is no finite point; keeping the old one");
-    return false;
-}
-
 } // namespace
 
 LookAtCamera::LookAtCamera(const std::wstring& name) : Camera(name)
@@ -119,7 +109,7 @@ void LookAtCamera::buildViewMatrix()
 
 void LookAtCamera::setEyePosition(const D3DXVECTOR3& eye)
 {
-    if (!acceptPoint(*this, L"eye", eye))
+    if (!acceptPoint(L"eye", eye))
         return;
     m_eye = eye;
     buildViewMatrix();
@@ -156,7 +146,7 @@ float LookAtCamera::calcFocalDistance()
 
 void LookAtCamera::setLookAt(const D3DXVECTOR3& target)
 {
-    if (!acceptPoint(*this, L"target", target))
+    if (!acceptPoint(L"target", target))
         return;
     m_target = target;
     buildViewMatrix();
@@ -164,7 +154,7 @@ void LookAtCamera::setLookAt(const D3DXVECTOR3& target)
 
 void LookAtCamera::setUp(const D3DXVECTOR3& up)
 {
-    if (!acceptPoint(*this, L"up vector", up))
+    if (!acceptPoint(L"up vector", up))
         return;
     m_up = up;
     buildViewMatrix();
