@@ -1,35 +1,140 @@
 #pragma once
-// The 3D world's objects and the instancing switch.
+// The engine's one manager of world objects, and the instancing switch.
 //
-// `ObjektManager` is minimal for now: the engine object creates one, asks it for its
-// bounding-box buffers once the device exists and deletes it at exit; there are no world
-// objects yet. `instancingEnabled` is the process-wide switch the command line's
-// "INSTANCING" option sets and the world objects will read. World objects, object files and
-// their console commands come with the 3D world work and replace the manager's insides.
+// `ObjektManager` is the registry by name of every world object the system keeps (the world
+// objects of object files, their copies and arrangements); see MySingleObjektManager.h for
+// how names, renames and deaths are handled. On top of the registry it keeps the state of the
+// object editor (edit mode, mouse editing, axis mask and the object being edited, holding one
+// reference of it) and owns the two small device buffers with which world objects draw their
+// bounding boxes (`drawBox`). The engine object creates it and keeps it for the whole run;
+// engine initialisation calls `createBoxBuffers` once the device exists.
+//
+// The box buffers cost nothing until a box is drawn: `createBoxBuffers` only allows them, and
+// the first `drawBox` makes them. They are released before every device reset and, once made,
+// made again right after it. `instancingEnabled` is the process-wide switch the command line's
+// "INSTANCING" option sets and the world objects read.
+//
+// [SECTION] Registry
+// [SECTION] Object editor state
+// [SECTION] Bounding boxes
 
 #include "engine/render3d/BoundingVolumes.h"
+#include "engine/world/MySingleObjektManager.h"
+#include "platform/D3DXMath.h"
 #include "platform/WinTypes.h"
 
+#include <memory>
+#include <string>
+
 namespace Lanthorn {
+
+class BaseObjekt;
+class D3DIndexBuffer;
+class D3DInterface;
+class D3DVertexBuffer;
 
 // Whether world objects draw with instancing (off at start; the command line sets it).
 inline bool instancingEnabled = false;
 
-class ObjektManager {
+class ObjektManager : public MySingleObjektManager<BaseObjekt*> {
 public:
-    ObjektManager() = default;
-    virtual ~ObjektManager() = default;
-    ObjektManager(const ObjektManager&) = delete;
-    ObjektManager& operator=(const ObjektManager&) = delete;
+    // An empty registry without box buffers, connected to the device interface's reset signals.
+    ObjektManager();
+    // Releases the box buffers, the edit object and then every registered object.
+    ~ObjektManager() override;
 
-    // Creates the vertex and index buffers for bounding boxes once; later calls do nothing.
-    void createBoxBuffers() { m_boxBuffersCreated = true; }
-    bool hasBoxBuffers() const { return m_boxBuffersCreated; }
-    // Draws an axis-aligned box in the colour, filled or as lines (nothing yet).
-    void drawBox(const AABB& /*box*/, D3DCOLOR /*colour*/, bool /*solid*/) {}
+    // [SECTION] Registry
+
+    // Lets go of the edit object when it is the object filed under `name`, then removes the
+    // entry as the registry does.
+    bool removeByName(const std::wstring& name) override;
+    // Lets go of the edit object when it is `object`, then removes it as the registry does.
+    bool remove(BaseObjekt* object) override;
+    // Lets go of the edit object, puts the editor back to its start (no edit mode, no mouse
+    // editing, all axes), then empties the registry.
+    void deleteAll() override;
+
+    // [SECTION] Object editor state
+
+    // The object being edited (null when none); the manager holds one reference of it.
+    BaseObjekt* getEditObject() const { return m_editObject; }
+    // Makes `object` the edit object (null for none): adds a reference to it and releases the
+    // previous one.
+    void setEditObject(BaseObjekt* object);
+    // The edit mode: 0 none, 1 move, 2 move in camera space, 3 move in local space, 4 scale,
+    // 5 rotate, 6 velocity.
+    int getEditMode() const { return m_editMode; }
+    void setEditMode(int mode) { m_editMode = mode; }
+    // Whether the mouse edits the edit object.
+    bool isMouseEditing() const { return m_mouseEditing; }
+    void setMouseEditing(bool on) { m_mouseEditing = on; }
+    // What dragging does: 0 nothing, 1 move, 2 scale, 3 rotate, 4 velocity.
+    int getEditOperation() const { return m_editOperation; }
+    void setEditOperation(int operation) { m_editOperation = operation; }
+    // The axes editing may change: bit 0 x, bit 1 y, bit 2 z (7 for all).
+    int getAxisMask() const { return m_axisMask; }
+    void setAxisMask(int mask) { m_axisMask = mask; }
+    // The plane a drag moves in: 0 horizontal, 1 vertical facing the camera, 2 the screen's.
+    int getPlaneKind() const { return m_planeKind; }
+    void setPlaneKind(int kind) { m_planeKind = kind; }
+
+    // [SECTION] Bounding boxes
+
+    // Allows the box buffers once the device exists; they are made at the first `drawBox`, so
+    // a program that draws no box keeps no buffers for it. Later calls do nothing.
+    void createBoxBuffers();
+    // Whether `createBoxBuffers` ran (the buffers themselves may not be made yet).
+    bool hasBoxBuffers() const { return m_boxBuffersAllowed; }
+    // Whether the box buffers exist now.
+    bool areBoxBuffersReady() const { return m_buffersReady; }
+    // Draws an axis-aligned box in the colour, filled or as the lines of its triangles, with
+    // the device's view and projection and an identity world transform. Leaves no culling
+    // off: culling counter-clockwise and lighting on afterwards, the fill mode as it was.
+    // Draws nothing without a device, while the device is lost, or before `createBoxBuffers`.
+    void drawBox(const AABB& box, D3DCOLOR colour, bool solid);
+    // Slot of the device interface's before-reset signal: releases the box buffers.
+    void onDeviceLost();
+    // Slot of the device interface's after-reset signal: makes the box buffers again when they
+    // had been made before.
+    void onDeviceReset();
+    // The box buffers (null while they do not exist): 8 vertices of position and colour, and
+    // the 36 32-bit indices of the box's 12 triangles.
+    const D3DVertexBuffer* getBoxVertexBuffer() const { return m_boxVertexBuffer.get(); }
+    const D3DIndexBuffer* getBoxIndexBuffer() const { return m_boxIndexBuffer.get(); }
 
 private:
-    bool m_boxBuffersCreated = false;
+    // One corner of a box as the buffer holds it.
+    struct BoxVertex {
+        float x, y, z;
+        D3DCOLOR colour;
+    };
+
+    void makeBoxBuffers();
+    void releaseBoxBuffers();
+    void clearEditObject();
+
+    D3DInterface* m_device = nullptr; // the device interface singleton
+
+    // Box drawing.
+    bool m_boxBuffersAllowed = false; // createBoxBuffers ran
+    bool m_boxBuffersMade = false;    // made once: make them again after every reset
+    bool m_deviceLost = false;        // between the before- and the after-reset signal
+    bool m_buffersReady = false;
+    BoxVertex m_boxVertices[8] = {};  // staging copy written by every drawBox
+    std::unique_ptr<D3DIndexBuffer> m_boxIndexBuffer;
+    std::unique_ptr<D3DVertexBuffer> m_boxVertexBuffer;
+
+    // Editor state; the console's edit commands and the mouse editor use it.
+    int m_editMode = 0;
+    bool m_mouseEditing = false;
+    int m_editOperation = 0;
+    int m_axisMask = 7;
+    D3DXVECTOR3 m_grabPoint;   // where the drag plane was hit when the drag began
+    D3DXVECTOR3 m_grabOffset;  // grab point minus the edit object's position then
+    D3DXVECTOR3 m_scaleAtGrab; // the edit object's scale then
+    int m_planeKind = 0;
+    float m_dragLength = 0.0f; // summed mouse movement since the left button went down
+    BaseObjekt* m_editObject = nullptr; // one reference held
 };
 
 } // namespace Lanthorn
