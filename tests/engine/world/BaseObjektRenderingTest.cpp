@@ -122,7 +122,8 @@ protected:
         XMLNode root;
         ASSERT_TRUE(readXML(root,
                             L"<FX><EFFECT_POOL NAME=\"World\"/><EFFECT_BUNDLE NAME=\"MeshFX\">"
-                            L"<EFFECT EFFECT_POOL=\"World\" PRE_COMPILE=\"0\"><FILE FILENAME=\"data\\FX\\WorldObjekt.fx\"/></EFFECT>"
+                            L"<EFFECT EFFECT_POOL=\"World\" PRE_COMPILE=\"0\">"
+                            L"<FILE FILENAME=\"data\\FX\\WorldObjekt.fx\"/></EFFECT>"
                             L"<PERMUTATION NAME=\"Render\"/><PERMUTATION NAME=\"RenderDepth\"/>"
                             L"<PERMUTATION NAME=\"RenderShadowLOW\"/><PERMUTATION NAME=\"RenderShadowMED\"/>"
                             L"<PERMUTATION NAME=\"Render_Deferred_3Rts\"/></EFFECT_BUNDLE></FX>",
