@@ -213,7 +213,7 @@ public:
     // Transparent objects are drawn last, far to near: transparent, alpha below 1 or a far
     // distance that fades the object.
     virtual bool isTransparent() const;
-    // Whether a pass may draw the object: within its far distance (or drawn for instances).
+    // Whether a pass may draw the object: within its far distance.
     virtual bool isDrawable() const;
 
     double getCameraDistanceSq() const { return m_cameraDistanceSq; }
@@ -342,6 +342,9 @@ protected:
     // (the rotation is not applied); the radius is the own one, not scaled. The sphere stays
     // marked stale.
     void calcBoundingSphereFrom(const BoundingSphere& localSphere);
+    // Takes the bundle's current effect (none without a bundle) and records the technique
+    // type: what kinds that select their own permutations do after selecting.
+    void adoptBundleEffect(int techniqueType);
     // Marks the sphere current, for kinds that test the mark.
     void setBoundingSphereCurrent() { m_sphereDirty = false; }
 

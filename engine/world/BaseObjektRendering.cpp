@@ -116,6 +116,13 @@ void BaseObjekt::selectTechnique(int techniqueType, int quality)
     m_effect = m_effectBundle->getEffect();
 }
 
+void BaseObjekt::adoptBundleEffect(int techniqueType)
+{
+    if (m_effectBundle)
+        m_effect = m_effectBundle->getEffect();
+    m_techniqueType = techniqueType;
+}
+
 // [SECTION] Shader constants
 
 void BaseObjekt::setTransformConstants(Camera* camera, const D3DXMATRIX* worldOverride)

@@ -268,6 +268,34 @@ TEST_F(BaseObjektRenderingTest, SelectTechniqueSwitchesThePermutationOnlyWhenIts
     bare->setCommonConstants();
 }
 
+TEST_F(BaseObjektRenderingTest, KindsThatChooseTheirOwnPermutationAdoptTheBundlesEffect)
+{
+    // Picks its own permutation for the diffuse technique, as the water kinds do.
+    class OwnChoiceObjekt : public PlainObjekt {
+    public:
+        using PlainObjekt::PlainObjekt;
+        void selectTechnique(int type, int quality) override
+        {
+            if (type != T_DIFFUSE)
+                BaseObjekt::selectTechnique(type, quality);
+            else if (getEffectBundle())
+                getEffectBundle()->selectPermutation(L"RenderShadowLOW");
+            adoptBundleEffect(type);
+        }
+    };
+    XMLNode element;
+    ASSERT_TRUE(readXML(element, L"<OBJEKT><BASE_DATA EFFECT=\"MeshFX\"/></OBJEKT>", 1));
+    OwnChoiceObjekt object(element);
+    object.selectTechnique(T_DIFFUSE, 0);
+    EXPECT_EQ(object.getEffect()->getName(), L"RenderShadowLOW");
+    EXPECT_EQ(object.getTechniqueType(), T_DIFFUSE);
+    object.selectTechnique(T_DEPTH, 0);
+    EXPECT_EQ(object.getEffect()->getName(), L"RenderDepth");
+    object.selectTechnique(12, 0);
+    EXPECT_EQ(object.getEffect()->getName(), L"RenderDepth");
+    EXPECT_EQ(object.getTechniqueType(), 12) << "recorded also for a type the base does not know";
+}
+
 // [SECTION] Shader constants
 
 TEST_F(BaseObjektRenderingTest, SunLightSetOnOneObjectReachesEveryEffectOfThePool)
