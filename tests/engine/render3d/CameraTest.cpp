@@ -3,6 +3,7 @@
 // of view rules, which signals an update emits, following attach points and world objects,
 // and the focus calculations.
 
+#include "engine/core/XMLNode.h"
 #include "engine/render3d/AttachPoint.h"
 #include "engine/render3d/DirectionalCamera.h"
 #include "engine/render3d/LookAtCamera.h"
@@ -52,14 +53,25 @@ struct SignalLog : Lanthorn::has_slots {
     void onChanged(Camera&) { events.push_back("changed"); }
 };
 
+// An "OBJEKT" element with only a name.
+Lanthorn::XMLNode namedElement(const std::wstring& name)
+{
+    Lanthorn::XMLNode element(L"OBJEKT");
+    element.addAttribute(new Lanthorn::XMLAttribute(L"NAME", name));
+    return element;
+}
+
 // A world object with three camera attach points: "DEFAULT", "Second" and "Third".
 class ThreePointObjekt : public BaseObjekt {
 public:
-    ThreePointObjekt() : BaseObjekt(L"Car")
+    ThreePointObjekt() : BaseObjekt(namedElement(L"Car"), nullptr)
     {
         m_cameraAttachPoints.push_back(new AttachPoint(L"Second"));
         m_cameraAttachPoints.push_back(new AttachPoint(L"Third"));
     }
+    BaseObjekt* clone() const override { return nullptr; } // never copied here
+    void calcBoundingBox() override {}
+    void calcBoundingSphere() override {}
 };
 
 // [SECTION] Matrices and frustum
@@ -267,7 +279,10 @@ TEST(CameraFollowTest, ObjectWithoutAttachPointsGivesNothingToFollow)
 {
     class BareObjekt : public BaseObjekt {
     public:
-        BareObjekt() : BaseObjekt(L"Bare") { Lanthorn::releaseAll(m_cameraAttachPoints); }
+        BareObjekt() : BaseObjekt(namedElement(L"Bare"), nullptr) { Lanthorn::releaseAll(m_cameraAttachPoints); }
+        BaseObjekt* clone() const override { return nullptr; }
+        void calcBoundingBox() override {}
+        void calcBoundingSphere() override {}
     };
     LookAtCamera camera(L"Scene");
     auto* bare = new BareObjekt();

@@ -70,15 +70,32 @@ D3DDevice* device()
     return D3DInterface::getInstance()->getDevice();
 }
 
+// An "OBJEKT" element of that name that joins the pass "Main".
+XMLNode mainPassElement(const std::wstring& name)
+{
+    XMLNode element;
+    EXPECT_TRUE(readXML(element,
+                        L"<OBJEKT NAME=\"" + name + L"\"><BASE_DATA><RENDERPASSES><Main/></RENDERPASSES>"
+                        L"</BASE_DATA></OBJEKT>",
+                        1));
+    return element;
+}
+
 // A world object that fills the target with its colour through its effect.
 class FillObject : public BaseObjekt {
 public:
     FillObject(const std::wstring& name, Effect& effect, D3DXVECTOR4 colour, bool transparent,
                std::vector<std::wstring>& drawn)
-        : BaseObjekt(name), m_effect(effect), m_colour(colour), m_transparent(transparent), m_drawn(drawn)
+        : BaseObjekt(mainPassElement(name), nullptr)
+        , m_effect(effect)
+        , m_colour(colour)
+        , m_transparent(transparent)
+        , m_drawn(drawn)
     {
-        renderPassNames().push_back(L"Main");
     }
+    BaseObjekt* clone() const override { return nullptr; } // never copied here
+    void calcBoundingBox() override {}
+    void calcBoundingSphere() override {}
     Effect* getEffect() const override { return &m_effect; }
     bool isTransparent() const override { return m_transparent; }
     void render(Camera*) override

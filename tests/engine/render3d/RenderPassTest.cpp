@@ -177,14 +177,29 @@ TEST(RenderPassTest, TheForwardTargetFollowsItsSettings)
     EXPECT_TRUE(forward.isTargetCreated());
 }
 
+// An "OBJEKT" element with only a name.
+XMLNode namedElement(const std::wstring& name)
+{
+    XMLNode element(L"OBJEKT");
+    element.addAttribute(new XMLAttribute(L"NAME", name));
+    return element;
+}
+
 // An object of a list handed to the pass: its effect (by number, 0 none), transparency and
 // whether it can draw.
 class ListedObject : public BaseObjekt {
 public:
     ListedObject(const std::wstring& name, Effect* effect, bool transparent, bool drawable, std::string& drawn)
-        : BaseObjekt(name), m_effect(effect), m_transparent(transparent), m_drawable(drawable), m_drawn(drawn)
+        : BaseObjekt(namedElement(name), nullptr)
+        , m_effect(effect)
+        , m_transparent(transparent)
+        , m_drawable(drawable)
+        , m_drawn(drawn)
     {
     }
+    BaseObjekt* clone() const override { return nullptr; } // never copied here
+    void calcBoundingBox() override {}
+    void calcBoundingSphere() override {}
     Effect* getEffect() const override { return m_effect; }
     bool isTransparent() const override { return m_transparent; }
     bool isDrawable() const override { return m_drawable; }
