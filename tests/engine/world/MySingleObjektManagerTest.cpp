@@ -5,6 +5,7 @@
 
 #include "engine/world/BaseObjekt.h"
 #include "engine/world/MySingleObjektManager.h"
+#include "tests/engine/world/WorldTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -310,7 +311,7 @@ TEST(RegistryLifeTest, SignalsReachTheDerivedSlots)
 TEST(RegistryLifeTest, WorldObjectsRegisterLikeAnyNamedObject)
 {
     MySingleObjektManager<Lanthorn::BaseObjekt*> registry;
-    auto* object = new Lanthorn::BaseObjekt(L"Haus");
+    auto* object = new WorldTest::TestObjekt(L"Haus");
     EXPECT_TRUE(registry.add(object, true));
     EXPECT_EQ(registry.find(L"Haus"), object);
     object->setName(L"Scheune");

@@ -5,6 +5,7 @@
 #include "engine/devices/D3DInterface.h"
 #include "engine/world/BaseObjekt.h"
 #include "engine/world/ObjektManager.h"
+#include "tests/engine/world/WorldTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -18,9 +19,9 @@ using Lanthorn::BaseObjekt;
 using Lanthorn::ObjektManager;
 
 // A world object that notes its death.
-class WorldThing : public BaseObjekt {
+class WorldThing : public WorldTest::TestObjekt {
 public:
-    WorldThing(const std::wstring& name, std::vector<std::wstring>& deaths) : BaseObjekt(name), m_deaths(deaths) {}
+    WorldThing(const std::wstring& name, std::vector<std::wstring>& deaths) : TestObjekt(name), m_deaths(deaths) {}
     ~WorldThing() override { m_deaths.push_back(getName()); }
 
 private:
