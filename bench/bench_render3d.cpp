@@ -163,3 +163,101 @@ void BM_RenderManagerLoad200Passes(benchmark::State& state)
 BENCHMARK(BM_RenderManagerLoad200Passes)->Unit(benchmark::kMicrosecond);
 
 } // namespace
+
+// [SECTION] Scene graph
+// A scene of 10,000 world objects: collecting them for a camera (every object is listed: the
+// graph holds them all at its root) and sorting them into a render list as a sorted pass does.
+// A quarter is transparent and every tenth carries a priority; the objects have no effect, so
+// the opaque ones compare equal on it. Goals: collecting under 1 ms, sorting under 3 ms.
+
+#include "engine/core/XMLFile.h"
+#include "engine/render3d/SceneGraph.h"
+#include "engine/world/BaseObjekt.h"
+
+#include <algorithm>
+#include <memory>
+#include <string>
+
+namespace SceneGraphBench {
+
+constexpr int kObjects = 10000;
+
+// A world object of no kind: a unit cube.
+class CubeObjekt : public Lanthorn::BaseObjekt {
+public:
+    explicit CubeObjekt(const Lanthorn::XMLNode& element) : BaseObjekt(element, nullptr) {}
+    BaseObjekt* clone() const override { return new CubeObjekt(*this); }
+    void calcBoundingBox() override
+    {
+        calcBoundingBoxFrom(Lanthorn::AABB(D3DXVECTOR3(-1, -1, -1), D3DXVECTOR3(1, 1, 1)));
+    }
+    void calcBoundingSphere() override { calcBoundingSphereFrom(Lanthorn::BoundingSphere(D3DXVECTOR3(0, 0, 0), 1.8f)); }
+};
+
+// The scene: objects scattered over 200 x 200 in front of the camera, every fourth transparent,
+// every tenth with a priority, all in the pass "Main".
+struct Scene {
+    Lanthorn::SceneGraph graph;
+    std::vector<std::unique_ptr<CubeObjekt>> objects;
+    Lanthorn::LookAtCamera camera{L"Bench"};
+
+    Scene()
+    {
+        std::uint32_t state = 777;
+        auto next = [&state]() {
+            state = state * 1664525u + 1013904223u;
+            return float(state >> 8) / float(1u << 24);
+        };
+        for (int i = 0; i < kObjects; ++i) {
+            std::wstring text = L"<OBJEKT NAME=\"O" + std::to_wstring(i) + L"\"><BASE_DATA";
+            if (i % 4 == 0)
+                text += L" TRANSPARENT=\"1\"";
+            if (i % 10 == 0)
+                text += L" PRIORITY=\"" + std::to_wstring(i % 7) + L"\"";
+            text += L"><POSITION X=\"" + std::to_wstring(next() * 200 - 100) + L"\" Y=\"0\" Z=\"" +
+                    std::to_wstring(next() * 200) + L"\"/><RENDERPASSES DEFAULT=\"0\"><Main/></RENDERPASSES>"
+                    L"</BASE_DATA></OBJEKT>";
+            Lanthorn::XMLNode element;
+            Lanthorn::readXML(element, text, 1);
+            objects.push_back(std::make_unique<CubeObjekt>(element));
+            graph.addObject(objects.back().get(), true);
+        }
+        camera.setEyePosition(D3DXVECTOR3(0.0f, 5.0f, -20.0f));
+        camera.setLookAt(D3DXVECTOR3(0.0f, 0.0f, 50.0f));
+    }
+};
+
+void BM_SceneGraphCollect(benchmark::State& state)
+{
+    Scene scene;
+    std::vector<Lanthorn::BaseObjekt*> list;
+    list.reserve(kObjects);
+    for (auto _ : state) {
+        list.clear();
+        scene.graph.getVisibleObjects(&scene.camera, list);
+        benchmark::DoNotOptimize(list.data());
+    }
+    state.counters["objects"] = double(list.size());
+    state.SetItemsProcessed(state.iterations() * kObjects);
+}
+BENCHMARK(BM_SceneGraphCollect)->Unit(benchmark::kMicrosecond);
+
+void BM_SceneGraphSort(benchmark::State& state)
+{
+    Scene scene;
+    std::vector<Lanthorn::BaseObjekt*> collected;
+    scene.graph.getVisibleObjects(&scene.camera, collected);
+    scene.graph.calcCameraParams(&scene.camera, collected, nullptr);
+    std::vector<Lanthorn::BaseObjekt*> list;
+    for (auto _ : state) {
+        state.PauseTiming();
+        list = collected; // every run sorts the list as collected
+        state.ResumeTiming();
+        scene.graph.sort(list);
+        benchmark::DoNotOptimize(list.data());
+    }
+    state.SetItemsProcessed(state.iterations() * kObjects);
+}
+BENCHMARK(BM_SceneGraphSort)->Unit(benchmark::kMicrosecond);
+
+} // namespace SceneGraphBench

@@ -180,13 +180,12 @@ void RenderPass::render(Camera* camera)
         list = m_renderParams.objects;
     } else {
         PerfEvent event(L"m_scenegraph->getRenderList");
-        m_sceneGraph->getRenderList(camera, m_renderPassNames, list, false);
+        m_sceneGraph->getRenderList(camera, list, &m_renderPassNames, false);
     }
     {
         PerfEvent event(L"m_scenegraph->calcCameraParams");
         const D3DXVECTOR3* viewer = m_renderParams.useCameraPosition ? &m_renderParams.cameraPosition : nullptr;
-        for (BaseObjekt* object : list)
-            object->calcCameraParams(camera, viewer);
+        m_sceneGraph->calcCameraParams(camera, list, viewer);
     }
     renderListReady(*this, list);
     {
@@ -201,7 +200,7 @@ void RenderPass::render(Camera* camera)
     }
     if (m_renderParams.sort) {
         PerfEvent event(L"m_scenegraph->sort");
-        m_sceneGraph->sort(list, camera);
+        m_sceneGraph->sort(list);
     }
     {
         PerfEvent event(L"m_scenegraph->setLightParams");

@@ -129,8 +129,8 @@ struct Scene {
         EXPECT_TRUE(effect.loadFromSource(FILL_EFFECT, L"data\\FX\\Fill.fx"));
         glass = std::make_unique<FillObject>(L"Glass", effect, D3DXVECTOR4(1.0f, 0.0f, 0.0f, 0.5f), true, drawn);
         wall = std::make_unique<FillObject>(L"Wall", effect, D3DXVECTOR4(0.0f, 0.0f, 1.0f, 1.0f), false, drawn);
-        graph.addRenderObject(glass.get());
-        graph.addRenderObject(wall.get());
+        graph.addObject(glass.get(), true);
+        graph.addObject(wall.get(), true);
         // The engine hands the graph over before the game loads the file.
         manager.setSceneGraph(&graph);
         XMLNode root;

@@ -25,6 +25,8 @@ public:
         : BaseObjekt(objektElement(name), owner)
     {
     }
+    // The object of an "OBJEKT" element (its "BASE_DATA" and "TEXTURES" are read).
+    explicit TestObjekt(const Lanthorn::XMLNode& element) : BaseObjekt(element, nullptr) {}
     BaseObjekt* clone() const override { return new TestObjekt(*this); }
     void calcBoundingBox() override
     {
