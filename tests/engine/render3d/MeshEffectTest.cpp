@@ -4,7 +4,8 @@
 // sun's light, texture or material colour, bump, parallax, reflection, specular, emissive and
 // mask colour each change the picture while a flat normal map leaves it exactly as it was,
 // alpha and the far fade blend over what lies behind, the far cut-off and the clip planes
-// remove pixels. Also: the demo world's data files name only what they define.
+// remove pixels. Also: the demo world's data files name only what they define, and the
+// overview camera sees the whole courtyard.
 
 #define QUINDLE_TEST_COMPILES_SHADERS
 #include "tests/platform/OffscreenTestSupport.h"
@@ -30,6 +31,7 @@
 #include <cfloat>
 #include <cstdlib>
 #include <cstring>
+#include <cwchar>
 #include <functional>
 #include <memory>
 #include <set>
@@ -587,6 +589,69 @@ TEST(MeshEffectDemoWorldTest, TheObjectsNameOnlyMeshesTexturesEffectsAndPassesTh
         bumpAndReflection |= has(mesh, L"BUMP_AMOUNT") && has(mesh, L"REFLECTION_AMOUNT");
     }
     EXPECT_TRUE(transparentPane && fadedTower && billboard && cameraPoint && bumpAndReflection);
+}
+
+// A number attribute of a child element; 0 when missing.
+float numberOf(const XMLNode& node, const wchar_t* child, const wchar_t* key)
+{
+    XMLNode* element = node.getChild(child);
+    XMLAttribute* value = element ? element->getAttribute(key) : nullptr;
+    return value ? float(std::wcstod(value->getValue().c_str(), nullptr)) : 0.0f;
+}
+
+TEST(MeshEffectDemoWorldTest, TheCourtyardFitsTheViewOfTheOverviewCamera)
+{
+    // The meshes' own boxes, as the build makes them.
+    struct Extent {
+        const wchar_t* mesh;
+        D3DXVECTOR3 low, high;
+    };
+    const Extent extents[] = {
+        {L"box", {-0.5f, -0.5f, -0.5f}, {0.5f, 0.5f, 0.5f}}, {L"plane", {-5, 0, -5}, {5, 0, 5}},
+        {L"crate", {-0.5f, 0, -0.5f}, {0.5f, 1, 0.5f}},      {L"pillar", {-0.3f, 0, -0.3f}, {0.3f, 3, 0.3f}},
+        {L"arch", {-1.5f, 0, -0.3f}, {1.5f, 3.5f, 0.3f}},    {L"pane", {-0.5f, 0, 0}, {0.5f, 1, 0}},
+        {L"tower", {-1, 0, -1}, {1, 7, 1}},
+    };
+    // A look-at camera at (0, 6, -18) looking at (0, 1, 0), 60 degrees high, 4:3.
+    D3DXMATRIX view, projection;
+    const D3DXVECTOR3 eye(0, 6, -18), at(0, 1, 0), up(0, 1, 0);
+    D3DXMatrixLookAtLH(&view, &eye, &at, &up);
+    D3DXMatrixPerspectiveFovLH(&projection, D3DX_PI / 3.0f, 4.0f / 3.0f, 0.5f, 200.0f);
+    const D3DXMATRIX viewProjection = view * projection;
+
+    XMLNode world = readDemoFile(L"objects.wld");
+    int objects = 0;
+    for (XMLNode* object : world.children()) {
+        if (!object || object->getName() != L"OBJEKT")
+            continue;
+        const XMLNode& base = *object->getChild(L"BASE_DATA");
+        const std::wstring mesh = object->getChild(L"MESH_DATA")->getAttribute(L"NAME")->getValue();
+        const Extent* extent = nullptr;
+        for (const Extent& e : extents)
+            if (mesh == e.mesh)
+                extent = &e;
+        ASSERT_NE(extent, nullptr) << toNarrow(mesh);
+        D3DXMATRIX scale, rotation, move;
+        D3DXMatrixScaling(&scale, numberOf(base, L"SCALE", L"X"), numberOf(base, L"SCALE", L"Y"),
+                          numberOf(base, L"SCALE", L"Z"));
+        D3DXMatrixRotationYawPitchRoll(&rotation, numberOf(base, L"ROTATION", L"YAW") * D3DX_PI / 180.0f,
+                                       numberOf(base, L"ROTATION", L"PITCH") * D3DX_PI / 180.0f,
+                                       numberOf(base, L"ROTATION", L"ROLL") * D3DX_PI / 180.0f);
+        D3DXMatrixTranslation(&move, numberOf(base, L"POSITION", L"X"), numberOf(base, L"POSITION", L"Y"),
+                              numberOf(base, L"POSITION", L"Z"));
+        const D3DXMATRIX toScreen = scale * rotation * move * viewProjection;
+        for (int corner = 0; corner < 8; ++corner) {
+            const D3DXVECTOR3 local(corner & 1 ? extent->high.x : extent->low.x, corner & 2 ? extent->high.y : extent->low.y,
+                                    corner & 4 ? extent->high.z : extent->low.z);
+            D3DXVECTOR3 screen;
+            D3DXVec3TransformCoord(&screen, &local, &toScreen);
+            EXPECT_TRUE(std::abs(screen.x) < 0.95f && std::abs(screen.y) < 0.95f && screen.z > 0.0f && screen.z < 1.0f)
+                << toNarrow(object->getAttribute(L"NAME")->getValue()) << " corner " << corner << " at " << screen.x
+                << ", " << screen.y;
+        }
+        ++objects;
+    }
+    EXPECT_GT(objects, 10);
 }
 
 } // namespace
