@@ -14,7 +14,13 @@
 // Conventions:
 // - Matrices in Direct3D's layout, applied as `v * M`. g_WorldTransposeInv is set transposed,
 //   so normals go through `n * g_WorldTransposeInv` like positions through g_World.
-// - g_LightDir points from the surface towards the sun; colours are linear 0..1.
+// - g_LightDir points from the surface towards the sun; colours are linear 0..1. The surface
+//   colour (the texture where g_useDiffTextur is set, with g_materialcolor's alpha, else
+//   g_materialcolor) takes ambient and diffuse light, g_Emissive times itself as its own
+//   light, and a Blinn-Phong highlight (g_Ks, g_SpecExpon) in the sun's colour; g_MaskColor
+//   multiplies the result, alpha included.
+// - Both faces of a triangle are drawn, so no winding order is relied on; alpha blending is
+//   switched by the render pass for transparent objects.
 // - The bump texture holds the normal in red (along u), green (along v) and blue (out of the
 //   surface), 128 for 0, so (128, 128, 255) is flat; its alpha is the relief's height (255 the
 //   top of the relief, which lies on the surface). g_Bump scales the slope, g_Parallax.x is the
@@ -25,8 +31,8 @@
 //   times the reflection texture's red channel where g_useRefTextur is set. Without a cube
 //   bound the cube reads black, so nothing is added.
 // - g_fardist: the third and fourth distance from g_CameraPosWorld; alpha falls from 1 at the
-//   third to 0 at the fourth, and nothing is drawn from the fourth on. The first two are kept
-//   for the near fade of other effects and not read here.
+//   third to 0 at the fourth, and nothing is drawn from the fourth on (no fade while the
+//   fourth is not beyond the third). The first two are not read.
 // - Clip planes: g_ClipPlanes holds the device's clip planes 0 and 1 in Direct3D clip space
 //   (a, b, c, d); the vertex stage writes dot(clip position, plane) to gl_ClipDistance[0..1],
 //   which keeps what lies on the positive side. Whoever sets a plane enables
