@@ -24,6 +24,7 @@
 #include "engine/graphics/Effect.h"
 #include "engine/graphics/EffectCache.h"
 #include "engine/graphics/EffectManager.h"
+#include "engine/render3d/SunLightSystem.h"
 
 #include <epoxy/gl.h>
 #include <gtest/gtest.h>
@@ -652,6 +653,39 @@ TEST(MeshEffectDemoWorldTest, TheCourtyardFitsTheViewOfTheOverviewCamera)
         ++objects;
     }
     EXPECT_GT(objects, 10);
+}
+
+TEST(MeshEffectDemoWorldTest, TheSunIsDimBlueAtNightWarmInTheMorningWhiteAtNoonAndOrangeInTheEvening)
+{
+    XMLNode definition = readDemoFile(L"sunlight.sun");
+    SunLightSystem sun;
+    sun.load(definition, L"data\\World\\Demo\\sunlight.sun");
+    const D3DXVECTOR4 loaded = sun.getLightDiffuse(); // the file starts the day at noon
+
+    struct Case {
+        const char* phase;
+        int hour;
+        std::function<bool(const D3DXVECTOR4&)> looks;
+    };
+    // Each phase's start time shows its own colours.
+    const Case cases[] = {
+        {"night", 0, [](const D3DXVECTOR4& c) { return c.z > c.x && c.z > c.y && c.z < 0.3f; }},
+        {"morning", 6, [](const D3DXVECTOR4& c) { return c.x > 0.9f && c.x > c.y && c.y > c.z && c.z > 0.4f; }},
+        {"noon", 12, [](const D3DXVECTOR4& c) { return c.x > 0.95f && c.y > 0.95f && c.z > 0.95f; }},
+        {"evening", 18, [](const D3DXVECTOR4& c) { return c.x > 0.9f && c.y > 0.4f && c.y < 0.7f && c.z < 0.35f; }},
+    };
+    for (const Case& c : cases) {
+        sun.setTime(c.hour, 0, 0);
+        const D3DXVECTOR4 diffuse = sun.getLightDiffuse();
+        EXPECT_TRUE(c.looks(diffuse)) << c.phase << ": " << diffuse.x << ", " << diffuse.y << ", " << diffuse.z;
+        EXPECT_GT(sun.getLightDirection().y, 0.0f) << c.phase << ": the light comes from above";
+        if (c.hour == 12) {
+            EXPECT_EQ(diffuse, loaded);
+        }
+        if (c.hour == 0) {
+            EXPECT_LT(sun.getLightAmbient().x + sun.getLightAmbient().y + sun.getLightAmbient().z, 0.3f);
+        }
+    }
 }
 
 } // namespace
