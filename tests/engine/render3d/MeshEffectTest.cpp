@@ -611,7 +611,7 @@ TEST(MeshEffectDemoWorldTest, TheCourtyardFitsTheViewOfTheOverviewCamera)
         {L"box", {-0.5f, -0.5f, -0.5f}, {0.5f, 0.5f, 0.5f}}, {L"plane", {-5, 0, -5}, {5, 0, 5}},
         {L"crate", {-0.5f, 0, -0.5f}, {0.5f, 1, 0.5f}},      {L"pillar", {-0.3f, 0, -0.3f}, {0.3f, 3, 0.3f}},
         {L"arch", {-1.5f, 0, -0.3f}, {1.5f, 3.5f, 0.3f}},    {L"pane", {-0.5f, 0, 0}, {0.5f, 1, 0}},
-        {L"tower", {-1, 0, -1}, {1, 7, 1}},
+        {L"tower", {-1.2f, 0, -1.2f}, {1.2f, 7.5f, 1.2f}},
     };
     // A look-at camera at (0, 6, -18) looking at (0, 1, 0), 60 degrees high, 4:3.
     D3DXMATRIX view, projection;
