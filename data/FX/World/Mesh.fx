@@ -1,0 +1,245 @@
+// The world's mesh effect: static meshes lit by the sun, with the material shading the mesh
+// objects set per subset: a diffuse texture or the material colour, specular highlights,
+// emissive light, bump and parallax mapping from a normal map, reflection of the environment
+// cube, the mask colour, alpha, and the fade towards the far cut-off distance.
+//
+// Vertex layout (the mesh's vertex declaration; locations from the device's semantic table):
+//   location 0   a_Position  POSITION   float3  object space
+//   location 2   a_TexCoord  TEXCOORD0  float2  u, v (v = 0 at the top of a picture)
+//   location 10  a_Normal    NORMAL     float3
+//   location 11  a_Tangent   TANGENT    float3  direction of growing u
+//   location 12  a_Binormal  BINORMAL   float3  direction of growing v
+// Missing tangents read 0: such a mesh is drawn without bump and parallax.
+//
+// Conventions:
+// - Matrices in Direct3D's layout, applied as `v * M`. g_WorldTransposeInv is set transposed,
+//   so normals go through `n * g_WorldTransposeInv` like positions through g_World.
+// - g_LightDir points from the surface towards the sun; colours are linear 0..1. The surface
+//   colour (the texture where g_useDiffTextur is set, with g_materialcolor's alpha, else
+//   g_materialcolor) takes ambient and diffuse light, g_Emissive times itself as its own
+//   light, and a Blinn-Phong highlight (g_Ks, g_SpecExpon) in the sun's colour; g_MaskColor
+//   multiplies the result, alpha included.
+// - Both faces of a triangle are drawn, so no winding order is relied on; alpha blending is
+//   switched by the render pass for transparent objects.
+// - The bump texture holds the normal in red (along u), green (along v) and blue (out of the
+//   surface), 128 for 0, so (128, 128, 255) is flat; its alpha is the relief's height (255 the
+//   top of the relief, which lies on the surface). g_Bump scales the slope, g_Parallax.x is the
+//   relief's depth in texture units, g_Parallax.y shifts the whole relief (0: none). The
+//   number of parallax steps runs from g_nMinSamples (seen head-on) to g_nMaxSamples (seen
+//   at a grazing angle); parallax fades out over one mip level past g_nLODThreshold.
+// - Reflection adds the environment cube g_CubeMap along the mirrored view ray, g_Kr strong,
+//   times the reflection texture's red channel where g_useRefTextur is set. Without a cube
+//   bound the cube reads black, so nothing is added.
+// - g_fardist: the third and fourth distance from g_CameraPosWorld; alpha falls from 1 at the
+//   third to 0 at the fourth, and nothing is drawn from the fourth on (no fade while the
+//   fourth is not beyond the third). The first two are not read.
+// - Clip planes: g_ClipPlanes holds the device's clip planes 0 and 1 in Direct3D clip space
+//   (a, b, c, d); the vertex stage writes dot(clip position, plane) to gl_ClipDistance[0..1],
+//   which keeps what lies on the positive side. Whoever sets a plane enables
+//   GL_CLIP_DISTANCE0 + i; a plane that is off must be all zeros (the default), which clips
+//   nothing, because some drivers clip by every distance a shader writes, enabled or not.
+// - g_Shadow (the share of shadow a surface refuses) belongs to the shadow permutations; this
+//   plain permutation draws no shadow map and does not read it.
+
+param float4x4 g_World = 1 0 0 0  0 1 0 0  0 0 1 0  0 0 0 1
+param float4x4 g_WorldView = 1 0 0 0  0 1 0 0  0 0 1 0  0 0 0 1
+param float4x4 g_WorldViewProjection = 1 0 0 0  0 1 0 0  0 0 1 0  0 0 0 1
+param float4x4 g_WorldTransposeInv = 1 0 0 0  0 1 0 0  0 0 1 0  0 0 0 1
+param float4x4 g_View = 1 0 0 0  0 1 0 0  0 0 1 0  0 0 0 1
+param float4x4 g_ViewInv = 1 0 0 0  0 1 0 0  0 0 1 0  0 0 0 1
+param float3 g_CameraPosWorld = 0 0 0
+param float4 g_ClipPlanes[2] = 0 0 0 0  0 0 0 0
+
+param float3 g_LightDir = 0 1 0
+param float4 g_LightDiffuse = 1 1 1 1
+param float4 g_LightAmbient = 0.4 0.4 0.4 1
+
+param bool g_useDiffTextur = FALSE
+param texture g_Textur
+param float4 g_materialcolor = 1 1 1 1
+param float g_Ks = 0
+param float g_SpecExpon = 55
+param float g_Emissive = 0
+param float g_Shadow = 0
+param float4 g_MaskColor = 1 1 1 1
+param float4 g_fardist = 0 0 1e30 1e30
+
+param texture g_BumpTextur
+param float g_Bump = 0
+param float2 g_Parallax = 0 0
+param int g_nMinSamples = 5
+param int g_nMaxSamples = 50
+param int g_nLODThreshold = 1
+
+param bool g_useRefTextur = FALSE
+param texture g_RefTextur
+param float g_Kr = 0
+param textureCUBE g_CubeMap
+
+sampler g_Textur MINFILTER = LINEAR
+sampler g_Textur MAGFILTER = LINEAR
+sampler g_Textur MIPFILTER = LINEAR
+sampler g_Textur ADDRESSU = WRAP
+sampler g_Textur ADDRESSV = WRAP
+sampler g_BumpTextur MINFILTER = LINEAR
+sampler g_BumpTextur MAGFILTER = LINEAR
+sampler g_BumpTextur MIPFILTER = LINEAR
+sampler g_BumpTextur ADDRESSU = WRAP
+sampler g_BumpTextur ADDRESSV = WRAP
+sampler g_RefTextur MINFILTER = LINEAR
+sampler g_RefTextur MAGFILTER = LINEAR
+sampler g_RefTextur MIPFILTER = LINEAR
+sampler g_RefTextur ADDRESSU = WRAP
+sampler g_RefTextur ADDRESSV = WRAP
+sampler g_CubeMap MINFILTER = LINEAR
+sampler g_CubeMap MAGFILTER = LINEAR
+sampler g_CubeMap ADDRESSU = CLAMP
+sampler g_CubeMap ADDRESSV = CLAMP
+
+code VS
+layout(location = 0) in vec3 a_Position;
+layout(location = 2) in vec2 a_TexCoord;
+layout(location = 10) in vec3 a_Normal;
+layout(location = 11) in vec3 a_Tangent;
+layout(location = 12) in vec3 a_Binormal;
+out vec3 v_WorldPos;
+out vec2 v_TexCoord;
+out vec3 v_Normal;
+out vec3 v_Tangent;
+out vec3 v_Binormal;
+
+void main()
+{
+    vec4 position = vec4(a_Position, 1.0);
+    v_WorldPos = (position * g_World).xyz;
+    v_TexCoord = a_TexCoord;
+    v_Normal = (vec4(a_Normal, 0.0) * g_WorldTransposeInv).xyz;
+    v_Tangent = (vec4(a_Tangent, 0.0) * g_World).xyz;
+    v_Binormal = (vec4(a_Binormal, 0.0) * g_World).xyz;
+    vec4 clip = position * g_WorldViewProjection;
+    gl_ClipDistance[0] = dot(clip, g_ClipPlanes[0]);
+    gl_ClipDistance[1] = dot(clip, g_ClipPlanes[1]);
+    gl_Position = lan_d3dClip(clip);
+}
+end
+
+code PS
+in vec3 v_WorldPos;
+in vec2 v_TexCoord;
+in vec3 v_Normal;
+in vec3 v_Tangent;
+in vec3 v_Binormal;
+out vec4 o_Colour;
+
+// A texel's byte value (0 .. 255) from a sampled channel: exact also where filtering blends
+// equal texels, so flat maps stay exactly flat.
+vec4 bytesOf(vec4 texel)
+{
+    return floor(texel * 255.0 + 0.5);
+}
+
+// How far below the top of the relief the surface lies at uv (0 at the top, 1 at the bottom).
+float reliefDepth(vec2 uv, vec2 dx, vec2 dy)
+{
+    return 1.0 - bytesOf(textureGrad(g_BumpTextur, uv, dx, dy)).a / 255.0;
+}
+
+// The texture coordinate where the view ray meets the relief: steps down the ray until it
+// passes below the relief, then interpolates between the last two steps. `toEye` is the unit
+// direction to the eye in tangent space (x along u, y along v, z out of the surface).
+vec2 parallaxTexCoord(vec2 uv, vec3 toEye, vec2 dx, vec2 dy)
+{
+    vec2 texels = vec2(textureSize(g_BumpTextur, 0));
+    float footprint = max(dot(dx * texels, dx * texels), dot(dy * texels, dy * texels));
+    float lod = 0.5 * log2(max(footprint, 1e-8));
+    float fade = clamp(float(g_nLODThreshold) + 1.0 - lod, 0.0, 1.0);
+    if (fade <= 0.0 || toEye.z <= 0.0)
+        return uv;
+    vec2 along = -toEye.xy / max(toEye.z, 0.1); // uv change per unit of depth
+    int steps = clamp(int(mix(float(g_nMaxSamples), float(g_nMinSamples), toEye.z) + 0.5), 1, 256);
+    float layer = 1.0 / float(steps);
+    vec2 delta = along * (g_Parallax.x * layer);
+
+    vec2 coord = uv;
+    float depth = 0.0;
+    float surface = reliefDepth(coord, dx, dy);
+    float lastDepth = 0.0, lastSurface = surface;
+    for (int i = 0; i < steps && depth < surface; ++i) {
+        lastDepth = depth;
+        lastSurface = surface;
+        coord += delta;
+        depth += layer;
+        surface = reliefDepth(coord, dx, dy);
+    }
+    if (depth > 0.0 && depth >= surface) {
+        // Back to where the ray crossed the relief between the last two steps.
+        float above = lastSurface - lastDepth, below = depth - surface;
+        coord -= delta * (below / max(above + below, 1e-6));
+    }
+    coord += along * g_Parallax.y;
+    return uv + (coord - uv) * fade;
+}
+
+void main()
+{
+    // The far fade and cut-off.
+    float eyeDistance = length(v_WorldPos - g_CameraPosWorld);
+    if (eyeDistance >= g_fardist.w)
+        discard;
+    float fade = 1.0;
+    if (g_fardist.w > g_fardist.z)
+        fade = clamp((g_fardist.w - eyeDistance) / (g_fardist.w - g_fardist.z), 0.0, 1.0);
+
+    // Gradients taken here, outside every branch, so that sampling inside them filters right.
+    vec2 dx = dFdx(v_TexCoord), dy = dFdy(v_TexCoord);
+    vec3 normal = normalize(v_Normal);
+    vec3 toEye = normalize(g_CameraPosWorld - v_WorldPos);
+    bool tangents = dot(v_Tangent, v_Tangent) > 0.0 && dot(v_Binormal, v_Binormal) > 0.0;
+    vec3 tangent = tangents ? normalize(v_Tangent) : vec3(0.0);
+    vec3 binormal = tangents ? normalize(v_Binormal) : vec3(0.0);
+    vec2 uv = v_TexCoord;
+    if (tangents && (g_Parallax.x != 0.0 || g_Parallax.y != 0.0))
+        uv = parallaxTexCoord(uv, vec3(dot(toEye, tangent), dot(toEye, binormal), dot(toEye, normal)), dx, dy);
+
+    // The normal from the normal map: 128 is 0, so a flat map leaves the surface's normal.
+    vec3 slope = vec3(0.0, 0.0, 1.0);
+    if (tangents && g_Bump != 0.0)
+        slope = clamp((bytesOf(textureGrad(g_BumpTextur, uv, dx, dy)).rgb - 128.0) / 127.0, -1.0, 1.0);
+    normal = normalize(tangent * (slope.x * g_Bump) + binormal * (slope.y * g_Bump) + normal * slope.z);
+
+    vec4 base = g_materialcolor;
+    if (g_useDiffTextur) {
+        vec4 picture = textureGrad(g_Textur, uv, dx, dy);
+        base = vec4(picture.rgb, picture.a * g_materialcolor.a);
+    }
+
+    // The sun: ambient and diffuse light, and a Blinn-Phong highlight.
+    vec3 toSun = dot(g_LightDir, g_LightDir) > 0.0 ? normalize(g_LightDir) : vec3(0.0);
+    float facing = max(dot(normal, toSun), 0.0);
+    vec3 colour = base.rgb * (g_LightAmbient.rgb + g_LightDiffuse.rgb * facing);
+    if (g_Ks != 0.0 && facing > 0.0) {
+        vec3 halfway = normalize(toSun + toEye);
+        colour += g_LightDiffuse.rgb * (g_Ks * pow(max(dot(normal, halfway), 0.0), max(g_SpecExpon, 1.0)));
+    }
+    colour += base.rgb * g_Emissive;
+
+    // The environment along the mirrored view ray.
+    if (g_Kr != 0.0) {
+        float strength = g_Kr * (g_useRefTextur ? textureGrad(g_RefTextur, uv, dx, dy).r : 1.0);
+        colour += texture(g_CubeMap, reflect(-toEye, normal)).rgb * strength;
+    }
+
+    o_Colour = vec4(colour, base.a * fade) * g_MaskColor;
+    lan_alphaTest(o_Colour.a);
+}
+end
+
+technique Render
+  pass P0
+    vertex VS
+    fragment PS
+    state ZENABLE = TRUE
+    state ZWRITEENABLE = TRUE
+    state CULLMODE = NONE
+  end
+end
