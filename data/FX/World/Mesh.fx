@@ -50,9 +50,11 @@ param float4x4 g_ViewInv = 1 0 0 0  0 1 0 0  0 0 1 0  0 0 0 1
 param float3 g_CameraPosWorld = 0 0 0
 param float4 g_ClipPlanes[2] = 0 0 0 0  0 0 0 0
 
-param float3 g_LightDir = 0 1 0
-param float4 g_LightDiffuse = 1 1 1 1
-param float4 g_LightAmbient = 0.4 0.4 0.4 1
+// The sun's light is shared through the world's effect pool: the scene graph hands it to the
+// first object of a render list, and every effect of the pool sees it.
+shared float3 g_LightDir = 0 1 0
+shared float4 g_LightDiffuse = 1 1 1 1
+shared float4 g_LightAmbient = 0.4 0.4 0.4 1
 
 param bool g_useDiffTextur = FALSE
 param texture g_Textur
