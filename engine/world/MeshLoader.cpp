@@ -11,9 +11,11 @@
 #include "engine/world/MeshCache.h"
 #include "engine/world/StaticMesh.h"
 
+#include <assimp/DefaultLogger.hpp>
 #include <assimp/IOStream.hpp>
 #include <assimp/IOSystem.hpp>
 #include <assimp/Importer.hpp>
+#include <assimp/LogStream.hpp>
 #include <assimp/material.h>
 #include <assimp/postprocess.h>
 #include <assimp/scene.h>
@@ -197,6 +199,58 @@ private:
     std::uint64_t m_maxBytes;
     mutable std::map<std::wstring, Entry> m_files;
     mutable std::wstring m_problems;
+};
+
+// [SECTION] The importer's warnings
+
+// Collects the importer's warnings and errors while it lives. Some damage the importer
+// repairs with only a warning (faces whose indices lie past the vertices are dropped); the
+// loader refuses such files instead of drawing what is left of them.
+class ImportWarnings {
+public:
+    ImportWarnings()
+    {
+        Assimp::DefaultLogger::create("", Assimp::Logger::NORMAL, 0);
+        Assimp::DefaultLogger::get()->attachStream(new Stream(m_text), Assimp::Logger::Warn | Assimp::Logger::Err);
+    }
+    ~ImportWarnings() { Assimp::DefaultLogger::kill(); } // frees the stream
+    ImportWarnings(const ImportWarnings&) = delete;
+    ImportWarnings& operator=(const ImportWarnings&) = delete;
+
+    // The first warning that tells of indices past the vertices; empty when none did.
+    std::wstring indexDamage() const
+    {
+        for (const char* sign : {"out-of-range", "out of range"}) {
+            const size_t at = m_text->find(sign);
+            if (at == std::string::npos)
+                continue;
+            const size_t begin = m_text->rfind('\n', at);
+            const size_t end = m_text->find('\n', at);
+            std::string line = m_text->substr(begin == std::string::npos ? 0 : begin + 1,
+                                              end == std::string::npos ? std::string::npos : end - begin - 1);
+            const size_t prefix = line.find(": "); // "Warn,  T0: "
+            if (prefix != std::string::npos && prefix < at)
+                line.erase(0, prefix + 2);
+            return fromUtf8(line);
+        }
+        return std::wstring();
+    }
+
+private:
+    class Stream : public Assimp::LogStream {
+    public:
+        explicit Stream(std::shared_ptr<std::string> text) : m_text(std::move(text)) {}
+        void write(const char* message) override
+        {
+            if (message && m_text->size() < 65536)
+                *m_text += message;
+        }
+
+    private:
+        std::shared_ptr<std::string> m_text;
+    };
+
+    std::shared_ptr<std::string> m_text = std::make_shared<std::string>();
 };
 
 // [SECTION] Checks after the import
@@ -509,11 +563,15 @@ StaticMesh* MeshLoader::loadMesh(const std::wstring& name, const std::wstring& f
     importer.SetPropertyInteger(AI_CONFIG_PP_SBP_REMOVE, aiPrimitiveType_POINT | aiPrimitiveType_LINE);
     const aiScene* scene = nullptr;
     std::wstring error;
+    ImportWarnings warnings;
     try {
         scene = importer.ReadFile(toUtf8(fileName), 0);
         if (!scene)
             error = L"cannot be imported: " + fromUtf8(importer.GetErrorString()) + files->problems();
-        else if (!checkScene(*scene, m_limits, error))
+        else if (!warnings.indexDamage().empty()) {
+            error = L"has indices past its vertices: " + warnings.indexDamage();
+            scene = nullptr;
+        } else if (!checkScene(*scene, m_limits, error))
             scene = nullptr;
         else {
             scene = importer.ApplyPostProcessing(

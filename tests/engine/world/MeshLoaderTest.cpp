@@ -296,6 +296,8 @@ TEST_F(MemoryMeshesTest, ABrokenEntryIsLoggedAndTheRestOfTheListLoads)
     const GltfQuads quads = gltfQuads();
     const GltfQuads huge = gltfQuads("2147483648");
     const std::string gltf(quads.json);
+    std::string farBuffer(quads.buffer.begin(), quads.buffer.end());
+    farBuffer[256 + 2 * 5] = 99; // the last index of the first quad
     const BrokenCase cases[] = {
         {"truncated file", {{L"w\\cut.gltf", gltf.substr(0, gltf.size() / 2)}, {L"w\\quads.bin", ""}},
          R"(<MESH NAME="cut" FILE="w\cut.gltf"/>)", "w\\cut.gltf"},
@@ -303,6 +305,8 @@ TEST_F(MemoryMeshesTest, ABrokenEntryIsLoggedAndTheRestOfTheListLoads)
          R"(<MESH NAME="short" FILE="w\short.gltf"/>)", "w\\short.gltf"},
         {"index past the vertices", {{L"w\\far.obj", "v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 99\n"}},
          R"(<MESH NAME="far" FILE="w\far.obj"/>)", "w\\far.obj"},
+        {"glTF index past the vertices", {{L"w\\farindex.gltf", gltf}, {L"w\\quads.bin", farBuffer}},
+         R"(<MESH NAME="farindex" FILE="w\farindex.gltf"/>)", "w\\farindex.gltf"},
         {"huge face count", {{L"w\\huge.gltf", huge.json}, {L"w\\quads.bin", ""}},
          R"(<MESH NAME="huge" FILE="w\huge.gltf"/>)", "w\\huge.gltf"},
         {"no triangle", {{L"w\\points.obj", "v 0 0 0\nv 1 0 0\np 1 2\n"}},
