@@ -7,26 +7,21 @@
 //   </MESHES>
 // Each entry names a mesh file (an engine path, read through the file layer, so from the disk
 // or the packed archive): Wavefront OBJ with its MTL material library, or glTF 2.0 (".gltf"
-// with its ".bin" buffers, or ".glb"). Files are imported with Assimp; every file the importer
-// asks for, side files included, comes through the same reader, and side files only from the
-// mesh file's own folder or below it.
+// with its ".bin" buffers, or ".glb"). The importer (platform/MeshImport.h) reads every file,
+// side files included, through the loader's reader, and gives the mesh in Direct3D's
+// conventions with one subset per material used; this loader makes a `StaticMesh`
+// (engine/world/StaticMesh.h) of it. The diffuse, bump and reflection textures are looked up
+// in the texture manager by the name the file gives (as written, else the file name without
+// folder and extension); a name the manager does not hold leaves that texture empty.
 //
-// A mesh becomes one `StaticMesh` (engine/world/StaticMesh.h) in Direct3D's conventions
-// (left-handed, clockwise front faces, texture row 0 at the top): the node transforms are
-// applied to the vertices, faces are triangulated, normals made where the file has none,
-// tangents and binormals computed, and the triangles grouped into one subset per material
-// used. Material colours come from the file; the diffuse, bump (normal or height map) and
-// reflection textures are looked up in the texture manager by the name the file gives (as
-// written, else the file name without folder and extension); a name the manager does not
-// hold leaves that texture empty.
-//
-// Files are checked before the importer sees them (a known extension, a size limit) and after
-// it read them, before anything else is computed (vertex and face limits, every index naming
-// a vertex). A file that fails is logged with its name (and the list's file and line) and
-// left out; the rest of the list loads.
+// A file is checked for a known extension before anything is read, and by the importer for
+// its size, its vertex and face counts and its indices. A file that fails is logged with its
+// name (and the list's file and line) and left out; the rest of the list loads.
 //
 // [SECTION] Limits and file reading
 // [SECTION] MeshLoader
+
+#include "platform/MeshImport.h"
 
 #include <cstdint>
 #include <functional>
@@ -42,12 +37,8 @@ class XMLNode;
 
 // [SECTION] Limits and file reading
 
-// What a mesh file may hold.
-struct MeshLimits {
-    std::uint64_t maxFileBytes = 32u << 20; // per file read, side files included
-    std::uint32_t maxVertices = 1u << 20;   // after the node transforms are applied
-    std::uint32_t maxFaces = 1u << 21;
-};
+// What a mesh file may hold (file size, vertices, faces).
+using MeshLimits = Platform::MeshLimits;
 
 // Reads a whole file (engine path) into `bytes`; a file larger than `maxBytes` is refused
 // before it is read. False with the reason in `error`.

@@ -80,6 +80,13 @@ void check(const StaticMesh& mesh)
 
 } // namespace
 
+// Some of the importer's error paths leak what they had built (its OBJ reader's, for one);
+// that memory is the library's own. Our objects, the file streams among them, are checked.
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:libassimp.so\n";
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     static bool quiet = false;

@@ -4,7 +4,10 @@
 
 #include "engine/core/File.h"
 #include "engine/core/GOBFile.h"
+#include "engine/core/XMLFile.h"
+#include "engine/core/XMLNode.h"
 #include "engine/graphics/Texture.h"
+#include "engine/graphics/TextureInitParams.h"
 #include "engine/graphics/TextureManager.h"
 #include "engine/world/MeshCache.h"
 #include "engine/world/MeshLoader.h"
@@ -71,10 +74,14 @@ protected:
 
 TEST_F(GeneratedMeshesTest, TheWorldListLoadsEveryShapeWithItsMaterialsAndTextures)
 {
+    // The pictures' own list, read for the sizes only (no device here).
     TextureManager textures;
-    addTextures(textures, {L"planks", L"metal", L"stone", L"bricks", L"normals"});
-    MeshCache cache;
+    XMLNode list;
+    ASSERT_TRUE(readXML(list, L"data\\World\\Textures\\world.tex", 0));
     LogCapture log;
+    textures.loadTextures(list, TextureSizeLimits(0, 0xFFFFFFFFu, true, true), true);
+    EXPECT_EQ(textures.getTexture2DCount(), 6u);
+    MeshCache cache;
     MeshLoader loader(&textures);
     EXPECT_EQ(loader.loadList(L"data\\World\\Meshes\\meshes.msh", cache), 7u) << log.text;
     EXPECT_EQ(log.text, "");
@@ -333,8 +340,6 @@ TEST_F(MemoryMeshesTest, ABrokenEntryIsLoggedAndTheRestOfTheListLoads)
         EXPECT_EQ(cache.getMeshes().size(), 2u);
         EXPECT_NE(log.text.find(broken.logged), std::string::npos) << log.text;
         EXPECT_NE(log.text.find("list.msh:3"), std::string::npos) << log.text;
-        if (std::getenv("SHOW_MESH_LOG"))
-            std::printf("%s", log.text.c_str());
         files[L"w\\quads.bin"] = quads.buffer;
     }
 }
