@@ -85,8 +85,21 @@ TEST_F(GeneratedMeshesTest, TheWorldListLoadsEveryShapeWithItsMaterialsAndTextur
     MeshLoader loader(&textures);
     EXPECT_EQ(loader.loadList(L"data\\World\\Meshes\\meshes.msh", cache), 7u) << log.text;
     EXPECT_EQ(log.text, "");
-    for (const wchar_t* name : {L"box", L"plane", L"crate", L"pillar", L"arch", L"pane", L"tower"})
-        EXPECT_NE(cache.findMesh(name), nullptr) << std::string(name, name + wcslen(name));
+    // Every face of every shape is clockwise seen from the side its normals face (the
+    // device's front faces), and every material has its picture.
+    for (const wchar_t* name : {L"box", L"plane", L"crate", L"pillar", L"arch", L"pane", L"tower"}) {
+        SCOPED_TRACE(std::string(name, name + wcslen(name)));
+        const StaticMesh* mesh = cache.findMesh(name);
+        ASSERT_NE(mesh, nullptr);
+        for (DWORD face = 0; face < mesh->getIndices().size() / 3; ++face)
+            for (int corner = 0; corner < 3; ++corner) {
+                const D3DXVECTOR3 n = faceNormal(*mesh, face);
+                EXPECT_GT(D3DXVec3Dot(&n, &mesh->getVertices()[mesh->getIndices()[3 * face + corner]].normal), 0.0f)
+                    << "face " << face;
+            }
+        for (size_t m = 0; m < mesh->materials.size(); ++m)
+            EXPECT_EQ(mesh->diffuseTextures[m] != nullptr, name != std::wstring(L"pane")) << "material " << m;
+    }
 
     // The crate: planks on the sides, metal lids, each its own subset with its own faces.
     StaticMesh* crate = cache.findMesh(L"crate");
