@@ -14,6 +14,7 @@ PACKAGES=(
   libcairo2-dev libfreetype-dev fonts-dejavu-core zlib1g-dev
   libxkbcommon-dev libxkbcommon-x11-dev libxcb1-dev libx11-dev xkb-data
   libavformat-dev libavcodec-dev libavutil-dev libswscale-dev libswresample-dev ffmpeg
+  libassimp-dev
 )
 
 missing=()

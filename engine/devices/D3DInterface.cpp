@@ -89,7 +89,7 @@ D3DInterface::D3DInterface()
     : m_textureManager(std::make_unique<TextureManager>())
     , m_effectManager(EffectManager::getInstance())
     , m_spritePair(std::make_unique<SpritePair>(this))
-    , m_meshCache(std::make_unique<MeshCache>())
+    , m_meshCache(std::make_unique<MeshCache>(this))
 {
     registerCommands();
 }

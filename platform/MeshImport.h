@@ -1,0 +1,82 @@
+#pragma once
+// Importing mesh files (Wavefront OBJ with MTL, glTF 2.0) into plain vertex, index, subset and
+// material lists, in Direct3D's conventions.
+//
+// The importer (Assimp, in platform/mesh/AssimpMeshImport.cpp) lives in a module of its own
+// (libquindle_meshimport.so), which `importMesh` loads the first time a mesh file is read, so
+// that a start that loads no mesh never loads Assimp's libraries. The engine's mesh loader
+// (engine/world/MeshLoader.h) calls `importMesh` with a reader over its file layer and turns
+// the result into a static mesh; every file the importer asks for, side files included, comes
+// through that reader, and side files only from the mesh file's own folder or below it.
+//
+// What comes back: the node transforms applied to the vertices, polygons triangulated, points
+// and lines dropped, normals made where the file has none, tangents and binormals computed,
+// left-handed coordinates with clockwise front faces and texture row 0 at the top, and the
+// triangles grouped into one subset per material used, in the order the materials are first
+// used. Files are checked after the importer read them and before anything is computed from
+// them: the vertex and face limits, and every index naming a vertex of its mesh (also where
+// the importer would only drop the faces with a warning).
+
+#include "platform/D3DMeshTypes.h"
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace Platform {
+
+// What a mesh file may hold.
+struct MeshLimits {
+    std::uint64_t maxFileBytes = 32u << 20; // per file read, side files included
+    std::uint32_t maxVertices = 1u << 20;   // after the node transforms are applied
+    std::uint32_t maxFaces = 1u << 21;      // faces, and corners over 3
+};
+
+// One vertex: position, normal, texture coordinates, tangent, binormal (56 bytes).
+struct ImportedVertex {
+    float position[3];
+    float normal[3];
+    float uv[2];
+    float tangent[3];
+    float binormal[3];
+};
+
+// One material: its colours and the file names of its diffuse, bump (normal or height map)
+// and reflection pictures as the file gives them (UTF-8; empty for none or for a picture
+// inside the file).
+struct ImportedMaterial {
+    D3DMATERIAL9 material;
+    std::string diffuseMap;
+    std::string bumpMap;
+    std::string reflectionMap;
+};
+
+// A whole mesh: subset s uses material s (AttribId = s) and its range of faces and vertices;
+// the indices are absolute.
+struct ImportedMesh {
+    std::vector<ImportedVertex> vertices;
+    std::vector<std::uint32_t> indices;
+    std::vector<D3DXATTRIBUTERANGE> subsets;
+    std::vector<ImportedMaterial> materials;
+};
+
+// Reads a whole file (an engine path, UTF-8) into `bytes`; a file larger than `maxBytes` is
+// refused before it is read. False with the reason in `error`.
+using MeshImportReader = std::function<bool(const std::string& name, std::uint64_t maxBytes,
+                                            std::vector<std::uint8_t>& bytes, std::string& error)>;
+
+// Imports the mesh file (an engine path, UTF-8; ".obj", ".gltf" or ".glb") through the
+// reader. False with the reason in `error` (a sentence without the file's name) when the file
+// cannot be read, imported, or passes a limit, holds a bad index or no triangle, or when the
+// importer module cannot be loaded.
+bool importMesh(const std::string& file, const MeshImportReader& reader, const MeshLimits& limits,
+                ImportedMesh& out, std::string& error);
+
+// The module's one function and its file name.
+using ImportMeshFunction = bool (*)(const std::string& file, const MeshImportReader& reader,
+                                    const MeshLimits& limits, ImportedMesh& out, std::string& error);
+constexpr const char* MESH_IMPORT_FUNCTION = "quindle_import_mesh";
+constexpr const char* MESH_IMPORT_MODULE = "libquindle_meshimport.so";
+
+} // namespace Platform

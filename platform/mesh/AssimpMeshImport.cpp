@@ -1,0 +1,508 @@
+// The mesh importer module (libquindle_meshimport.so): Assimp behind `importMesh` of
+// platform/MeshImport.h, which loads this module the first time a mesh file is read. It links
+// Assimp and the standard library only, and hands out one C function, `MESH_IMPORT_FUNCTION`.
+//
+// [SECTION] Names
+// [SECTION] Assimp's files
+// [SECTION] The importer's warnings
+// [SECTION] Checks after the import
+// [SECTION] Building the result
+// [SECTION] The module's function
+
+#include "platform/MeshImport.h"
+
+#include <assimp/DefaultLogger.hpp>
+#include <assimp/IOStream.hpp>
+#include <assimp/IOSystem.hpp>
+#include <assimp/Importer.hpp>
+#include <assimp/LogStream.hpp>
+#include <assimp/material.h>
+#include <assimp/postprocess.h>
+#include <assimp/scene.h>
+
+#include <algorithm>
+#include <cstring>
+#include <exception>
+#include <map>
+#include <memory>
+#include <set>
+#include <utility>
+
+namespace Platform {
+
+namespace {
+
+// [SECTION] Names
+
+// The name's pieces between backslashes, empty ones dropped.
+std::vector<std::string> segmentsOf(const std::string& name)
+{
+    std::vector<std::string> segments;
+    size_t begin = 0;
+    while (begin <= name.size()) {
+        const size_t end = std::min(name.find('\\', begin), name.size());
+        if (end > begin)
+            segments.push_back(name.substr(begin, end - begin));
+        begin = end + 1;
+    }
+    return segments;
+}
+
+// The name with "/" as "\", runs of "\" and "." segments removed (a leading "\" stays).
+std::string normalizeName(std::string name)
+{
+    std::replace(name.begin(), name.end(), '/', '\\');
+    std::string out = !name.empty() && name[0] == '\\' ? "\\" : "";
+    for (const std::string& segment : segmentsOf(name)) {
+        if (segment == ".")
+            continue;
+        if (!out.empty() && out.back() != '\\')
+            out += '\\';
+        out += segment;
+    }
+    return out;
+}
+
+bool hasParentSegment(const std::string& normalized)
+{
+    for (const std::string& segment : segmentsOf(normalized))
+        if (segment == "..")
+            return true;
+    return false;
+}
+
+std::string folderOf(const std::string& normalized)
+{
+    const size_t slash = normalized.rfind('\\');
+    return slash == std::string::npos ? std::string() : normalized.substr(0, slash);
+}
+
+// [SECTION] Assimp's files
+
+// One file handed to the importer, read from memory. While it lives it is listed in `live`,
+// the set of its file system, which frees the streams the importer leaves open (some of its
+// error paths do).
+class ByteStream : public Assimp::IOStream {
+public:
+    ByteStream(const std::vector<std::uint8_t>& bytes, std::set<ByteStream*>& live) : m_bytes(bytes), m_live(live)
+    {
+        m_live.insert(this);
+    }
+    ~ByteStream() override { m_live.erase(this); }
+
+    size_t Read(void* buffer, size_t size, size_t count) override
+    {
+        if (size == 0 || count == 0 || !buffer)
+            return 0;
+        const size_t available = (m_bytes.size() - m_position) / size;
+        const size_t whole = std::min(count, available);
+        if (whole)
+            std::memcpy(buffer, m_bytes.data() + m_position, whole * size);
+        m_position += whole * size;
+        return whole;
+    }
+    size_t Write(const void*, size_t, size_t) override { return 0; }
+    aiReturn Seek(size_t offset, aiOrigin origin) override
+    {
+        size_t target = 0;
+        if (origin == aiOrigin_SET)
+            target = offset;
+        else if (origin == aiOrigin_CUR)
+            target = m_position + offset;
+        else if (origin == aiOrigin_END)
+            target = m_bytes.size() - std::min(offset, m_bytes.size());
+        else
+            return aiReturn_FAILURE;
+        if (target > m_bytes.size() || target < (origin == aiOrigin_CUR ? m_position : 0))
+            return aiReturn_FAILURE;
+        m_position = target;
+        return aiReturn_SUCCESS;
+    }
+    size_t Tell() const override { return m_position; }
+    size_t FileSize() const override { return m_bytes.size(); }
+    void Flush() override {}
+
+private:
+    const std::vector<std::uint8_t>& m_bytes;
+    std::set<ByteStream*>& m_live;
+    size_t m_position = 0;
+};
+
+// The importer's view of our files: every name goes through the loader's reader, side files
+// only from the mesh file's folder (or below it), each read once.
+class ReaderIOSystem : public Assimp::IOSystem {
+public:
+    ReaderIOSystem(const MeshImportReader& reader, const std::string& meshFile, std::uint64_t maxBytes)
+        : m_reader(reader)
+        , m_meshFile(normalizeName(meshFile))
+        , m_folder(folderOf(m_meshFile))
+        , m_maxBytes(maxBytes)
+    {
+    }
+    // Frees the streams the importer did not close.
+    ~ReaderIOSystem() override
+    {
+        while (!m_streams.empty())
+            delete *m_streams.begin();
+    }
+
+    bool Exists(const char* file) const override { return file && fetch(file) != nullptr; }
+    char getOsSeparator() const override { return '/'; }
+    Assimp::IOStream* Open(const char* file, const char* mode) override
+    {
+        if (!file || (mode && (std::strchr(mode, 'w') || std::strchr(mode, 'a') || std::strchr(mode, '+'))))
+            return nullptr;
+        const std::vector<std::uint8_t>* bytes = fetch(file);
+        return bytes ? new ByteStream(*bytes, m_streams) : nullptr;
+    }
+    void Close(Assimp::IOStream* stream) override { delete stream; }
+
+    // Why files could not be read, one sentence each, for the log line of a failed import.
+    const std::string& problems() const { return m_problems; }
+
+private:
+    struct Entry {
+        bool read = false;
+        std::vector<std::uint8_t> bytes;
+    };
+
+    const std::vector<std::uint8_t>* fetch(const char* file) const
+    {
+        const std::string name = normalizeName(file);
+        auto found = m_files.find(name);
+        if (found == m_files.end()) {
+            Entry entry;
+            std::string error;
+            if (name != m_meshFile && !mayReadSideFile(name))
+                error = "lies outside the mesh file's folder";
+            else if (m_reader(name, m_maxBytes, entry.bytes, error) && entry.bytes.size() <= m_maxBytes)
+                entry.read = true;
+            else if (error.empty())
+                error = "is larger than " + std::to_string(m_maxBytes) + " bytes";
+            if (!entry.read) {
+                entry.bytes.clear();
+                m_problems += " \"" + name + "\" " + error + ".";
+            }
+            found = m_files.emplace(name, std::move(entry)).first;
+        }
+        return found->second.read ? &found->second.bytes : nullptr;
+    }
+
+    bool mayReadSideFile(const std::string& name) const
+    {
+        if (name.empty() || hasParentSegment(name) || name.find(':') != std::string::npos)
+            return false;
+        if (m_folder.empty())
+            return name[0] != '\\';
+        return (name.size() > m_folder.size() && name.compare(0, m_folder.size(), m_folder) == 0 &&
+                                    name[m_folder.size()] == '\\');
+    }
+
+    const MeshImportReader& m_reader;
+    std::string m_meshFile;
+    std::string m_folder;
+    std::uint64_t m_maxBytes;
+    mutable std::map<std::string, Entry> m_files;
+    std::set<ByteStream*> m_streams; // the streams open now
+    mutable std::string m_problems;
+};
+
+// [SECTION] The importer's warnings
+
+// Collects the importer's warnings and errors while it lives. Some damage the importer
+// repairs with only a warning (faces whose indices lie past the vertices are dropped); the
+// loader refuses such files instead of drawing what is left of them.
+class ImportWarnings {
+public:
+    ImportWarnings()
+    {
+        Assimp::DefaultLogger::create("", Assimp::Logger::NORMAL, 0);
+        Assimp::DefaultLogger::get()->attachStream(new Stream(m_text), Assimp::Logger::Warn | Assimp::Logger::Err);
+    }
+    ~ImportWarnings() { Assimp::DefaultLogger::kill(); } // frees the stream
+    ImportWarnings(const ImportWarnings&) = delete;
+    ImportWarnings& operator=(const ImportWarnings&) = delete;
+
+    // The first warning that tells of indices past the vertices; empty when none did.
+    std::string indexDamage() const
+    {
+        for (const char* sign : {"out-of-range", "out of range"}) {
+            const size_t at = m_text->find(sign);
+            if (at == std::string::npos)
+                continue;
+            const size_t begin = m_text->rfind('\n', at);
+            const size_t end = m_text->find('\n', at);
+            std::string line = m_text->substr(begin == std::string::npos ? 0 : begin + 1,
+                                              end == std::string::npos ? std::string::npos : end - begin - 1);
+            const size_t prefix = line.find(": "); // "Warn,  T0: "
+            if (prefix != std::string::npos && prefix < at)
+                line.erase(0, prefix + 2);
+            return line;
+        }
+        return std::string();
+    }
+
+private:
+    class Stream : public Assimp::LogStream {
+    public:
+        explicit Stream(std::shared_ptr<std::string> text) : m_text(std::move(text)) {}
+        void write(const char* message) override
+        {
+            if (message && m_text->size() < 65536)
+                *m_text += message;
+        }
+
+    private:
+        std::shared_ptr<std::string> m_text;
+    };
+
+    std::shared_ptr<std::string> m_text = std::make_shared<std::string>();
+};
+
+// [SECTION] Checks after the import
+
+// Checks what the importer read before anything is computed from it: every index names a
+// vertex of its mesh, every node names existing meshes, and the vertices and faces the node
+// transforms will produce stay within the limits. False with the reason in `error`.
+bool checkScene(const aiScene& scene, const MeshLimits& limits, std::string& error)
+{
+    if (!scene.mRootNode || scene.mNumMeshes == 0 || !scene.mMeshes) {
+        error = "holds no mesh";
+        return false;
+    }
+    for (unsigned m = 0; m < scene.mNumMeshes; ++m) {
+        const aiMesh* mesh = scene.mMeshes[m];
+        if (!mesh || !mesh->mVertices || (mesh->mNumFaces && !mesh->mFaces)) {
+            error = "holds a mesh without vertices";
+            return false;
+        }
+        if (mesh->mNumFaces > limits.maxFaces || mesh->mNumVertices > limits.maxVertices) {
+            error = "holds a mesh of " + std::to_string(mesh->mNumVertices) + " vertices and " +
+                    std::to_string(mesh->mNumFaces) + " faces, more than " + std::to_string(limits.maxVertices) +
+                    " and " + std::to_string(limits.maxFaces) + " are allowed";
+            return false;
+        }
+        std::uint64_t indices = 0;
+        for (unsigned f = 0; f < mesh->mNumFaces; ++f) {
+            const aiFace& face = mesh->mFaces[f];
+            if (face.mNumIndices && !face.mIndices) {
+                error = "holds a face without indices";
+                return false;
+            }
+            // Polygons become triangles: their corners bound the triangles they give.
+            indices += face.mNumIndices;
+            if (indices > 3ull * limits.maxFaces) {
+                error = "holds faces of more than " + std::to_string(3ull * limits.maxFaces) +
+                        " corners in one mesh";
+                return false;
+            }
+            for (unsigned i = 0; i < face.mNumIndices; ++i)
+                if (face.mIndices[i] >= mesh->mNumVertices) {
+                    error = "has an index (" + std::to_string(face.mIndices[i]) + ") past the " +
+                            std::to_string(mesh->mNumVertices) + " vertices of its mesh";
+                    return false;
+                }
+        }
+    }
+    // The meshes as the nodes place them (a mesh placed twice counts twice).
+    std::uint64_t vertices = 0, faces = 0, nodes = 0;
+    std::vector<const aiNode*> pending{scene.mRootNode};
+    while (!pending.empty()) {
+        const aiNode* node = pending.back();
+        pending.pop_back();
+        if (++nodes > limits.maxVertices) {
+            error = "has more nodes than " + std::to_string(limits.maxVertices);
+            return false;
+        }
+        for (unsigned i = 0; i < node->mNumMeshes; ++i) {
+            if (!node->mMeshes || node->mMeshes[i] >= scene.mNumMeshes) {
+                error = "has a node naming a mesh it does not hold";
+                return false;
+            }
+            vertices += scene.mMeshes[node->mMeshes[i]]->mNumVertices;
+            faces += scene.mMeshes[node->mMeshes[i]]->mNumFaces;
+        }
+        if (vertices > limits.maxVertices || faces > limits.maxFaces) {
+            error = "places more than " + std::to_string(limits.maxVertices) + " vertices or " +
+                    std::to_string(limits.maxFaces) + " faces";
+            return false;
+        }
+        for (unsigned i = 0; i < node->mNumChildren; ++i)
+            if (node->mChildren && node->mChildren[i])
+                pending.push_back(node->mChildren[i]);
+    }
+    return true;
+}
+
+// [SECTION] Building the result
+
+D3DCOLORVALUE colourOf(const aiMaterial& material, const char* key, unsigned type, unsigned index,
+                       const D3DCOLORVALUE& fallback)
+{
+    aiColor4D colour;
+    if (aiGetMaterialColor(&material, key, type, index, &colour) != AI_SUCCESS)
+        return fallback;
+    return D3DCOLORVALUE{colour.r, colour.g, colour.b, colour.a};
+}
+
+D3DMATERIAL9 materialOf(const aiMaterial& material)
+{
+    D3DMATERIAL9 out;
+    const D3DCOLORVALUE white{1.0f, 1.0f, 1.0f, 1.0f};
+    const D3DCOLORVALUE black{0.0f, 0.0f, 0.0f, 1.0f};
+    out.Diffuse = colourOf(material, AI_MATKEY_COLOR_DIFFUSE, colourOf(material, AI_MATKEY_BASE_COLOR, white));
+    out.Ambient = colourOf(material, AI_MATKEY_COLOR_AMBIENT, black);
+    out.Specular = colourOf(material, AI_MATKEY_COLOR_SPECULAR, black);
+    out.Emissive = colourOf(material, AI_MATKEY_COLOR_EMISSIVE, black);
+    float opacity = 1.0f;
+    if (aiGetMaterialFloat(&material, AI_MATKEY_OPACITY, &opacity) == AI_SUCCESS)
+        out.Diffuse.a = opacity;
+    float power = 0.0f;
+    if (aiGetMaterialFloat(&material, AI_MATKEY_SHININESS, &power) == AI_SUCCESS)
+        out.Power = power;
+    return out;
+}
+
+// The picture's file name for the first of the kinds the material names one for; empty when
+// it names none, or only a picture inside the file ("*0").
+std::string pictureOf(const aiMaterial& material, std::initializer_list<aiTextureType> kinds)
+{
+    for (aiTextureType kind : kinds) {
+        aiString path;
+        if (material.GetTextureCount(kind) == 0 || material.GetTexture(kind, 0, &path) != AI_SUCCESS)
+            continue;
+        const std::string name(path.C_Str(), path.length);
+        return !name.empty() && name[0] == '*' ? std::string() : name;
+    }
+    return std::string();
+}
+
+void copy3(float* out, const aiVector3D& v)
+{
+    out[0] = v.x;
+    out[1] = v.y;
+    out[2] = v.z;
+}
+
+// Fills the result from the processed scene: one subset per material used, in the order the
+// materials are first used. False when the scene holds no triangle.
+bool buildResult(const aiScene& scene, ImportedMesh& out)
+{
+    std::vector<unsigned> materialOrder;
+    for (unsigned m = 0; m < scene.mNumMeshes; ++m) {
+        const aiMesh* part = scene.mMeshes[m];
+        if (part && part->mNumFaces && (part->mPrimitiveTypes & aiPrimitiveType_TRIANGLE) &&
+            std::find(materialOrder.begin(), materialOrder.end(), part->mMaterialIndex) == materialOrder.end())
+            materialOrder.push_back(part->mMaterialIndex);
+    }
+    for (unsigned material : materialOrder) {
+        D3DXATTRIBUTERANGE range;
+        range.FaceStart = DWORD(out.indices.size() / 3);
+        range.VertexStart = DWORD(out.vertices.size());
+        for (unsigned m = 0; m < scene.mNumMeshes; ++m) {
+            const aiMesh* part = scene.mMeshes[m];
+            if (!part || part->mMaterialIndex != material || !(part->mPrimitiveTypes & aiPrimitiveType_TRIANGLE))
+                continue;
+            const std::uint32_t base = std::uint32_t(out.vertices.size());
+            for (unsigned v = 0; v < part->mNumVertices; ++v) {
+                ImportedVertex vertex{};
+                copy3(vertex.position, part->mVertices[v]);
+                if (part->mNormals)
+                    copy3(vertex.normal, part->mNormals[v]);
+                if (part->mTextureCoords[0]) {
+                    vertex.uv[0] = part->mTextureCoords[0][v].x;
+                    vertex.uv[1] = part->mTextureCoords[0][v].y;
+                }
+                if (part->mTangents)
+                    copy3(vertex.tangent, part->mTangents[v]);
+                if (part->mBitangents)
+                    copy3(vertex.binormal, part->mBitangents[v]);
+                out.vertices.push_back(vertex);
+            }
+            for (unsigned f = 0; f < part->mNumFaces; ++f) {
+                const aiFace& face = part->mFaces[f];
+                if (face.mNumIndices != 3)
+                    continue;
+                for (unsigned i = 0; i < 3; ++i)
+                    out.indices.push_back(base + face.mIndices[i]);
+            }
+        }
+        range.FaceCount = DWORD(out.indices.size() / 3) - range.FaceStart;
+        range.VertexCount = DWORD(out.vertices.size()) - range.VertexStart;
+        if (range.FaceCount == 0)
+            continue;
+        range.AttribId = DWORD(out.materials.size());
+        ImportedMaterial imported;
+        const aiMaterial* source =
+            material < scene.mNumMaterials && scene.mMaterials ? scene.mMaterials[material] : nullptr;
+        if (source) {
+            imported.material = materialOf(*source);
+            imported.diffuseMap = pictureOf(*source, {aiTextureType_DIFFUSE, aiTextureType_BASE_COLOR});
+            imported.bumpMap = pictureOf(*source, {aiTextureType_NORMALS, aiTextureType_HEIGHT});
+            imported.reflectionMap = pictureOf(*source, {aiTextureType_REFLECTION});
+        }
+        out.materials.push_back(imported);
+        out.subsets.push_back(range);
+    }
+    return !out.indices.empty();
+}
+
+// [SECTION] The module's function
+
+bool importWithAssimp(const std::string& file, const MeshImportReader& reader, const MeshLimits& limits,
+                      ImportedMesh& out, std::string& error)
+{
+    out = ImportedMesh();
+    const std::string fileName = normalizeName(file);
+    auto* files = new ReaderIOSystem(reader, fileName, limits.maxFileBytes);
+    Assimp::Importer importer;
+    importer.SetIOHandler(files); // the importer owns it from here
+    // Points and lines are dropped; only triangles are drawn.
+    importer.SetPropertyInteger(AI_CONFIG_PP_SBP_REMOVE, aiPrimitiveType_POINT | aiPrimitiveType_LINE);
+    ImportWarnings warnings;
+    const aiScene* scene = nullptr;
+    try {
+        scene = importer.ReadFile(fileName, 0);
+        if (!scene) {
+            error = "cannot be imported: " + std::string(importer.GetErrorString()) + files->problems();
+            return false;
+        }
+        if (!warnings.indexDamage().empty()) {
+            error = "has indices past its vertices: " + warnings.indexDamage();
+            return false;
+        }
+        if (!checkScene(*scene, limits, error))
+            return false;
+        scene = importer.ApplyPostProcessing(
+            aiProcess_Triangulate | aiProcess_SortByPType | aiProcess_PreTransformVertices | aiProcess_GenSmoothNormals |
+            aiProcess_CalcTangentSpace | aiProcess_JoinIdenticalVertices | aiProcess_ConvertToLeftHanded |
+            aiProcess_ValidateDataStructure);
+        if (!scene) {
+            error = "cannot be processed: " + std::string(importer.GetErrorString());
+            return false;
+        }
+        if (!buildResult(*scene, out)) {
+            out = ImportedMesh();
+            error = "holds no triangle";
+            return false;
+        }
+    } catch (const std::exception& failure) {
+        out = ImportedMesh();
+        error = "cannot be imported: " + std::string(failure.what());
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+} // namespace Platform
+
+extern "C" __attribute__((visibility("default"))) bool quindle_import_mesh(const std::string& file,
+                                                                           const Platform::MeshImportReader& reader,
+                                                                           const Platform::MeshLimits& limits,
+                                                                           Platform::ImportedMesh& out,
+                                                                           std::string& error)
+{
+    return Platform::importWithAssimp(file, reader, limits, out, error);
+}

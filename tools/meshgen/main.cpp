@@ -1,0 +1,335 @@
+// meshgen: writes the 3D world's small meshes as Wavefront OBJ files with their MTL material
+// libraries, and the mesh list that names them.
+//
+//   meshgen <output folder>
+//
+// The output folder receives "World/Meshes/<shape>.obj" and "<shape>.mtl" for the shapes box,
+// plane, crate, pillar, arch, pane and tower (positions in metres, y up, faces counter-clockwise
+// seen from outside, with normals and texture coordinates) and "World/Meshes/meshes.msh", the
+// mesh list that loads them under their shape names. The build packs the folder into the
+// game's archive under "data\", so the list is "data\World\Meshes\meshes.msh". The materials
+// name the pictures tools/worldart draws ("bricks.png" and so on); the mesh loader finds the
+// textures by those names. Every run writes the same bytes.
+
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Vec3 {
+    double x, y, z;
+};
+
+struct Vec2 {
+    double u, v;
+};
+
+// One corner of a face: its position, texture coordinate and normal.
+struct Corner {
+    Vec3 position;
+    Vec2 uv;
+    Vec3 normal;
+};
+
+// A material of the MTL library: colours, shininess, opacity and the pictures it names.
+struct Material {
+    std::string name;
+    Vec3 diffuse;
+    Vec3 specular;
+    double shininess;
+    double opacity;
+    std::string diffuseMap;
+    std::string bumpMap;
+};
+
+// A shape under construction: faces grouped by material, in the order the materials are used.
+class Shape {
+public:
+    // Starts the faces of a material.
+    void use(const std::string& material) { m_groups.push_back({material, {}}); }
+
+    // A face of three or four corners, counter-clockwise seen from the side its normals face.
+    void face(std::vector<Corner> corners) { m_groups.back().faces.push_back(std::move(corners)); }
+
+    // A flat quad p0 p1 p2 p3 (counter-clockwise seen from outside) with texture coordinates
+    // from (0, 0) at p0 to (u, v) at p2.
+    void quad(Vec3 p0, Vec3 p1, Vec3 p2, Vec3 p3, double u = 1.0, double v = 1.0)
+    {
+        const Vec3 n = normalOf(p0, p1, p2);
+        face({{p0, {0, 0}, n}, {p1, {u, 0}, n}, {p2, {u, v}, n}, {p3, {0, v}, n}});
+    }
+
+    // An axis-aligned box from `lo` to `hi`; `top` and `bottom` say whether those faces exist.
+    void box(Vec3 lo, Vec3 hi, double tile = 1.0, bool top = true, bool bottom = true)
+    {
+        const double w = (hi.x - lo.x) * tile, h = (hi.y - lo.y) * tile, d = (hi.z - lo.z) * tile;
+        quad({lo.x, lo.y, hi.z}, {hi.x, lo.y, hi.z}, {hi.x, hi.y, hi.z}, {lo.x, hi.y, hi.z}, w, h); // +z
+        quad({hi.x, lo.y, lo.z}, {lo.x, lo.y, lo.z}, {lo.x, hi.y, lo.z}, {hi.x, hi.y, lo.z}, w, h); // -z
+        quad({hi.x, lo.y, hi.z}, {hi.x, lo.y, lo.z}, {hi.x, hi.y, lo.z}, {hi.x, hi.y, hi.z}, d, h); // +x
+        quad({lo.x, lo.y, lo.z}, {lo.x, lo.y, hi.z}, {lo.x, hi.y, hi.z}, {lo.x, hi.y, lo.z}, d, h); // -x
+        if (top)
+            quad({lo.x, hi.y, hi.z}, {hi.x, hi.y, hi.z}, {hi.x, hi.y, lo.z}, {lo.x, hi.y, lo.z}, w, d); // +y
+        if (bottom)
+            quad({lo.x, lo.y, lo.z}, {hi.x, lo.y, lo.z}, {hi.x, lo.y, hi.z}, {lo.x, lo.y, hi.z}, w, d); // -y
+    }
+
+    // Writes the OBJ text that uses the library `mtl`.
+    std::string obj(const std::string& title, const std::string& mtl) const
+    {
+        std::string out = "# " + title + ", made by tools/meshgen; edit the tool, not this file.\nmtllib " + mtl + "\n";
+        std::string faces;
+        size_t count = 0;
+        for (const Group& group : m_groups) {
+            faces += "usemtl " + group.material + "\n";
+            for (const auto& corners : group.faces) {
+                faces += "f";
+                for (const Corner& c : corners) {
+                    ++count;
+                    out += "v " + number(c.position.x) + " " + number(c.position.y) + " " + number(c.position.z) + "\n";
+                    out += "vt " + number(c.uv.u) + " " + number(c.uv.v) + "\n";
+                    out += "vn " + number(c.normal.x) + " " + number(c.normal.y) + " " + number(c.normal.z) + "\n";
+                    const std::string i = std::to_string(count);
+                    faces += " " + i + "/" + i + "/" + i;
+                }
+                faces += "\n";
+            }
+        }
+        return out + faces;
+    }
+
+    static std::string number(double value)
+    {
+        if (std::fabs(value) < 5e-7)
+            value = 0.0;
+        char text[32];
+        std::snprintf(text, sizeof text, "%.6g", value);
+        return text;
+    }
+
+    static Vec3 normalOf(Vec3 a, Vec3 b, Vec3 c)
+    {
+        const Vec3 e{b.x - a.x, b.y - a.y, b.z - a.z}, f{c.x - a.x, c.y - a.y, c.z - a.z};
+        Vec3 n{e.y * f.z - e.z * f.y, e.z * f.x - e.x * f.z, e.x * f.y - e.y * f.x};
+        const double length = std::sqrt(n.x * n.x + n.y * n.y + n.z * n.z);
+        return length > 0 ? Vec3{n.x / length, n.y / length, n.z / length} : Vec3{0, 1, 0};
+    }
+
+private:
+    struct Group {
+        std::string material;
+        std::vector<std::vector<Corner>> faces;
+    };
+    std::vector<Group> m_groups;
+};
+
+const double kPi = 3.14159265358979323846;
+
+const Material kMaterials[] = {
+    {"stone", {0.8, 0.8, 0.8}, {0.1, 0.1, 0.1}, 8, 1.0, "stone.png", ""},
+    {"bricks", {0.9, 0.85, 0.8}, {0.05, 0.05, 0.05}, 4, 1.0, "bricks.png", "normals.png"},
+    {"planks", {0.9, 0.8, 0.7}, {0.1, 0.1, 0.1}, 12, 1.0, "planks.png", ""},
+    {"metal", {0.7, 0.72, 0.75}, {0.8, 0.8, 0.8}, 64, 1.0, "metal.png", ""},
+    {"glass", {0.6, 0.75, 0.8}, {0.9, 0.9, 0.9}, 96, 0.35, "", ""},
+};
+
+std::string mtl(const std::vector<std::string>& names)
+{
+    std::string out = "# Made by tools/meshgen; edit the tool, not this file.\n";
+    for (const Material& m : kMaterials) {
+        bool used = false;
+        for (const std::string& name : names)
+            used = used || name == m.name;
+        if (!used)
+            continue;
+        out += "newmtl " + m.name + "\n";
+        out += "Ka 0.2 0.2 0.2\n";
+        out += "Kd " + Shape::number(m.diffuse.x) + " " + Shape::number(m.diffuse.y) + " " + Shape::number(m.diffuse.z) + "\n";
+        out += "Ks " + Shape::number(m.specular.x) + " " + Shape::number(m.specular.y) + " " +
+               Shape::number(m.specular.z) + "\n";
+        out += "Ns " + Shape::number(m.shininess) + "\n";
+        out += "d " + Shape::number(m.opacity) + "\n";
+        if (!m.diffuseMap.empty())
+            out += "map_Kd " + m.diffuseMap + "\n";
+        if (!m.bumpMap.empty())
+            out += "norm " + m.bumpMap + "\n";
+        out += "\n";
+    }
+    return out;
+}
+
+// [SECTION] The shapes
+
+// A cube of side 1 around the origin.
+Shape box()
+{
+    Shape s;
+    s.use("stone");
+    s.box({-0.5, -0.5, -0.5}, {0.5, 0.5, 0.5});
+    return s;
+}
+
+// A ground plane of 10 x 10 at height 0, facing up, its picture repeated 4 times each way.
+Shape plane()
+{
+    Shape s;
+    s.use("stone");
+    s.quad({-5, 0, 5}, {5, 0, 5}, {5, 0, -5}, {-5, 0, -5}, 4, 4);
+    return s;
+}
+
+// A wooden crate of side 1 standing on the ground, with metal lids.
+Shape crate()
+{
+    Shape s;
+    s.use("planks");
+    s.box({-0.5, 0, -0.5}, {0.5, 1, 0.5}, 1.0, false, false);
+    s.use("metal");
+    s.quad({-0.5, 1, 0.5}, {0.5, 1, 0.5}, {0.5, 1, -0.5}, {-0.5, 1, -0.5});
+    s.quad({-0.5, 0, -0.5}, {0.5, 0, -0.5}, {0.5, 0, 0.5}, {-0.5, 0, 0.5});
+    return s;
+}
+
+// A round pillar of radius 0.3 and height 3 on the ground (16 sides, smooth), with caps.
+Shape pillar()
+{
+    const int sides = 16;
+    const double r = 0.3, h = 3.0;
+    Shape s;
+    s.use("stone");
+    for (int i = 0; i < sides; ++i) {
+        const double a0 = 2 * kPi * i / sides, a1 = 2 * kPi * (i + 1) / sides;
+        const Vec3 n0{std::cos(a0), 0, std::sin(a0)}, n1{std::cos(a1), 0, std::sin(a1)};
+        const double u0 = double(i) / sides * 2, u1 = double(i + 1) / sides * 2;
+        // Counter-clockwise seen from outside: around the y axis, angle grows from +x to +z,
+        // so the outside view goes from the later angle to the earlier one at the bottom.
+        s.face({{{r * n1.x, 0, r * n1.z}, {u1, 0}, n1},
+                {{r * n0.x, 0, r * n0.z}, {u0, 0}, n0},
+                {{r * n0.x, h, r * n0.z}, {u0, h}, n0},
+                {{r * n1.x, h, r * n1.z}, {u1, h}, n1}});
+        const Vec3 up{0, 1, 0}, down{0, -1, 0};
+        s.face({{{0, h, 0}, {0.5, 0.5}, up},
+                {{r * n1.x, h, r * n1.z}, {0.5 + n1.x / 2, 0.5 + n1.z / 2}, up},
+                {{r * n0.x, h, r * n0.z}, {0.5 + n0.x / 2, 0.5 + n0.z / 2}, up}});
+        s.face({{{0, 0, 0}, {0.5, 0.5}, down},
+                {{r * n0.x, 0, r * n0.z}, {0.5 + n0.x / 2, 0.5 + n0.z / 2}, down},
+                {{r * n1.x, 0, r * n1.z}, {0.5 + n1.x / 2, 0.5 + n1.z / 2}, down}});
+    }
+    return s;
+}
+
+// A brick arch: two posts 2 high and a half ring (inner radius 1, outer 1.5) on them,
+// 0.6 deep, in the x-y plane.
+Shape arch()
+{
+    const int steps = 12;
+    const double inner = 1.0, outer = 1.5, spring = 2.0, d = 0.3;
+    Shape s;
+    s.use("bricks");
+    s.box({-outer, 0, -d}, {-inner, spring, d}, 1.0, false, true);
+    s.box({inner, 0, -d}, {outer, spring, d}, 1.0, false, true);
+    for (int i = 0; i < steps; ++i) {
+        const double a0 = kPi * i / steps, a1 = kPi * (i + 1) / steps;
+        const Vec3 r0{std::cos(a0), std::sin(a0), 0}, r1{std::cos(a1), std::sin(a1), 0};
+        auto at = [&](const Vec3& dir, double radius, double z) {
+            return Vec3{dir.x * radius, spring + dir.y * radius, z};
+        };
+        const double u0 = double(i) / steps * 3, u1 = double(i + 1) / steps * 3;
+        // Outside of the ring (normals away from the centre).
+        s.face({{at(r0, outer, d), {u0, 0}, r0}, {at(r0, outer, -d), {u0, 1}, r0},
+                {at(r1, outer, -d), {u1, 1}, r1}, {at(r1, outer, d), {u1, 0}, r1}});
+        // Inside of the ring (normals toward the centre).
+        const Vec3 n0{-r0.x, -r0.y, 0}, n1{-r1.x, -r1.y, 0};
+        s.face({{at(r0, inner, -d), {u0, 0}, n0}, {at(r0, inner, d), {u0, 1}, n0},
+                {at(r1, inner, d), {u1, 1}, n1}, {at(r1, inner, -d), {u1, 0}, n1}});
+        // Front (+z) and back (-z).
+        s.quad(at(r0, inner, d), at(r0, outer, d), at(r1, outer, d), at(r1, inner, d), 0.5, 0.5);
+        s.quad(at(r1, inner, -d), at(r1, outer, -d), at(r0, outer, -d), at(r0, inner, -d), 0.5, 0.5);
+    }
+    return s;
+}
+
+// A glass pane of 1 x 1 standing on the ground in the x-y plane, seen from both sides.
+Shape pane()
+{
+    Shape s;
+    s.use("glass");
+    s.quad({-0.5, 0, 0}, {0.5, 0, 0}, {0.5, 1, 0}, {-0.5, 1, 0});
+    s.quad({0.5, 0, 0}, {-0.5, 0, 0}, {-0.5, 1, 0}, {0.5, 1, 0});
+    return s;
+}
+
+// A square brick tower of 2 x 6 x 2 on the ground with a metal pyramid roof.
+Shape tower()
+{
+    Shape s;
+    s.use("bricks");
+    s.box({-1, 0, -1}, {1, 6, 1}, 1.0, false, false);
+    s.use("metal");
+    const Vec3 apex{0, 7.5, 0};
+    const Vec3 c[4] = {{-1.2, 6, 1.2}, {1.2, 6, 1.2}, {1.2, 6, -1.2}, {-1.2, 6, -1.2}};
+    for (int i = 0; i < 4; ++i) {
+        const Vec3 a = c[i], b = c[(i + 1) % 4];
+        const Vec3 n = Shape::normalOf(a, b, apex);
+        s.face({{a, {0, 0}, n}, {b, {1, 0}, n}, {apex, {0.5, 1}, n}});
+    }
+    s.quad(c[3], c[2], c[1], c[0]);
+    return s;
+}
+
+bool writeFile(const std::filesystem::path& path, const std::string& text)
+{
+    std::FILE* file = std::fopen(path.string().c_str(), "wb");
+    if (!file) {
+        std::fprintf(stderr, "meshgen: cannot write %s\n", path.string().c_str());
+        return false;
+    }
+    const bool ok = std::fwrite(text.data(), 1, text.size(), file) == text.size();
+    return std::fclose(file) == 0 && ok;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: meshgen <output folder>\n");
+        return 2;
+    }
+    const std::filesystem::path folder = std::filesystem::path(argv[1]) / "World" / "Meshes";
+    std::error_code error;
+    std::filesystem::create_directories(folder, error);
+    if (error) {
+        std::fprintf(stderr, "meshgen: cannot create %s\n", folder.string().c_str());
+        return 1;
+    }
+    struct Entry {
+        const char* name;
+        const char* title;
+        Shape shape;
+        std::vector<std::string> materials;
+    };
+    const Entry entries[] = {
+        {"box", "A stone cube of side 1", box(), {"stone"}},
+        {"plane", "A stone ground plane of 10 x 10", plane(), {"stone"}},
+        {"crate", "A wooden crate with metal lids", crate(), {"planks", "metal"}},
+        {"pillar", "A round stone pillar", pillar(), {"stone"}},
+        {"arch", "A brick arch", arch(), {"bricks"}},
+        {"pane", "A glass pane", pane(), {"glass"}},
+        {"tower", "A brick tower with a metal roof", tower(), {"bricks", "metal"}},
+    };
+    std::string list = "<!-- The 3D world's meshes. Made by tools/meshgen; edit the tool, not this file. -->\n"
+                       "<MESHES>\n";
+    bool ok = true;
+    for (const Entry& entry : entries) {
+        const std::string name = entry.name;
+        ok = writeFile(folder / (name + ".obj"), entry.shape.obj(entry.title, name + ".mtl")) && ok;
+        ok = writeFile(folder / (name + ".mtl"), mtl(entry.materials)) && ok;
+        list += "  <MESH NAME=\"" + name + "\" FILE=\"data\\World\\Meshes\\" + name + ".obj\"/>\n";
+    }
+    list += "</MESHES>\n";
+    ok = writeFile(folder / "meshes.msh", list) && ok;
+    return ok ? 0 : 1;
+}
