@@ -125,6 +125,7 @@ LanthornEngine::LanthornEngine()
     // the motion message: the next due frame asks the game again.
     input->mouse.axisMoved.connect(this, [this](MouseState&, const LanthornAchse&) { m_pictureMayHaveChanged = true; });
     m_maxHistory = 10;
+    m_objektManager->setSceneGraph(m_sceneGraph);
     registerCommands();
     m_window.setTitle(m_appInfo->getProductName(), true);
 }

@@ -116,8 +116,10 @@ bool ForwardRenderer::makeStorage()
         return false;
     m_texture = GLTexture::create(UINT(m_targetWidth), UINT(m_targetHeight), 1, D3DUSAGE_RENDERTARGET, m_targetFormat,
                                   D3DPOOL_DEFAULT);
+    // The 3D passes draw into it with depth testing: it has its own depth buffer, as the
+    // back buffer has the device's.
     if (m_texture)
-        m_surface = GLRenderTarget::create(*m_texture, false);
+        m_surface = GLRenderTarget::create(*m_texture, true);
     if (!m_surface) {
         // What was made goes; the target waits for the next rebuild.
         m_texture.reset();

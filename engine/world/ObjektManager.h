@@ -25,6 +25,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace Lanthorn {
 
@@ -32,6 +33,8 @@ class BaseObjekt;
 class D3DIndexBuffer;
 class D3DInterface;
 class D3DVertexBuffer;
+class SceneGraph;
+class XMLNode;
 
 // Whether world objects draw with instancing (off at start; the command line sets it).
 inline bool instancingEnabled = false;
@@ -53,6 +56,19 @@ public:
     // Lets go of the edit object, puts the editor back to its start (no edit mode, no mouse
     // editing, all axes), then empties the registry.
     void deleteAll() override;
+
+    // [SECTION] Object files (ObjektLoader.cpp)
+
+    // Builds one object per "OBJEKT" child of an object file's root, registers each (the first
+    // object of a name wins; a later one is released and logged), runs their post-load phases
+    // and puts them into the scene graph as the file's "ADD_2_SCENEGRAPH" and
+    // "DONTADD_2_SCENEGRAPH" lists and each object's "INSERT_IN_SCENEGRAPH" say. Returns the
+    // objects made, in file order (the registry holds their references). Open an
+    // `ObjektReadScope` around it so that log lines name the file.
+    std::vector<BaseObjekt*> loadObjects(XMLNode& root);
+    // The scene graph loaded objects join (the engine's; null: none).
+    void setSceneGraph(SceneGraph* sceneGraph) { m_sceneGraph = sceneGraph; }
+    SceneGraph* getSceneGraph() const { return m_sceneGraph; }
 
     // [SECTION] Object editor state
 
@@ -117,6 +133,7 @@ private:
 
     // Box drawing.
     bool m_boxBuffersAllowed = false; // createBoxBuffers ran
+    SceneGraph* m_sceneGraph = nullptr; // not owned
     bool m_boxBuffersMade = false;    // made once: make them again after every reset
     bool m_deviceLost = false;        // between the before- and the after-reset signal
     bool m_buffersReady = false;

@@ -45,6 +45,7 @@
 #include "engine/gui/GUIWindow.h"
 #include "engine/gui/tutorial/TutorialManager.h"
 #include "engine/render3d/RenderManager.h"
+#include "engine/render3d/WorldView.h"
 #include "game/app/MyGlobals.h"
 #include "game/progress/AchivementManager.h"
 #include "game/progress/ExtendedTutorialManager.h"
@@ -360,6 +361,7 @@ void SolitaireGame2::finishLoading()
     if (loadingScreen)
         loadingScreen->setGoal(L"AUS");
     loaded = true;
+    startWorldFromCommandLine();
     // What loading decoded, parsed and compiled and then let go leaves the process.
     Platform::releaseFreeMemory();
     LatencyLog::noteStep(L"loading done: table layout, campaign map, music");

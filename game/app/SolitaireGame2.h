@@ -39,6 +39,7 @@
 
 namespace Lanthorn {
 class ConsoleOverlay;
+class WorldView;
 class D3DInterface;
 class GUIAnimationsGoal;
 class GUICheckbox;
@@ -622,6 +623,13 @@ public:
     // game is started again. False, with a log line, when no variant has these names or it
     // does not start; the menus then stay as they are.
     bool startNamedVariant(const std::wstring& names, const std::wstring& name);
+    // After loading: with "-WORLD <folder>", reads that 3D world and shows it instead of the
+    // title (the world view then updates, draws and takes the keys; the menus rest).
+    void startWorldFromCommandLine();
+    // Draws the world view's frame with the console over it.
+    void drawWorldFrame();
+    // Draws the console and saves the screenshot a key asked for; inside a frame's scene.
+    void drawConsoleAndScreenshot();
     // The game name "-GAME_NAME_KAPITEL_<chapter>_LEVEL_<level>" pins for a campaign level; empty
     // without that option.
     std::wstring developerLevelGameName(const int& chapter, const int& level) const;
@@ -892,6 +900,8 @@ public:
     bool showAchivementPopup(Achivement* achivement);
     // The developer console, drawn over every frame.
     std::unique_ptr<Lanthorn::ConsoleOverlay> console;
+    // The 3D world "-WORLD" shows; null in the card game.
+    std::unique_ptr<Lanthorn::WorldView> worldView;
     // A close request arrived while loading (also during the publisher splash, whose message
     // handling would otherwise swallow it).
     bool quitRequested = false;

@@ -86,6 +86,8 @@ bool SolitaireGame2::dismissBannerOnPress()
 // A press: see the file comment for the order.
 void SolitaireGame2::onMouseButtonDown(Lanthorn::MouseState& mouse, const Lanthorn::LanthornMouseButton& button)
 {
+    if (worldView)
+        return; // the world view takes no mouse
     if (resultCounting && resultCountdown > 0.0f)
         resultSkip = true;
     guiSystem->onMouseButtonDown(mouse, button);
@@ -112,6 +114,8 @@ void SolitaireGame2::onMouseButtonDown(Lanthorn::MouseState& mouse, const Lantho
 // press went there.
 void SolitaireGame2::onMouseButtonUp(Lanthorn::MouseState& mouse, const Lanthorn::LanthornMouseButton& button)
 {
+    if (worldView)
+        return; // the world view takes no mouse
     guiSystem->onMouseButtonUp(mouse, button);
     if (guiHoldsMouse()) {
         playSound(RELEASE_SOUND);
@@ -127,6 +131,8 @@ void SolitaireGame2::onMouseButtonUp(Lanthorn::MouseState& mouse, const Lanthorn
 // Movement and the wheel: the GUI, then the camera (dragging, wheel zoom), then the held cards.
 void SolitaireGame2::onMouseAxis(Lanthorn::MouseState& mouse, const Lanthorn::LanthornAchse& axis)
 {
+    if (worldView)
+        return; // the world view takes no mouse
     guiSystem->onMouseAxis(mouse, axis);
     if (guiHoldsMouse() || camera->onMouseAxis(mouse, axis))
         return;
@@ -152,6 +158,8 @@ void SolitaireGame2::unmarkPointerWindow()
 // A double click over the table goes to the card manager; over the GUI it is a press.
 void SolitaireGame2::onMouseDoubleClick(Lanthorn::MouseState& mouse, const Lanthorn::LanthornMouseButton& button)
 {
+    if (worldView)
+        return; // the world view takes no mouse
     if (dismissBannerOnPress())
         return;
     // The second of two quick clicks arrives as this double click and not as a press: over the

@@ -248,6 +248,11 @@ RectF SolitaireGame2::tableAreaOnScreen(const RectF& area) const
 
 void SolitaireGame2::onNeedsRedraw(bool& changed)
 {
+    // The world view animates: a whole frame every due frame.
+    if (worldView) {
+        changed = true;
+        return;
+    }
     recordPicture(currentPicture);
     currentPictureRecorded = true;
     // The areas stay valid for the frame this question may lead to: nothing records or shows

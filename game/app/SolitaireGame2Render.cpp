@@ -13,6 +13,7 @@
 #include "engine/core/ApplicationInfo.h"
 #include "engine/core/FileNotices.h"
 #include "engine/core/ConsoleOverlay.h"
+#include "engine/render3d/WorldView.h"
 #include "engine/core/LatencyLog.h"
 #include "engine/core/LanthornEngine.h"
 #include "engine/core/Logger.h"
@@ -148,6 +149,11 @@ void SolitaireGame2::render()
     if (!device)
         return;
     noteDealForLatencyLog();
+    if (worldView) {
+        drawWorldFrame();
+        device->present();
+        return;
+    }
     // A frame that input asked for, a screenshot, or a system that cannot show part of a
     // frame: the whole frame.
     const bool wholeWanted = engine->isWholeFrameWanted() || screenshotPending || !device->canPresentRegion();
@@ -179,6 +185,27 @@ void SolitaireGame2::render()
     }
 }
 
+// The console over everything, then the screenshot a key asked for (of the frame as drawn).
+void SolitaireGame2::drawConsoleAndScreenshot()
+{
+    console->draw();
+    if (screenshotPending) {
+        screenshotPending = false;
+        saveScreenshot();
+    }
+}
+
+// The world's own picture fills the back buffer; the console and a screenshot come over it.
+void SolitaireGame2::drawWorldFrame()
+{
+    D3DDevice* device = d3dInterface->getDevice();
+    if (!worldView->render())
+        device->clear(D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, CLEAR_COLOUR, 1.0f, 0);
+    device->beginScene();
+    drawConsoleAndScreenshot();
+    device->endScene();
+}
+
 void SolitaireGame2::drawFrame(const FramePart& part, const RECT& area)
 {
     D3DDevice* device = d3dInterface->getDevice();
@@ -208,11 +235,7 @@ void SolitaireGame2::drawFrame(const FramePart& part, const RECT& area)
             drawCursor(mouse, screen);
         sprite->End();
     }
-    console->draw();
-    if (screenshotPending) {
-        screenshotPending = false;
-        saveScreenshot();
-    }
+    drawConsoleAndScreenshot();
     device->endScene();
     if (partial) {
         device->setFrameRegion(nullptr);
@@ -389,6 +412,8 @@ void SolitaireGame2::onKey(KeyState& keys, const unsigned char& key)
 {
     if (key == KEY_SCREENSHOT)
         screenshotPending = true;
+    if (worldView)
+        return; // the world view's camera reads the keys itself
     if (gameNameBanner && gameNameBannerTarget > 0.5f) {
         gameNameBannerTarget = 0.0f;
         gameNameBanner->blendToGoal(L"AUS", 1.0);

@@ -22,6 +22,8 @@
 #include "engine/core/LanthornEngine.h"
 #include "engine/core/Logger.h"
 #include "engine/core/Text.h"
+#include "engine/devices/DirectInputInterface.h"
+#include "engine/render3d/WorldView.h"
 #include "engine/devices/MusicManager.h"
 #include "engine/graphics/LanguageManager.h"
 #include "engine/graphics/Texture.h"
@@ -464,6 +466,23 @@ bool SolitaireGame2::startNamedVariant(const std::wstring& names, const std::wst
     Lanthorn::logMessage(Lanthorn::LOG_KIND_INFO, DEVELOPER_START_IMPORTANCE,
                          L"-START_VARIANT \"" + names + L"\" started with game name \"" + gameName + L"\"");
     return true;
+}
+
+void SolitaireGame2::startWorldFromCommandLine()
+{
+    std::string folder;
+    if (!engine->getCommandLineOption("WORLD", folder))
+        return;
+    if (folder.empty()) {
+        Lanthorn::logMessage(Lanthorn::LOG_KIND_WARNING, DEVELOPER_START_IMPORTANCE,
+                             L"-WORLD names no folder; the title shows");
+        return;
+    }
+    worldView = std::make_unique<Lanthorn::WorldView>(*engine);
+    worldView->load(Lanthorn::fromUtf8(folder));
+    // The menus rest behind the world: their shortcut keys would fly nowhere.
+    Lanthorn::DirectInputInterface::getInputStates()->keyboard.keyTyped.disconnect(menuManager);
+    Lanthorn::LatencyLog::noteStep(L"world loaded");
 }
 
 } // namespace Solitaire

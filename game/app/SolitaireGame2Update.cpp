@@ -21,6 +21,7 @@
 #include <algorithm>
 
 #include "engine/core/LanthornEngine.h"
+#include "engine/render3d/WorldView.h"
 #include "engine/devices/DirectInputInterface.h"
 #include "engine/graphics/LanguageManager.h"
 #include "engine/graphics/Texture2DAnimation.h"
@@ -158,6 +159,10 @@ void SolitaireGame2::update()
     const double gameDelta = engine->getPerfTimer()->getGameDelta();
     const float realStep = float(realDelta);
 
+    if (worldView) {
+        worldView->update(realDelta);
+        return;
+    }
     guiSystem->update(realDelta);
     menuManager->update(realDelta);
     tutorialManager->update(realDelta);

@@ -1,0 +1,194 @@
+#include "engine/render3d/WorldView.h"
+
+#include "engine/core/LanthornEngine.h"
+#include "engine/core/Logger.h"
+#include "engine/core/XMLFile.h"
+#include "engine/core/XMLNode.h"
+#include "engine/devices/D3DDevice.h"
+#include "engine/devices/D3DInterface.h"
+#include "engine/graphics/EffectManager.h"
+#include "engine/graphics/TextureManager.h"
+#include "engine/render3d/ForwardRenderer.h"
+#include "engine/render3d/LookAtCamera.h"
+#include "engine/render3d/RenderManager.h"
+#include "engine/render3d/RenderPass.h"
+#include "engine/render3d/SceneGraph.h"
+#include "engine/world/BaseObjekt.h"
+#include "engine/world/MeshCache.h"
+#include "engine/world/ObjektManager.h"
+#include "platform/DirectInputKeys.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace Lanthorn {
+
+const wchar_t* const WorldView::FILES[6] = {L"effects.fxf",   L"textures.tex", L"meshes.msh",
+                                            L"renderpass.rp", L"sunlight.sun", L"objects.wld"};
+
+namespace {
+
+// How fast the camera flies: world units a second, and the same for rising and sinking.
+constexpr float kFlightSpeed = 6.0f;
+// The camera's view: degrees of the field of view, and the near and far planes.
+constexpr double kFieldOfView = 60.0;
+constexpr double kNear = 0.1, kFar = 1000.0;
+
+// The engine path of a file in the world folder (the folder as given, with "\" between).
+std::wstring worldFile(const std::wstring& folder, const wchar_t* name)
+{
+    std::wstring path = folder;
+    std::replace(path.begin(), path.end(), L'/', L'\\');
+    if (!path.empty() && path.back() != L'\\')
+        path += L'\\';
+    return path + name;
+}
+
+} // namespace
+
+// [SECTION] Loading
+
+WorldView::WorldView(LanthornEngine& engine) : m_engine(engine), m_camera(std::make_unique<LookAtCamera>(L"WORLD"))
+{
+    m_camera->setFov(kFieldOfView);
+    m_camera->setNearFar(kNear, kFar);
+    m_camera->setKey(CK_FORWARD, DIK_W, kFlightSpeed);
+    m_camera->setKey(CK_BACKWARD, DIK_S, kFlightSpeed);
+    m_camera->setKey(CK_LEFT, DIK_A, kFlightSpeed);
+    m_camera->setKey(CK_RIGHT, DIK_D, kFlightSpeed);
+    m_camera->setKey(CK_UP, DIK_R, kFlightSpeed);
+    m_camera->setKey(CK_DOWN, DIK_F, kFlightSpeed);
+    frameWorld();
+}
+
+WorldView::~WorldView() = default;
+
+int WorldView::load(const std::wstring& folder)
+{
+    int read = 0;
+    for (int i = 0; i < 6; ++i)
+        if (loadFile(folder, i))
+            ++read;
+    if (RenderManager* manager = m_engine.getRenderManager())
+        manager->setSceneGraph(m_engine.getSceneGraph());
+    frameWorld();
+    logMessage(LOG_KIND_INFO, LOG_IMPORTANCE_PROBLEM,
+               L"World \"" + folder + L"\": " + std::to_wstring(read) + L" of 6 files read");
+    return read;
+}
+
+bool WorldView::loadFile(const std::wstring& folder, int index)
+{
+    const std::wstring path = worldFile(folder, FILES[index]);
+    D3DInterface* d3d = D3DInterface::getInstance();
+    if (index == 2) // the mesh list reads its own file
+        return d3d && d3d->getMeshCache() && d3d->getMeshCache()->loadList(path) > 0;
+    XMLNode root;
+    if (!readXML(root, path, 0)) {
+        logDataError(path, 0, describeReadFailure(path) + L"; the world goes on without it");
+        return false;
+    }
+    switch (index) {
+    case 0:
+        EffectManager::getInstance()->load(root);
+        return true;
+    case 1:
+        if (d3d && d3d->getTextureManager())
+            d3d->getTextureManager()->loadTextures(root, TextureSizeLimits(1, 4294967295u, true, true));
+        return true;
+    case 3:
+        if (RenderManager* manager = m_engine.getRenderManager())
+            manager->load(root, path);
+        return true;
+    case 4:
+        if (SceneGraph* graph = m_engine.getSceneGraph())
+            graph->getSunLightSystem().load(root, path);
+        return true;
+    default:
+        if (ObjektManager* objects = m_engine.getObjektManager()) {
+            ObjektReadScope scope(path);
+            objects->loadObjects(root);
+        }
+        return true;
+    }
+}
+
+// [SECTION] Each frame
+
+void WorldView::frameWorld()
+{
+    std::vector<BaseObjekt*> objects;
+    if (SceneGraph* graph = m_engine.getSceneGraph())
+        graph->getAllObjects(objects);
+    AABB world;
+    bool any = false;
+    for (BaseObjekt* object : objects) {
+        if (object->getMoveWithCameraMode() != 0)
+            continue; // a sky around the camera has no place in the world
+        const AABB& box = object->getBoundingBox();
+        if (!any)
+            world = box;
+        else
+            world.merge(box);
+        any = true;
+    }
+    D3DXVECTOR3 target(0.0f, 1.0f, 0.0f), eye(0.0f, 6.0f, -18.0f);
+    if (any) {
+        // From the front and a little above, far enough that the sphere around the box fits
+        // the narrower of the two view angles (the height, on a wide screen).
+        D3DXVECTOR3 half = (world.maxCorner - world.minCorner) * 0.5f;
+        target = world.minCorner + half;
+        const float radius = std::max(1.0f, std::sqrt(half.x * half.x + half.y * half.y + half.z * half.z));
+        const float distance = radius / std::sin(float(kFieldOfView * 0.5 * 3.14159265358979 / 180.0));
+        D3DXVECTOR3 direction(0.0f, 0.35f, -1.0f);
+        D3DXVec3Normalize(&direction, &direction);
+        eye = target + direction * distance;
+    }
+    m_camera->setLookAt(target);
+    m_camera->setEyePosition(eye);
+}
+
+void WorldView::update(double elapsedSeconds)
+{
+    // Keys typed into the console do not fly the camera.
+    m_camera->setKeysDisabled(m_engine.isConsoleVisible());
+    m_camera->update(elapsedSeconds);
+    SceneGraph* graph = m_engine.getSceneGraph();
+    if (!graph)
+        return;
+    graph->getSunLightSystem().update();
+    std::vector<BaseObjekt*> objects;
+    graph->getAllObjects(objects);
+    for (BaseObjekt* object : objects)
+        object->update(m_camera.get());
+}
+
+bool WorldView::render()
+{
+    D3DInterface* d3d = D3DInterface::getInstance();
+    D3DDevice* device = d3d ? d3d->getDevice() : nullptr;
+    RenderManager* manager = m_engine.getRenderManager();
+    if (!device || !manager)
+        return false;
+    ForwardRenderer& forward = manager->getForwardRenderer();
+    GLRenderTarget* surface = forward.getSurface();
+    if (!surface)
+        return false;
+    GLRenderTarget* previous = device->GetRenderTarget();
+    device->SetRenderTarget(surface);
+    const float* c = forward.getClearColour();
+    const D3DCOLOR clear = D3DCOLOR_ARGB(DWORD(c[3] * 255.0f + 0.5f), DWORD(c[0] * 255.0f + 0.5f),
+                                         DWORD(c[1] * 255.0f + 0.5f), DWORD(c[2] * 255.0f + 0.5f));
+    device->clear(D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, clear, 1.0f, 0);
+    m_camera->applyToDevice();
+    for (RenderPass* pass : forward.getRenderPasses(forward.isDeferredActive() ? 1 : 0))
+        pass->render(m_camera.get());
+    for (RenderPass* pass : manager->getOverlayPasses())
+        pass->render(m_camera.get());
+    device->SetRenderTarget(previous);
+    device->StretchRect(surface, nullptr, nullptr, nullptr, D3DTEXF_LINEAR);
+    return true;
+}
+
+} // namespace Lanthorn
