@@ -1,6 +1,5 @@
 #include "engine/render3d/WorldView.h"
 
-#include "engine/core/LanthornEngine.h"
 #include "engine/core/Logger.h"
 #include "engine/core/XMLFile.h"
 #include "engine/core/XMLNode.h"
@@ -49,7 +48,11 @@ std::wstring worldFile(const std::wstring& folder, const wchar_t* name)
 
 // [SECTION] Loading
 
-WorldView::WorldView(LanthornEngine& engine) : m_engine(engine), m_camera(std::make_unique<LookAtCamera>(L"WORLD"))
+WorldView::WorldView(SceneGraph& sceneGraph, RenderManager& renderManager, ObjektManager& objektManager)
+    : m_sceneGraph(sceneGraph)
+    , m_renderManager(renderManager)
+    , m_objektManager(objektManager)
+    , m_camera(std::make_unique<LookAtCamera>(L"WORLD"))
 {
     m_camera->setFov(kFieldOfView);
     m_camera->setNearFar(kNear, kFar);
@@ -70,8 +73,7 @@ int WorldView::load(const std::wstring& folder)
     for (int i = 0; i < 6; ++i)
         if (loadFile(folder, i))
             ++read;
-    if (RenderManager* manager = m_engine.getRenderManager())
-        manager->setSceneGraph(m_engine.getSceneGraph());
+    m_renderManager.setSceneGraph(&m_sceneGraph);
     frameWorld();
     logMessage(LOG_KIND_INFO, LOG_IMPORTANCE_PROBLEM,
                L"World \"" + folder + L"\": " + std::to_wstring(read) + L" of 6 files read");
@@ -98,19 +100,16 @@ bool WorldView::loadFile(const std::wstring& folder, int index)
             d3d->getTextureManager()->loadTextures(root, TextureSizeLimits(1, 4294967295u, true, true));
         return true;
     case 3:
-        if (RenderManager* manager = m_engine.getRenderManager())
-            manager->load(root, path);
+        m_renderManager.load(root, path);
         return true;
     case 4:
-        if (SceneGraph* graph = m_engine.getSceneGraph())
-            graph->getSunLightSystem().load(root, path);
+        m_sceneGraph.getSunLightSystem().load(root, path);
         return true;
-    default:
-        if (ObjektManager* objects = m_engine.getObjektManager()) {
-            ObjektReadScope scope(path);
-            objects->loadObjects(root);
-        }
+    default: {
+        ObjektReadScope scope(path);
+        m_objektManager.loadObjects(root);
         return true;
+    }
     }
 }
 
@@ -119,8 +118,7 @@ bool WorldView::loadFile(const std::wstring& folder, int index)
 void WorldView::frameWorld()
 {
     std::vector<BaseObjekt*> objects;
-    if (SceneGraph* graph = m_engine.getSceneGraph())
-        graph->getAllObjects(objects);
+    m_sceneGraph.getAllObjects(objects);
     AABB world;
     bool any = false;
     for (BaseObjekt* object : objects) {
@@ -149,17 +147,13 @@ void WorldView::frameWorld()
     m_camera->setEyePosition(eye);
 }
 
-void WorldView::update(double elapsedSeconds)
+void WorldView::update(double elapsedSeconds, bool keysDisabled)
 {
-    // Keys typed into the console do not fly the camera.
-    m_camera->setKeysDisabled(m_engine.isConsoleVisible());
+    m_camera->setKeysDisabled(keysDisabled);
     m_camera->update(elapsedSeconds);
-    SceneGraph* graph = m_engine.getSceneGraph();
-    if (!graph)
-        return;
-    graph->getSunLightSystem().update();
+    m_sceneGraph.getSunLightSystem().update();
     std::vector<BaseObjekt*> objects;
-    graph->getAllObjects(objects);
+    m_sceneGraph.getAllObjects(objects);
     for (BaseObjekt* object : objects)
         object->update(m_camera.get());
 }
@@ -168,10 +162,9 @@ bool WorldView::render()
 {
     D3DInterface* d3d = D3DInterface::getInstance();
     D3DDevice* device = d3d ? d3d->getDevice() : nullptr;
-    RenderManager* manager = m_engine.getRenderManager();
-    if (!device || !manager)
+    if (!device)
         return false;
-    ForwardRenderer& forward = manager->getForwardRenderer();
+    ForwardRenderer& forward = m_renderManager.getForwardRenderer();
     GLRenderTarget* surface = forward.getSurface();
     if (!surface)
         return false;
@@ -184,7 +177,7 @@ bool WorldView::render()
     m_camera->applyToDevice();
     for (RenderPass* pass : forward.getRenderPasses(forward.isDeferredActive() ? 1 : 0))
         pass->render(m_camera.get());
-    for (RenderPass* pass : manager->getOverlayPasses())
+    for (RenderPass* pass : m_renderManager.getOverlayPasses())
         pass->render(m_camera.get());
     device->SetRenderTarget(previous);
     device->StretchRect(surface, nullptr, nullptr, nullptr, D3DTEXF_LINEAR);

@@ -22,13 +22,16 @@
 
 namespace Lanthorn {
 
-class LanthornEngine;
 class LookAtCamera;
+class ObjektManager;
+class RenderManager;
+class SceneGraph;
 
 class WorldView : public has_slots {
 public:
-    // A view of the engine's scene graph, render manager and managers; loads nothing yet.
-    explicit WorldView(LanthornEngine& engine);
+    // A view of the scene graph drawn by the render manager, whose objects the object manager
+    // loads (the engine's three); loads nothing yet.
+    WorldView(SceneGraph& sceneGraph, RenderManager& renderManager, ObjektManager& objektManager);
     ~WorldView() override;
     WorldView(const WorldView&) = delete;
     WorldView& operator=(const WorldView&) = delete;
@@ -37,8 +40,9 @@ public:
     // Returns how many of the six files were read; each one missing or broken is logged.
     int load(const std::wstring& folder);
 
-    // One step of the clock: the camera's keys, the sun, and every object with the camera.
-    void update(double elapsedSeconds);
+    // One step of the clock: the camera's keys (unless `keysDisabled`: the console takes
+    // them), the sun, and every object with the camera.
+    void update(double elapsedSeconds, bool keysDisabled);
     // Draws the world into the forward target and copies it onto the back buffer; the caller
     // clears nothing before and presents after. False when there was nothing to draw into.
     bool render();
@@ -55,7 +59,9 @@ public:
 private:
     bool loadFile(const std::wstring& folder, int index);
 
-    LanthornEngine& m_engine;
+    SceneGraph& m_sceneGraph;
+    RenderManager& m_renderManager;
+    ObjektManager& m_objektManager;
     std::unique_ptr<LookAtCamera> m_camera;
 };
 

@@ -478,7 +478,8 @@ void SolitaireGame2::startWorldFromCommandLine()
                              L"-WORLD names no folder; the title shows");
         return;
     }
-    worldView = std::make_unique<Lanthorn::WorldView>(*engine);
+    worldView = std::make_unique<Lanthorn::WorldView>(*engine->getSceneGraph(), *engine->getRenderManager(),
+                                                      *engine->getObjektManager());
     worldView->load(Lanthorn::fromUtf8(folder));
     // The menus rest behind the world: their shortcut keys would fly nowhere.
     Lanthorn::DirectInputInterface::getInputStates()->keyboard.keyTyped.disconnect(menuManager);

@@ -160,7 +160,8 @@ void SolitaireGame2::update()
     const float realStep = float(realDelta);
 
     if (worldView) {
-        worldView->update(realDelta);
+        // Keys typed into the console do not fly the camera.
+        worldView->update(realDelta, engine->isConsoleVisible());
         return;
     }
     guiSystem->update(realDelta);
