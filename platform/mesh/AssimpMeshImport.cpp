@@ -230,8 +230,8 @@ private:
             return false;
         if (m_folder.empty())
             return name[0] != '\\';
-        return (name.size() > m_folder.size() && name.compare(0, m_folder.size(), m_folder) == 0 &&
-                                    name[m_folder.size()] == '\\');
+        return name.size() > m_folder.size() && name.compare(0, m_folder.size(), m_folder) == 0 &&
+               name[m_folder.size()] == '\\';
     }
 
     const MeshImportReader& m_reader;
