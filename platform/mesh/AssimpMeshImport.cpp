@@ -21,6 +21,8 @@
 #include <assimp/scene.h>
 
 #include <algorithm>
+#include <cctype>
+#include <cstddef>
 #include <cstring>
 #include <exception>
 #include <map>
@@ -75,6 +77,38 @@ std::string folderOf(const std::string& normalized)
 {
     const size_t slash = normalized.rfind('\\');
     return slash == std::string::npos ? std::string() : normalized.substr(0, slash);
+}
+
+// Drops what an MTL material library says before its first "newmtl": those statements belong
+// to no material, and the importer's library reader writes through an empty material when
+// one of them is a picture followed by a number (it crashes on "norm x.png" then "aniso 1").
+void dropStatementsBeforeFirstMaterial(std::vector<std::uint8_t>& bytes)
+{
+    size_t line = 0;
+    while (line < bytes.size()) {
+        size_t word = line;
+        while (word < bytes.size() && (bytes[word] == ' ' || bytes[word] == '\t'))
+            ++word;
+        static const char kNew[] = "newmtl";
+        if (bytes.size() - word >= 6 && std::memcmp(&bytes[word], kNew, 6) == 0)
+            break;
+        while (line < bytes.size() && bytes[line] != '\n' && bytes[line] != '\r')
+            ++line;
+        while (line < bytes.size() && (bytes[line] == '\n' || bytes[line] == '\r'))
+            ++line;
+    }
+    bytes.erase(bytes.begin(), bytes.begin() + std::ptrdiff_t(line));
+}
+
+bool endsWithNoCase(const std::string& text, const char* suffix)
+{
+    const size_t n = std::strlen(suffix);
+    if (text.size() < n)
+        return false;
+    for (size_t i = 0; i < n; ++i)
+        if (std::tolower(static_cast<unsigned char>(text[text.size() - n + i])) != suffix[i])
+            return false;
+    return true;
 }
 
 // [SECTION] Assimp's files
@@ -175,9 +209,11 @@ private:
             std::string error;
             if (name != m_meshFile && !mayReadSideFile(name))
                 error = "lies outside the mesh file's folder";
-            else if (m_reader(name, m_maxBytes, entry.bytes, error) && entry.bytes.size() <= m_maxBytes)
+            else if (m_reader(name, m_maxBytes, entry.bytes, error) && entry.bytes.size() <= m_maxBytes) {
                 entry.read = true;
-            else if (error.empty())
+                if (endsWithNoCase(name, ".mtl"))
+                    dropStatementsBeforeFirstMaterial(entry.bytes);
+            } else if (error.empty())
                 error = "is larger than " + std::to_string(m_maxBytes) + " bytes";
             if (!entry.read) {
                 entry.bytes.clear();
@@ -194,8 +230,8 @@ private:
             return false;
         if (m_folder.empty())
             return name[0] != '\\';
-        return (name.size() > m_folder.size() && name.compare(0, m_folder.size(), m_folder) == 0 &&
-                                    name[m_folder.size()] == '\\');
+        return name.size() > m_folder.size() && name.compare(0, m_folder.size(), m_folder) == 0 &&
+               name[m_folder.size()] == '\\';
     }
 
     const MeshImportReader& m_reader;

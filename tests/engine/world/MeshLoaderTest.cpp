@@ -357,6 +357,19 @@ TEST_F(MemoryMeshesTest, ABrokenEntryIsLoggedAndTheRestOfTheListLoads)
     }
 }
 
+TEST_F(MemoryMeshesTest, ALibraryKeepsOnlyWhatFollowsItsFirstMaterial)
+{
+    // A picture and a number before any material once made the importer write through an
+    // empty material; such statements belong to no material and are dropped.
+    files[L"w\\box.mtl"] = bytesOf(std::string("norm x.png\naniso 1\nKd 0 1 0\n") + kBoxMtl);
+    LogCapture log;
+    StaticMesh* box = loader.loadMesh(L"box", L"w\\box.obj");
+    ASSERT_NE(box, nullptr) << log.text;
+    EXPECT_NEAR(box->materials[0].Diffuse.r, 0.5f, 1e-6f);
+    EXPECT_EQ(box->bumpTextures[0], nullptr);
+    box->release();
+}
+
 TEST_F(MemoryMeshesTest, ListsAddToTheCacheAndBrokenListsLoadNothing)
 {
     files[L"a.msh"] = bytesOf(R"(<MESHES><MESH NAME="one" FILE="w\box.obj"/></MESHES>)");
