@@ -334,11 +334,11 @@ void MeshObjekt::render(Camera* camera)
     if (full) {
         const bool standard = getUseStandardEnvironment();
         TextureCube* cube = standard ? getSceneEnvironmentTexture() : getSkyTexture();
-        if (standard || cube) {
-            GLTexture* texture = deviceTexture(cube);
-            effect->setTexture(effect->getParameter(L"g_CubeMap"), texture);
-            hasCube = texture != nullptr;
-        }
+        // An object without a cube unbinds the one an object before it left on the effect,
+        // so that it reflects nothing.
+        GLTexture* texture = (standard || cube) ? deviceTexture(cube) : nullptr;
+        effect->setTexture(effect->getParameter(L"g_CubeMap"), texture);
+        hasCube = texture != nullptr;
         if (m_ownReflection) {
             setTextureNamed(*effect, L"g_RefTextur", m_reflectionTexture);
             setBoolNamed(*effect, L"g_useRefTextur", m_reflectionTexture != nullptr);
