@@ -365,6 +365,26 @@ TEST_F(MeshObjektDrawTest, TheWorldBoxMeetsTheMeshsOutline)
     EXPECT_EQ(outline(drawn, [](DWORD p) { return p == 0xFFFF0000u; }), meshOutline);
 }
 
+TEST_F(MeshObjektDrawTest, SubsetsRemappedAwayOrWithoutAMaterialAreNotDrawn)
+{
+    StaticMesh* remapped = MeshObjektTest::listBoxMesh(L"remapped");
+    remapped->attributeRemap = {-1};
+    StaticMesh* strayMaterial = MeshObjektTest::listBoxMesh(L"straymaterial");
+    strayMaterial->subsetMaterials = {5};
+    for (const wchar_t* name : {L"NAME=\"remapped\"", L"NAME=\"straymaterial\"", L"NAME=\"nothing\""}) {
+        clearScene();
+        add(L"", name);
+        const auto drawsBefore = device()->getDrawCallCount();
+        EXPECT_EQ(frame().centre(), kBlack) << toNarrow(name);
+        EXPECT_EQ(device()->getDrawCallCount(), drawsBefore) << toNarrow(name);
+    }
+    clearScene();
+    add(L"", L"NAME=\"box\"");
+    const auto drawsBefore = device()->getDrawCallCount();
+    EXPECT_NE(frame().centre(), kBlack);
+    EXPECT_EQ(device()->getDrawCallCount(), drawsBefore + 1) << "one subset, one draw";
+}
+
 TEST_F(MeshObjektDrawTest, TheSamePictureAfterADeviceReset)
 {
     add(L"", L"NAME=\"box\" BUMP_AMOUNT=\"1\"", L"TEX_DIFFUSE=\"checker\" TEX_BUMP=\"ridges\"");
