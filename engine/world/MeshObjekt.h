@@ -47,8 +47,8 @@ public:
 
     // The world box around the mesh's box moved by the world matrix; nothing without a mesh.
     void calcBoundingBox() override;
-    // The sphere from the mesh's sphere, placed and scaled like the box's centre; nothing
-    // without a mesh.
+    // The sphere from the mesh's sphere: its centre scaled and moved to the position, its
+    // radius as it is; nothing without a mesh.
     void calcBoundingSphere() override;
     // Whether the ray crosses a triangle of the mesh: the ray is taken into mesh space through
     // the inverse world matrix; the distance is in mesh space, in lengths of the transformed
