@@ -17,6 +17,7 @@
 #include "engine/devices/D3DDevice.h"
 #include "engine/devices/D3DInterface.h"
 #include "engine/devices/GLRenderTarget.h"
+#include "engine/graphics/Effect.h"
 #include "engine/graphics/EffectCache.h"
 #include "engine/graphics/EffectManager.h"
 #include "engine/graphics/Texture.h"
@@ -383,6 +384,55 @@ TEST_F(MeshObjektDrawTest, SubsetsRemappedAwayOrWithoutAMaterialAreNotDrawn)
     const auto drawsBefore = device()->getDrawCallCount();
     EXPECT_NE(frame().centre(), kBlack);
     EXPECT_EQ(device()->getDrawCallCount(), drawsBefore + 1) << "one subset, one draw";
+}
+
+TEST_F(MeshObjektDrawTest, MaterialParametersAndObjectSettingsReachTheEffect)
+{
+    StaticMesh* shiny = MeshObjektTest::listBoxMesh(L"shiny");
+    shiny->materials[0].Specular = {1, 0, 0, 1};
+    shiny->materials[0].Emissive = {0.3f, 0.5f, 0.25f, 1};
+    shiny->materials[0].Power = 255;
+    struct Case {
+        const wchar_t* base;
+        const wchar_t* meshData;
+        const wchar_t* textures;
+        const wchar_t* parameter;
+        float expected[4];
+        int count;
+    };
+    const Case cases[] = {
+        {L"", L"TAKE_SPECULAR_PARAMS=\"1\" SPECULAR_POWER=\"55\"", L"", L"g_SpecExpon", {55}, 1},
+        {L"", L"TAKE_SPECULAR_PARAMS=\"1\" SPECULAR_AMOUNT=\"0.5\"", L"", L"g_Ks", {0.5f * 0.39215687f}, 1},
+        {L"", L"TAKE_SPECULAR_PARAMS=\"1\" EMISSIVE_AMOUNT=\"0.4\"", L"", L"g_Emissive", {0.2f}, 1},
+        {L"", L"TAKE_EMISSIVE_PARAMS=\"1\" SPECULAR_POWER=\"10\"", L"", L"g_SpecExpon", {5}, 1},
+        {L"", L"TAKE_EMISSIVE_PARAMS=\"1\" SPECULAR_AMOUNT=\"2\"", L"", L"g_Ks", {0.5f}, 1},
+        {L"", L"TAKE_EMISSIVE_PARAMS=\"1\" EMISSIVE_AMOUNT=\"0.4\"", L"", L"g_Emissive", {0.4f}, 1},
+        {L"", L"SPECULAR_POWER=\"12\"", L"", L"g_SpecExpon", {12}, 1},
+        {L"", L"SHADOW_RECEIVE=\"0.25\"", L"", L"g_Shadow", {0.75f}, 1},
+        {L"", L"", L"", L"g_Shadow", {0}, 1},
+        {L"", L"REFLECTION_AMOUNT=\"0.6\"", L"", L"g_Kr", {1}, 1},
+        {L"", L"REFLECTION_AMOUNT=\"0.6\"", L"TEX_SKY=\"sky\"", L"g_Kr", {0.6f}, 1},
+        {L"", L"TAKE_EMISSIVE_PARAMS=\"1\" REFLECTION_AMOUNT=\"0.6\"", L"TEX_SKY=\"sky\"", L"g_Kr", {0.3f}, 1},
+        {L"", L"REFLECTION_AMOUNT=\"0.6\"", L"TEX_SKY=\"sky\" TEX_REFLECTION=\"missing\"", L"g_Kr", {0.6f}, 1},
+        {L"", L"REFLECTION_AMOUNT=\"0.6\"", L"TEX_REFLECTION=\"missing\"", L"g_Kr", {1}, 1},
+        {L"", L"BUMP_AMOUNT=\"1\" PARALLAX_AMOUNT=\"0.1 0.2\"", L"TEX_BUMP=\"missing\"", L"g_Bump", {0}, 1},
+        {L"", L"BUMP_AMOUNT=\"0.7\" PARALLAX_AMOUNT=\"0.1 0.2\"", L"TEX_BUMP=\"flat\"", L"g_Parallax", {0.1f, 0.2f}, 2},
+        {L"ALPHA=\"0.5\"", L"", L"", L"g_materialcolor", {1, 1, 1, 0.5f}, 4},
+        {L"ALPHA=\"0.5\"", L"", L"TEX_DIFFUSE=\"green\"", L"g_materialcolor", {0, 0, 0, 0.5f}, 4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(toNarrow(std::wstring(c.base) + L" | " + c.meshData + L" | " + c.textures));
+        clearScene();
+        MeshObjekt* object = add(c.base, std::wstring(L"NAME=\"shiny\" ") + c.meshData, c.textures);
+        frame();
+        Effect* effect = object->getEffect();
+        ASSERT_NE(effect, nullptr);
+        float values[4] = {-1, -1, -1, -1};
+        ASSERT_TRUE(effect->getFloatArray(effect->getParameter(c.parameter), values, unsigned(c.count)))
+            << toNarrow(c.parameter);
+        for (int i = 0; i < c.count; ++i)
+            EXPECT_NEAR(values[i], c.expected[i], 1e-5f) << toNarrow(c.parameter) << " [" << i << "]";
+    }
 }
 
 TEST_F(MeshObjektDrawTest, TheSamePictureAfterADeviceReset)
