@@ -2,15 +2,44 @@
 
 #include "engine/core/Logger.h"
 #include "engine/core/XMLNode.h"
-#include "engine/world/BaseObjekt.h"
+#include "engine/world/MeshObjekt.h"
+
+#include <new>
 
 namespace Lanthorn {
 
-// No kind is built yet: every element is logged and skipped.
-BaseObjekt* createObjekt(const XMLNode& element, ObjektManager*)
+namespace {
+
+// The type words of kinds that are not built yet; each builds a mesh object for now.
+const wchar_t* const kLaterKinds[] = {L"ANI_MESH", L"SUN", L"HEIGHTMAP", L"CLIPMAP", L"WATER", L"ICE",
+                                      L"REFLECTION", L"TREE", L"STREET", L"COORDS"};
+
+bool isLaterKind(const std::wstring& type)
 {
-    logDataError(ObjektReadScope::currentFile(), element.getLine(), L"no world object kind can be built yet");
-    return nullptr;
+    for (const wchar_t* kind : kLaterKinds)
+        if (type == kind)
+            return true;
+    return false;
+}
+
+} // namespace
+
+BaseObjekt* createObjekt(const XMLNode& element, ObjektManager* owner)
+{
+    const XMLAttribute* typeAttribute = element.getAttribute(L"TYPE");
+    const std::wstring type = typeAttribute ? typeAttribute->getValue() : std::wstring();
+    if (type == L"HEIGHTMAP")
+        heightMapFromClipmap = false;
+    else if (type == L"CLIPMAP" && clipmapToHeightMap)
+        heightMapFromClipmap = true;
+
+    if (type != L"MESH" && type != L"IMESH") {
+        const std::wstring what = isLaterKind(type) ? L"the kind \"" + type + L"\" is not built yet"
+                                  : type.empty()    ? std::wstring(L"no TYPE")
+                                                    : L"unknown TYPE \"" + type + L"\"";
+        logDataError(ObjektReadScope::currentFile(), element.getLine(), L"OBJEKT " + what + L"; built as a mesh object");
+    }
+    return new (std::nothrow) MeshObjekt(element, owner);
 }
 
 } // namespace Lanthorn

@@ -19,7 +19,9 @@ inline bool heightMapFromClipmap = false;
 // The last "HEIGHTMAP_EFFECT" read with the request set: the effect of converted height maps.
 inline std::wstring heightMapEffectName;
 
-// A new object of the kind the element's "TYPE" names, built from the element for the owner:
+// A new object of the kind the element's "TYPE" names ("MESH", "IMESH" and any word not known
+// build a mesh object; kinds not built yet are logged and built as mesh objects), made from the
+// element for the owner:
 // reference count 1, not registered, not in the scene graph. Null only when it cannot be made.
 BaseObjekt* createObjekt(const XMLNode& element, ObjektManager* owner);
 

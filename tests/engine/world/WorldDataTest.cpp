@@ -1,0 +1,207 @@
+// The demo world's data (data/World/Demo), loaded through the loaders the world view uses: the
+// effect list, the texture list, the mesh list (its meshes and pictures made by the build's
+// mesh and picture tools), the render-pass file, the sun file and the object file. The loading
+// must log nothing, every key of the files must have been read, every object must be a mesh
+// object of a known "TYPE" with its mesh, its own textures, its effect bundle and, for every
+// pass that may draw it, the permutation that pass's technique selects.
+
+#include "tests/platform/OffscreenTestSupport.h"
+#include "tests/engine/devices/DeviceInterfaceTestSupport.h"
+
+#include "engine/core/File.h"
+#include "engine/core/Text.h"
+#include "engine/core/XMLFile.h"
+#include "engine/core/XMLNode.h"
+#include "engine/devices/D3DInterface.h"
+#include "engine/graphics/EffectCache.h"
+#include "engine/graphics/EffectManager.h"
+#include "engine/graphics/Texture.h"
+#include "engine/graphics/TextureManager.h"
+#include "engine/render3d/RenderManager.h"
+#include "engine/render3d/RenderPass.h"
+#include "engine/render3d/SceneGraph.h"
+#include "engine/render3d/SunLightSystem.h"
+#include "engine/world/MeshCache.h"
+#include "engine/world/MeshObjekt.h"
+#include "engine/world/ObjektManager.h"
+#include "tests/engine/core/LogCapture.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+using namespace Lanthorn;
+
+namespace {
+
+const std::wstring kFolder = L"data\\World\\Demo\\";
+const wchar_t* const kTypes[] = {L"MESH", L"IMESH"}; // the kinds built today
+
+class DeviceEnvironment : public ::testing::Environment {
+public:
+    void SetUp() override
+    {
+        ASSERT_TRUE(startDeviceInterface(128, 96, 1024, 768, {{128, 96, 60, 22}, {1024, 768, 60, 22}}));
+        searchFolders().push_back(fromOsPath(QUINDLE_SOURCE_DIR));
+        setEffectCacheEnabled(false);
+        // The meshes and pictures the build makes, written beside the test into "data/World".
+        const std::filesystem::path generated = std::filesystem::path(QUINDLE_BINARY_DIR) / "tests" / "world-data";
+        const std::filesystem::path tools = std::filesystem::path(QUINDLE_BINARY_DIR) / "tools";
+        for (const char* tool : {"meshgen", "worldart"}) {
+            const std::filesystem::path program = tools / tool / tool;
+            ASSERT_TRUE(std::filesystem::exists(program)) << program << " is missing: build the targets meshgen and worldart";
+            const std::string command = "ASAN_OPTIONS=detect_leaks=0 \"" + program.string() + "\" \"" +
+                                        (generated / "data").string() + "\" >/dev/null";
+            ASSERT_EQ(std::system(command.c_str()), 0) << command;
+        }
+        searchFolders().push_back(fromOsPath(generated.string()));
+    }
+    void TearDown() override { EffectManager::getInstance()->clear(); }
+};
+
+const ::testing::Environment* const g_environment = ::testing::AddGlobalTestEnvironment(new DeviceEnvironment);
+
+// Reads a demo file into the root; fails the test when it cannot be read or needed repairs.
+void readDemoFile(XMLNode& root, const std::wstring& name)
+{
+    bool recovered = true;
+    EXPECT_TRUE(readXML(root, kFolder + name, 0, recovered)) << toNarrow(name);
+    EXPECT_FALSE(recovered) << toNarrow(name) << " is not clean";
+}
+
+// Whether a loader took the element: found it by name, or read one of its keys or children
+// (loaders that walk a list of children look only at what they need of each).
+bool wasTaken(const XMLNode& node)
+{
+    if (node.wasRead())
+        return true;
+    for (const XMLAttribute* attribute : node.attributes())
+        if (attribute->wasRead())
+            return true;
+    for (const XMLNode* child : node.children())
+        if (child->wasRead())
+            return true;
+    return false;
+}
+
+// An element in a path: its name, and its NAME when it has one.
+std::wstring label(const XMLNode& node)
+{
+    const XMLAttribute* name = nullptr;
+    for (const XMLAttribute* attribute : node.attributes())
+        if (attribute->getName() == L"NAME")
+            name = attribute;
+    return node.getName() + (name ? L" \"" + name->getValueCopy() + L"\"" : std::wstring());
+}
+
+// Fails the test for every key and element below the node that no loader took.
+void expectAllRead(const XMLNode& node, const std::wstring& path)
+{
+    for (const XMLAttribute* attribute : node.attributes())
+        if (!attribute->wasRead())
+            ADD_FAILURE() << toNarrow(path) << ": no loader reads " << toNarrow(attribute->getName()) << " (line "
+                          << node.getLine() << ")";
+    for (const XMLNode* child : node.children()) {
+        if (!child)
+            continue;
+        const std::wstring childPath = path + L"/" + label(*child);
+        if (!wasTaken(*child))
+            ADD_FAILURE() << toNarrow(childPath) << ": no loader reads it (line " << child->getLine() << ")";
+        else
+            expectAllRead(*child, childPath);
+    }
+}
+
+bool isKnownType(const XMLNode& element)
+{
+    const XMLAttribute* type = element.getAttribute(L"TYPE");
+    if (!type)
+        return false;
+    for (const wchar_t* known : kTypes)
+        if (type->getValue() == known)
+            return true;
+    return false;
+}
+
+TEST(WorldDataTest, TheDemoWorldLoadsSilentlyWithEveryKeyReadAndEveryNameFound)
+{
+    D3DInterface* d3d = D3DInterface::getInstance();
+    ASSERT_NE(d3d->getTextureManager(), nullptr);
+    ASSERT_NE(d3d->getMeshCache(), nullptr);
+    LogCapture log;
+
+    XMLNode effects, textures, meshList, passes, sun, objects;
+    readDemoFile(effects, L"effects.fxf");
+    EffectManager::getInstance()->load(effects);
+    readDemoFile(textures, L"textures.tex");
+    d3d->getTextureManager()->loadTextures(textures, TextureSizeLimits(1, 4294967295u, true, true));
+    // The mesh list is read by the cache itself; a second reading counts its entries.
+    readDemoFile(meshList, L"meshes.msh");
+    EXPECT_EQ(d3d->getMeshCache()->loadList(kFolder + L"meshes.msh"), meshList.getChildCount(L"MESH"));
+    readDemoFile(passes, L"renderpass.rp");
+    int width = 128, height = 96;
+    RenderManager renderManager(width, height);
+    renderManager.load(passes, kFolder + L"renderpass.rp");
+    readDemoFile(sun, L"sunlight.sun");
+    SunLightSystem sunLight;
+    sunLight.load(sun, kFolder + L"sunlight.sun");
+    readDemoFile(objects, L"objects.wld");
+    SceneGraph graph;
+    ObjektManager manager;
+    manager.setSceneGraph(&graph);
+    std::vector<BaseObjekt*> loaded;
+    {
+        ObjektReadScope scope(kFolder + L"objects.wld");
+        loaded = manager.loadObjects(objects);
+    }
+
+    EXPECT_EQ(log.text, "") << "the loading logs nothing";
+    expectAllRead(effects, L"effects.fxf");
+    expectAllRead(textures, L"textures.tex");
+    expectAllRead(passes, L"renderpass.rp");
+    expectAllRead(sun, L"sunlight.sun");
+    expectAllRead(objects, L"objects.wld");
+
+    EXPECT_EQ(loaded.size(), objects.getChildCount(L"OBJEKT")) << "every object is made under its own name";
+    for (XMLNode* element : objects.children())
+        if (element && element->getName() == L"OBJEKT")
+            EXPECT_TRUE(isKnownType(*element)) << "line " << element->getLine() << ": a TYPE no kind is built for";
+    for (BaseObjekt* object : loaded) {
+        const std::string name = toNarrow(object->getName());
+        auto* mesh = dynamic_cast<MeshObjekt*>(object);
+        ASSERT_NE(mesh, nullptr) << name;
+        EXPECT_NE(mesh->getMesh(), nullptr) << name << ": no mesh";
+        if (mesh->getOverrideDiffuse())
+            EXPECT_NE(mesh->getDiffuseTexture(), nullptr) << name << ": TEX_DIFFUSE names no texture";
+        if (mesh->getOwnBump())
+            EXPECT_NE(mesh->getBumpTexture(), nullptr) << name << ": TEX_BUMP names no texture";
+        if (mesh->getOwnReflection())
+            EXPECT_NE(mesh->getReflectionTexture(), nullptr) << name << ": TEX_REFLECTION names no texture";
+        EffectBundle* bundle = object->getEffectBundle();
+        ASSERT_NE(bundle, nullptr) << name << ": no effect bundle";
+        int drawnBy = 0;
+        for (const BaseObjekt::RenderPassNode& node : object->getRenderPassNodes())
+            EXPECT_NE(renderManager.findRenderPass(node.passName), nullptr)
+                << name << ": RENDERPASSES names no pass \"" << toNarrow(node.passName) << "\"";
+        for (RenderPass* pass : renderManager.getRenderPasses()) {
+            if (!pass || !object->isInRenderPass(pass->getRenderPassNames()))
+                continue;
+            ++drawnBy;
+            const std::wstring permutation = BaseObjekt::permutationName(pass->getTechnique(), pass->getQuality());
+            EXPECT_NE(bundle->getPermutation(permutation), nullptr)
+                << name << ": no permutation \"" << toNarrow(permutation) << "\" for pass " << toNarrow(pass->getName());
+        }
+        EXPECT_GT(drawnBy, 0) << name << ": no pass draws it";
+    }
+    std::vector<BaseObjekt*> inGraph;
+    graph.getAllObjects(inGraph);
+    EXPECT_EQ(inGraph.size(), loaded.size());
+    for (BaseObjekt* object : loaded)
+        graph.removeObject(object, true);
+    d3d->getMeshCache()->clear();
+}
+
+} // namespace
