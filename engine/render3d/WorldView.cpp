@@ -133,15 +133,26 @@ void WorldView::frameWorld()
     }
     D3DXVECTOR3 target(0.0f, 1.0f, 0.0f), eye(0.0f, 6.0f, -18.0f);
     if (any) {
-        // From the front and a little above, far enough that the sphere around the box fits
-        // the narrower of the two view angles (the height, on a wide screen).
-        D3DXVECTOR3 half = (world.maxCorner - world.minCorner) * 0.5f;
+        // From the front and a little above, as near as the whole box still lies inside the
+        // view: the sphere around the box fits at `far`, a halving search finds the nearest
+        // distance that still holds every corner.
+        const D3DXVECTOR3 half = (world.maxCorner - world.minCorner) * 0.5f;
         target = world.minCorner + half;
         const float radius = std::max(1.0f, std::sqrt(half.x * half.x + half.y * half.y + half.z * half.z));
-        const float distance = radius / std::sin(float(kFieldOfView * 0.5 * 3.14159265358979 / 180.0));
+        float far = radius / std::sin(float(kFieldOfView * 0.5 * 3.14159265358979 / 180.0));
+        float near = 0.0f;
         D3DXVECTOR3 direction(0.0f, 0.35f, -1.0f);
         D3DXVec3Normalize(&direction, &direction);
-        eye = target + direction * distance;
+        m_camera->setLookAt(target);
+        for (int step = 0; step < 16; ++step) {
+            const float middle = 0.5f * (near + far);
+            m_camera->setEyePosition(target + direction * middle);
+            if (m_camera->classifyBox(world) == 2)
+                far = middle;
+            else
+                near = middle;
+        }
+        eye = target + direction * (far * 1.05f); // a little room around the edges
     }
     m_camera->setLookAt(target);
     m_camera->setEyePosition(eye);
