@@ -21,6 +21,8 @@
 #include "engine/render3d/RenderPass.h"
 #include "engine/render3d/SceneGraph.h"
 #include "engine/render3d/SunLightSystem.h"
+#include "engine/render3d/WorldView.h"
+#include "engine/devices/D3DDevice.h"
 #include "engine/world/MeshCache.h"
 #include "engine/world/MeshObjekt.h"
 #include "engine/world/ObjektManager.h"
@@ -30,6 +32,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -202,6 +205,82 @@ TEST(WorldDataTest, TheDemoWorldLoadsSilentlyWithEveryKeyReadAndEveryNameFound)
     for (BaseObjekt* object : loaded)
         graph.removeObject(object, true);
     d3d->getMeshCache()->clear();
+}
+
+// [SECTION] The world view
+
+// The world view's own scene: its graph, a manager drawing at the test's size, its objects.
+struct ViewScene {
+    SceneGraph graph;
+    RenderManager renderManager{128, 96};
+    ObjektManager objects;
+    WorldView view{graph, renderManager, objects};
+
+    ViewScene() { objects.setSceneGraph(&graph); }
+    ~ViewScene()
+    {
+        objects.deleteAll();
+        D3DInterface::getInstance()->getMeshCache()->clear();
+    }
+
+    // One frame of the view, read back from the back buffer (0xAARRGGBB, rows from the top).
+    std::vector<DWORD> frame()
+    {
+        view.update(0.0, true);
+        EXPECT_TRUE(view.render());
+        D3DDevice* device = D3DInterface::getInstance()->getDevice();
+        std::vector<DWORD> pixels;
+        UINT width = 0, height = 0;
+        EXPECT_TRUE(device->readPixels(pixels, width, height));
+        EXPECT_EQ(width, 128u);
+        return pixels;
+    }
+};
+
+// The brightness of a pixel: red + green + blue.
+int brightness(DWORD pixel) { return int((pixel >> 16) & 0xFF) + int((pixel >> 8) & 0xFF) + int(pixel & 0xFF); }
+
+TEST(WorldViewTest, TheCourtyardShowsUnderItsSkyAndTheSameFrameComesAfterADeviceReset)
+{
+    ViewScene scene;
+    EXPECT_EQ(scene.view.load(L"data/World/Demo"), 6);
+    std::vector<BaseObjekt*> inGraph;
+    scene.graph.getAllObjects(inGraph);
+    EXPECT_FALSE(inGraph.empty());
+
+    const std::vector<DWORD> noon = scene.frame();
+    ASSERT_EQ(noon.size(), 128u * 96u);
+    EXPECT_EQ(noon[2 * 128 + 64] & 0xFFFFFF, 0x8FB4D8u) << "the sky clears the top";
+    // The floor in front, lit and not sky.
+    const DWORD floor = noon[80 * 128 + 64];
+    EXPECT_NE(floor & 0xFFFFFF, 0x8FB4D8u);
+    EXPECT_GT(brightness(floor), 300);
+
+    scene.graph.getSunLightSystem().setTime(0, 0, 0);
+    EXPECT_LT(brightness(scene.frame()[80 * 128 + 64]) * 2, brightness(floor)) << "midnight darkens the floor";
+    scene.graph.getSunLightSystem().setTime(12, 0, 0);
+
+    D3DInterface::getInstance()->resetDevice(*D3DInterface::getInstance()->getPresentParameters());
+    EXPECT_EQ(scene.frame(), noon) << "the same frame after a reset";
+}
+
+TEST(WorldViewTest, AFolderMissingFilesLoadsWhatItHasAndNamesWhatIsMissing)
+{
+    const std::filesystem::path folder = std::filesystem::path(QUINDLE_BINARY_DIR) / "tests" / "world-missing";
+    std::filesystem::create_directories(folder);
+    std::filesystem::remove(folder / "objects.wld");
+    std::ofstream(folder / "renderpass.rp") << "<RENDERPASSES><RENDERPASS NAME=\"Standard\" TECHNIQUE=\"T_DIFFUSE\"/>"
+                                               "<ACTIVE_RENDERPASSES_FORWARD> \"|Standard|\" </ACTIVE_RENDERPASSES_FORWARD>"
+                                               "</RENDERPASSES>";
+    ViewScene scene;
+    LogCapture log;
+    EXPECT_EQ(scene.view.load(fromOsPath(folder.string())), 1);
+    EXPECT_NE(scene.renderManager.findRenderPass(L"Standard"), nullptr);
+    for (const char* missing : {"effects.fxf", "textures.tex", "meshes.msh", "sunlight.sun", "objects.wld"})
+        EXPECT_NE(log.text.find(missing), std::string::npos) << missing << " is not named in the log";
+    // Nothing to see: the view draws its sky and keeps going.
+    const std::vector<DWORD> pixels = scene.frame();
+    ASSERT_FALSE(pixels.empty());
 }
 
 } // namespace
