@@ -23,6 +23,7 @@
 
 namespace Lanthorn {
 
+class BaseTexture;
 class Effect;
 class StaticMesh;
 class Texture2D;
