@@ -2,6 +2,7 @@
 // declaration and attribute table with the device's front faces, released by a device loss
 // and made again at the next request. One real GL context (SDL's offscreen driver).
 
+#define QUINDLE_TEST_COMPILES_SHADERS
 #include "tests/platform/OffscreenTestSupport.h"
 #include "tests/engine/devices/GLDeviceTestSupport.h"
 
