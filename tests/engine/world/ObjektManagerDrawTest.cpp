@@ -3,6 +3,8 @@
 // under a pixel projection, the device states the drawing leaves, and the buffers and picture
 // after a device reset.
 
+// It compiles shaders: under the sanitizers it runs with the fast unwinder (see the header).
+#define QUINDLE_TEST_COMPILES_SHADERS
 #include "tests/platform/OffscreenTestSupport.h"
 #include "tests/engine/devices/DeviceInterfaceTestSupport.h"
 

@@ -5,6 +5,8 @@
 // object of a known "TYPE" with its mesh, its own textures, its effect bundle and, for every
 // pass that may draw it, the permutation that pass's technique selects.
 
+// It compiles shaders: under the sanitizers it runs with the fast unwinder (see the header).
+#define QUINDLE_TEST_COMPILES_SHADERS
 #include "tests/platform/OffscreenTestSupport.h"
 #include "tests/engine/devices/DeviceInterfaceTestSupport.h"
 
@@ -33,6 +35,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+
+#include <unistd.h>
 #include <string>
 #include <vector>
 
@@ -51,7 +55,9 @@ public:
         searchFolders().push_back(fromOsPath(QUINDLE_SOURCE_DIR));
         setEffectCacheEnabled(false);
         // The meshes and pictures the build makes, written beside the test into "data/World".
-        const std::filesystem::path generated = std::filesystem::path(QUINDLE_BINARY_DIR) / "tests" / "world-data";
+        // A folder of this process's own: the test runner starts the suites of this program side
+        // by side, and each writes the files anew.
+        generated = std::filesystem::path(QUINDLE_BINARY_DIR) / "tests" / ("world-data-" + std::to_string(getpid()));
         const std::filesystem::path tools = std::filesystem::path(QUINDLE_BINARY_DIR) / "tools";
         for (const char* tool : {"meshgen", "worldart"}) {
             const std::filesystem::path program = tools / tool / tool;
@@ -62,7 +68,15 @@ public:
         }
         searchFolders().push_back(fromOsPath(generated.string()));
     }
-    void TearDown() override { EffectManager::getInstance()->clear(); }
+    void TearDown() override
+    {
+        EffectManager::getInstance()->clear();
+        std::error_code ignored;
+        std::filesystem::remove_all(generated, ignored);
+    }
+
+private:
+    std::filesystem::path generated;
 };
 
 const ::testing::Environment* const g_environment = ::testing::AddGlobalTestEnvironment(new DeviceEnvironment);
