@@ -13,6 +13,7 @@
 #include "engine/world/MeshCache.h"
 #include "engine/world/StaticMesh.h"
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 
@@ -189,6 +190,15 @@ void MeshObjekt::readMeshData(const XMLNode& meshData)
             m_parallaxMinSamples = XMLProperty(pieces[0]).getInt();
         if (pieces.size() > 1)
             m_parallaxMaxSamples = XMLProperty(pieces[1]).getInt();
+        // Each sample is a texture read per pixel: the counts stay within what a shader can loop.
+        for (int* count : {&m_parallaxMinSamples, &m_parallaxMaxSamples}) {
+            if (*count >= 1 && *count <= MAX_PARALLAX_SAMPLES)
+                continue;
+            const int held = std::clamp(*count, 1, MAX_PARALLAX_SAMPLES);
+            logMeshData(meshData, L"PARALLAX_SAMPLES: " + std::to_wstring(*count) + L" samples held to " +
+                                      std::to_wstring(held));
+            *count = held;
+        }
     }
     readInt(meshData, L"PARALLAX_LOD", m_parallaxLod);
     readMeshFloat(meshData, L"SPECULAR_AMOUNT", m_specularAmount);

@@ -30,6 +30,9 @@ class Texture2D;
 
 class MeshObjekt : public BaseObjekt {
 public:
+    // The most parallax samples a pixel takes; counts from files are held to 1 .. this.
+    static constexpr int MAX_PARALLAX_SAMPLES = 256;
+
     // [SECTION] MeshObjekt: construction
 
     // Reads the base data, then "MESH_DATA" and the "TEXTURES" child; holds a reference on the

@@ -87,6 +87,8 @@ TEST(MeshObjektDataTest, ValuesAreReadAndNonFiniteOnesAreRefusedWithALogLine)
         {L"PARALLAX_SAMPLES=\"8 24\"", L"", maxSamples, 24.0f, false},
         {L"PARALLAX_SAMPLES=\"7\"", L"", minSamples, 7.0f, false},
         {L"PARALLAX_SAMPLES=\"7\"", L"", maxSamples, 50.0f, false},
+        {L"PARALLAX_SAMPLES=\"0 2000000000\"", L"", minSamples, 1.0f, true},
+        {L"PARALLAX_SAMPLES=\"0 2000000000\"", L"", maxSamples, 256.0f, true},
         {L"", L"", lod, 1.0f, false},
         {L"PARALLAX_LOD=\"6\"", L"", lod, 6.0f, false},
         {L"", L"", damage, 105.5f, false},
