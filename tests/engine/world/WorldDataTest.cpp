@@ -1,9 +1,10 @@
 // The demo world's data (data/World/Demo), loaded through the loaders the world view uses: the
 // effect list, the texture list, the mesh list (its meshes and pictures made by the build's
-// mesh and picture tools), the render-pass file, the sun file and the object file. The loading
-// must log nothing, every key of the files must have been read, every object must be a mesh
-// object of a known "TYPE" with its mesh, its own textures, its effect bundle and, for every
-// pass that may draw it, the permutation that pass's technique selects.
+// mesh and picture tools, read from the game's archive), the render-pass file, the sun file
+// and the object file. The loading must log nothing, every key of the files must have been
+// read, every object must be a mesh object of a known "TYPE" with its mesh, its own textures,
+// its effect bundle and, for every pass that may draw it, the permutation that pass's
+// technique selects.
 
 // It compiles shaders: under the sanitizers it runs with the fast unwinder (see the header).
 #define QUINDLE_TEST_COMPILES_SHADERS
@@ -11,6 +12,7 @@
 #include "tests/engine/devices/DeviceInterfaceTestSupport.h"
 
 #include "engine/core/File.h"
+#include "engine/core/GOBFile.h"
 #include "engine/core/Text.h"
 #include "engine/core/XMLFile.h"
 #include "engine/core/XMLNode.h"
@@ -32,11 +34,8 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
-
-#include <unistd.h>
 #include <string>
 #include <vector>
 
@@ -54,29 +53,19 @@ public:
         ASSERT_TRUE(startDeviceInterface(128, 96, 1024, 768, {{128, 96, 60, 22}, {1024, 768, 60, 22}}));
         searchFolders().push_back(fromOsPath(QUINDLE_SOURCE_DIR));
         setEffectCacheEnabled(false);
-        // The meshes and pictures the build makes, written beside the test into "data/World".
-        // A folder of this process's own: the test runner starts the suites of this program side
-        // by side, and each writes the files anew.
-        generated = std::filesystem::path(QUINDLE_BINARY_DIR) / "tests" / ("world-data-" + std::to_string(getpid()));
-        const std::filesystem::path tools = std::filesystem::path(QUINDLE_BINARY_DIR) / "tools";
-        for (const char* tool : {"meshgen", "worldart"}) {
-            const std::filesystem::path program = tools / tool / tool;
-            ASSERT_TRUE(std::filesystem::exists(program)) << program << " is missing: build the targets meshgen and worldart";
-            const std::string command = "ASAN_OPTIONS=detect_leaks=0 \"" + program.string() + "\" \"" +
-                                        (generated / "data").string() + "\" >/dev/null";
-            ASSERT_EQ(std::system(command.c_str()), 0) << command;
-        }
-        searchFolders().push_back(fromOsPath(generated.string()));
+        // The meshes and pictures the build makes come from the game's archive, as in the game.
+        GOBManager* archives = GOBManager::getInstance();
+        archives->reset();
+        auto* archive = new GOBFile(L"GAME", fromOsPath(QUINDLE_BINARY_DIR "/quindle.gob"), 0);
+        ASSERT_TRUE(archive->isOpen()) << "the build packs build/quindle.gob before the tests";
+        archives->addGOBFile(archive);
+        archives->sortDefaultOrder(1);
     }
     void TearDown() override
     {
         EffectManager::getInstance()->clear();
-        std::error_code ignored;
-        std::filesystem::remove_all(generated, ignored);
+        GOBManager::getInstance()->reset();
     }
-
-private:
-    std::filesystem::path generated;
 };
 
 const ::testing::Environment* const g_environment = ::testing::AddGlobalTestEnvironment(new DeviceEnvironment);
