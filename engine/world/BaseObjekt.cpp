@@ -27,8 +27,6 @@ TextureCube* BaseObjekt::s_skyTexture = nullptr;
 TextureCube* BaseObjekt::s_backgroundTexture = nullptr;
 TextureCube* BaseObjekt::s_environmentTexture = nullptr;
 
-namespace {
-
 // [SECTION] Reading values
 
 // Logs a problem with a node of an object's data, naming the file and the node's line.
@@ -57,6 +55,8 @@ bool readObjektFloat(const XMLNode& node, const wchar_t* key, float& field)
     const XMLAttribute* attribute = node.getAttribute(key);
     return attribute && readObjektFloat(node, *attribute, key, field);
 }
+
+namespace {
 
 // The attributes X, Y and Z of the node; a missing or refused one is 0.
 D3DXVECTOR3 readVectorOrZero(const XMLNode& node)

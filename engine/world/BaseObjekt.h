@@ -47,6 +47,7 @@ class OctreeNode;
 class SceneGraph;
 class TextureCube;
 class XMLNode;
+class XMLProperty;
 
 // [SECTION] ObjektReadScope
 
@@ -65,6 +66,14 @@ public:
 private:
     std::wstring m_outer;
 };
+
+// Logs a problem with a node of an object's data, naming the file of the open read scope and
+// the node's line.
+void logObjektData(const XMLNode& node, const std::wstring& what);
+// Reads a number into `field` when it is a finite float; otherwise logs it (`what` names it)
+// and leaves the field. The second form reads the node's attribute `key`, when it has one.
+bool readObjektFloat(const XMLNode& node, const XMLProperty& value, const std::wstring& what, float& field);
+bool readObjektFloat(const XMLNode& node, const wchar_t* key, float& field);
 
 class BaseObjekt : public NamedObject {
 public:

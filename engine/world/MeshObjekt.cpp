@@ -29,30 +29,6 @@ namespace {
 
 // [SECTION] Reading values
 
-void logMeshData(const XMLNode& node, const std::wstring& what)
-{
-    logDataError(ObjektReadScope::currentFile(), node.getLine(), node.getName() + L" " + what);
-}
-
-// Takes the value into `field` when it is a finite float; logs it otherwise.
-bool readMeshFloat(const XMLNode& node, const XMLProperty& value, const std::wstring& what, float& field)
-{
-    const double number = value.getDouble();
-    const float narrowed = float(number);
-    if (!std::isfinite(number) || !std::isfinite(narrowed)) {
-        logMeshData(node, what + L" \"" + value.getValueCopy() + L"\" is no finite number; ignored");
-        return false;
-    }
-    field = narrowed;
-    return true;
-}
-
-bool readMeshFloat(const XMLNode& node, const wchar_t* key, float& field)
-{
-    const XMLAttribute* attribute = node.getAttribute(key);
-    return attribute && readMeshFloat(node, *attribute, key, field);
-}
-
 // The text split at blanks, empty pieces dropped.
 std::vector<std::wstring> splitList(const std::wstring& text)
 {
@@ -76,7 +52,7 @@ Texture2D* findTexture2D(const XMLNode& textures, const XMLAttribute& name)
     TextureManager* manager = d3d ? d3d->getTextureManager() : nullptr;
     Texture2D* texture = manager ? manager->getTexture2D(name.getValue()) : nullptr;
     if (!texture)
-        logMeshData(textures, name.getName() + L": no texture named \"" + name.getValue() + L"\"");
+        logObjektData(textures, name.getName() + L": no texture named \"" + name.getValue() + L"\"");
     return texture;
 }
 
@@ -175,14 +151,14 @@ void MeshObjekt::readMeshData(const XMLNode& meshData)
         MeshCache* cache = d3d ? d3d->getMeshCache() : nullptr;
         m_mesh = cache ? cache->findMesh(name->getValue()) : nullptr;
         if (!m_mesh)
-            logMeshData(meshData, L"NAME: no mesh named \"" + name->getValue() + L"\"; the object draws nothing");
+            logObjektData(meshData, L"NAME: no mesh named \"" + name->getValue() + L"\"; the object draws nothing");
     }
-    readMeshFloat(meshData, L"REFLECTION_AMOUNT", m_reflectionAmount);
-    readMeshFloat(meshData, L"BUMP_AMOUNT", m_bumpAmount);
+    readObjektFloat(meshData, L"REFLECTION_AMOUNT", m_reflectionAmount);
+    readObjektFloat(meshData, L"BUMP_AMOUNT", m_bumpAmount);
     if (const XMLAttribute* parallax = meshData.getAttribute(L"PARALLAX_AMOUNT")) {
         const std::vector<std::wstring> pieces = splitList(parallax->getValue());
         for (size_t i = 0; i < pieces.size() && i < 2; ++i)
-            readMeshFloat(meshData, XMLProperty(pieces[i]), L"PARALLAX_AMOUNT", m_parallaxAmount[i]);
+            readObjektFloat(meshData, XMLProperty(pieces[i]), L"PARALLAX_AMOUNT", m_parallaxAmount[i]);
     }
     if (const XMLAttribute* samples = meshData.getAttribute(L"PARALLAX_SAMPLES")) {
         const std::vector<std::wstring> pieces = splitList(samples->getValue());
@@ -195,25 +171,25 @@ void MeshObjekt::readMeshData(const XMLNode& meshData)
             if (*count >= 1 && *count <= MAX_PARALLAX_SAMPLES)
                 continue;
             const int held = std::clamp(*count, 1, MAX_PARALLAX_SAMPLES);
-            logMeshData(meshData, L"PARALLAX_SAMPLES: " + std::to_wstring(*count) + L" samples held to " +
+            logObjektData(meshData, L"PARALLAX_SAMPLES: " + std::to_wstring(*count) + L" samples held to " +
                                       std::to_wstring(held));
             *count = held;
         }
     }
     readInt(meshData, L"PARALLAX_LOD", m_parallaxLod);
-    readMeshFloat(meshData, L"SPECULAR_AMOUNT", m_specularAmount);
-    readMeshFloat(meshData, L"SPECULAR_POWER", m_specularPower);
-    if (readMeshFloat(meshData, L"EMISSIVE_AMOUNT", m_loadedEmissive))
+    readObjektFloat(meshData, L"SPECULAR_AMOUNT", m_specularAmount);
+    readObjektFloat(meshData, L"SPECULAR_POWER", m_specularPower);
+    if (readObjektFloat(meshData, L"EMISSIVE_AMOUNT", m_loadedEmissive))
         m_emissive = m_loadedEmissive;
     readBool(meshData, L"SWITCH_EMISSIVE_OFF", m_switchEmissiveOff);
     readBool(meshData, L"OVERRIDE_DIFFUSE", m_overrideDiffuse);
     float shadowReceive = 0.0f;
-    if (readMeshFloat(meshData, L"SHADOW_RECEIVE", shadowReceive))
+    if (readObjektFloat(meshData, L"SHADOW_RECEIVE", shadowReceive))
         m_shadow = 1.0f - shadowReceive;
     if (const XMLNode* damage = meshData.getChild(L"DAMAGE_PARAMS")) {
-        readMeshFloat(*damage, L"IMPULSE_THRESHOLD", m_damage[0]);
-        readMeshFloat(*damage, L"PENETRATION_DEPTH", m_damage[1]);
-        readMeshFloat(*damage, L"MAX_DEFORM_DIST", m_damage[2]);
+        readObjektFloat(*damage, L"IMPULSE_THRESHOLD", m_damage[0]);
+        readObjektFloat(*damage, L"PENETRATION_DEPTH", m_damage[1]);
+        readObjektFloat(*damage, L"MAX_DEFORM_DIST", m_damage[2]);
     }
     readBool(meshData, L"TAKE_EMISSIVE_PARAMS", m_takeEmissiveParams);
     readBool(meshData, L"TAKE_SPECULAR_PARAMS", m_takeSpecularParams);
