@@ -1,9 +1,9 @@
 #include "platform/VideoFile.h"
 
 #include "platform/FileSystem.h"
+#include "platform/Module.h"
 #include "platform/VideoDecoder.h"
 
-#include <dlfcn.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -20,40 +20,14 @@ struct DecoderModule {
     std::string error;
 };
 
-// The folder of the running program, with a slash at the end (empty when unknown).
-std::string programFolder()
-{
-    char path[4096];
-    const ssize_t length = ::readlink("/proc/self/exe", path, sizeof path - 1);
-    if (length <= 0)
-        return {};
-    const std::string program(path, std::size_t(length));
-    const std::size_t slash = program.rfind('/');
-    return slash == std::string::npos ? std::string() : program.substr(0, slash + 1);
-}
-
-// Loads the module once per process: beside the program first, else from the build's own
-// folder (the test programs live in a folder below it). It stays loaded to the end.
+// Loads the module once per process (platform/Module.h); it stays loaded to the end.
 const DecoderModule& decoderModule()
 {
     static DecoderModule module;
     static std::once_flag loaded;
     std::call_once(loaded, [] {
-        std::string places[] = {programFolder() + VIDEO_DECODER_MODULE,
-                                std::string(QUINDLE_VIDEO_MODULE_DIR "/") + VIDEO_DECODER_MODULE};
-        for (const std::string& place : places) {
-            void* handle = ::dlopen(place.c_str(), RTLD_NOW | RTLD_LOCAL);
-            if (!handle) {
-                const char* reason = ::dlerror();
-                if (module.error.empty())
-                    module.error = reason ? reason : place;
-                continue;
-            }
-            module.create = reinterpret_cast<CreateVideoDecoder>(::dlsym(handle, VIDEO_DECODER_FACTORY));
-            if (module.create)
-                return;
-            module.error = place + ": no " + VIDEO_DECODER_FACTORY;
-        }
+        module.create = reinterpret_cast<CreateVideoDecoder>(
+            loadModuleFunction(VIDEO_DECODER_MODULE, QUINDLE_VIDEO_MODULE_DIR, VIDEO_DECODER_FACTORY, module.error));
     });
     return module;
 }
