@@ -190,6 +190,9 @@ public:
     // hit found so far (kinds may ignore it). Never in the base.
     virtual bool intersectRay(const D3DXVECTOR3& origin, const D3DXVECTOR3& direction, const float* nearest,
                               float* distance);
+    // Writes the object into `element`, an "OBJEKT" element of an object file, so that it reads
+    // back as the same object (ObjektWriter.cpp). Kinds add their own data after the base's.
+    virtual void save(XMLNode& element);
 
     const D3DXVECTOR3& getPosition() const { return m_position; }
     const D3DXVECTOR3& getBasePosition() const { return m_basePosition; }

@@ -93,6 +93,9 @@ public:
     // The plane a drag moves in: 0 horizontal, 1 vertical facing the camera, 2 the screen's.
     int getPlaneKind() const { return m_planeKind; }
     void setPlaneKind(int kind) { m_planeKind = kind; }
+    // Puts the registered coordinate marker "COORDS" into the scene graph (true) or takes it
+    // out (false); does nothing when there is no such marker (ObjektEditor.cpp).
+    void showCoordsMarker(bool on);
 
     // [SECTION] Bounding boxes
 

@@ -1,0 +1,11 @@
+// The object manager's mouse and keyboard editor of world objects.
+
+#include "engine/world/ObjektManager.h"
+
+namespace Lanthorn {
+
+void ObjektManager::showCoordsMarker(bool on)
+{
+}
+
+} // namespace Lanthorn
