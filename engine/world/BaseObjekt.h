@@ -168,6 +168,12 @@ public:
     virtual bool setRotationMatrix(const D3DXMATRIX& rotation, bool moveChildren = false);
     // Sets the rotation from heading, attitude and bank in degrees (through setRotationQuaternion).
     virtual bool setRotationEuler(const D3DXVECTOR3& degrees, bool moveChildren = false);
+    // The rotation read back as (heading about y, attitude about z, bank about x) in degrees,
+    // heading and bank in (-180, 180], attitude in [-90, 90].
+    D3DXVECTOR3 getEulerDegrees() const;
+    // The rotation read back as (yaw, pitch, roll) in degrees, each in [0, 360): a yaw of -10
+    // degrees reads 350.
+    D3DXVECTOR3 getYawPitchRollDegrees() const;
     // Splits the matrix into scale, rotation and translation (a mirrored matrix gives a
     // negative x scale and a true rotation) and sets them with setPosition, setScale and
     // setRotationQuaternion, in that order. False, and nothing done, for a matrix that cannot

@@ -143,6 +143,58 @@ bool BaseObjekt::setRotationEuler(const D3DXVECTOR3& degrees, bool moveChildren)
     return setRotationQuaternion(eulerRotation(degrees), moveChildren);
 }
 
+D3DXVECTOR3 BaseObjekt::getEulerDegrees() const
+{
+    D3DXQUATERNION q;
+    D3DXQuaternionNormalize(&q, &m_rotation);
+    const double x = q.x, y = q.y, z = q.z, w = q.w;
+    const double unit = x * x + y * y + z * z + w * w;
+    const double test = x * y + z * w;
+    double heading, attitude, bank;
+    if (test > 0.499 * unit) {
+        heading = 2.0 * std::atan2(x, w);
+        attitude = 3.14159265358979 / 2.0;
+        bank = 0.0;
+    } else if (test < -0.499 * unit) {
+        heading = -2.0 * std::atan2(x, w);
+        attitude = -3.14159265358979 / 2.0;
+        bank = 0.0;
+    } else {
+        heading = std::atan2(2.0 * y * w - 2.0 * x * z, x * x - y * y - z * z + w * w);
+        attitude = std::asin(std::clamp(2.0 * test / unit, -1.0, 1.0));
+        bank = std::atan2(2.0 * x * w - 2.0 * y * z, -x * x + y * y - z * z + w * w);
+    }
+    const double toDegrees = 57.295776;
+    return D3DXVECTOR3(float(heading * toDegrees), float(attitude * toDegrees), float(bank * toDegrees));
+}
+
+D3DXVECTOR3 BaseObjekt::getYawPitchRollDegrees() const
+{
+    D3DXQUATERNION q;
+    D3DXQuaternionNormalize(&q, &m_rotation);
+    D3DXMATRIX r;
+    D3DXMatrixRotationQuaternion(&r, &q);
+    // Read as the transposed matrix: M(row, column) = r(column, row).
+    auto m = [&r](int row, int column) { return double(r.m[column - 1][row - 1]); };
+    const double yaw = std::asin(std::clamp(m(1, 3), -1.0, 1.0));
+    const double c = std::cos(yaw);
+    double pitch, roll;
+    if (std::fabs(c) > 0.005) {
+        pitch = std::atan2(-m(2, 3) / c, m(3, 3) / c);
+        roll = std::atan2(-m(1, 2) / c, m(1, 1) / c);
+    } else {
+        pitch = 0.0;
+        roll = std::atan2(m(2, 1), m(2, 2));
+    }
+    auto degrees = [](double radians) {
+        double d = radians * 57.295776;
+        if (d < 0.0)
+            d += 360.0;
+        return float(d);
+    };
+    return D3DXVECTOR3(degrees(yaw), degrees(pitch), degrees(roll));
+}
+
 bool BaseObjekt::setTransform(const D3DXMATRIX& transform, bool moveChildren)
 {
     if (!isFiniteObjektMatrix(transform))

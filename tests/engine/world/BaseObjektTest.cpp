@@ -435,6 +435,34 @@ TEST(BaseObjektTransformTest, WorldMatrixIsScaleThenRotationThenTranslation)
     EXPECT_FALSE(object->getCameraAttachPoint(0)->isWorldCurrent());
 }
 
+TEST(BaseObjektTransformTest, RotationReadOutsGiveTheAnglesTheSettersTook)
+{
+    std::unique_ptr<CubeObjekt> object = objectWithBaseData(L"", L"");
+    struct Case {
+        D3DXVECTOR3 yawPitchRoll; // set
+        D3DXVECTOR3 expected;     // read back, each in [0, 360)
+    };
+    // One turn at a time reads back as set.
+    const Case cases[] = {
+        {{90, 0, 0}, {90, 0, 0}},
+        {{-10, 0, 0}, {350, 0, 0}},
+        {{0, 30, 0}, {0, 30, 0}},
+        {{0, 0, -45}, {0, 0, 315}},
+    };
+    for (const Case& c : cases) {
+        object->setRotationYawPitchRoll(c.yawPitchRoll);
+        const D3DXVECTOR3 read = object->getYawPitchRollDegrees();
+        SCOPED_TRACE(testing::Message() << c.yawPitchRoll.x << " " << c.yawPitchRoll.y << " " << c.yawPitchRoll.z);
+        expectVectorNear(read, c.expected.x, c.expected.y, c.expected.z, 1e-3f);
+    }
+    // Heading, attitude and bank come back as set, also at the attitude's pole.
+    object->setRotationEuler(D3DXVECTOR3(30, 20, 10));
+    const D3DXVECTOR3 euler = object->getEulerDegrees();
+    expectVectorNear(euler, 30, 20, 10, 1e-3f);
+    object->setRotationEuler(D3DXVECTOR3(40, 90, 0));
+    EXPECT_NEAR(object->getEulerDegrees().y, 90.0f, 1e-3f);
+}
+
 TEST(BaseObjektTransformTest, MirroredMatrixSplitsIntoNegativeScaleAndATrueRotation)
 {
     // Mirror x, scale, turn 30 degrees about y, move.
