@@ -250,7 +250,10 @@ void SceneGraph::createInstanceList(std::vector<BaseObjekt*>& list)
             masters.push_back(master);
             master->clearInstances();
         }
-        master->addInstance(object);
+        // A master beyond its far cut-off stays in the list by the instances an earlier list
+        // gave it; it draws only the others then, not itself.
+        if (object->isWithinFarDistance())
+            master->addInstance(object);
         list.erase(list.begin() + std::ptrdiff_t(i));
     }
     list.insert(list.begin(), masters.begin(), masters.end());

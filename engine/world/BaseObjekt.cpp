@@ -12,7 +12,8 @@
 
 // The object's data: reading the "BASE_DATA" block and the "TEXTURES" child, construction,
 // copying and destruction, and the light attach points. Transforms and camera placement are
-// in BaseObjektTransform.cpp, render passes and shader constants in BaseObjektRendering.cpp.
+// in BaseObjektTransform.cpp, render passes and shader constants in BaseObjektRendering.cpp,
+// the links between copies and their master in BaseObjektInstancing.cpp.
 //
 // [SECTION] Reading values
 // [SECTION] ObjektReadScope
@@ -215,12 +216,16 @@ BaseObjekt::BaseObjekt(const BaseObjekt& other)
     for (const LightAttachPoint* point : other.m_lightAttachPoints)
         m_lightAttachPoints.push_back(new LightAttachPoint(*point));
     buildWorldMatrix();
+    // A copy is drawn through its source's root master. Copying does not change the source,
+    // only the map of its root.
+    const_cast<BaseObjekt&>(other).addInstanceObject(this);
 }
 
 BaseObjekt::~BaseObjekt()
 {
     releaseAll(m_cameraAttachPoints);
     releaseAll(m_lightAttachPoints);
+    handOverInstances();
     if (m_effectBundle)
         m_effectBundle->release();
     if (m_skyTexture)

@@ -14,7 +14,11 @@
 // ones, with a log line naming the file and line (the loader names the file with an
 // `ObjektReadScope`).
 //
-// Instancing is not built yet: every object is its own root (no master, no instances).
+// Copies share a master (instancing): every clone is linked to the root master of its source,
+// which keeps the copies in its instance map and follows their deaths; when the master dies,
+// its oldest copy becomes the new root of the others. With the instancing switch on, the scene
+// graph gathers a master's visible copies into its per-frame instance list each render list,
+// and the master draws them all with one set of material constants.
 // Lights attached to objects keep what they read; switching them comes with the deferred
 // lights.
 //
@@ -33,6 +37,7 @@
 #include "engine/render3d/BoundingVolumes.h"
 #include "platform/D3DXMath.h"
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -135,11 +140,13 @@ public:
     // the owner draws its boxes. Emits nothing.
     BaseObjekt(const XMLNode& element, ObjektManager* owner);
     // A copy with its own id, no signal connections, no scene graph or octree node, and deep
-    // copies of the attach points and the render-pass nodes.
+    // copies of the attach points and the render-pass nodes. The copy is linked at once as an
+    // instance of the source's root master (the source itself when it is a root).
     BaseObjekt(const BaseObjekt& other);
     BaseObjekt& operator=(const BaseObjekt&) = delete;
-    // Releases the attach points, the effect bundle and the sky texture; the named-object part
-    // then emits its destroyed signal.
+    // Releases the attach points, hands the instances to the oldest of them as their new root,
+    // releases the effect bundle and the sky texture; the named-object part then emits its
+    // destroyed signal.
     ~BaseObjekt() override;
 
     // A new copy of the object (made by the kind's copy constructor), one reference held.
@@ -231,7 +238,8 @@ public:
     // Transparent objects are drawn last, far to near: transparent, alpha below 1 or a far
     // distance that fades the object.
     virtual bool isTransparent() const;
-    // Whether a pass may draw the object: within its far distance.
+    // Whether a pass may draw the object: within its far distance, or a master with instances
+    // gathered for this render list.
     virtual bool isDrawable() const;
 
     double getCameraDistanceSq() const { return m_cameraDistanceSq; }
@@ -340,14 +348,35 @@ public:
     int getLightStamp() const { return m_lightStamp; }
     void setLightStamp(int stamp) { m_lightStamp = stamp; }
 
-    // Instancing is not built: no object draws for others.
+    // The instances of a root master by serial id. Ordered by id, so the oldest copy comes
+    // first (it becomes the new root when the master dies) and listings are the same each run.
+    using InstanceMap = std::map<unsigned, BaseObjekt*>;
+
+    // Links `object` as an instance of this object's root master (the end of the master chain
+    // from this object): the root follows the instance's death, and the instance's own
+    // instances move to the root with it. An instance of another root leaves that root. False,
+    // and nothing changed, for null, for this object or a member of its master chain, and for
+    // an object the root holds already.
+    bool addInstanceObject(BaseObjekt* object);
+    // Sets the master link (null or this object: a root) and hands this object's own instances
+    // to `master`; forgets the per-frame list. The other half of the link, the master's map
+    // entry, is made by addInstanceObject, the one to call.
+    void setInstanceMaster(BaseObjekt* master);
+    // Slot on each instance's destroyed signal: the instance leaves the map and the per-frame list.
+    void onInstanceDestroyed(NamedObject* object);
+    // The master that draws this object: itself while it has instances, else its master link
+    // (itself for an object never linked, null for a root whose instances are all gone).
+    BaseObjekt* getInstanceMaster() const;
+    // A copy of the instance map (empty unless this object is a root with instances).
+    InstanceMap getInstances() const { return m_instances; }
+    // Whether this object draws the instances gathered for it with instanced drawing; false in
+    // the base, the mesh kinds answer `instancingEnabled`.
     virtual bool usesInstancing() const { return false; }
-    // The master this object is drawn by; null: every object draws itself.
-    BaseObjekt* getInstanceMaster() const { return nullptr; }
-    // Forgets the instances collected for this frame; nothing to forget yet.
-    void clearInstances() {}
-    // Adds an object this one draws for this frame; not kept yet.
-    void addInstance(BaseObjekt* instance) {}
+    // The per-frame instance list: the scene graph empties it the first time it meets this
+    // master in a render list and appends each visible object the master draws.
+    void clearInstances() { m_instanceList.clear(); }
+    void addInstance(BaseObjekt* instance) { m_instanceList.push_back(instance); }
+    const std::vector<BaseObjekt*>& getInstanceList() const { return m_instanceList; }
 
     // A stamp value the scene graph's counters never take.
     static constexpr int kNeverStamped = -1;
@@ -381,6 +410,10 @@ private:
     void applyPositionOffset(const D3DXVECTOR3& offset);
     // Turns the object to the camera (billboards); no signal.
     void faceCamera(const Camera& camera);
+    // Takes `object` out of this root's map and stops following its death.
+    void dropInstance(BaseObjekt* object);
+    // The death of a master: the oldest instance becomes the root of the others.
+    void handOverInstances();
 
     int m_collectStamp = kNeverStamped;
     int m_lightStamp = kNeverStamped;
@@ -422,6 +455,9 @@ private:
     SceneGraph* m_sceneGraph = nullptr;
     OctreeNode* m_octreeNode = nullptr;
     int m_techniqueType = 0;
+    InstanceMap m_instances;                // not owned; only a root has entries
+    std::vector<BaseObjekt*> m_instanceList; // not owned; rebuilt for every render list
+    BaseObjekt* m_instanceMaster = this;    // not owned; this object or null for a root
 
     static constexpr float kDegreesToRadians = 0.017453292f;
 

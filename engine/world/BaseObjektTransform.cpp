@@ -340,7 +340,7 @@ bool BaseObjekt::isTransparent() const
 
 bool BaseObjekt::isDrawable() const
 {
-    return m_withinFarDistance;
+    return m_withinFarDistance || !m_instanceList.empty();
 }
 
 } // namespace Lanthorn

@@ -4,6 +4,7 @@
 #include "engine/core/XMLNode.h"
 #include "engine/devices/D3DDevice.h"
 #include "engine/devices/D3DInterface.h"
+#include "engine/devices/PerfEvents.h"
 #include "engine/graphics/Effect.h"
 #include "engine/graphics/Texture.h"
 #include "engine/graphics/TextureCube.h"
@@ -11,6 +12,7 @@
 #include "engine/render3d/Camera.h"
 #include "engine/render3d/RenderPass.h"
 #include "engine/world/MeshCache.h"
+#include "engine/world/ObjektManager.h"
 #include "engine/world/StaticMesh.h"
 
 #include <algorithm>
@@ -26,6 +28,9 @@
 namespace Lanthorn {
 
 namespace {
+
+// The colour of the performance event around each instance's draw: opaque green.
+constexpr D3DCOLOR kInstanceEventColour = 0xFF00FF00u;
 
 // [SECTION] Reading values
 
@@ -282,6 +287,8 @@ void MeshObjekt::render(Camera* camera)
     if (!device || !m_mesh->prepareBuffers(*device))
         return;
 
+    // Without instances gathered (the object is no master this frame) it draws itself.
+    const bool instanced = instancingEnabled && !getInstanceList().empty();
     const int type = getTechniqueType();
     const bool full = type == T_DIFFUSE || type == T_SHADOW || type == T_DEFERRED_3RT;
     const bool bump = full || type == T_SSOA;
@@ -300,7 +307,11 @@ void MeshObjekt::render(Camera* camera)
     const D3DXVECTOR4 farDist = isFarDistEnabled() ? D3DXVECTOR4(fade[0], fade[1], fade[2], fade[3])
                                                    : D3DXVECTOR4(0.0f, 0.0f, FLT_MAX, FLT_MAX);
     effect->setVector(effect->getParameter(L"g_fardist"), farDist);
-    setRawNamed(*effect, L"g_CameraPosWorld", &getLastCameraPosition().x, 12);
+    if (!instanced) {
+        setRawNamed(*effect, L"g_CameraPosWorld", &getLastCameraPosition().x, 12);
+    } else if (const auto* first = dynamic_cast<const MeshObjekt*>(getInstanceList().front())) {
+        setRawNamed(*effect, L"g_CameraPosWorld", &first->getLastCameraPosition().x, 12);
+    }
 
     if (m_overrideDiffuse) {
         setBoolNamed(*effect, L"g_useDiffTextur", m_diffuseTexture != nullptr);
@@ -331,14 +342,28 @@ void MeshObjekt::render(Camera* camera)
             setFloatNamed(*effect, L"g_Kr", hasCube ? m_reflectionAmount : 1.0f);
         }
     }
-    setTransformConstants(camera, nullptr);
+    if (!instanced)
+        setTransformConstants(camera, nullptr);
 
     device->SetStreamSource(0, m_mesh->getVertexBuffer(), 0, m_mesh->vertexStride);
     device->SetIndices(m_mesh->getIndexBuffer());
-    drawSubsets(*effect, full, bump, hasCube);
+    drawSubsets(*effect, *camera, instanced, full, bump, hasCube);
 }
 
-void MeshObjekt::drawSubsets(Effect& effect, bool full, bool bump, bool hasCube)
+bool MeshObjekt::usesInstancing() const
+{
+    return instancingEnabled;
+}
+
+void MeshObjekt::drawRange(Effect& effect, const D3DXATTRIBUTERANGE& range)
+{
+    effect.commitChanges();
+    D3DInterface::getInstance()->getDevice()->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, range.VertexStart,
+                                                                   range.VertexCount, range.FaceStart * 3,
+                                                                   range.FaceCount);
+}
+
+void MeshObjekt::drawSubsets(Effect& effect, Camera& camera, bool instanced, bool full, bool bump, bool hasCube)
 {
     D3DDevice* device = D3DInterface::getInstance()->getDevice();
     const StaticMesh& mesh = *m_mesh;
@@ -400,9 +425,16 @@ void MeshObjekt::drawSubsets(Effect& effect, bool full, bool bump, bool hasCube)
             lastDeclaration = mesh.getVertexDeclaration();
         }
         const D3DXATTRIBUTERANGE& range = mesh.attributeTable[a];
-        effect.commitChanges();
-        device->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, range.VertexStart, range.VertexCount,
-                                     range.FaceStart * 3, range.FaceCount);
+        if (!instanced) {
+            drawRange(effect, range);
+            continue;
+        }
+        for (BaseObjekt* instance : getInstanceList()) {
+            D3DPERF_BeginEvent(kInstanceEventColour, instance->getName());
+            setTransformConstants(&camera, &instance->getWorldMatrix());
+            drawRange(effect, range);
+            D3DPERF_EndEvent();
+        }
     }
 }
 

@@ -12,6 +12,8 @@
 // keeps a zero box, cannot be picked and draws nothing.
 //
 // The mesh's device buffers are made when the object is first drawn, not when it is read.
+// With the instancing switch on, a master draws the copies the scene graph gathered for it,
+// one after another with one set of material constants.
 //
 // [SECTION] MeshObjekt: construction
 // [SECTION] MeshObjekt: bounds and picking
@@ -70,8 +72,12 @@ public:
 
     // Sets the view, material, bump, reflection and transform constants the pass's technique
     // reads and draws every subset of the mesh with the current effect; nothing without a mesh
-    // or an effect. Makes the mesh's device buffers at the first draw.
+    // or an effect. Makes the mesh's device buffers at the first draw. With the instancing
+    // switch on, each subset is drawn once per object of the instance list, with that object's
+    // world matrix (the object alone when the list is empty).
     void render(Camera* camera) override;
+    // The instancing switch (`instancingEnabled`).
+    bool usesInstancing() const override;
 
     // [SECTION] MeshObjekt: what it read
 
@@ -103,7 +109,9 @@ private:
     void readMeshData(const XMLNode& meshData);
     void readMeshTextures(const XMLNode& textures);
     void setBumpConstants(Effect& effect, BaseTexture* bump);
-    void drawSubsets(Effect& effect, bool full, bool bump, bool hasCube);
+    void drawSubsets(Effect& effect, Camera& camera, bool instanced, bool full, bool bump, bool hasCube);
+    // Draws one attribute range with the effect's constants as they are set.
+    void drawRange(Effect& effect, const D3DXATTRIBUTERANGE& range);
 
     StaticMesh* m_mesh = nullptr; // one reference held
     float m_bumpAmount = 0.0f;

@@ -326,7 +326,7 @@ TEST(BaseObjektCopyTest, CloneKeepsThePlaceAndDataButNoConnectionsOrSceneGraph)
     EXPECT_TRUE(copy->isInRenderPass({L"Main"}));
     EXPECT_EQ(copy->getSceneGraph(), nullptr);
     EXPECT_EQ(copy->getOctreeNode(), nullptr);
-    EXPECT_EQ(copy->getInstanceMaster(), nullptr) << "every object draws itself";
+    EXPECT_EQ(copy->getInstanceMaster(), source.get()) << "a copy is drawn through its source";
     ASSERT_EQ(copy->getCameraAttachPointCount(), 1u);
     EXPECT_NE(copy->getCameraAttachPoint(0), source->getCameraAttachPoint(0)) << "deep copies";
     EXPECT_EQ(copy->getCameraAttachPoint(0)->getName(), L"Front");
