@@ -126,6 +126,7 @@ LanthornEngine::LanthornEngine()
     input->mouse.axisMoved.connect(this, [this](MouseState&, const LanthornAchse&) { m_pictureMayHaveChanged = true; });
     m_maxHistory = 10;
     m_objektManager->setSceneGraph(m_sceneGraph);
+    m_sceneGraph->setObjektManager(m_objektManager);
     registerCommands();
     m_window.setTitle(m_appInfo->getProductName(), true);
 }

@@ -154,7 +154,11 @@ void OctreeNode::collapse()
 
 // [SECTION] SceneGraph: objects
 
-SceneGraph::SceneGraph() { m_sun.changed.connect(this, &SceneGraph::onSunChanged); }
+SceneGraph::SceneGraph()
+{
+    m_sun.changed.connect(this, &SceneGraph::onSunChanged);
+    registerCommands();
+}
 
 SceneGraph::~SceneGraph()
 {

@@ -13,6 +13,10 @@
 // admits, whatever the camera sees. The child machinery is complete for when a bounded
 // octree is wanted. Objects are never owned: the graph keeps pointers, drops an object that
 // dies at once, and re-places an object that moves.
+//
+// The graph is a console receiver with the "SG_" commands: list the objects a camera of the
+// camera manager sees, list all objects, and put an object of the object manager into the
+// graph or take it out by name (SceneGraphCommands.cpp). The engine hands it its object manager.
 
 #include "engine/core/ConsoleCommand.h"
 #include "engine/render3d/BoundingVolumes.h"
@@ -26,6 +30,7 @@ namespace Lanthorn {
 class BaseObjekt;
 class Camera;
 class NamedObject;
+class ObjektManager;
 
 // [SECTION] OctreeNode
 
@@ -138,11 +143,30 @@ public:
     // The root of the octree (tests look into it).
     const OctreeNode& getRoot() const { return m_root; }
 
+    // [SECTION] Console commands (SceneGraphCommands.cpp)
+
+    // The object manager whose objects "SG_addObject" and "SG_removeObject" find by name (not
+    // owned; null: none is found).
+    void setObjektManager(ObjektManager* objekts) { m_objektManager = objekts; }
+    ObjektManager* getObjektManager() const { return m_objektManager; }
+
+    // Runs "SG_getVisibleObjectNames", "SG_getAllObjectNames", "SG_addObject" and
+    // "SG_removeObject".
+    void handleCommand(ConsoleCommand& command, TypedConsoleCommand& typed) override;
+    // Proposes the names of the graph's objects for "SG_removeObject" and of the object
+    // manager's for "SG_addObject" that begin with the typed argument.
+    void completeArguments(const TypedConsoleCommand& typed, std::vector<std::wstring>& proposals) override;
+
 private:
+    void registerCommands();
+    // One line per object, the farthest first: its name, " Pos: " and its base position.
+    static std::wstring describeFarFirst(std::vector<BaseObjekt*>& list);
+
     OctreeNode m_root{AABB()};
     SunLightSystem m_sun;
     int m_instancingFrame = 0;
     int m_lightVersion = 0;
+    ObjektManager* m_objektManager = nullptr;
 };
 
 } // namespace Lanthorn
