@@ -22,6 +22,7 @@
 // [SECTION] MeshObjekt: what it read
 
 #include "engine/world/BaseObjekt.h"
+#include "platform/D3DMeshTypes.h"
 
 namespace Lanthorn {
 

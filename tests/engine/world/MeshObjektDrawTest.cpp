@@ -3,8 +3,9 @@
 // mesh's buffers made at the first draw, lit at noon and dark at night, an object's texture
 // against the material colour, bump, parallax and reflection each changing the picture while a
 // flat normal map leaves it as it was, a transparent pane blending over what lies behind, the
-// far cut-off removing the object, the world box drawn on the mesh's outline, and the same
-// picture after a device reset.
+// far cut-off removing the object, the world box drawn on the mesh's outline, the same
+// picture after a device reset, and a hundred copies of one mesh drawn alike with and without
+// instancing.
 
 #define QUINDLE_TEST_COMPILES_SHADERS
 #include "tests/platform/OffscreenTestSupport.h"
@@ -443,6 +444,53 @@ TEST_F(MeshObjektDrawTest, TheSamePictureAfterADeviceReset)
     const Picture after = frame();
     EXPECT_EQ(differingPixels(before, after), 0);
     EXPECT_NE(after.centre(), kBlack);
+}
+
+// Turns the instancing switch on for its life.
+class InstancingOn {
+public:
+    InstancingOn() { instancingEnabled = true; }
+    ~InstancingOn() { instancingEnabled = false; }
+};
+
+TEST_F(MeshObjektDrawTest, AHundredCopiesLookTheSameDrawnWithAndWithoutInstancing)
+{
+    MeshObjekt* master = add(L"", L"NAME=\"redbox\"", L"",
+                             L"<SCALE X=\"0.12\" Y=\"0.12\" Z=\"0.12\"/><ROTATION YAW=\"30\" PITCH=\"20\"/>");
+    // A grid of 10 x 10 boxes 0.4 apart, turned so that three faces of each are lit differently.
+    auto place = [](int i) { return D3DXVECTOR3(-1.8f + 0.4f * float(i % 10), -1.8f + 0.4f * float(i / 10), 0); };
+    master->setPosition(place(0));
+    for (int i = 1; i < 100; ++i) {
+        auto* copy = static_cast<MeshObjekt*>(master->clone());
+        copy->setPosition(place(i));
+        made.push_back(copy);
+        graph.addObject(copy, true);
+    }
+    ASSERT_EQ(master->getInstances().size(), 99u);
+
+    auto drawsBefore = device()->getDrawCallCount();
+    const Picture plain = frame();
+    const auto plainDraws = device()->getDrawCallCount() - drawsBefore;
+    EXPECT_TRUE(master->getInstanceList().empty()) << "without the switch every copy draws itself";
+
+    Picture instanced;
+    {
+        InstancingOn on;
+        drawsBefore = device()->getDrawCallCount();
+        instanced = frame();
+    }
+    const auto instancedDraws = device()->getDrawCallCount() - drawsBefore;
+    EXPECT_EQ(master->getInstanceList().size(), 100u) << "the master drew every copy";
+
+    EXPECT_EQ(plainDraws, 100u);
+    EXPECT_EQ(instancedDraws, 100u) << "one draw per copy, one after another";
+    EXPECT_EQ(differingPixels(plain, instanced), 0);
+    // The picture holds the whole grid, not one box drawn a hundred times.
+    EXPECT_EQ(outline(instanced, [](DWORD p) { return p != kBlack; }), outline(plain, [](DWORD p) { return p != kBlack; }));
+    int red = 0;
+    for (DWORD pixel : plain.pixels)
+        red += channel(pixel, 16) > 40 ? 1 : 0;
+    EXPECT_GT(red, 100 * 8) << "every box shows";
 }
 
 } // namespace
