@@ -241,12 +241,14 @@ void SceneGraph::calcCameraParams(Camera* camera, std::vector<BaseObjekt*>& list
 
 void SceneGraph::createInstanceList(std::vector<BaseObjekt*>& list)
 {
+    // The objects that stay close up in place (one pass, so a list of many copies costs no
+    // more than a short one); the masters go in front of them.
     std::vector<BaseObjekt*> masters;
-    for (size_t i = 0; i < list.size();) {
-        BaseObjekt* object = list[i];
+    size_t kept = 0;
+    for (BaseObjekt* object : list) {
         BaseObjekt* master = object->getInstanceMaster();
         if (!master || !master->usesInstancing()) {
-            ++i;
+            list[kept++] = object;
             continue;
         }
         if (master->getCollectStamp() != m_instancingFrame) {
@@ -258,8 +260,8 @@ void SceneGraph::createInstanceList(std::vector<BaseObjekt*>& list)
         // gave it; it draws only the others then, not itself.
         if (object->isWithinFarDistance())
             master->addInstance(object);
-        list.erase(list.begin() + std::ptrdiff_t(i));
     }
+    list.resize(kept);
     list.insert(list.begin(), masters.begin(), masters.end());
     ++m_instancingFrame;
 }

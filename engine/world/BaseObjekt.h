@@ -16,7 +16,7 @@
 //
 // Copies share a master (instancing): every clone is linked to the root master of its source,
 // which keeps the copies in its instance map and follows their deaths; when the master dies,
-// its oldest copy becomes the new root of the others. With the instancing switch on, the scene
+// its newest copy becomes the new root of the others. With the instancing switch on, the scene
 // graph gathers a master's visible copies into its per-frame instance list each render list,
 // and the master draws them all with one set of material constants.
 // Lights attached to objects keep what they read; switching them comes with the deferred
@@ -144,7 +144,7 @@ public:
     // instance of the source's root master (the source itself when it is a root).
     BaseObjekt(const BaseObjekt& other);
     BaseObjekt& operator=(const BaseObjekt&) = delete;
-    // Releases the attach points, hands the instances to the oldest of them as their new root,
+    // Releases the attach points, hands the instances to the newest of them as their new root,
     // releases the effect bundle and the sky texture; the named-object part then emits its
     // destroyed signal.
     ~BaseObjekt() override;
@@ -348,8 +348,9 @@ public:
     int getLightStamp() const { return m_lightStamp; }
     void setLightStamp(int stamp) { m_lightStamp = stamp; }
 
-    // The instances of a root master by serial id. Ordered by id, so the oldest copy comes
-    // first (it becomes the new root when the master dies) and listings are the same each run.
+    // The instances of a root master by serial id: ordered by id, the order the copies were
+    // made, so listings are the same each run. The last (newest) becomes the new root when the
+    // master dies.
     using InstanceMap = std::map<unsigned, BaseObjekt*>;
 
     // Links `object` as an instance of this object's root master (the end of the master chain
@@ -412,7 +413,7 @@ private:
     void faceCamera(const Camera& camera);
     // Takes `object` out of this root's map and stops following its death.
     void dropInstance(BaseObjekt* object);
-    // The death of a master: the oldest instance becomes the root of the others.
+    // The death of a master: the newest instance becomes the root of the others.
     void handOverInstances();
 
     int m_collectStamp = kNeverStamped;

@@ -5,7 +5,9 @@
 // The links between copies and their master. The links form a tree of depth one: a root
 // master keeps its instances in its map, each instance's master link names that root, and no
 // instance has instances of its own. The root listens to each instance's destroyed signal;
-// when the root itself dies, its oldest instance takes over the others.
+// when the root itself dies, its newest instance takes over the others. The newest, so that
+// releasing a master and its copies in the order they were made (as the object manager
+// empties itself) hands them over once, not once per copy.
 //
 // [SECTION] Linking
 // [SECTION] Deaths
@@ -84,7 +86,7 @@ void BaseObjekt::handOverInstances()
         return;
     InstanceMap instances;
     instances.swap(m_instances);
-    BaseObjekt* heir = instances.begin()->second;
+    BaseObjekt* heir = instances.rbegin()->second;
     heir->m_instanceMaster = nullptr;
     for (const auto& entry : instances) {
         BaseObjekt* instance = entry.second;

@@ -1,5 +1,5 @@
 // Copies and their master: clones linked to the root master of their source, links refused,
-// instances that die, a master that dies handing its instances to the oldest of them, and the
+// instances that die, a master that dies handing its instances to the newest of them, and the
 // scene graph folding the copies of a render list into their master when the instancing switch
 // is on.
 
@@ -85,35 +85,51 @@ TEST(BaseObjektInstancingTest, ClonesJoinTheRootMasterOfTheirSource)
     a->release();
 }
 
-TEST(BaseObjektInstancingTest, TheOldestInstanceTakesOverWhenTheMasterDies)
+TEST(BaseObjektInstancingTest, TheNewestInstanceTakesOverWhenTheMasterDies)
 {
     BaseObjekt* a = new InstancedObjekt(L"A");
     BaseObjekt* b = cloneNamed(*a, L"B");
     BaseObjekt* c = cloneNamed(*a, L"C");
     BaseObjekt* d = cloneNamed(*c, L"D");
     a->release();
-    EXPECT_EQ(instanceNames(*b), L"C D");
+    EXPECT_EQ(instanceNames(*d), L"B C");
     for (BaseObjekt* object : {b, c, d})
-        EXPECT_EQ(object->getInstanceMaster(), b) << toNarrow(object->getName());
+        EXPECT_EQ(object->getInstanceMaster(), d) << toNarrow(object->getName());
 
     // The new root follows its instances' deaths; left alone it has no master.
-    d->release();
-    EXPECT_EQ(instanceNames(*b), L"C");
-    BaseObjekt* e = cloneNamed(*c, L"E");
-    EXPECT_EQ(instanceNames(*b), L"C E");
-    for (BaseObjekt* object : {c, e})
+    c->release();
+    EXPECT_EQ(instanceNames(*d), L"B");
+    BaseObjekt* e = cloneNamed(*b, L"E");
+    EXPECT_EQ(instanceNames(*d), L"B E");
+    for (BaseObjekt* object : {b, e})
         object->release();
-    EXPECT_EQ(b->getInstanceMaster(), nullptr);
+    EXPECT_EQ(d->getInstanceMaster(), nullptr);
 
-    // A root with instances of its own dying: each hand-over keeps one level.
-    BaseObjekt* f = cloneNamed(*b, L"F");
+    // Each hand-over keeps one level.
+    BaseObjekt* f = cloneNamed(*d, L"F");
     BaseObjekt* g = cloneNamed(*f, L"G");
-    b->release();
-    EXPECT_EQ(instanceNames(*f), L"G");
-    EXPECT_EQ(g->getInstanceMaster(), f);
-    f->release();
-    EXPECT_EQ(g->getInstanceMaster(), nullptr);
+    d->release();
+    EXPECT_EQ(instanceNames(*g), L"F");
+    EXPECT_EQ(f->getInstanceMaster(), g);
     g->release();
+    EXPECT_EQ(f->getInstanceMaster(), nullptr);
+    f->release();
+}
+
+TEST(BaseObjektInstancingTest, ReleasingInTheOrderOfMakingHandsOverOnce)
+{
+    // As the object manager empties itself: the master first, then its copies as they were made.
+    std::vector<BaseObjekt*> objects = {new InstancedObjekt(L"M")};
+    for (int i = 1; i <= 5; ++i)
+        objects.push_back(cloneNamed(*objects.front(), L"C" + std::to_wstring(i)));
+    BaseObjekt* last = objects.back();
+    objects.front()->release();
+    for (size_t i = 1; i + 1 < objects.size(); ++i) {
+        EXPECT_EQ(objects[i]->getInstanceMaster(), last);
+        objects[i]->release();
+    }
+    EXPECT_EQ(instanceNames(*last), L"");
+    last->release();
 }
 
 TEST(BaseObjektInstancingTest, LinksThatWouldBreakTheTreeAreRefused)
