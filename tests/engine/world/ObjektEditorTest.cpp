@@ -529,8 +529,8 @@ TEST_F(ObjektEditorTest, RotatingAboutTheScreenNeedsACameraAndTheUprightPlaneAdd
     nudge(ACHSE_X, 80); // the camera looks along +z: the screen's turn is the world's
     expectSameRotation(object->getRotation(), 10, 0, 0);
     CameraManager::getInstance()->setActiveCamera(nullptr);
-    nudge(ACHSE_X, 80);
-    expectSameRotation(object->getRotation(), 10, 0, 0); // without a camera the turn is not made
+    nudge(ACHSE_X, 160);
+    expectSameRotation(object->getRotation(), 10, 0, 0); // without a camera no turn, not 20 degrees alone
     release(MOUSE_LEFT);
 
     object->setRotationEuler(D3DXVECTOR3(20, 0, 0));
