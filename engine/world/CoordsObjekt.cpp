@@ -28,9 +28,18 @@ CoordsObjekt::CoordsObjekt(const XMLNode& element, ObjektManager* owner) : BaseO
     const XMLNode* data = element.getChild(L"COORDS_DATA");
     if (!data)
         return;
-    for (int part = 0; part < PART_COUNT; ++part)
-        if (const XMLNode* child = data->getChild(kPartNames[part]))
-            m_parts[part] = createObjekt(*child, owner);
+    for (int part = 0; part < PART_COUNT; ++part) {
+        const XMLNode* child = data->getChild(kPartNames[part]);
+        if (!child)
+            continue;
+        // A marker inside a marker would nest as deep as the file does.
+        const XMLAttribute* type = child->getAttribute(L"TYPE");
+        if (type && type->getValue() == L"COORDS") {
+            logObjektData(*child, L"is a marker, which cannot be a marker's part; left out");
+            continue;
+        }
+        m_parts[part] = createObjekt(*child, owner);
+    }
 }
 
 CoordsObjekt::CoordsObjekt(const CoordsObjekt& other) : BaseObjekt(other)

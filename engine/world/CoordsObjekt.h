@@ -52,7 +52,8 @@ public:
     // [SECTION] CoordsObjekt: construction
 
     // Reads the base data, then builds each part from its element in "COORDS_DATA" through the
-    // object factory (a missing element leaves that part out); no handle, all axes shown.
+    // object factory (a missing element leaves that part out, a part that is itself a marker is
+    // logged and left out); no handle, all axes shown.
     CoordsObjekt(const XMLNode& element, ObjektManager* owner);
     // A copy of the base with a copy of each part (a part whose kind makes no copies is left
     // out); no handle, all axes shown.

@@ -108,6 +108,23 @@ TEST(CoordsObjektTest, WithoutPartsItIsAPointAndShowsNothing)
     }
 }
 
+TEST(CoordsObjektTest, APartThatIsItselfAMarkerIsLoggedAndLeftOut)
+{
+    LogCapture log;
+    CoordsObjekt* marker;
+    {
+        ObjektReadScope scope(L"tests/nested.wld");
+        marker = makeMarker(L"<MOVE TYPE=\"COORDS\"><COORDS_DATA>" + part(L"MOVE", 0, 0, 0) + L"</COORDS_DATA></MOVE>" +
+                            part(L"SCALE", 0, 0, 0));
+    }
+    ASSERT_NE(marker, nullptr);
+    EXPECT_EQ(marker->getPart(CoordsObjekt::PART_MOVE), nullptr);
+    EXPECT_NE(marker->getPart(CoordsObjekt::PART_SCALE), nullptr);
+    EXPECT_NE(log.text.find("tests/nested.wld"), std::string::npos) << log.text;
+    EXPECT_NE(log.text.find("MOVE"), std::string::npos) << log.text;
+    marker->release();
+}
+
 TEST(CoordsObjektTest, MovingTheMarkerMovesEveryPart)
 {
     CoordsObjekt* marker = makeMarker(allParts());
