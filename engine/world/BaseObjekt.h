@@ -186,6 +186,9 @@ public:
     // setRotationQuaternion, in that order. False, and nothing done, for a matrix that cannot
     // be split (a zero scale) or holds a non-finite number; else whether anything changed.
     virtual bool setTransform(const D3DXMATRIX& transform, bool moveChildren = false);
+    // The velocity the mouse editor hands over while dragging in its velocity mode; no kind
+    // moves by itself, so nothing in the base.
+    virtual void setVelocity(const D3DXVECTOR3& velocity) {}
 
     // Builds world = preTransform x scale x rotation x translation, marks the box and sphere
     // stale and hands the world matrix to every attach point.
@@ -395,6 +398,9 @@ protected:
     void adoptBundleEffect(int techniqueType);
     // Marks the sphere current, for kinds that test the mark.
     void setBoundingSphereCurrent() { m_sphereDirty = false; }
+    // Stores the world box or sphere as given: for kinds whose bounds gather other objects'.
+    void setBoundingBox(const AABB& box) { m_box = box; }
+    void setBoundingSphere(const BoundingSphere& sphere) { m_sphere = sphere; }
 
     std::vector<AttachPoint*> m_cameraAttachPoints; // one reference each
 

@@ -30,6 +30,7 @@ ObjektManager::ObjektManager() : m_device(D3DInterface::getInstance())
     static_assert(sizeof(BoxVertex) == 16, "a box vertex is three floats and a colour");
     m_device->deviceReset.connect(this, &ObjektManager::onDeviceReset);
     m_device->deviceLost.connect(this, &ObjektManager::onDeviceLost);
+    connectEditorInput();
 }
 
 ObjektManager::~ObjektManager()

@@ -16,8 +16,10 @@
 //
 // [SECTION] Registry
 // [SECTION] Object editor state
+// [SECTION] Mouse and keyboard editor
 // [SECTION] Bounding boxes
 
+#include "engine/devices/InputStates.h"
 #include "engine/render3d/BoundingVolumes.h"
 #include "engine/world/MySingleObjektManager.h"
 #include "platform/D3DXMath.h"
@@ -30,6 +32,7 @@
 namespace Lanthorn {
 
 class BaseObjekt;
+class Camera;
 class D3DIndexBuffer;
 class D3DInterface;
 class D3DVertexBuffer;
@@ -97,6 +100,59 @@ public:
     // out (false); does nothing when there is no such marker (ObjektEditor.cpp).
     void showCoordsMarker(bool on);
 
+    // [SECTION] Mouse and keyboard editor (ObjektEditor.cpp)
+    //
+    // While mouse editing is on: a left click picks the object under the cursor as the edit
+    // object (or clears it), a left drag moves, scales, turns or pushes it by the edit
+    // operation, the middle button steps through the operations, a right click copies the
+    // position (Shift), rotation (Ctrl) or scale (Space) of the clicked object onto it, or,
+    // with Tab, moves it to the surface under the cursor. X, Z and Y (DirectInput's names; Y and
+    // Z swap places on a German keyboard) toggle the x, y and z axes; with Shift they and C
+    // choose the drag plane. Ctrl+V copies the edit object, also while mouse editing is off.
+    // Everything works through the camera manager's active camera: without one nothing is
+    // picked or dragged. Key reads answer "up" while the developer console is open.
+
+    // Slot of the keyboard's key presses.
+    void onKey(KeyState& keys, const unsigned char& key);
+    // Slot of the mouse buttons going down: the left one starts a click or drag, the middle
+    // one steps to the next edit operation.
+    void onMouseButtonDown(MouseState& mouse, const LanthornMouseButton& button);
+    // Slot of the mouse buttons going up: the left one ends a click (picks), the right one
+    // copies from the clicked object.
+    void onMouseButtonUp(MouseState& mouse, const LanthornMouseButton& button);
+    // Slot of the mouse's movement: drags the edit object while the left button is down. Each
+    // movement counts once: the whole-axis announcements (x, y, wheel) carry it, the direction
+    // announcements are passed over.
+    void onMouseAxis(MouseState& mouse, const LanthornAchse& axis);
+
+    // The ray from the camera's eye through a cursor position in display pixels, its direction
+    // of length 1. False (nothing written) without a camera or a display size.
+    bool getPickRay(float cursorX, float cursorY, const Camera* camera, D3DXVECTOR3& origin,
+                    D3DXVECTOR3& direction) const;
+    // Where the ray under the cursor meets the drag plane of the kind (0 horizontal through the
+    // edit object, 1 upright through it facing the camera and `shift` nearer, 2 parallel to
+    // the screen at the distance of `point` from the eye plus `shift`). False without an
+    // active camera, an edit object or a hit.
+    bool intersectDragPlane(D3DXVECTOR3& hit, int planeKind, const D3DXVECTOR3& point, float shift) const;
+    // The nearest object of the scene graph the ray under the cursor hits (the earlier one on
+    // a tie); null without an active camera or a hit.
+    BaseObjekt* pickObject() const;
+    // The point where that ray first hits an object; the eye when it hits none (the origin
+    // without an active camera).
+    D3DXVECTOR3 pickPoint() const;
+    // Places the registered marker "COORDS" at the edit object and shows the handle of the
+    // edit operation (none without an edit object), with the world axes hidden while moving
+    // in local space. Nothing when there is no such marker.
+    void updateCoordsMarker();
+
+    // Where the drag plane was hit when the drag began, that point minus the edit object's
+    // position then, and its scale then.
+    const D3DXVECTOR3& getGrabPoint() const { return m_grabPoint; }
+    const D3DXVECTOR3& getGrabOffset() const { return m_grabOffset; }
+    const D3DXVECTOR3& getScaleAtGrab() const { return m_scaleAtGrab; }
+    // The mouse movement summed since the left button went down.
+    float getDragLength() const { return m_dragLength; }
+
     // [SECTION] Bounding boxes
 
     // Allows the box buffers once the device exists; they are made at the first `drawBox`, so
@@ -132,6 +188,17 @@ private:
     void releaseBoxBuffers();
     void clearEditObject();
 
+    // Mouse editor (ObjektEditor.cpp).
+    void connectEditorInput();
+    BaseObjekt* pickAlongRay(const Camera& camera, D3DXVECTOR3& origin, D3DXVECTOR3& direction,
+                             float& nearest) const;
+    void grab(const D3DXVECTOR3& point);
+    void copyEditObject();
+    void dragMove(float wheel, bool fine, bool coarse);
+    void dragVelocity();
+    void dragScale();
+    void dragRotate(float dx, float dy, float dw, bool fine, bool coarse);
+
     D3DInterface* m_device = nullptr; // the device interface singleton
 
     // Box drawing.
@@ -149,9 +216,9 @@ private:
     bool m_mouseEditing = false;
     int m_editOperation = 0;
     int m_axisMask = 7;
-    D3DXVECTOR3 m_grabPoint;   // where the drag plane was hit when the drag began
-    D3DXVECTOR3 m_grabOffset;  // grab point minus the edit object's position then
-    D3DXVECTOR3 m_scaleAtGrab; // the edit object's scale then
+    D3DXVECTOR3 m_grabPoint{0.0f, 0.0f, 0.0f};   // where the drag plane was hit when the drag began
+    D3DXVECTOR3 m_grabOffset{0.0f, 0.0f, 0.0f};  // grab point minus the edit object's position then
+    D3DXVECTOR3 m_scaleAtGrab{1.0f, 1.0f, 1.0f}; // the edit object's scale then
     int m_planeKind = 0;
     float m_dragLength = 0.0f; // summed mouse movement since the left button went down
     BaseObjekt* m_editObject = nullptr; // one reference held

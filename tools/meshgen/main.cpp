@@ -4,13 +4,15 @@
 //   meshgen <output folder>
 //
 // The output folder receives "World/Meshes/<shape>.obj" and "<shape>.mtl" for the shapes box,
-// plane, crate, pillar, arch, pane and tower (positions in metres, y up, faces counter-clockwise
+// plane, crate, pillar, arch, pane and tower, and the coordinate marker's arrows, rings and
+// handles ("coords_..."; positions in metres, y up, faces counter-clockwise
 // seen from outside, with normals and texture coordinates) and "World/Meshes/meshes.msh", the
 // mesh list that loads them under their shape names. The build packs the folder into the
 // game's archive under "data\", so the list is "data\World\Meshes\meshes.msh". The materials
 // name the pictures tools/worldart draws ("bricks.png" and so on); the mesh loader finds the
 // textures by those names. Every run writes the same bytes.
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -133,6 +135,11 @@ const Material kMaterials[] = {
     {"planks", {0.9, 0.8, 0.7}, {0.1, 0.1, 0.1}, 12, 1.0, "planks.png", ""},
     {"metal", {0.7, 0.72, 0.75}, {0.8, 0.8, 0.8}, 64, 1.0, "metal.png", ""},
     {"glass", {0.6, 0.75, 0.8}, {0.9, 0.9, 0.9}, 96, 0.35, "", ""},
+    {"axis_x", {0.9, 0.1, 0.1}, {0, 0, 0}, 1, 1.0, "", ""},
+    {"axis_y", {0.1, 0.8, 0.1}, {0, 0, 0}, 1, 1.0, "", ""},
+    {"axis_z", {0.15, 0.3, 0.95}, {0, 0, 0}, 1, 1.0, "", ""},
+    {"handle", {0.95, 0.85, 0.1}, {0, 0, 0}, 1, 1.0, "", ""},
+    {"handle_velocity", {0.1, 0.85, 0.9}, {0, 0, 0}, 1, 1.0, "", ""},
 };
 
 std::string mtl(const std::vector<std::string>& names)
@@ -279,6 +286,97 @@ Shape tower()
     return s;
 }
 
+// [SECTION] The coordinate marker's parts
+
+// A point given along the marker's axis `axis` (0 x, 1 y, 2 z) and across it. The engine reads
+// OBJ files into its left-handed space by turning z round, so the z axis is written as -z.
+Vec3 onAxis(int axis, double along, double across1, double across2)
+{
+    if (axis == 0)
+        return {along, across1, -across2};
+    if (axis == 1)
+        return {across2, along, -across1};
+    return {across1, across2, -along};
+}
+
+// An arrow from the origin along an axis, 1.5 long: a square rod and a four-sided tip, in the
+// axis's colour (x red, y green, z blue).
+Shape arrow(int axis)
+{
+    const double rod = 0.03, tip = 0.1, shaft = 1.2, length = 1.5;
+    Shape s;
+    s.use(std::string("axis_") + "xyz"[axis]);
+    const Vec3 lo = onAxis(axis, 0, -rod, -rod), hi = onAxis(axis, shaft, rod, rod);
+    s.box({std::min(lo.x, hi.x), std::min(lo.y, hi.y), std::min(lo.z, hi.z)},
+          {std::max(lo.x, hi.x), std::max(lo.y, hi.y), std::max(lo.z, hi.z)});
+    const double square[4][2] = {{-tip, -tip}, {tip, -tip}, {tip, tip}, {-tip, tip}};
+    const Vec3 apex = onAxis(axis, length, 0, 0);
+    for (int i = 0; i < 4; ++i) {
+        const Vec3 a = onAxis(axis, shaft, square[i][0], square[i][1]);
+        const Vec3 b = onAxis(axis, shaft, square[(i + 1) % 4][0], square[(i + 1) % 4][1]);
+        // Both windings, so the tip shows from every side whatever the axis's handedness.
+        s.face({{a, {0, 0}, Shape::normalOf(a, b, apex)}, {b, {1, 0}, Shape::normalOf(a, b, apex)},
+                {apex, {0.5, 1}, Shape::normalOf(a, b, apex)}});
+        s.face({{b, {0, 0}, Shape::normalOf(b, a, apex)}, {a, {1, 0}, Shape::normalOf(b, a, apex)},
+                {apex, {0.5, 1}, Shape::normalOf(b, a, apex)}});
+    }
+    return s;
+}
+
+// The rotate handle: three flat rings of radius 1 around the x, y and z axes in their colours.
+Shape rings()
+{
+    const int steps = 32;
+    const double inner = 0.95, outer = 1.05;
+    Shape s;
+    for (int axis = 0; axis < 3; ++axis) {
+        s.use(std::string("axis_") + "xyz"[axis]);
+        for (int i = 0; i < steps; ++i) {
+            const double a0 = 2 * kPi * i / steps, a1 = 2 * kPi * (i + 1) / steps;
+            auto at = [&](double a, double r) { return onAxis(axis, 0, r * std::cos(a), r * std::sin(a)); };
+            // Both sides of the band.
+            s.quad(at(a0, inner), at(a0, outer), at(a1, outer), at(a1, inner));
+            s.quad(at(a1, inner), at(a1, outer), at(a0, outer), at(a0, inner));
+        }
+    }
+    return s;
+}
+
+// The scale handle: a cube of side 0.25 around the origin.
+Shape handleCube()
+{
+    Shape s;
+    s.use("handle");
+    s.box({-0.125, -0.125, -0.125}, {0.125, 0.125, 0.125});
+    return s;
+}
+
+// The move handle (yellow) or the velocity handle (cyan): a sphere of radius 0.15.
+Shape handleSphere(const std::string& material)
+{
+    const int rings = 8, sides = 12;
+    const double r = 0.15;
+    Shape s;
+    s.use(material);
+    auto at = [&](int ring, int side) {
+        const double polar = kPi * ring / rings, around = 2 * kPi * side / sides;
+        return Vec3{std::sin(polar) * std::cos(around), std::cos(polar), std::sin(polar) * std::sin(around)};
+    };
+    for (int ring = 0; ring < rings; ++ring)
+        for (int side = 0; side < sides; ++side) {
+            const Vec3 n[4] = {at(ring, side), at(ring, side + 1), at(ring + 1, side + 1), at(ring + 1, side)};
+            std::vector<Corner> corners;
+            for (int i = 0; i < 4; ++i) {
+                if ((ring == 0 && i == 1) || (ring == rings - 1 && i == 3))
+                    continue; // the poles make the first and the last ring's faces triangles
+                const Vec3& d = n[i];
+                corners.push_back({{d.x * r, d.y * r, d.z * r}, {double(side) / sides, double(ring) / rings}, d});
+            }
+            s.face(corners);
+        }
+    return s;
+}
+
 bool writeFile(const std::filesystem::path& path, const std::string& text)
 {
     std::FILE* file = std::fopen(path.string().c_str(), "wb");
@@ -319,6 +417,14 @@ int main(int argc, char** argv)
         {"arch", "A brick arch", arch(), {"bricks"}},
         {"pane", "A glass pane", pane(), {"glass"}},
         {"tower", "A brick tower with a metal roof", tower(), {"bricks", "metal"}},
+        {"coords_arrow_x", "The coordinate marker's x arrow", arrow(0), {"axis_x"}},
+        {"coords_arrow_y", "The coordinate marker's y arrow", arrow(1), {"axis_y"}},
+        {"coords_arrow_z", "The coordinate marker's z arrow", arrow(2), {"axis_z"}},
+        {"coords_rings", "The coordinate marker's rotate handle", rings(), {"axis_x", "axis_y", "axis_z"}},
+        {"coords_cube", "The coordinate marker's scale handle", handleCube(), {"handle"}},
+        {"coords_sphere", "The coordinate marker's move handle", handleSphere("handle"), {"handle"}},
+        {"coords_velocity", "The coordinate marker's velocity handle", handleSphere("handle_velocity"),
+         {"handle_velocity"}},
     };
     std::string list = "<!-- The 3D world's meshes. Made by tools/meshgen; edit the tool, not this file. -->\n"
                        "<MESHES>\n";

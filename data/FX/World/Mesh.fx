@@ -40,6 +40,9 @@
 //   nothing, because some drivers clip by every distance a shader writes, enabled or not.
 // - g_Shadow (the share of shadow a surface refuses) belongs to the shadow permutations; this
 //   plain permutation draws no shadow map and does not read it.
+// - With the macro UNLIT (the permutation "RenderNormal" of the coordinate marker's pass) the
+//   surface colour is drawn without the sun, specular or reflection, only shaded a little by
+//   how far it turns away from the eye, so the marker's colours read the same in any light.
 
 param float4x4 g_World = 1 0 0 0  0 1 0 0  0 0 1 0  0 0 0 1
 param float4x4 g_WorldView = 1 0 0 0  0 1 0 0  0 0 1 0  0 0 0 1
@@ -214,6 +217,13 @@ void main()
         vec4 picture = textureGrad(g_Textur, uv, dx, dy);
         base = vec4(picture.rgb, picture.a * g_materialcolor.a);
     }
+
+#ifdef UNLIT
+    // The plain colour, a little darker where the surface turns away from the eye.
+    o_Colour = vec4(base.rgb * (0.7 + 0.3 * abs(dot(normal, toEye))), base.a * fade) * g_MaskColor;
+    lan_alphaTest(o_Colour.a);
+    return;
+#endif
 
     // The sun: ambient and diffuse light, and a Blinn-Phong highlight.
     vec3 toSun = dot(g_LightDir, g_LightDir) > 0.0 ? normalize(g_LightDir) : vec3(0.0);

@@ -29,6 +29,8 @@
 #include <epoxy/gl.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cfloat>
 #include <cstdlib>
 #include <cstring>
@@ -538,10 +540,10 @@ TEST(MeshEffectDemoWorldTest, TheObjectsNameOnlyMeshesTexturesEffectsAndPassesTh
     const std::set<std::wstring> textures = namesOf(readDemoFile(L"textures.tex"), L"TEXTUR2D");
     const std::set<std::wstring> bundles = namesOf(readDemoFile(L"effects.fxf"), L"EFFECT_BUNDLE");
     const std::set<std::wstring> passes = namesOf(readDemoFile(L"renderpass.rp"), L"RENDERPASS");
-    EXPECT_EQ(meshes.size(), 7u);
+    EXPECT_EQ(meshes.size(), 14u); // seven shapes and the coordinate marker's seven parts
     EXPECT_EQ(textures, (std::set<std::wstring>{L"bricks", L"planks", L"stone", L"metal", L"normals", L"height"}));
     EXPECT_EQ(bundles, (std::set<std::wstring>{L"MeshFX"}));
-    EXPECT_EQ(passes, (std::set<std::wstring>{L"Standard"}));
+    EXPECT_EQ(passes, (std::set<std::wstring>{L"Standard", L"Marker"}));
 
     XMLNode sun = readDemoFile(L"sunlight.sun");
     for (const wchar_t* phase : {L"NACHT", L"MORGEN", L"MITTAG", L"ABEND"}) {
@@ -554,27 +556,44 @@ TEST(MeshEffectDemoWorldTest, TheObjectsNameOnlyMeshesTexturesEffectsAndPassesTh
     XMLNode world = readDemoFile(L"objects.wld");
     std::set<std::wstring> names;
     bool transparentPane = false, fadedTower = false, billboard = false, cameraPoint = false, bumpAndReflection = false;
+    // The objects, and the parts of the coordinate marker (which draw through it, in no pass
+    // of their own).
+    std::vector<XMLNode*> elements, parts;
     for (XMLNode* object : world.children()) {
         if (!object || object->getName() != L"OBJEKT")
             continue;
+        elements.push_back(object);
+        if (XMLNode* coords = object->getChild(L"COORDS_DATA"))
+            for (XMLNode* part : coords->children())
+                if (part)
+                    parts.push_back(part);
+    }
+    EXPECT_EQ(parts.size(), 10u) << "the marker's ten parts";
+    elements.insert(elements.end(), parts.begin(), parts.end());
+    for (XMLNode* object : elements) {
+        const bool isPart = std::find(parts.begin(), parts.end(), object) != parts.end();
+        const bool isMarker = object->getChild(L"COORDS_DATA") != nullptr;
         XMLAttribute* name = object->getAttribute(L"NAME");
         ASSERT_NE(name, nullptr) << "line " << object->getLine();
         const std::string where = toNarrow(name->getValue());
         EXPECT_TRUE(names.insert(name->getValue()).second) << where << ": a name used twice";
         XMLNode* base = object->getChild(L"BASE_DATA");
         XMLNode* mesh = object->getChild(L"MESH_DATA");
-        ASSERT_TRUE(base && mesh) << where;
+        ASSERT_TRUE(base && (mesh || isMarker)) << where;
         XMLAttribute* effectName = base->getAttribute(L"EFFECT");
         EXPECT_TRUE(effectName && bundles.count(effectName->getValue())) << where;
-        XMLAttribute* meshName = mesh->getAttribute(L"NAME");
-        EXPECT_TRUE(meshName && meshes.count(meshName->getValue())) << where;
         XMLNode* scale = base->getChild(L"SCALE");
         EXPECT_TRUE(scale && scale->getAttribute(L"X") && scale->getAttribute(L"Y") && scale->getAttribute(L"Z"))
             << where << ": a missing scale axis would be 0";
         XMLNode* membership = base->getChild(L"RENDERPASSES");
-        ASSERT_NE(membership, nullptr) << where;
-        for (XMLNode* pass : membership->children())
-            EXPECT_TRUE(pass && passes.count(pass->getName())) << where;
+        ASSERT_TRUE(membership || isPart) << where;
+        if (membership)
+            for (XMLNode* pass : membership->children())
+                EXPECT_TRUE(pass && passes.count(pass->getName())) << where;
+        if (!mesh)
+            continue;
+        XMLAttribute* meshName = mesh->getAttribute(L"NAME");
+        EXPECT_TRUE(meshName && meshes.count(meshName->getValue())) << where;
         XMLNode* own = object->getChild(L"TEXTURES");
         for (const wchar_t* key : {L"TEX_DIFFUSE", L"TEX_BUMP", L"TEX_REFLECTION"}) {
             XMLAttribute* texture = own ? own->getAttribute(key) : nullptr;
@@ -625,6 +644,8 @@ TEST(MeshEffectDemoWorldTest, TheCourtyardFitsTheViewOfTheOverviewCamera)
     for (XMLNode* object : world.children()) {
         if (!object || object->getName() != L"OBJEKT")
             continue;
+        if (!object->getChild(L"MESH_DATA"))
+            continue; // the coordinate marker joins the scene only while the mouse edits
         const XMLNode& base = *object->getChild(L"BASE_DATA");
         const std::wstring mesh = object->getChild(L"MESH_DATA")->getAttribute(L"NAME")->getValue();
         const Extent* extent = nullptr;

@@ -83,7 +83,7 @@ TEST_F(GeneratedMeshesTest, TheWorldListLoadsEveryShapeWithItsMaterialsAndTextur
     EXPECT_EQ(textures.getTexture2DCount(), 6u);
     MeshCache cache;
     MeshLoader loader(&textures);
-    EXPECT_EQ(loader.loadList(L"data\\World\\Meshes\\meshes.msh", cache), 7u) << log.text;
+    EXPECT_EQ(loader.loadList(L"data\\World\\Meshes\\meshes.msh", cache), 14u) << log.text;
     EXPECT_EQ(log.text, "");
     // Every face of every shape is clockwise seen from the side its normals face (the
     // device's front faces), and every material has its picture.
@@ -118,6 +118,42 @@ TEST_F(GeneratedMeshesTest, TheWorldListLoadsEveryShapeWithItsMaterialsAndTextur
     // The arch's bricks take the normal map as their bump texture; the pane is see-through.
     EXPECT_EQ(cache.findMesh(L"arch")->bumpTextures[0], textures.getTexture2D(L"normals"));
     EXPECT_NEAR(cache.findMesh(L"pane")->materials[0].Diffuse.a, 0.35f, 1e-4f);
+
+    // The coordinate marker's parts: plain colours, red, green and blue along x, y and z, every
+    // face facing the way its normals do (none degenerate).
+    const struct {
+        const wchar_t* name;
+        D3DXVECTOR3 tip; // the point farthest along the arrow
+        float red, green, blue;
+    } arrows[] = {
+        {L"coords_arrow_x", {1.5f, 0, 0}, 0.9f, 0.1f, 0.1f},
+        {L"coords_arrow_y", {0, 1.5f, 0}, 0.1f, 0.8f, 0.1f},
+        {L"coords_arrow_z", {0, 0, 1.5f}, 0.15f, 0.3f, 0.95f},
+    };
+    for (const auto& arrow : arrows) {
+        const StaticMesh* mesh = cache.findMesh(arrow.name);
+        ASSERT_NE(mesh, nullptr);
+        EXPECT_NEAR(mesh->localBox.maxCorner.x, std::max(arrow.tip.x, 0.1f), 1e-4f);
+        EXPECT_NEAR(mesh->localBox.maxCorner.y, std::max(arrow.tip.y, 0.1f), 1e-4f);
+        EXPECT_NEAR(mesh->localBox.maxCorner.z, std::max(arrow.tip.z, 0.1f), 1e-4f);
+        ASSERT_EQ(mesh->materials.size(), 1u);
+        EXPECT_NEAR(mesh->materials[0].Diffuse.r, arrow.red, 1e-4f);
+        EXPECT_NEAR(mesh->materials[0].Diffuse.g, arrow.green, 1e-4f);
+        EXPECT_NEAR(mesh->materials[0].Diffuse.b, arrow.blue, 1e-4f);
+    }
+    for (const wchar_t* name : {L"coords_arrow_x", L"coords_arrow_y", L"coords_arrow_z", L"coords_rings",
+                                L"coords_cube", L"coords_sphere", L"coords_velocity"}) {
+        SCOPED_TRACE(std::string(name, name + wcslen(name)));
+        const StaticMesh* mesh = cache.findMesh(name);
+        ASSERT_NE(mesh, nullptr);
+        EXPECT_EQ(mesh->diffuseTextures[0], nullptr);
+        for (DWORD face = 0; face < mesh->getIndices().size() / 3; ++face) {
+            const D3DXVECTOR3 n = faceNormal(*mesh, face);
+            const D3DXVECTOR3& corner = mesh->getVertices()[mesh->getIndices()[3 * face]].normal;
+            EXPECT_GT(D3DXVec3Dot(&n, &corner), 0.0f) << "face " << face;
+        }
+    }
+    EXPECT_EQ(cache.findMesh(L"coords_rings")->subsetCount, 3u);
 }
 
 TEST_F(GeneratedMeshesTest, TheBoxHasItsBoundsTangentsAndPicksTheFaceARayMeets)

@@ -236,7 +236,6 @@ TEST(ObjektFactoryTest, EveryTypeBuildsAMeshObjectAndKindsNotBuiltAreLogged)
         {L"TYPE=\"ANI_MESH\"", true},  {L"TYPE=\"HEIGHTMAP\"", true}, {L"TYPE=\"CLIPMAP\"", true},
         {L"TYPE=\"WATER\"", true},     {L"TYPE=\"ICE\"", true},       {L"TYPE=\"REFLECTION\"", true},
         {L"TYPE=\"SUN\"", true},       {L"TYPE=\"TREE\"", true},      {L"TYPE=\"STREET\"", true},
-        {L"TYPE=\"COORDS\"", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(toNarrow(c.typeAttribute));

@@ -2,7 +2,8 @@
 // effect list, the texture list, the mesh list (its meshes and pictures made by the build's
 // mesh and picture tools, read from the game's archive), the render-pass file, the sun file
 // and the object file. The loading must log nothing, every key of the files must have been
-// read, every object must be a mesh object of a known "TYPE" with its mesh, its own textures,
+// read, every object must be a mesh object (or the coordinate marker, whose parts are) of a
+// known "TYPE" with its mesh, its own textures,
 // its effect bundle and, for every pass that may draw it, the permutation that pass's
 // technique selects.
 
@@ -27,6 +28,7 @@
 #include "engine/render3d/SunLightSystem.h"
 #include "engine/render3d/WorldView.h"
 #include "engine/devices/D3DDevice.h"
+#include "engine/world/CoordsObjekt.h"
 #include "engine/world/MeshCache.h"
 #include "engine/world/MeshObjekt.h"
 #include "engine/world/ObjektManager.h"
@@ -34,6 +36,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -44,7 +47,7 @@ using namespace Lanthorn;
 namespace {
 
 const std::wstring kFolder = L"data\\World\\Demo\\";
-const wchar_t* const kTypes[] = {L"MESH", L"IMESH"}; // the kinds built today
+const wchar_t* const kTypes[] = {L"MESH", L"IMESH", L"COORDS"}; // the kinds built today
 
 class DeviceEnvironment : public ::testing::Environment {
 public:
@@ -175,8 +178,27 @@ TEST(WorldDataTest, TheDemoWorldLoadsSilentlyWithEveryKeyReadAndEveryNameFound)
     for (XMLNode* element : objects.children())
         if (element && element->getName() == L"OBJEKT")
             EXPECT_TRUE(isKnownType(*element)) << "line " << element->getLine() << ": a TYPE no kind is built for";
-    for (BaseObjekt* object : loaded) {
+    // The objects, and the coordinate marker's parts, which draw through it in its passes.
+    std::vector<BaseObjekt*> checked = loaded;
+    std::vector<BaseObjekt*> parts;
+    for (BaseObjekt* object : loaded)
+        if (auto* coords = dynamic_cast<CoordsObjekt*>(object))
+            for (int p = 0; p < CoordsObjekt::PART_COUNT; ++p)
+                if (BaseObjekt* part = coords->getPart(CoordsObjekt::Part(p)))
+                    parts.push_back(part);
+    EXPECT_EQ(parts.size(), 10u) << "the marker's ten parts";
+    checked.insert(checked.end(), parts.begin(), parts.end());
+    size_t joined = 0;
+    for (BaseObjekt* object : checked) {
         const std::string name = toNarrow(object->getName());
+        const bool isPart = std::find(parts.begin(), parts.end(), object) != parts.end();
+        joined += !isPart && object->getInsertInSceneGraph() ? 1 : 0;
+        BaseObjekt* drawer = isPart ? manager.find(L"COORDS") : object;
+        ASSERT_NE(drawer, nullptr) << name;
+        EffectBundle* bundle = object->getEffectBundle();
+        ASSERT_NE(bundle, nullptr) << name << ": no effect bundle";
+        if (dynamic_cast<CoordsObjekt*>(object))
+            continue;
         auto* mesh = dynamic_cast<MeshObjekt*>(object);
         ASSERT_NE(mesh, nullptr) << name;
         EXPECT_NE(mesh->getMesh(), nullptr) << name << ": no mesh";
@@ -186,14 +208,12 @@ TEST(WorldDataTest, TheDemoWorldLoadsSilentlyWithEveryKeyReadAndEveryNameFound)
             EXPECT_NE(mesh->getBumpTexture(), nullptr) << name << ": TEX_BUMP names no texture";
         if (mesh->getOwnReflection())
             EXPECT_NE(mesh->getReflectionTexture(), nullptr) << name << ": TEX_REFLECTION names no texture";
-        EffectBundle* bundle = object->getEffectBundle();
-        ASSERT_NE(bundle, nullptr) << name << ": no effect bundle";
         int drawnBy = 0;
-        for (const BaseObjekt::RenderPassNode& node : object->getRenderPassNodes())
+        for (const BaseObjekt::RenderPassNode& node : drawer->getRenderPassNodes())
             EXPECT_NE(renderManager.findRenderPass(node.passName), nullptr)
                 << name << ": RENDERPASSES names no pass \"" << toNarrow(node.passName) << "\"";
         for (RenderPass* pass : renderManager.getRenderPasses()) {
-            if (!pass || !object->isInRenderPass(pass->getRenderPassNames()))
+            if (!pass || !drawer->isInRenderPass(pass->getRenderPassNames()))
                 continue;
             ++drawnBy;
             const std::wstring permutation = BaseObjekt::permutationName(pass->getTechnique(), pass->getQuality());
@@ -204,7 +224,8 @@ TEST(WorldDataTest, TheDemoWorldLoadsSilentlyWithEveryKeyReadAndEveryNameFound)
     }
     std::vector<BaseObjekt*> inGraph;
     graph.getAllObjects(inGraph);
-    EXPECT_EQ(inGraph.size(), loaded.size());
+    EXPECT_EQ(inGraph.size(), joined) << "all but the marker, which joins while the mouse edits";
+    EXPECT_EQ(joined + 1, loaded.size());
     for (BaseObjekt* object : loaded)
         graph.removeObject(object, true);
     d3d->getMeshCache()->clear();
