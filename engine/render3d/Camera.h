@@ -232,6 +232,14 @@ public:
     // or that no camera can use, is logged with the file and line and leaves its default.
     virtual void readElement(const XMLNode& element, const std::wstring& file);
 
+    // The farthest from the origin a camera's points may lie (in files and from the console);
+    // beyond it single-precision matrices lose the view and soon overflow.
+    static constexpr float MAX_FILE_COORDINATE = 1e7f;
+    // True when a view from `eye` towards `target` with `up` can be built: both points within
+    // MAX_FILE_COORDINATE on every axis, the eye off the target and the up vector across the
+    // line of sight.
+    static bool isUsableView(const D3DXVECTOR3& eye, const D3DXVECTOR3& target, const D3DXVECTOR3& up);
+
 protected:
     // A camera with the default projection, connected to the device interface's reset.
     explicit Camera(const std::wstring& name);
@@ -266,13 +274,6 @@ protected:
     bool readPoint(const XMLNode& element, const wchar_t* name, D3DXVECTOR3& point, const std::wstring& file) const;
     // Appends a child `name` with the attributes X, Y and Z.
     static void writePoint(XMLNode& element, const wchar_t* name, const D3DXVECTOR3& point);
-    // The farthest from the origin a point of a camera file may lie; beyond it single-precision
-    // matrices lose the view (and soon overflow).
-    static constexpr float MAX_FILE_COORDINATE = 1e7f;
-    // True when a view from `eye` towards `target` with `up` can be built: both points within
-    // MAX_FILE_COORDINATE on every axis, the eye off the target and the up vector across the
-    // line of sight.
-    static bool isUsableView(const D3DXVECTOR3& eye, const D3DXVECTOR3& target, const D3DXVECTOR3& up);
 
     bool m_projectionDirty = false;
     bool m_viewDirty = false;

@@ -29,6 +29,17 @@ std::wstring formatPoint(float x, float y, float z)
     return formatG(x) + L" " + formatG(y) + L" " + formatG(z);
 }
 
+// True when the camera can look from `eye`: a look-at camera needs it off its target and
+// across its up vector; every camera needs it within the bound of camera points.
+bool isUsableEye(Camera& camera, const D3DXVECTOR3& eye)
+{
+    if (auto* lookAt = dynamic_cast<LookAtCamera*>(&camera)) {
+        D3DXVECTOR3 target, up;
+        return Camera::isUsableView(eye, lookAt->getLookAt(target), lookAt->getUp(up));
+    }
+    return Camera::isUsableView(eye, eye + D3DXVECTOR3(0.0f, 0.0f, 1.0f), D3DXVECTOR3(0.0f, 1.0f, 0.0f));
+}
+
 } // namespace
 
 CameraManager* CameraManager::getInstance()
@@ -216,7 +227,12 @@ void CameraManager::setEyePositionCommand(TypedConsoleCommand& typed)
             return;
         }
     }
-    camera->setEyePosition(D3DXVECTOR3(coordinates[0], coordinates[1], coordinates[2]));
+    const D3DXVECTOR3 eye(coordinates[0], coordinates[1], coordinates[2]);
+    if (!isUsableEye(*camera, eye)) {
+        typed.answer = L"Camera nicht versetzt: von " + formatPoint(eye.x, eye.y, eye.z) + L" gibt es keine Ansicht";
+        return;
+    }
+    camera->setEyePosition(eye);
     typed.answer = L"Camera auf Position " + formatPoint(coordinates[0], coordinates[1], coordinates[2]) + L" gesetzt!";
 }
 
