@@ -36,6 +36,8 @@ const CameraKeyEntry kCameraKeyEntries[CK_COUNT] = {
     {L"ROT_Y_M", CK_ROT_Y_M}, {L"ROT_Y_P", CK_ROT_Y_P},   {L"ROT_Z_M", CK_ROT_Z_M}, {L"ROT_Z_P", CK_ROT_Z_P},
 };
 
+// The nearest a near plane may lie: nearer, the depth range can no longer be inverted.
+constexpr float kMinNearDistance = 1e-6f;
 // The aspect ratio at which the file states its angles.
 constexpr double kFileAspect = 1.3333333333333333;
 // The most samples per ring and rings a file may ask of the depth probe of the focus; more
@@ -178,12 +180,13 @@ void Camera::readElement(const XMLNode& element, const std::wstring& file)
     const bool hasFar = readFiniteNumber(element, L"ZFAR", farDistance, file);
     if (hasNear || hasFar) {
         const float nearFloat = float(nearDistance), farFloat = float(farDistance);
-        if (nearFloat > 0.0f && std::isfinite(farFloat) && farFloat > nearFloat) {
+        if (nearFloat >= kMinNearDistance && std::isfinite(farFloat) && farFloat > nearFloat) {
             m_near = nearDistance;
             m_far = farDistance;
         } else {
             logFileProblem(element, file, L"ZNEAR " + formatG(nearDistance) + L" and ZFAR " + formatG(farDistance)
-                                              + L" are no distances with 0 < near < far; keeping " + formatG(m_near)
+                                              + L" are no distances with " + formatG(kMinNearDistance)
+                                              + L" <= near < far; keeping " + formatG(m_near)
                                               + L" and " + formatG(m_far));
         }
     }

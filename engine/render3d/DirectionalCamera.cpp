@@ -115,7 +115,8 @@ void DirectionalCamera::readElement(const XMLNode& element, const std::wstring& 
         zoom = m_zoom;
     }
     const float size = float(zoom * m_far * 2.0), depth = m_doubledDepth ? float(2.0 * distance) : float(distance);
-    if (std::isfinite(size) && size > 0.0f && distance <= MAX_FILE_COORDINATE && depth > float(m_near)) {
+    // A view narrower than a millionth of a unit cannot be inverted.
+    if (std::isfinite(size) && size >= 1e-6f && distance <= MAX_FILE_COORDINATE && depth > float(m_near)) {
         m_zoom = zoom;
         m_distance = distance;
     } else {

@@ -457,6 +457,8 @@ TEST_F(CameraManagerTest, HostileCameraFilesAreLoggedWithFileAndLineAndLeaveDefa
         {L"<CAMERA NAME=\"a\" TYPE=\"DIRECT\" ZOOM=\"-1\"/>", 1, "ZOOM -1 is not above 0"},
         {L"<CAMERA NAME=\"a\" TYPE=\"DIRECT\" DIST=\"0\"/>", 1, "DIST 0 is not above 0"},
         {L"<CAMERA NAME=\"a\" TYPE=\"DIRECT\" ZOOM=\"1e308\"/>", 1, "give no view"},
+        {L"<CAMERA NAME=\"a\" TYPE=\"DIRECT\" ZOOM=\"1e-40\"/>", 1, "give no view"},
+        {L"<CAMERA NAME=\"a\" TYPE=\"LOOKAT\" ZNEAR=\"1e-40\"/>", 1, "are no distances with 1e-006 <= near < far"},
         {L"<CAMERA NAME=\"a\" TYPE=\"LOOKAT\">\n<FOCAL_PARAMS FOCAL_SAMPLES=\"100000\" FOCAL_RINGS=\"-1\"/> </CAMERA>", 1,
          "test.cam:3: camera \"a\": FOCAL_SAMPLES 100000 is more than 64"},
         {L"<CAMERA NAME=\"a\" TYPE=\"LOOKAT\"> <FOCAL_PARAMS FOCAL_CHANGE_SPEED=\"-4\"/> </CAMERA>", 1,
@@ -480,6 +482,7 @@ TEST_F(CameraManagerTest, HostileCameraFilesAreLoggedWithFileAndLineAndLeaveDefa
             EXPECT_TRUE(isFinite(camera->getViewMatrix())) << toNarrow(c.element);
             EXPECT_TRUE(isFinite(camera->getProjectionMatrix())) << toNarrow(c.element);
             EXPECT_TRUE(isFinite(camera->getInverseViewProjectionMatrix())) << toNarrow(c.element);
+            EXPECT_TRUE(isFinite(camera->getInverseProjectionMatrix())) << toNarrow(c.element);
             double nearDistance = 0, farDistance = 0;
             camera->getNearFar(nearDistance, farDistance);
             EXPECT_LT(nearDistance, farDistance);
