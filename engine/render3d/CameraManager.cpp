@@ -4,6 +4,7 @@
 #include "engine/core/Numbers.h"
 #include "engine/core/XMLFile.h"
 #include "engine/core/XMLNode.h"
+#include "engine/devices/D3DInterface.h"
 #include "engine/render3d/Camera.h"
 #include "engine/render3d/DirectionalCamera.h"
 #include "engine/render3d/LookAtCamera.h"
@@ -50,6 +51,9 @@ CameraManager* CameraManager::getInstance()
 
 CameraManager::CameraManager()
 {
+    // Built first, the device interface outlives the manager: cameras it still lists at exit
+    // leave the interface's signals when they are released.
+    D3DInterface::getInstance();
     addCommand(new ConsoleCommand(L"CAM_setActiveCamera", 1, L"CAM_setActiveCamera Cameraname; macht Camera aktiv!"));
     addCommand(new ConsoleCommand(L"CAM_getAllCameraNames", 0,
                                   L"CAM_getAllCameraNames; gibt eine List der erstellten Cameras zurück!"));
