@@ -126,8 +126,10 @@ void DirectionalCamera::readElement(const XMLNode& element, const std::wstring& 
     }
 
     D3DXVECTOR3 position = m_position, direction = m_lookDirection, up = m_up;
-    const bool placed = readPoint(element, L"POSITION_EYE", position, file) | readPoint(element, L"LOOKDIR", direction, file)
-                        | readPoint(element, L"UP", up, file);
+    // Each of the three is read, whichever are there.
+    bool placed = readPoint(element, L"POSITION_EYE", position, file);
+    placed = readPoint(element, L"LOOKDIR", direction, file) || placed;
+    placed = readPoint(element, L"UP", up, file) || placed;
     if (placed) {
         const D3DXVECTOR3 target = position - direction * float(m_distance);
         if (isUsableView(position, target, up)) {

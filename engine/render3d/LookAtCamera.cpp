@@ -309,8 +309,10 @@ void LookAtCamera::readElement(const XMLNode& element, const std::wstring& file)
 {
     Camera::readElement(element, file);
     D3DXVECTOR3 eye = m_eye, target = m_target, up = m_up;
-    const bool placed = readPoint(element, L"POSITION_EYE", eye, file) | readPoint(element, L"POSITION_LOOKAT", target, file)
-                        | readPoint(element, L"UP", up, file);
+    // Each of the three is read, whichever are there.
+    bool placed = readPoint(element, L"POSITION_EYE", eye, file);
+    placed = readPoint(element, L"POSITION_LOOKAT", target, file) || placed;
+    placed = readPoint(element, L"UP", up, file) || placed;
     if (placed) {
         if (isUsableView(eye, target, up)) {
             m_eye = eye;
