@@ -19,6 +19,7 @@
 // [SECTION] Following attach points
 // [SECTION] Keys
 // [SECTION] Focus
+// [SECTION] Camera file
 
 #include "engine/core/NamedObject.h"
 #include "engine/core/Signals.h"
@@ -33,6 +34,7 @@ namespace Lanthorn {
 class AttachPoint;
 class BaseObjekt;
 class D3DInterface;
+class XMLNode;
 
 // A vertical field of view: with `absolute` the angle is used as it stands; without, it
 // belongs to `referenceAspect` and widens or narrows with the current aspect ratio.
@@ -217,6 +219,27 @@ public:
     const std::wstring& getUserString() const { return m_userString; }
     void setUserString(const std::wstring& text) { m_userString = text; }
 
+    // [SECTION] Camera file
+
+    // Writes the camera's "CAMERA" element of a camera file: its name, fields of view (as
+    // the angles they give at a 4:3 aspect), distances, user values, focus settings, keys
+    // (their names only while a keyboard layout is active) and key speeds. The kinds add
+    // their type and placement.
+    void save(XMLNode& element) override;
+    // Reads what `save` writes (the name aside) from a "CAMERA" element of `file`: fields of
+    // view are angles at a 4:3 aspect, key names are looked up in the active keyboard layout
+    // (DirectInput names such as "DIK_W" also without one). A value that is no finite number,
+    // or that no camera can use, is logged with the file and line and leaves its default.
+    virtual void readElement(const XMLNode& element, const std::wstring& file);
+
+    // The farthest from the origin a camera's points may lie (in files and from the console);
+    // beyond it single-precision matrices lose the view and soon overflow.
+    static constexpr float MAX_FILE_COORDINATE = 1e7f;
+    // True when a view from `eye` towards `target` with `up` can be built: both points within
+    // MAX_FILE_COORDINATE on every axis, the eye off the target and the up vector across the
+    // line of sight.
+    static bool isUsableView(const D3DXVECTOR3& eye, const D3DXVECTOR3& target, const D3DXVECTOR3& up);
+
 protected:
     // A camera with the default projection, connected to the device interface's reset.
     explicit Camera(const std::wstring& name);
@@ -239,6 +262,18 @@ protected:
     void probeFocalDistance();
     // Reads the viewport's aspect ratio; false when there is no viewport yet.
     bool readViewportAspect(float& aspect) const;
+
+    // Logs a problem with the camera's element (or a child of it) in `file`, at its line.
+    void logFileProblem(const XMLNode& node, const std::wstring& file, const std::wstring& message) const;
+    // Reads the attribute `key` into `field` when it is there and a finite number; logs it
+    // otherwise. True when the field took the value.
+    bool readFiniteNumber(const XMLNode& node, const wchar_t* key, double& field, const std::wstring& file) const;
+    bool readFiniteNumber(const XMLNode& node, const wchar_t* key, float& field, const std::wstring& file) const;
+    // Reads the child `name` with the attributes X, Y and Z into `point`; each coordinate
+    // that is there and finite is taken. False when there is no such child.
+    bool readPoint(const XMLNode& element, const wchar_t* name, D3DXVECTOR3& point, const std::wstring& file) const;
+    // Appends a child `name` with the attributes X, Y and Z.
+    static void writePoint(XMLNode& element, const wchar_t* name, const D3DXVECTOR3& point);
 
     bool m_projectionDirty = false;
     bool m_viewDirty = false;

@@ -1,6 +1,8 @@
 #include "engine/render3d/DirectionalCamera.h"
 
 #include "engine/core/Logger.h"
+#include "engine/core/Numbers.h"
+#include "engine/core/XMLNode.h"
 
 #include <cmath>
 
@@ -84,6 +86,62 @@ void DirectionalCamera::setZoom(double zoom)
     if (!acceptNumber(L"zoom", zoom))
         return;
     m_zoom = zoom;
+}
+
+// [SECTION] Camera file
+
+void DirectionalCamera::save(XMLNode& element)
+{
+    Camera::save(element);
+    element.addAttribute(new XMLAttribute(L"TYPE", L"DIRECT"));
+    element.addAttribute(new XMLAttribute(L"DIST", m_distance));
+    element.addAttribute(new XMLAttribute(L"ZOOM", m_zoom));
+    D3DXVECTOR3 eye;
+    writePoint(element, L"POSITION_EYE", getEyePosition(eye));
+    writePoint(element, L"LOOKDIR", m_lookDirection);
+    writePoint(element, L"UP", m_up);
+}
+
+void DirectionalCamera::readElement(const XMLNode& element, const std::wstring& file)
+{
+    Camera::readElement(element, file);
+    double distance = m_distance, zoom = m_zoom;
+    if (readFiniteNumber(element, L"DIST", distance, file) && !(distance > 0.0)) {
+        logFileProblem(element, file, L"DIST " + formatG(distance) + L" is not above 0; keeping " + formatG(m_distance));
+        distance = m_distance;
+    }
+    if (readFiniteNumber(element, L"ZOOM", zoom, file) && !(zoom > 0.0)) {
+        logFileProblem(element, file, L"ZOOM " + formatG(zoom) + L" is not above 0; keeping " + formatG(m_zoom));
+        zoom = m_zoom;
+    }
+    const float size = float(zoom * m_far * 2.0), depth = m_doubledDepth ? float(2.0 * distance) : float(distance);
+    // A view narrower than a millionth of a unit cannot be inverted.
+    if (std::isfinite(size) && size >= 1e-6f && distance <= MAX_FILE_COORDINATE && depth > float(m_near)) {
+        m_zoom = zoom;
+        m_distance = distance;
+    } else {
+        logFileProblem(element, file, L"DIST " + formatG(distance) + L" and ZOOM " + formatG(zoom)
+                                          + L" give no view between the near and far distances; keeping "
+                                          + formatG(m_distance) + L" and " + formatG(m_zoom));
+    }
+
+    D3DXVECTOR3 position = m_position, direction = m_lookDirection, up = m_up;
+    // Each of the three is read, whichever are there.
+    bool placed = readPoint(element, L"POSITION_EYE", position, file);
+    placed = readPoint(element, L"LOOKDIR", direction, file) || placed;
+    placed = readPoint(element, L"UP", up, file) || placed;
+    if (placed) {
+        const D3DXVECTOR3 target = position - direction * float(m_distance);
+        if (isUsableView(position, target, up)) {
+            m_position = position;
+            m_lookDirection = direction;
+            m_up = up;
+        } else {
+            logFileProblem(element, file, L"position, look direction and up make no view; keeping the old ones");
+        }
+    }
+    buildViewMatrix();
+    buildProjectionMatrix();
 }
 
 } // namespace Lanthorn

@@ -28,6 +28,13 @@ public:
     void buildViewMatrix() override;
     // Moves the camera to the point.
     void setEyePosition(const D3DXVECTOR3& eye) override;
+    // The camera-file element: the shared entries, TYPE "DIRECT", distance, zoom, position,
+    // look direction and up.
+    void save(XMLNode& element) override;
+    // Reads what `save` writes and builds the orthographic projection. The file keeps no
+    // depth rule: the depth stays twice the distance, as for a new camera. A placement that
+    // makes no view, and a distance or zoom that is not above 0, keep the old values.
+    void readElement(const XMLNode& element, const std::wstring& file) override;
 
     // Sets the distance, which from now on is also the projection's depth (not twice it); the
     // projection is rebuilt only by its next build. Refused when no finite number.

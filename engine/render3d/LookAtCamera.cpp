@@ -1,6 +1,7 @@
 #include "engine/render3d/LookAtCamera.h"
 
 #include "engine/core/Logger.h"
+#include "engine/core/XMLNode.h"
 #include "engine/devices/InputStates.h"
 #include "engine/render3d/AttachPoint.h"
 
@@ -291,6 +292,38 @@ float calcBoxFarDistance(Camera& camera, const AABB& box)
     double farDistance = 0.0;
     camera.getNearFar(nearDistance, farDistance);
     return float(nearDistance) + farthest;
+}
+
+// [SECTION] Camera file
+
+void LookAtCamera::save(XMLNode& element)
+{
+    Camera::save(element);
+    element.addAttribute(new XMLAttribute(L"TYPE", L"LOOKAT"));
+    writePoint(element, L"POSITION_EYE", m_eye);
+    writePoint(element, L"POSITION_LOOKAT", m_target);
+    writePoint(element, L"UP", m_up);
+}
+
+void LookAtCamera::readElement(const XMLNode& element, const std::wstring& file)
+{
+    Camera::readElement(element, file);
+    D3DXVECTOR3 eye = m_eye, target = m_target, up = m_up;
+    // Each of the three is read, whichever are there.
+    bool placed = readPoint(element, L"POSITION_EYE", eye, file);
+    placed = readPoint(element, L"POSITION_LOOKAT", target, file) || placed;
+    placed = readPoint(element, L"UP", up, file) || placed;
+    if (placed) {
+        if (isUsableView(eye, target, up)) {
+            m_eye = eye;
+            m_target = target;
+            m_up = up;
+        } else {
+            logFileProblem(element, file, L"eye, target and up make no view; keeping the old ones");
+        }
+    }
+    buildViewMatrix();
+    buildProjectionMatrix();
 }
 
 } // namespace Lanthorn

@@ -34,6 +34,10 @@ public:
     D3DXVECTOR3& getUp(D3DXVECTOR3& out) const override;
     // With the OTHER calculation, the focal distance aims at the target.
     float calcFocalDistance() override;
+    // The camera-file element: the shared entries, TYPE "LOOKAT", eye, target and up.
+    void save(XMLNode& element) override;
+    // Reads what `save` writes; eye, target and up that make no view keep the old ones.
+    void readElement(const XMLNode& element, const std::wstring& file) override;
 
     void setLookAt(const D3DXVECTOR3& target);
     void setUp(const D3DXVECTOR3& up);

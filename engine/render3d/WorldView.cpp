@@ -1,5 +1,7 @@
 #include "engine/render3d/WorldView.h"
 
+#include "engine/core/File.h"
+#include "engine/core/GOBFile.h"
 #include "engine/core/Logger.h"
 #include "engine/core/XMLFile.h"
 #include "engine/core/XMLNode.h"
@@ -7,6 +9,7 @@
 #include "engine/devices/D3DInterface.h"
 #include "engine/graphics/EffectManager.h"
 #include "engine/graphics/TextureManager.h"
+#include "engine/render3d/CameraManager.h"
 #include "engine/render3d/ForwardRenderer.h"
 #include "engine/render3d/LookAtCamera.h"
 #include "engine/render3d/RenderManager.h"
@@ -25,6 +28,7 @@ namespace Lanthorn {
 
 const wchar_t* const WorldView::FILES[6] = {L"effects.fxf",   L"textures.tex", L"meshes.msh",
                                             L"renderpass.rp", L"sunlight.sun", L"objects.wld"};
+const wchar_t* const WorldView::CAMERA_FILE = L"cameras.cam";
 
 namespace {
 
@@ -52,7 +56,7 @@ WorldView::WorldView(SceneGraph& sceneGraph, RenderManager& renderManager, Objek
     : m_sceneGraph(sceneGraph)
     , m_renderManager(renderManager)
     , m_objektManager(objektManager)
-    , m_camera(std::make_unique<LookAtCamera>(L"WORLD"))
+    , m_camera(new LookAtCamera(L"WORLD"))
 {
     m_camera->setFov(kFieldOfView);
     m_camera->setNearFar(kNear, kFar);
@@ -65,7 +69,14 @@ WorldView::WorldView(SceneGraph& sceneGraph, RenderManager& renderManager, Objek
     frameWorld();
 }
 
-WorldView::~WorldView() = default;
+WorldView::~WorldView()
+{
+    CameraManager* cameras = CameraManager::getInstance();
+    for (Camera* camera : m_registeredCameras)
+        cameras->removeCamera(camera);
+    m_registeredCameras.clear();
+    m_camera->release();
+}
 
 int WorldView::load(const std::wstring& folder)
 {
@@ -75,6 +86,7 @@ int WorldView::load(const std::wstring& folder)
             ++read;
     m_renderManager.setSceneGraph(&m_sceneGraph);
     frameWorld();
+    loadCameras(folder);
     logMessage(LOG_KIND_INFO, LOG_IMPORTANCE_PROBLEM,
                L"World \"" + folder + L"\": " + std::to_wstring(read) + L" of 6 files read");
     return read;
@@ -113,7 +125,27 @@ bool WorldView::loadFile(const std::wstring& folder, int index)
     }
 }
 
+void WorldView::loadCameras(const std::wstring& folder)
+{
+    CameraManager* manager = CameraManager::getInstance();
+    const std::wstring path = worldFile(folder, CAMERA_FILE);
+    std::vector<Camera*> cameras;
+    if (fileExists(path, GOBManager::getInstance()->getDefaultOrder()))
+        cameras = manager->loadCameraFile(path);
+    if (cameras.empty() && manager->addCamera(m_camera))
+        cameras.push_back(m_camera);
+    m_registeredCameras.insert(m_registeredCameras.end(), cameras.begin(), cameras.end());
+    if (!manager->getActiveCamera() && !cameras.empty())
+        manager->setActiveCamera(cameras.front());
+}
+
 // [SECTION] Each frame
+
+Camera& WorldView::getViewCamera()
+{
+    Camera* active = CameraManager::getInstance()->getActiveCamera();
+    return active ? *active : *m_camera;
+}
 
 void WorldView::frameWorld()
 {
@@ -160,13 +192,17 @@ void WorldView::frameWorld()
 
 void WorldView::update(double elapsedSeconds, bool keysDisabled)
 {
-    m_camera->setKeysDisabled(keysDisabled);
-    m_camera->update(elapsedSeconds);
+    // The console's claim on the keys lasts this update only: the camera keeps its own setting.
+    Camera& camera = getViewCamera();
+    const bool ownKeysDisabled = camera.areKeysDisabled();
+    camera.setKeysDisabled(ownKeysDisabled || keysDisabled);
+    camera.update(elapsedSeconds);
+    camera.setKeysDisabled(ownKeysDisabled);
     m_sceneGraph.getSunLightSystem().update();
     std::vector<BaseObjekt*> objects;
     m_sceneGraph.getAllObjects(objects);
     for (BaseObjekt* object : objects)
-        object->update(m_camera.get());
+        object->update(&camera);
 }
 
 bool WorldView::render()
@@ -185,11 +221,12 @@ bool WorldView::render()
     const D3DCOLOR clear = D3DCOLOR_ARGB(DWORD(c[3] * 255.0f + 0.5f), DWORD(c[0] * 255.0f + 0.5f),
                                          DWORD(c[1] * 255.0f + 0.5f), DWORD(c[2] * 255.0f + 0.5f));
     device->clear(D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, clear, 1.0f, 0);
-    m_camera->applyToDevice();
+    Camera& camera = getViewCamera();
+    camera.applyToDevice();
     for (RenderPass* pass : forward.getRenderPasses(forward.isDeferredActive() ? 1 : 0))
-        pass->render(m_camera.get());
+        pass->render(&camera);
     for (RenderPass* pass : m_renderManager.getOverlayPasses())
-        pass->render(m_camera.get());
+        pass->render(&camera);
     device->SetRenderTarget(previous);
     device->StretchRect(surface, nullptr, nullptr, nullptr, D3DTEXF_LINEAR);
     return true;

@@ -1,9 +1,9 @@
 // The demo world's data (data/World/Demo), loaded through the loaders the world view uses: the
 // effect list, the texture list, the mesh list (its meshes and pictures made by the build's
-// mesh and picture tools, read from the game's archive), the render-pass file, the sun file
-// and the object file. The loading must log nothing, every key of the files must have been
-// read, every object must be a mesh object (or the coordinate marker, whose parts are) of a
-// known "TYPE" with its mesh, its own textures,
+// mesh and picture tools, read from the game's archive), the render-pass file, the sun file,
+// the camera file and the object file. The loading must log nothing, every key of the files
+// must have been read, every object must be a mesh object (or the coordinate marker, whose
+// parts are) of a known "TYPE" with its mesh, its own textures,
 // its effect bundle and, for every pass that may draw it, the permutation that pass's
 // technique selects.
 
@@ -22,6 +22,10 @@
 #include "engine/graphics/EffectManager.h"
 #include "engine/graphics/Texture.h"
 #include "engine/graphics/TextureManager.h"
+#include "engine/core/ConsoleCommand.h"
+#include "engine/render3d/CameraManager.h"
+#include "engine/render3d/DirectionalCamera.h"
+#include "engine/render3d/LookAtCamera.h"
 #include "engine/render3d/RenderManager.h"
 #include "engine/render3d/RenderPass.h"
 #include "engine/render3d/SceneGraph.h"
@@ -142,7 +146,7 @@ TEST(WorldDataTest, TheDemoWorldLoadsSilentlyWithEveryKeyReadAndEveryNameFound)
     ASSERT_NE(d3d->getMeshCache(), nullptr);
     LogCapture log;
 
-    XMLNode effects, textures, meshList, passes, sun, objects;
+    XMLNode effects, textures, meshList, passes, sun, cameras, objects;
     readDemoFile(effects, L"effects.fxf");
     EffectManager::getInstance()->load(effects);
     readDemoFile(textures, L"textures.tex");
@@ -157,6 +161,9 @@ TEST(WorldDataTest, TheDemoWorldLoadsSilentlyWithEveryKeyReadAndEveryNameFound)
     readDemoFile(sun, L"sunlight.sun");
     SunLightSystem sunLight;
     sunLight.load(sun, kFolder + L"sunlight.sun");
+    readDemoFile(cameras, L"cameras.cam");
+    CameraManager* cameraManager = CameraManager::getInstance();
+    const std::vector<Camera*> loadedCameras = cameraManager->loadCameras(cameras, kFolder + L"cameras.cam");
     readDemoFile(objects, L"objects.wld");
     SceneGraph graph;
     ObjektManager manager;
@@ -172,6 +179,7 @@ TEST(WorldDataTest, TheDemoWorldLoadsSilentlyWithEveryKeyReadAndEveryNameFound)
     expectAllRead(textures, L"textures.tex");
     expectAllRead(passes, L"renderpass.rp");
     expectAllRead(sun, L"sunlight.sun");
+    expectAllRead(cameras, L"cameras.cam");
     expectAllRead(objects, L"objects.wld");
 
     EXPECT_EQ(loaded.size(), objects.getChildCount(L"OBJEKT")) << "every object is made under its own name";
@@ -222,6 +230,13 @@ TEST(WorldDataTest, TheDemoWorldLoadsSilentlyWithEveryKeyReadAndEveryNameFound)
         }
         EXPECT_GT(drawnBy, 0) << name << ": no pass draws it";
     }
+    // The world's cameras: two look-at views and the sun's orthographic one.
+    ASSERT_EQ(loadedCameras.size(), 3u);
+    EXPECT_NE(dynamic_cast<LookAtCamera*>(cameraManager->getCamera(L"Overview")), nullptr);
+    EXPECT_NE(dynamic_cast<LookAtCamera*>(cameraManager->getCamera(L"Ground")), nullptr);
+    EXPECT_NE(dynamic_cast<DirectionalCamera*>(cameraManager->getCamera(L"Sun")), nullptr);
+    for (Camera* camera : loadedCameras)
+        cameraManager->removeCamera(camera);
     std::vector<BaseObjekt*> inGraph;
     graph.getAllObjects(inGraph);
     EXPECT_EQ(inGraph.size(), joined) << "all but the marker, which joins while the mouse edits";
@@ -261,6 +276,14 @@ struct ViewScene {
     }
 };
 
+// Runs a console line and gives its answer.
+std::wstring runCommand(const std::wstring& line)
+{
+    TypedConsoleCommand typed(line);
+    ConsoleCommandBus::getInstance()->execute(typed);
+    return typed.answer;
+}
+
 // The brightness of a pixel: red + green + blue.
 int brightness(DWORD pixel) { return int((pixel >> 16) & 0xFF) + int((pixel >> 8) & 0xFF) + int(pixel & 0xFF); }
 
@@ -288,6 +311,34 @@ TEST(WorldViewTest, TheCourtyardShowsUnderItsSkyAndTheSameFrameComesAfterADevice
     EXPECT_EQ(scene.frame(), noon) << "the same frame after a reset";
 }
 
+TEST(WorldViewTest, TheWorldsCamerasJoinTheManagerAndTheActiveOneDrivesTheView)
+{
+    CameraManager* cameras = CameraManager::getInstance();
+    {
+        ViewScene scene;
+        EXPECT_EQ(scene.view.load(L"data/World/Demo"), 6);
+        EXPECT_EQ(runCommand(L"CAM_getAllCameraNames"), L"Overview\nGround\nSun\n") << "the file's cameras, not WORLD";
+        ASSERT_NE(cameras->getActiveCamera(), nullptr);
+        EXPECT_EQ(cameras->getActiveCamera()->getName(), L"Overview");
+        EXPECT_EQ(&scene.view.getViewCamera(), cameras->getActiveCamera());
+        // "Overview" is the view the world view frames for itself.
+        D3DXVECTOR3 overview, framed;
+        cameras->getActiveCamera()->getEyePosition(overview);
+        scene.view.getCamera().getEyePosition(framed);
+        const D3DXVECTOR3 offset = overview - framed;
+        EXPECT_LT(D3DXVec3Length(&offset), 0.01f);
+        const std::vector<DWORD> fromAbove = scene.frame();
+
+        EXPECT_EQ(runCommand(L"CAM_setActiveCamera Ground"), L"Camera ist Aktiv!");
+        EXPECT_EQ(scene.view.getViewCamera().getName(), L"Ground");
+        EXPECT_NE(scene.frame(), fromAbove) << "the ground view shows another picture";
+        EXPECT_EQ(runCommand(L"CAM_setActiveCamera Overview"), L"Camera ist Aktiv!");
+        EXPECT_EQ(scene.frame(), fromAbove);
+    }
+    EXPECT_TRUE(cameras->getCameras().empty()) << "the world's cameras leave with the view";
+    EXPECT_EQ(cameras->getActiveCamera(), nullptr);
+}
+
 TEST(WorldViewTest, AFolderMissingFilesLoadsWhatItHasAndNamesWhatIsMissing)
 {
     const std::filesystem::path folder = std::filesystem::path(QUINDLE_BINARY_DIR) / "tests" / "world-missing";
@@ -302,9 +353,14 @@ TEST(WorldViewTest, AFolderMissingFilesLoadsWhatItHasAndNamesWhatIsMissing)
     EXPECT_NE(scene.renderManager.findRenderPass(L"Standard"), nullptr);
     for (const char* missing : {"effects.fxf", "textures.tex", "meshes.msh", "sunlight.sun", "objects.wld"})
         EXPECT_NE(log.text.find(missing), std::string::npos) << missing << " is not named in the log";
-    // Nothing to see: the view draws its sky and keeps going.
+    // Nothing to see: the view draws its sky and keeps going, through its own camera.
     const std::vector<DWORD> pixels = scene.frame();
     ASSERT_FALSE(pixels.empty());
+    EXPECT_EQ(log.text.find("cameras.cam"), std::string::npos) << "the camera file is optional";
+    CameraManager* cameras = CameraManager::getInstance();
+    ASSERT_EQ(cameras->getCameras().size(), 1u);
+    EXPECT_EQ(cameras->getCameras().front(), &scene.view.getCamera());
+    EXPECT_EQ(cameras->getActiveCamera(), &scene.view.getCamera());
 }
 
 } // namespace
