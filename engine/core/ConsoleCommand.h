@@ -134,6 +134,13 @@ public:
     // name; for a complete name, that name followed by a blank and each argument proposal.
     void onComplete(const TypedConsoleCommand& typed, std::vector<std::wstring>& proposals);
 
+    // Whether `name` begins with `prefix` as typed (case-sensitive; the empty prefix begins
+    // every name): the test argument completions propose names by.
+    static bool beginsWith(const std::wstring& name, const std::wstring& prefix)
+    {
+        return name.compare(0, prefix.size(), prefix) == 0;
+    }
+
 private:
     // Owned commands in registration order (the order of completion proposals).
     std::vector<std::unique_ptr<ConsoleCommand>> m_commandList;

@@ -18,12 +18,6 @@ namespace {
 
 const wchar_t* const kCameraNotFound = L"Camera nicht gefunden!";
 
-// True when `name` begins with `prefix` (case-sensitive; an empty prefix begins every name).
-bool beginsWith(const std::wstring& name, const std::wstring& prefix)
-{
-    return name.compare(0, prefix.size(), prefix) == 0;
-}
-
 // The three coordinates as the console shows them: "x y z".
 std::wstring formatPoint(float x, float y, float z)
 {

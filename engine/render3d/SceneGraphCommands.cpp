@@ -15,16 +15,6 @@
 
 namespace Lanthorn {
 
-namespace {
-
-// Whether `name` begins with `prefix` (case-sensitive; the empty prefix begins every name).
-bool beginsWith(const std::wstring& name, const std::wstring& prefix)
-{
-    return name.compare(0, prefix.size(), prefix) == 0;
-}
-
-} // namespace
-
 void SceneGraph::registerCommands()
 {
     addCommand(new ConsoleCommand(L"SG_getVisibleObjectNames", 1,
