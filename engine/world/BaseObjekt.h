@@ -34,6 +34,7 @@
 #include "platform/D3DXMath.h"
 
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace Lanthorn {
@@ -90,6 +91,10 @@ public:
         // A copy of the attach point, the light's name and its six times; switched off.
         LightAttachPoint(const LightAttachPoint& other);
         LightAttachPoint& operator=(const LightAttachPoint&) = delete;
+
+        // Writes the attach point, then "LIGHT_NAME" and the base times with their spreads
+        // ("LIGHT_ON", "LIGHT_OFF"); the times drawn for copies are not written.
+        void save(XMLNode& element) override;
 
         const std::wstring& getLightName() const { return m_lightName; }
         float getOnTime() const { return m_onTime; }
@@ -348,6 +353,9 @@ public:
     void clearInstances() {}
     // Adds an object this one draws for this frame; not kept yet.
     void addInstance(BaseObjekt* instance) {}
+    // A copy of the table of the instances this object is the master of, by object id; the
+    // save commands walk it. Empty while instancing is not built.
+    virtual std::unordered_map<unsigned, BaseObjekt*> getInstances() const { return {}; }
 
     // A stamp value the scene graph's counters never take.
     static constexpr int kNeverStamped = -1;
