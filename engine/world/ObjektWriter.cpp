@@ -84,6 +84,18 @@ unsigned colourByte(float component)
 
 void saveRenderPassNode(XMLNode& parent, const BaseObjekt::RenderPassNode& node);
 
+// Whether the list is just the point an object starts with: one point "DEFAULT" that does not
+// move, turn or scale.
+bool hasOnlyTheDefaultCameraPoint(const std::vector<AttachPoint*>& points)
+{
+    if (points.size() != 1)
+        return false;
+    const AttachPoint& point = *points[0];
+    return point.getName() == L"DEFAULT" && point.getPosition() == D3DXVECTOR3(0.0f, 0.0f, 0.0f) &&
+           point.getScale() == D3DXVECTOR3(1.0f, 1.0f, 1.0f) &&
+           point.getRotation() == D3DXQUATERNION(0.0f, 0.0f, 0.0f, 1.0f);
+}
+
 // The texture's name, empty without one.
 std::wstring nameOf(const NamedObject* object)
 {
@@ -139,13 +151,14 @@ void BaseObjekt::save(XMLNode& element)
     }
     baseData->addChild(lights);
 
-    for (AttachPoint* point : m_cameraAttachPoints) {
-        if (point->getName() == L"DEFAULT")
-            continue;
-        auto* attach = new XMLNode(L"CAMERA_ATTACH");
-        point->save(*attach);
-        baseData->addChild(attach);
-    }
+    // The one point every object starts with is left out; any other list is written whole, so a
+    // point named "DEFAULT" that the data placed keeps its place.
+    if (!hasOnlyTheDefaultCameraPoint(m_cameraAttachPoints))
+        for (AttachPoint* point : m_cameraAttachPoints) {
+            auto* attach = new XMLNode(L"CAMERA_ATTACH");
+            point->save(*attach);
+            baseData->addChild(attach);
+        }
 
     auto* textures = new XMLNode(L"TEXTURES");
     if (m_skyTexture)

@@ -153,6 +153,16 @@ TEST(ObjektWriterTest, TheBaseWritesItsKeysInTheirFormsAndTheMeshMarksItsType)
     EXPECT_EQ(again->getMaskColor(), D3DXCOLOR(1.0f, 128 * 0.003921569f, 0.0f, 1.0f));
 }
 
+TEST(ObjektWriterTest, ACameraPointNamedDefaultThatTheDataPlacedIsWritten)
+{
+    auto placed = meshFrom(writerElement(L"<OBJEKT NAME=\"P\"><BASE_DATA>"
+                                         L"<CAMERA_ATTACH NAME=\"DEFAULT\"><POSITION X=\"0\" Y=\"1\" Z=\"0\"/>"
+                                         L"</CAMERA_ATTACH></BASE_DATA></OBJEKT>"));
+    auto again = meshFrom(saved(*placed));
+    ASSERT_EQ(again->getCameraAttachPointCount(), 1u);
+    EXPECT_EQ(again->getCameraAttachPoint(0)->getPosition(), D3DXVECTOR3(0, 1, 0));
+}
+
 TEST(ObjektWriterTest, EmissiveIsWrittenAsItIsNowAndTheBaseAloneWritesAnEmptyType)
 {
     auto lamp = meshFrom(writerElement(kFullObject));
