@@ -203,7 +203,7 @@ public:
                               float* distance);
     // Writes the object into `element`, an "OBJEKT" element of an object file, so that it reads
     // back as the same object (ObjektWriter.cpp). Kinds add their own data after the base's.
-    virtual void save(XMLNode& element);
+    void save(XMLNode& element) override;
 
     const D3DXVECTOR3& getPosition() const { return m_position; }
     const D3DXVECTOR3& getBasePosition() const { return m_basePosition; }
