@@ -1,6 +1,7 @@
 #include "engine/render3d/AttachPoint.h"
 
 #include "engine/core/Logger.h"
+#include "engine/core/Numbers.h"
 #include "engine/core/XMLNode.h"
 
 #include <cmath>
@@ -113,22 +114,26 @@ void AttachPoint::updateWorldMatrix()
 
 void AttachPoint::save(XMLNode& node)
 {
+    // Every digit the float needs, so the point reads back exactly.
+    auto floatAttribute = [](const wchar_t* key, float value) {
+        return new XMLAttribute(key, formatFloatRoundTrip(value));
+    };
     NamedObject::save(node);
     auto* position = new XMLNode(L"POSITION");
-    position->addAttribute(new XMLAttribute(L"X", m_position.x));
-    position->addAttribute(new XMLAttribute(L"Y", m_position.y));
-    position->addAttribute(new XMLAttribute(L"Z", m_position.z));
+    position->addAttribute(floatAttribute(L"X", m_position.x));
+    position->addAttribute(floatAttribute(L"Y", m_position.y));
+    position->addAttribute(floatAttribute(L"Z", m_position.z));
     node.addChild(position);
     auto* scale = new XMLNode(L"SCALE");
-    scale->addAttribute(new XMLAttribute(L"X", m_scale.x));
-    scale->addAttribute(new XMLAttribute(L"Y", m_scale.y));
-    scale->addAttribute(new XMLAttribute(L"Z", m_scale.z));
+    scale->addAttribute(floatAttribute(L"X", m_scale.x));
+    scale->addAttribute(floatAttribute(L"Y", m_scale.y));
+    scale->addAttribute(floatAttribute(L"Z", m_scale.z));
     node.addChild(scale);
     auto* rotation = new XMLNode(L"ROTATION_QUAT");
-    rotation->addAttribute(new XMLAttribute(L"X", m_rotation.x));
-    rotation->addAttribute(new XMLAttribute(L"Y", m_rotation.y));
-    rotation->addAttribute(new XMLAttribute(L"Z", m_rotation.z));
-    rotation->addAttribute(new XMLAttribute(L"W", m_rotation.w));
+    rotation->addAttribute(floatAttribute(L"X", m_rotation.x));
+    rotation->addAttribute(floatAttribute(L"Y", m_rotation.y));
+    rotation->addAttribute(floatAttribute(L"Z", m_rotation.z));
+    rotation->addAttribute(floatAttribute(L"W", m_rotation.w));
     node.addChild(rotation);
 }
 

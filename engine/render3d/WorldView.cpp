@@ -98,6 +98,8 @@ bool WorldView::loadFile(const std::wstring& folder, int index)
     D3DInterface* d3d = D3DInterface::getInstance();
     if (index == 2) // the mesh list reads its own file
         return d3d && d3d->getMeshCache() && d3d->getMeshCache()->loadList(path) > 0;
+    if (index == 5) // the objects load as "OBJ_LoadFile" with the file alone loads them
+        return m_objektManager.loadFile(path) >= 0;
     XMLNode root;
     if (!readXML(root, path, 0)) {
         logDataError(path, 0, describeReadFailure(path) + L"; the world goes on without it");
@@ -114,14 +116,9 @@ bool WorldView::loadFile(const std::wstring& folder, int index)
     case 3:
         m_renderManager.load(root, path);
         return true;
-    case 4:
+    default:
         m_sceneGraph.getSunLightSystem().load(root, path);
         return true;
-    default: {
-        ObjektReadScope scope(path);
-        m_objektManager.loadObjects(root);
-        return true;
-    }
     }
 }
 

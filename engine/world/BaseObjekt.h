@@ -39,6 +39,7 @@
 
 #include <map>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace Lanthorn {
@@ -95,6 +96,10 @@ public:
         // A copy of the attach point, the light's name and its six times; switched off.
         LightAttachPoint(const LightAttachPoint& other);
         LightAttachPoint& operator=(const LightAttachPoint&) = delete;
+
+        // Writes the attach point, then "LIGHT_NAME" and the base times with their spreads
+        // ("LIGHT_ON", "LIGHT_OFF"); the times drawn for copies are not written.
+        void save(XMLNode& element) override;
 
         const std::wstring& getLightName() const { return m_lightName; }
         float getOnTime() const { return m_onTime; }
@@ -208,7 +213,7 @@ public:
                               float* distance);
     // Writes the object into `element`, an "OBJEKT" element of an object file, so that it reads
     // back as the same object (ObjektWriter.cpp). Kinds add their own data after the base's.
-    virtual void save(XMLNode& element);
+    void save(XMLNode& element) override;
 
     const D3DXVECTOR3& getPosition() const { return m_position; }
     const D3DXVECTOR3& getBasePosition() const { return m_basePosition; }

@@ -49,6 +49,9 @@ public:
 
     // A new copy of the object, one reference held.
     BaseObjekt* clone() const override;
+    // Writes the base's part, then "TYPE" "MESH", "MESH_DATA" (the current emissive strength,
+    // no "DAMAGE_PARAMS") and the names of the object's own textures (ObjektWriter.cpp).
+    void save(XMLNode& element) override;
 
     // [SECTION] MeshObjekt: bounds and picking
 

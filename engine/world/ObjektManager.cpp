@@ -6,6 +6,7 @@
 #include "engine/devices/GLTexture.h"
 #include "engine/world/BaseObjekt.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace Lanthorn {
@@ -21,6 +22,17 @@ const DWORD kBoxIndices[36] = {
 
 constexpr DWORD kBoxFVF = D3DFVF_XYZ | D3DFVF_DIFFUSE;
 
+// Takes the object out of the last loaded ones (all of them for null).
+void forgetLastLoaded(const NamedObject* object)
+{
+    if (!object) {
+        lastLoadedObjekte.clear();
+        return;
+    }
+    lastLoadedObjekte.erase(std::remove(lastLoadedObjekte.begin(), lastLoadedObjekte.end(), object),
+                            lastLoadedObjekte.end());
+}
+
 } // namespace
 
 // [SECTION] Life
@@ -31,10 +43,12 @@ ObjektManager::ObjektManager() : m_device(D3DInterface::getInstance())
     m_device->deviceReset.connect(this, &ObjektManager::onDeviceReset);
     m_device->deviceLost.connect(this, &ObjektManager::onDeviceLost);
     connectEditorInput();
+    registerCommands();
 }
 
 ObjektManager::~ObjektManager()
 {
+    forgetLastLoaded(nullptr);
     releaseBoxBuffers();
     clearEditObject();
 }
@@ -43,7 +57,10 @@ ObjektManager::~ObjektManager()
 
 bool ObjektManager::removeByName(const std::wstring& name)
 {
-    const bool editObjectGoes = m_editObject && find(name) == m_editObject;
+    BaseObjekt* object = find(name);
+    const bool editObjectGoes = m_editObject && object == m_editObject;
+    if (object)
+        forgetLastLoaded(object);
     const bool removed = MySingleObjektManager::removeByName(name);
     if (editObjectGoes)
         clearEditObject();
@@ -53,6 +70,8 @@ bool ObjektManager::removeByName(const std::wstring& name)
 bool ObjektManager::remove(BaseObjekt* object)
 {
     const bool removed = MySingleObjektManager::remove(object);
+    if (removed)
+        forgetLastLoaded(object);
     if (object && object == m_editObject)
         clearEditObject();
     return removed;
@@ -66,7 +85,14 @@ void ObjektManager::deleteAll()
     m_planeKind = 0;
     m_axisMask = 7;
     m_mouseEditing = false;
+    forgetLastLoaded(nullptr);
     MySingleObjektManager::deleteAll();
+}
+
+void ObjektManager::onObjektDestroyed(NamedObject* object)
+{
+    forgetLastLoaded(object);
+    MySingleObjektManager::onObjektDestroyed(object);
 }
 
 // [SECTION] Object editor state

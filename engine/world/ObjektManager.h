@@ -17,6 +17,7 @@
 // [SECTION] Registry
 // [SECTION] Object editor state
 // [SECTION] Mouse and keyboard editor
+// [SECTION] Console commands
 // [SECTION] Bounding boxes
 
 #include "engine/devices/InputStates.h"
@@ -41,6 +42,10 @@ class XMLNode;
 
 // Whether world objects draw with instancing (off at start; the command line sets it).
 inline bool instancingEnabled = false;
+
+// The objects of the last object file "OBJ_LoadFile" loaded, in load order. It holds no
+// references: an object that leaves its registry in any way leaves this list too.
+inline std::vector<BaseObjekt*> lastLoadedObjekte;
 
 class ObjektManager : public MySingleObjektManager<BaseObjekt*> {
 public:
@@ -153,6 +158,27 @@ public:
     // The mouse movement summed since the left button went down.
     float getDragLength() const { return m_dragLength; }
 
+    // [SECTION] Console commands (ObjektCommands.cpp, ObjektSaveCommands.cpp)
+
+    // Runs one of the 24 "OBJ_" commands and writes its answer.
+    void handleCommand(ConsoleCommand& command, TypedConsoleCommand& typed) override;
+    // Proposes object names (after the file name for the save commands) and edit-mode words.
+    void completeArguments(const TypedConsoleCommand& typed, std::vector<std::wstring>& proposals) override;
+    // What "OBJ_LoadFile" does: reads the object file at `path` and loads its objects, which
+    // become the last loaded ones; `removeAgain` removes them at once, `toSceneGraph` then
+    // puts those still listed into the scene graph. Returns the number loaded, or -1 (with a
+    // log line, nothing changed) when the file cannot be read.
+    int loadFile(const std::wstring& path, bool toSceneGraph = false, bool removeAgain = false);
+    // Appends the object's transform record to `element`: "NAME", then "POSITION",
+    // "ROTATION_QUAT" and "SCALE" children. Nothing for a null object or element.
+    static void writeTransform(XMLNode* element, BaseObjekt* object);
+    // The file "OBJ_EditCloneSaveOld" writes an object's transform into: the object's name with
+    // path separators, ".." and control characters replaced by "_", in the current folder.
+    static std::wstring transformFileName(const std::wstring& objectName);
+    // Slot of a registered object's destroyed signal: the object leaves the last loaded ones
+    // too, then the registry.
+    void onObjektDestroyed(NamedObject* object) override;
+
     // [SECTION] Bounding boxes
 
     // Allows the box buffers once the device exists; they are made at the first `drawBox`, so
@@ -183,6 +209,10 @@ private:
         float x, y, z;
         D3DCOLOR colour;
     };
+
+    void registerCommands();
+    // Runs the five save commands; false for other commands.
+    bool handleSaveCommand(ConsoleCommand& command, TypedConsoleCommand& typed);
 
     void makeBoxBuffers();
     void releaseBoxBuffers();

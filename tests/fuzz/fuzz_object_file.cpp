@@ -2,7 +2,9 @@
 // object manager whose mesh cache holds one box mesh named "box", so objects can find their
 // mesh. Whatever the file says, the loading must log what it refuses and never crash, hang or
 // allocate without bound; every object made must be a registered mesh object with one
-// reference, and picking, bounds and a copy of each must work.
+// reference, and picking, bounds and a copy of each must work. The objects are then written
+// into an object file, which must load again into as many objects and write the same tree
+// again (numbers compared to a few units in the last place of a float).
 
 #include "engine/core/Logger.h"
 #include "engine/core/Text.h"
@@ -13,9 +15,12 @@
 #include "engine/world/ObjektManager.h"
 #include "tests/engine/world/MeshObjektTestSupport.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <cwchar>
+#include <string>
 #include <vector>
 
 using namespace Lanthorn;
@@ -60,6 +65,85 @@ void exercise(BaseObjekt& object)
     trapUnless(std::isfinite(mesh->getEmissive()));
 }
 
+// The tree of the objects' saves, as an object file holds them.
+XMLNode savedTree(const std::vector<BaseObjekt*>& objects)
+{
+    XMLNode root(L"OBJEKTE");
+    for (BaseObjekt* object : objects) {
+        auto* element = new XMLNode(L"OBJEKT");
+        object->save(*element);
+        root.addChild(element);
+    }
+    return root;
+}
+
+// The blank-separated pieces of a value.
+std::vector<std::wstring> piecesOf(const std::wstring& text)
+{
+    std::vector<std::wstring> pieces;
+    size_t at = 0;
+    while (at < text.size()) {
+        const size_t end = std::min(text.find(L' ', at), text.size());
+        pieces.push_back(text.substr(at, end - at));
+        at = end + 1;
+    }
+    return pieces;
+}
+
+// Whether two values are the same text, or the same numbers but for rounding.
+bool sameValue(const std::wstring& a, const std::wstring& b)
+{
+    if (a == b)
+        return true;
+    const std::vector<std::wstring> pa = piecesOf(a), pb = piecesOf(b);
+    if (pa.size() != pb.size())
+        return false;
+    for (size_t i = 0; i < pa.size(); ++i) {
+        wchar_t* endA = nullptr;
+        wchar_t* endB = nullptr;
+        const double x = std::wcstod(pa[i].c_str(), &endA);
+        const double y = std::wcstod(pb[i].c_str(), &endB);
+        if (pa[i] != pb[i] && (*endA || *endB || pa[i].empty() ||
+                               std::fabs(x - y) > 1e-6 * std::max({1.0, std::fabs(x), std::fabs(y)})))
+            return false;
+    }
+    return true;
+}
+
+bool sameTree(const XMLNode& a, const XMLNode& b)
+{
+    if (a.getName() != b.getName() || a.getAttributeCount() != b.getAttributeCount() ||
+        a.getChildCount() != b.getChildCount() || a.getPropertyCount() != b.getPropertyCount())
+        return false;
+    for (unsigned i = 0; i < a.getAttributeCount(); ++i) {
+        const XMLAttribute* x = a.getAttributeAt(i);
+        const XMLAttribute* y = b.getAttributeAt(i);
+        if (x->getName() != y->getName() || !sameValue(x->getValue(), y->getValue()))
+            return false;
+    }
+    for (unsigned i = 0; i < a.getChildCount(); ++i)
+        if (!sameTree(*a.getChild(L"", int(i)), *b.getChild(L"", int(i))))
+            return false;
+    return true;
+}
+
+// Writes the objects, loads what was written into a second manager and writes that again.
+void saveAndLoadAgain(const std::vector<BaseObjekt*>& objects)
+{
+    const XMLNode first = savedTree(objects);
+    const std::string bytes = formatXML(first);
+    XMLNode reread;
+    trapUnless(readXML(reread, decodeFileText(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size()), 1));
+    ObjektManager manager;
+    std::vector<BaseObjekt*> loaded;
+    {
+        ObjektReadScope scope(L"fuzz-saved.wld");
+        loaded = manager.loadObjects(reread);
+    }
+    trapUnless(loaded.size() == objects.size());
+    trapUnless(sameTree(first, savedTree(loaded)));
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
@@ -76,5 +160,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     for (BaseObjekt* object : loaded)
         exercise(*object);
+    saveAndLoadAgain(loaded);
     return 0;
 }
