@@ -2,6 +2,7 @@
 
 #include "engine/core/Logger.h"
 #include "engine/core/XMLNode.h"
+#include "engine/world/AnimatedMeshObjekt.h"
 #include "engine/world/MeshObjekt.h"
 
 #include <new>
@@ -11,7 +12,7 @@ namespace Lanthorn {
 namespace {
 
 // The type words of kinds that are not built yet; each builds a mesh object for now.
-const wchar_t* const kLaterKinds[] = {L"ANI_MESH", L"SUN", L"HEIGHTMAP", L"CLIPMAP", L"WATER", L"ICE",
+const wchar_t* const kLaterKinds[] = {L"SUN", L"HEIGHTMAP", L"CLIPMAP", L"WATER", L"ICE",
                                       L"REFLECTION", L"TREE", L"STREET", L"COORDS"};
 
 bool isLaterKind(const std::wstring& type)
@@ -33,6 +34,8 @@ BaseObjekt* createObjekt(const XMLNode& element, ObjektManager* owner)
     else if (type == L"CLIPMAP" && clipmapToHeightMap)
         heightMapFromClipmap = true;
 
+    if (type == L"ANI_MESH")
+        return new (std::nothrow) AnimatedMeshObjekt(element, owner);
     if (type != L"MESH" && type != L"IMESH") {
         const std::wstring what = isLaterKind(type) ? L"the kind \"" + type + L"\" is not built yet"
                                   : type.empty()    ? std::wstring(L"no TYPE")

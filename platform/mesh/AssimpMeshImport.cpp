@@ -1,13 +1,15 @@
 // The mesh importer module (libquindle_meshimport.so): Assimp behind `importMesh` of
 // platform/MeshImport.h, which loads this module the first time a mesh file is read. It links
-// Assimp and the standard library only, and hands out one C function, `MESH_IMPORT_FUNCTION`.
+// Assimp and the standard library only, and hands out two C functions, `MESH_IMPORT_FUNCTION`
+// and `ANIMATED_MESH_IMPORT_FUNCTION`.
 //
 // [SECTION] Names
 // [SECTION] Assimp's files
 // [SECTION] The importer's warnings
 // [SECTION] Checks after the import
 // [SECTION] Building the result
-// [SECTION] The module's function
+// [SECTION] Building an animated result
+// [SECTION] The module's functions
 
 #include "platform/MeshImport.h"
 
@@ -483,7 +485,150 @@ bool buildResult(const aiScene& scene, ImportedMesh& out)
     return !out.indices.empty();
 }
 
-// [SECTION] The module's function
+// [SECTION] Building an animated result
+
+// Assimp's column-vector matrix as Direct3D's row-vector one (the transpose).
+void copyMatrix(float* out, const aiMatrix4x4& m)
+{
+    const float rows[16] = {m.a1, m.b1, m.c1, m.d1, m.a2, m.b2, m.c2, m.d2,
+                            m.a3, m.b3, m.c3, m.d3, m.a4, m.b4, m.c4, m.d4};
+    std::memcpy(out, rows, sizeof rows);
+}
+
+// One mesh of the scene as a container: its vertices, its triangles as one subset of its
+// material, and its bones.
+ImportedContainer containerOf(const aiScene& scene, const aiMesh& part)
+{
+    ImportedContainer container;
+    container.name = part.mName.C_Str();
+    ImportedMesh& out = container.mesh;
+    for (unsigned v = 0; v < part.mNumVertices; ++v) {
+        ImportedVertex vertex{};
+        copy3(vertex.position, part.mVertices[v]);
+        if (part.mNormals)
+            copy3(vertex.normal, part.mNormals[v]);
+        if (part.mTextureCoords[0]) {
+            vertex.uv[0] = part.mTextureCoords[0][v].x;
+            vertex.uv[1] = part.mTextureCoords[0][v].y;
+        }
+        if (part.mTangents)
+            copy3(vertex.tangent, part.mTangents[v]);
+        if (part.mBitangents)
+            copy3(vertex.binormal, part.mBitangents[v]);
+        out.vertices.push_back(vertex);
+    }
+    for (unsigned f = 0; f < part.mNumFaces; ++f) {
+        const aiFace& face = part.mFaces[f];
+        if (face.mNumIndices != 3)
+            continue;
+        for (unsigned i = 0; i < 3; ++i)
+            out.indices.push_back(face.mIndices[i]);
+    }
+    if (out.indices.empty())
+        return container;
+    D3DXATTRIBUTERANGE range{};
+    range.FaceCount = DWORD(out.indices.size() / 3);
+    range.VertexCount = DWORD(out.vertices.size());
+    out.subsets.push_back(range);
+    ImportedMaterial material;
+    const aiMaterial* source =
+        part.mMaterialIndex < scene.mNumMaterials && scene.mMaterials ? scene.mMaterials[part.mMaterialIndex] : nullptr;
+    if (source) {
+        material.material = materialOf(*source);
+        material.diffuseMap = pictureOf(*source, {aiTextureType_DIFFUSE, aiTextureType_BASE_COLOR});
+        material.bumpMap = pictureOf(*source, {aiTextureType_NORMALS, aiTextureType_HEIGHT});
+        material.reflectionMap = pictureOf(*source, {aiTextureType_REFLECTION});
+    }
+    out.materials.push_back(material);
+    for (unsigned b = 0; b < part.mNumBones && part.mBones; ++b) {
+        const aiBone* source = part.mBones[b];
+        if (!source)
+            continue;
+        ImportedBone bone;
+        bone.frameName = source->mName.C_Str();
+        copyMatrix(bone.offset, source->mOffsetMatrix);
+        for (unsigned w = 0; w < source->mNumWeights && source->mWeights; ++w) {
+            bone.vertices.push_back(source->mWeights[w].mVertexId);
+            bone.weights.push_back(source->mWeights[w].mWeight);
+        }
+        container.bones.push_back(std::move(bone));
+    }
+    return container;
+}
+
+// The frames, parents first, with their containers.
+void buildFrames(const aiScene& scene, ImportedAnimatedMesh& out)
+{
+    struct Pending {
+        const aiNode* node;
+        int parent;
+    };
+    std::vector<Pending> pending{{scene.mRootNode, -1}};
+    while (!pending.empty()) {
+        const Pending step = pending.back();
+        pending.pop_back();
+        ImportedFrame frame;
+        frame.name = step.node->mName.C_Str();
+        frame.parent = step.parent;
+        copyMatrix(frame.transform, step.node->mTransformation);
+        for (unsigned i = 0; i < step.node->mNumMeshes; ++i) {
+            const aiMesh* part = scene.mMeshes[step.node->mMeshes[i]];
+            if (part && part->mNumFaces && (part->mPrimitiveTypes & aiPrimitiveType_TRIANGLE))
+                frame.containers.push_back(containerOf(scene, *part));
+        }
+        const int index = int(out.frames.size());
+        out.frames.push_back(std::move(frame));
+        for (unsigned i = step.node->mNumChildren; i-- > 0;)
+            if (step.node->mChildren && step.node->mChildren[i])
+                pending.push_back({step.node->mChildren[i], index});
+    }
+}
+
+// The animations with their times in seconds; keys stay in the file's order (the engine
+// refuses keys out of order). False when they hold more keys than the limits allow.
+bool buildAnimations(const aiScene& scene, const MeshLimits& limits, ImportedAnimatedMesh& out, std::string& error)
+{
+    std::uint64_t keys = 0;
+    for (unsigned a = 0; a < scene.mNumAnimations && scene.mAnimations; ++a) {
+        const aiAnimation* source = scene.mAnimations[a];
+        if (!source)
+            continue;
+        const double ticks = source->mTicksPerSecond > 0.0 ? source->mTicksPerSecond : 25.0;
+        ImportedAnimation animation;
+        animation.name = source->mName.C_Str();
+        animation.period = source->mDuration / ticks;
+        for (unsigned c = 0; c < source->mNumChannels && source->mChannels; ++c) {
+            const aiNodeAnim* channel = source->mChannels[c];
+            if (!channel)
+                continue;
+            keys += std::uint64_t(channel->mNumPositionKeys) + channel->mNumRotationKeys + channel->mNumScalingKeys;
+            if (keys > limits.maxFaces) {
+                error = "holds animations of more than " + std::to_string(limits.maxFaces) + " keys";
+                return false;
+            }
+            ImportedChannel imported;
+            imported.frameName = channel->mNodeName.C_Str();
+            for (unsigned k = 0; k < channel->mNumPositionKeys && channel->mPositionKeys; ++k) {
+                const aiVectorKey& key = channel->mPositionKeys[k];
+                imported.positions.push_back({key.mTime / ticks, {key.mValue.x, key.mValue.y, key.mValue.z, 0.0f}});
+            }
+            for (unsigned k = 0; k < channel->mNumRotationKeys && channel->mRotationKeys; ++k) {
+                const aiQuatKey& key = channel->mRotationKeys[k];
+                imported.rotations.push_back(
+                    {key.mTime / ticks, {key.mValue.x, key.mValue.y, key.mValue.z, key.mValue.w}});
+            }
+            for (unsigned k = 0; k < channel->mNumScalingKeys && channel->mScalingKeys; ++k) {
+                const aiVectorKey& key = channel->mScalingKeys[k];
+                imported.scales.push_back({key.mTime / ticks, {key.mValue.x, key.mValue.y, key.mValue.z, 0.0f}});
+            }
+            animation.channels.push_back(std::move(imported));
+        }
+        out.animations.push_back(std::move(animation));
+    }
+    return true;
+}
+
+// [SECTION] The module's functions
 
 bool importWithAssimp(const std::string& file, const MeshImportReader& reader, const MeshLimits& limits,
                       ImportedMesh& out, std::string& error)
@@ -530,9 +675,60 @@ bool importWithAssimp(const std::string& file, const MeshImportReader& reader, c
     return true;
 }
 
+bool importAnimatedWithAssimp(const std::string& file, const MeshImportReader& reader, const MeshLimits& limits,
+                              ImportedAnimatedMesh& out, std::string& error)
+{
+    out = ImportedAnimatedMesh();
+    const std::string fileName = normalizeName(file);
+    auto* files = new ReaderIOSystem(reader, fileName, limits.maxFileBytes);
+    Assimp::Importer importer;
+    importer.SetIOHandler(files); // the importer owns it from here
+    importer.SetPropertyInteger(AI_CONFIG_PP_SBP_REMOVE, aiPrimitiveType_POINT | aiPrimitiveType_LINE);
+    ImportWarnings warnings;
+    try {
+        const aiScene* scene = importer.ReadFile(fileName, 0);
+        if (!scene) {
+            error = "cannot be imported: " + std::string(importer.GetErrorString()) + files->problems();
+            return false;
+        }
+        if (!warnings.indexDamage().empty()) {
+            error = "has indices past its vertices: " + warnings.indexDamage();
+            return false;
+        }
+        if (!checkScene(*scene, limits, error))
+            return false;
+        // The hierarchy stays as the file has it: vertices remain in their frames' spaces.
+        scene = importer.ApplyPostProcessing(aiProcess_Triangulate | aiProcess_SortByPType |
+                                             aiProcess_GenSmoothNormals | aiProcess_CalcTangentSpace |
+                                             aiProcess_JoinIdenticalVertices | aiProcess_ConvertToLeftHanded |
+                                             aiProcess_ValidateDataStructure);
+        if (!scene || !scene->mRootNode) {
+            error = "cannot be processed: " + std::string(importer.GetErrorString());
+            return false;
+        }
+        buildFrames(*scene, out);
+        if (!buildAnimations(*scene, limits, out, error)) {
+            out = ImportedAnimatedMesh();
+            return false;
+        }
+    } catch (const std::exception& failure) {
+        out = ImportedAnimatedMesh();
+        error = "cannot be imported: " + std::string(failure.what());
+        return false;
+    }
+    return true;
+}
+
 } // namespace
 
 } // namespace Platform
+
+extern "C" __attribute__((visibility("default"))) bool quindle_import_animated_mesh(
+    const std::string& file, const Platform::MeshImportReader& reader, const Platform::MeshLimits& limits,
+    Platform::ImportedAnimatedMesh& out, std::string& error)
+{
+    return Platform::importAnimatedWithAssimp(file, reader, limits, out, error);
+}
 
 extern "C" __attribute__((visibility("default"))) bool quindle_import_mesh(const std::string& file,
                                                                            const Platform::MeshImportReader& reader,
