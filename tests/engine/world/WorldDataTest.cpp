@@ -2,7 +2,8 @@
 // effect list, the texture list, the mesh list (its meshes and pictures made by the build's
 // mesh and picture tools, read from the game's archive), the render-pass file, the sun file
 // and the object file. The loading must log nothing, every key of the files must have been
-// read, every object must be a mesh object of a known "TYPE" with its mesh, its own textures,
+// read, every object must be a mesh object of a known "TYPE" with its mesh (an animated one
+// with its animated mesh and animation), its own textures,
 // its effect bundle and, for every pass that may draw it, the permutation that pass's
 // technique selects.
 
@@ -27,6 +28,7 @@
 #include "engine/render3d/SunLightSystem.h"
 #include "engine/render3d/WorldView.h"
 #include "engine/devices/D3DDevice.h"
+#include "engine/world/AnimatedMeshObjekt.h"
 #include "engine/world/MeshCache.h"
 #include "engine/world/MeshObjekt.h"
 #include "engine/world/ObjektManager.h"
@@ -44,7 +46,7 @@ using namespace Lanthorn;
 namespace {
 
 const std::wstring kFolder = L"data\\World\\Demo\\";
-const wchar_t* const kTypes[] = {L"MESH", L"IMESH"}; // the kinds built today
+const wchar_t* const kTypes[] = {L"MESH", L"IMESH", L"ANI_MESH"}; // the kinds built today
 
 class DeviceEnvironment : public ::testing::Environment {
 public:
@@ -146,7 +148,8 @@ TEST(WorldDataTest, TheDemoWorldLoadsSilentlyWithEveryKeyReadAndEveryNameFound)
     d3d->getTextureManager()->loadTextures(textures, TextureSizeLimits(1, 4294967295u, true, true));
     // The mesh list is read by the cache itself; a second reading counts its entries.
     readDemoFile(meshList, L"meshes.msh");
-    EXPECT_EQ(d3d->getMeshCache()->loadList(kFolder + L"meshes.msh"), meshList.getChildCount(L"MESH"));
+    EXPECT_EQ(d3d->getMeshCache()->loadList(kFolder + L"meshes.msh"),
+              meshList.getChildCount(L"MESH") + meshList.getChildCount(L"ANIMESH"));
     readDemoFile(passes, L"renderpass.rp");
     int width = 128, height = 96;
     RenderManager renderManager(width, height);
@@ -178,13 +181,18 @@ TEST(WorldDataTest, TheDemoWorldLoadsSilentlyWithEveryKeyReadAndEveryNameFound)
     for (BaseObjekt* object : loaded) {
         const std::string name = toNarrow(object->getName());
         auto* mesh = dynamic_cast<MeshObjekt*>(object);
-        ASSERT_NE(mesh, nullptr) << name;
-        EXPECT_NE(mesh->getMesh(), nullptr) << name << ": no mesh";
-        if (mesh->getOverrideDiffuse())
+        if (auto* animated = dynamic_cast<AnimatedMeshObjekt*>(object)) {
+            EXPECT_NE(animated->getAnimatedMesh(), nullptr) << name << ": no animated mesh";
+            EXPECT_NE(animated->getController(), nullptr) << name << ": no animation";
+        } else {
+            ASSERT_NE(mesh, nullptr) << name;
+            EXPECT_NE(mesh->getMesh(), nullptr) << name << ": no mesh";
+        }
+        if (mesh && mesh->getOverrideDiffuse())
             EXPECT_NE(mesh->getDiffuseTexture(), nullptr) << name << ": TEX_DIFFUSE names no texture";
-        if (mesh->getOwnBump())
+        if (mesh && mesh->getOwnBump())
             EXPECT_NE(mesh->getBumpTexture(), nullptr) << name << ": TEX_BUMP names no texture";
-        if (mesh->getOwnReflection())
+        if (mesh && mesh->getOwnReflection())
             EXPECT_NE(mesh->getReflectionTexture(), nullptr) << name << ": TEX_REFLECTION names no texture";
         EffectBundle* bundle = object->getEffectBundle();
         ASSERT_NE(bundle, nullptr) << name << ": no effect bundle";
