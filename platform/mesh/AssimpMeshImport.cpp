@@ -4,6 +4,7 @@
 // and `ANIMATED_MESH_IMPORT_FUNCTION`.
 //
 // [SECTION] Names
+// [SECTION] glTF checks before the import
 // [SECTION] Assimp's files
 // [SECTION] The importer's warnings
 // [SECTION] Checks after the import
@@ -113,6 +114,192 @@ bool endsWithNoCase(const std::string& text, const char* suffix)
     return true;
 }
 
+// [SECTION] glTF checks before the import
+
+// A strict reader of a glTF file's JSON that checks what the importer relies on without
+// checking it itself: every skin names its inverse bind matrices (the importer reads through
+// a null accessor otherwise), and nothing nests deeper than the importer's recursive reader
+// can follow. Keys are compared after their escapes are decoded, as the importer reads them.
+class GltfJsonCheck {
+public:
+    static constexpr int MAX_DEPTH = 64;
+
+    GltfJsonCheck(const std::uint8_t* data, size_t size)
+        : m_at(reinterpret_cast<const char*>(data)), m_end(reinterpret_cast<const char*>(data) + size)
+    {
+    }
+
+    // Empty when the JSON passes; else why not (a phrase after the file's name).
+    std::string run()
+    {
+        if (m_end - m_at >= 3 && std::memcmp(m_at, "\xEF\xBB\xBF", 3) == 0)
+            m_at += 3;
+        if (!value(0, Role::Root) && m_problem.empty())
+            m_problem = "holds no valid JSON";
+        return m_problem;
+    }
+
+private:
+    enum class Role { Root, Other, Skins, Skin };
+
+    void blanks()
+    {
+        while (m_at < m_end && (*m_at == ' ' || *m_at == '\t' || *m_at == '\n' || *m_at == '\r'))
+            ++m_at;
+    }
+
+    bool take(char c)
+    {
+        blanks();
+        if (m_at < m_end && *m_at == c) {
+            ++m_at;
+            return true;
+        }
+        return false;
+    }
+
+    // A string, its escapes decoded into `out` (characters past ASCII as '?').
+    bool string(std::string& out)
+    {
+        if (!take('"'))
+            return false;
+        while (m_at < m_end && *m_at != '"') {
+            char c = *m_at++;
+            if (static_cast<unsigned char>(c) < 0x20)
+                return false;
+            if (c == '\\') {
+                if (m_at >= m_end)
+                    return false;
+                const char e = *m_at++;
+                if (e == 'u') {
+                    if (m_end - m_at < 4)
+                        return false;
+                    unsigned code = 0;
+                    for (int i = 0; i < 4; ++i) {
+                        const char h = *m_at++;
+                        if (!std::isxdigit(static_cast<unsigned char>(h)))
+                            return false;
+                        code = code * 16 + unsigned(std::isdigit(static_cast<unsigned char>(h)) ? h - '0'
+                                                                                               : (h | 0x20) - 'a' + 10);
+                    }
+                    c = code < 0x80 ? char(code) : '?';
+                } else {
+                    const char* plain = "\"\\/bfnrt";
+                    const char* decoded = "\"\\/\b\f\n\r\t";
+                    const char* found = std::strchr(plain, e);
+                    if (!found || !e)
+                        return false;
+                    c = decoded[found - plain];
+                }
+            }
+            if (out.size() < 256)
+                out += c;
+        }
+        return take('"');
+    }
+
+    bool literal()
+    {
+        for (const char* word : {"true", "false", "null"}) {
+            const size_t n = std::strlen(word);
+            if (size_t(m_end - m_at) >= n && std::memcmp(m_at, word, n) == 0) {
+                m_at += n;
+                return true;
+            }
+        }
+        const char* start = m_at;
+        while (m_at < m_end && (std::isdigit(static_cast<unsigned char>(*m_at)) || std::strchr("+-.eE", *m_at)))
+            ++m_at;
+        return m_at > start;
+    }
+
+    bool value(int depth, Role role)
+    {
+        if (depth > MAX_DEPTH) {
+            m_problem = "nests deeper than " + std::to_string(MAX_DEPTH) + " levels";
+            return false;
+        }
+        blanks();
+        if (m_at >= m_end)
+            return false;
+        if (*m_at == '{')
+            return object(depth, role);
+        if (*m_at == '[')
+            return array(depth, role);
+        if (role == Role::Skin) {
+            m_problem = "has a skin that is no object";
+            return false;
+        }
+        std::string ignored;
+        return *m_at == '"' ? string(ignored) : literal();
+    }
+
+    bool object(int depth, Role role)
+    {
+        take('{');
+        bool inverseBindMatrices = false;
+        if (!take('}')) {
+            do {
+                std::string key;
+                if (!string(key) || !take(':'))
+                    return false;
+                Role inner = Role::Other;
+                if (role == Role::Root && key == "skins")
+                    inner = Role::Skins;
+                else if (role == Role::Skins)
+                    inner = Role::Skin; // glTF 1.0 keeps its skins by name
+                if (role == Role::Skin && key == "inverseBindMatrices")
+                    inverseBindMatrices = true;
+                if (!value(depth + 1, inner))
+                    return false;
+            } while (take(','));
+            if (!take('}'))
+                return false;
+        }
+        if (role == Role::Skin && !inverseBindMatrices) {
+            m_problem = "has a skin without inverse bind matrices";
+            return false;
+        }
+        return true;
+    }
+
+    bool array(int depth, Role role)
+    {
+        take('[');
+        if (role == Role::Skin) {
+            m_problem = "has a skin that is no object";
+            return false;
+        }
+        if (take(']'))
+            return true;
+        do {
+            if (!value(depth + 1, role == Role::Skins ? Role::Skin : Role::Other))
+                return false;
+        } while (take(','));
+        return take(']');
+    }
+
+    const char* m_at;
+    const char* m_end;
+    std::string m_problem;
+};
+
+// Why the glTF file (".gltf" JSON, or ".glb" with its JSON chunk) must not reach the importer;
+// empty when it may. Binary files too short for their header are left to the importer.
+std::string gltfProblem(const std::string& name, const std::vector<std::uint8_t>& bytes)
+{
+    if (endsWithNoCase(name, ".gltf"))
+        return GltfJsonCheck(bytes.data(), bytes.size()).run();
+    if (!endsWithNoCase(name, ".glb") || bytes.size() < 20)
+        return std::string();
+    // Header: "glTF", version, length; then the first chunk's (or the content's) length, its
+    // kind, and from byte 20 the JSON.
+    std::uint32_t length = 0;
+    std::memcpy(&length, bytes.data() + 12, 4);
+    const size_t json = std::min<size_t>(length, bytes.size() - 20);
+    return GltfJsonCheck(bytes.data() + 20, json).run();
+}
+
 // [SECTION] Assimp's files
 
 // One file handed to the importer, read from memory. While it lives it is listed in `live`,
@@ -215,6 +402,10 @@ private:
                 entry.read = true;
                 if (endsWithNoCase(name, ".mtl"))
                     dropStatementsBeforeFirstMaterial(entry.bytes);
+                if (name == m_meshFile) {
+                    error = gltfProblem(name, entry.bytes);
+                    entry.read = error.empty();
+                }
             } else if (error.empty())
                 error = "is larger than " + std::to_string(m_maxBytes) + " bytes";
             if (!entry.read) {

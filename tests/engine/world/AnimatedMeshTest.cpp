@@ -290,6 +290,62 @@ TEST(AnimatedMeshImportTest, AGltfSkinAndAnimationLoadAndKeysOutOfOrderAreRefuse
     EXPECT_EQ(second.loadAnimatedMesh(L"nod", L"w/anim.obj", 0), nullptr) << "only glTF files are animated";
 }
 
+// The importer reads through a null accessor for a skin without inverse bind matrices; such
+// files are refused before it reads them, as animated and as static meshes, in both forms.
+TEST(AnimatedMeshImportTest, ASkinWithoutInverseBindMatricesIsRefusedBeforeTheImport)
+{
+    const float sound[3] = {0.0f, 1.0f, 2.0f};
+    SkinnedGltf gltf = skinnedGltf(sound);
+    const std::string cut = "\"inverseBindMatrices\": 4, ";
+    const size_t at = gltf.json.find(cut);
+    ASSERT_NE(at, std::string::npos);
+    std::string json = gltf.json;
+    json.erase(at, cut.size());
+    // The binary form: the JSON chunk (padded to 4 bytes) and the buffer chunk.
+    std::string glbJson = json;
+    const size_t uri = glbJson.find("\"uri\": \"anim.bin\", ");
+    ASSERT_NE(uri, std::string::npos);
+    glbJson.erase(uri, std::strlen("\"uri\": \"anim.bin\", "));
+    while (glbJson.size() % 4)
+        glbJson += ' ';
+    std::vector<std::uint8_t> glb;
+    auto put32 = [&glb](std::uint32_t v) {
+        for (int i = 0; i < 4; ++i)
+            glb.push_back(std::uint8_t(v >> (8 * i)));
+    };
+    put32(0x46546C67);
+    put32(2);
+    put32(std::uint32_t(12 + 8 + glbJson.size() + 8 + gltf.buffer.size()));
+    put32(std::uint32_t(glbJson.size()));
+    put32(0x4E4F534A);
+    glb.insert(glb.end(), glbJson.begin(), glbJson.end());
+    put32(std::uint32_t(gltf.buffer.size()));
+    put32(0x004E4942);
+    glb.insert(glb.end(), gltf.buffer.begin(), gltf.buffer.end());
+
+    const std::map<std::wstring, std::vector<std::uint8_t>> files = {
+        {L"w\\anim.gltf", std::vector<std::uint8_t>(json.begin(), json.end())},
+        {L"w\\anim.bin", gltf.buffer},
+        {L"w\\anim.glb", glb}};
+    MeshLoader loader = memoryLoader(files);
+    for (const wchar_t* file : {L"w\\anim.gltf", L"w\\anim.glb"}) {
+        SCOPED_TRACE(toNarrow(file));
+        LogCapture log;
+        EXPECT_EQ(loader.loadAnimatedMesh(L"nod", file, 0), nullptr);
+        EXPECT_EQ(loader.loadMesh(L"nod", file), nullptr);
+        EXPECT_NE(log.text.find("has a skin without inverse bind matrices"), std::string::npos) << log.text;
+    }
+    // Nesting past what the importer's reader follows is refused as well.
+    const std::string deep = "{\"asset\": {\"version\": \"2.0\"}, \"extras\": " + std::string(100, '[') +
+                             std::string(100, ']') + "}";
+    const std::map<std::wstring, std::vector<std::uint8_t>> deepFiles = {
+        {L"w\\deep.gltf", std::vector<std::uint8_t>(deep.begin(), deep.end())}};
+    MeshLoader deepLoader = memoryLoader(deepFiles);
+    LogCapture log;
+    EXPECT_EQ(deepLoader.loadAnimatedMesh(L"deep", L"w\\deep.gltf", 0), nullptr);
+    EXPECT_NE(log.text.find("nests deeper than 64 levels"), std::string::npos) << log.text;
+}
+
 TEST(AnimatedMeshImportTest, TheListReadsAnimeshEntriesAndSkinsOnTheProcessorWhateverItAsks)
 {
     const float sound[3] = {0.0f, 1.0f, 2.0f};
