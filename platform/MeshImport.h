@@ -15,7 +15,10 @@
 // triangles grouped into one subset per material used, in the order the materials are first
 // used. Files are checked after the importer read them and before anything is computed from
 // them: the vertex and face limits, and every index naming a vertex of its mesh (also where
-// the importer would only drop the faces with a warning).
+// the importer would only drop the faces with a warning). glTF files are checked before as
+// well, for what the importer does not check itself: lengths in a binary file's header and
+// chunks within the file, JSON nesting within 64 levels, and every skin naming its inverse
+// bind matrices.
 
 #include "platform/D3DMeshTypes.h"
 

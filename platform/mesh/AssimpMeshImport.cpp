@@ -284,19 +284,40 @@ private:
     std::string m_problem;
 };
 
+std::uint32_t word32(const std::vector<std::uint8_t>& bytes, size_t at)
+{
+    std::uint32_t value = 0;
+    std::memcpy(&value, bytes.data() + at, 4);
+    return value;
+}
+
 // Why the glTF file (".gltf" JSON, or ".glb" with its JSON chunk) must not reach the importer;
-// empty when it may. Binary files too short for their header are left to the importer.
+// empty when it may. The importer allocates what a binary file's header and chunks claim before
+// it compares that with the file, so every length must lie within the file. Binary files too
+// short for their header are left to the importer.
 std::string gltfProblem(const std::string& name, const std::vector<std::uint8_t>& bytes)
 {
     if (endsWithNoCase(name, ".gltf"))
         return GltfJsonCheck(bytes.data(), bytes.size()).run();
     if (!endsWithNoCase(name, ".glb") || bytes.size() < 20)
         return std::string();
-    // Header: "glTF", version, length; then the first chunk's (or the content's) length, its
-    // kind, and from byte 20 the JSON.
-    std::uint32_t length = 0;
-    std::memcpy(&length, bytes.data() + 12, 4);
-    const size_t json = std::min<size_t>(length, bytes.size() - 20);
+    // Header: "glTF", version, length; then the first chunk's (or, in version 1, the
+    // content's) length and kind, and from byte 20 the JSON.
+    const std::string longer = "has a binary header or chunk longer than the file";
+    if (word32(bytes, 8) > bytes.size())
+        return longer;
+    const std::uint32_t json = word32(bytes, 12);
+    if (json > bytes.size() - 20)
+        return longer;
+    if (word32(bytes, 4) != 1) {
+        size_t at = 12;
+        while (bytes.size() - at >= 8) {
+            const std::uint64_t chunk = word32(bytes, at);
+            if (chunk > bytes.size() - at - 8)
+                return longer;
+            at += 8 + size_t(chunk);
+        }
+    }
     return GltfJsonCheck(bytes.data() + 20, json).run();
 }
 

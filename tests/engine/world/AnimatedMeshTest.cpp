@@ -217,6 +217,34 @@ SkinnedGltf skinnedGltf(const float times[3])
     return out;
 }
 
+// The binary form of a glTF file: the JSON chunk (without the buffer's file name, padded to 4
+// bytes) and the buffer chunk. `chunkLength` replaces the JSON chunk's length when not 0.
+std::vector<std::uint8_t> glbOf(std::string json, const std::vector<std::uint8_t>& buffer,
+                                std::uint32_t chunkLength = 0)
+{
+    const std::string uri = "\"uri\": \"anim.bin\", ";
+    const size_t at = json.find(uri);
+    if (at != std::string::npos)
+        json.erase(at, uri.size());
+    while (json.size() % 4)
+        json += ' ';
+    std::vector<std::uint8_t> glb;
+    auto put32 = [&glb](std::uint32_t v) {
+        for (int i = 0; i < 4; ++i)
+            glb.push_back(std::uint8_t(v >> (8 * i)));
+    };
+    put32(0x46546C67);
+    put32(2);
+    put32(std::uint32_t(12 + 8 + json.size() + 8 + buffer.size()));
+    put32(chunkLength ? chunkLength : std::uint32_t(json.size()));
+    put32(0x4E4F534A);
+    glb.insert(glb.end(), json.begin(), json.end());
+    put32(std::uint32_t(buffer.size()));
+    put32(0x004E4942);
+    glb.insert(glb.end(), buffer.begin(), buffer.end());
+    return glb;
+}
+
 // A loader reading the files of the map.
 MeshLoader memoryLoader(const std::map<std::wstring, std::vector<std::uint8_t>>& files)
 {
@@ -288,6 +316,20 @@ TEST(AnimatedMeshImportTest, AGltfSkinAndAnimationLoadAndKeysOutOfOrderAreRefuse
     MeshLoader second = memoryLoader(files);
 
     EXPECT_EQ(second.loadAnimatedMesh(L"nod", L"w/anim.obj", 0), nullptr) << "only glTF files are animated";
+
+    // The binary form loads alike; one whose JSON chunk claims more bytes than the file holds
+    // (the importer would allocate them) is refused.
+    gltf = skinnedGltf(sound);
+    files[L"w\\anim.glb"] = glbOf(gltf.json, gltf.buffer);
+    files[L"w\\long.glb"] = glbOf(gltf.json, gltf.buffer, 0xF8000000u);
+    MeshLoader binary = memoryLoader(files);
+    log.text.clear();
+    MeshPointer fromGlb(binary.loadAnimatedMesh(L"nod", L"w\\anim.glb", 0));
+    ASSERT_NE(fromGlb, nullptr) << log.text;
+    EXPECT_EQ(fromGlb->animationController->getAnimationSetCount(), 1u);
+    EXPECT_EQ(binary.loadAnimatedMesh(L"long", L"w\\long.glb", 0), nullptr);
+    EXPECT_NE(log.text.find("w\\long.glb"), std::string::npos) << log.text;
+    EXPECT_NE(log.text.find("longer than the file"), std::string::npos) << log.text;
 }
 
 // The importer reads through a null accessor for a skin without inverse bind matrices; such
@@ -301,28 +343,7 @@ TEST(AnimatedMeshImportTest, ASkinWithoutInverseBindMatricesIsRefusedBeforeTheIm
     ASSERT_NE(at, std::string::npos);
     std::string json = gltf.json;
     json.erase(at, cut.size());
-    // The binary form: the JSON chunk (padded to 4 bytes) and the buffer chunk.
-    std::string glbJson = json;
-    const size_t uri = glbJson.find("\"uri\": \"anim.bin\", ");
-    ASSERT_NE(uri, std::string::npos);
-    glbJson.erase(uri, std::strlen("\"uri\": \"anim.bin\", "));
-    while (glbJson.size() % 4)
-        glbJson += ' ';
-    std::vector<std::uint8_t> glb;
-    auto put32 = [&glb](std::uint32_t v) {
-        for (int i = 0; i < 4; ++i)
-            glb.push_back(std::uint8_t(v >> (8 * i)));
-    };
-    put32(0x46546C67);
-    put32(2);
-    put32(std::uint32_t(12 + 8 + glbJson.size() + 8 + gltf.buffer.size()));
-    put32(std::uint32_t(glbJson.size()));
-    put32(0x4E4F534A);
-    glb.insert(glb.end(), glbJson.begin(), glbJson.end());
-    put32(std::uint32_t(gltf.buffer.size()));
-    put32(0x004E4942);
-    glb.insert(glb.end(), gltf.buffer.begin(), gltf.buffer.end());
-
+    const std::vector<std::uint8_t> glb = glbOf(json, gltf.buffer);
     const std::map<std::wstring, std::vector<std::uint8_t>> files = {
         {L"w\\anim.gltf", std::vector<std::uint8_t>(json.begin(), json.end())},
         {L"w\\anim.bin", gltf.buffer},
