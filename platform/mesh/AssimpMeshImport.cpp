@@ -14,6 +14,7 @@
 
 #include "platform/MeshImport.h"
 
+#include <assimp/BaseImporter.h>
 #include <assimp/DefaultLogger.hpp>
 #include <assimp/IOStream.hpp>
 #include <assimp/IOSystem.hpp>
@@ -134,8 +135,12 @@ public:
     {
         if (m_end - m_at >= 3 && std::memcmp(m_at, "\xEF\xBB\xBF", 3) == 0)
             m_at += 3;
-        if (!value(0, Role::Root) && m_problem.empty())
-            m_problem = "holds no valid JSON";
+        blanks();
+        const bool object = m_at < m_end && *m_at == '{';
+        const bool read = object && value(0, Role::Root);
+        blanks();
+        if ((!read || m_at != m_end) && m_problem.empty())
+            m_problem = "holds no valid JSON object";
         return m_problem;
     }
 
@@ -207,10 +212,12 @@ private:
                 return true;
             }
         }
-        const char* start = m_at;
+        if (m_at >= m_end || (*m_at != '-' && !std::isdigit(static_cast<unsigned char>(*m_at))))
+            return false;
+        ++m_at;
         while (m_at < m_end && (std::isdigit(static_cast<unsigned char>(*m_at)) || std::strchr("+-.eE", *m_at)))
             ++m_at;
-        return m_at > start;
+        return true;
     }
 
     bool value(int depth, Role role)
@@ -293,14 +300,15 @@ std::uint32_t word32(const std::vector<std::uint8_t>& bytes, size_t at)
 
 // Why the glTF file (".gltf" JSON, or ".glb" with its JSON chunk) must not reach the importer;
 // empty when it may. The importer allocates what a binary file's header and chunks claim before
-// it compares that with the file, so every length must lie within the file. Binary files too
-// short for their header are left to the importer.
+// it compares that with the file, so every length must lie within the file.
 std::string gltfProblem(const std::string& name, const std::vector<std::uint8_t>& bytes)
 {
     if (endsWithNoCase(name, ".gltf"))
         return GltfJsonCheck(bytes.data(), bytes.size()).run();
-    if (!endsWithNoCase(name, ".glb") || bytes.size() < 20)
+    if (!endsWithNoCase(name, ".glb"))
         return std::string();
+    if (bytes.size() < 20 || std::memcmp(bytes.data(), "glTF", 4) != 0)
+        return "is no binary glTF file";
     // Header: "glTF", version, length; then the first chunk's (or, in version 1, the
     // content's) length and kind, and from byte 20 the JSON.
     const std::string longer = "has a binary header or chunk longer than the file";
@@ -319,6 +327,34 @@ std::string gltfProblem(const std::string& name, const std::vector<std::uint8_t>
         }
     }
     return GltfJsonCheck(bytes.data() + 20, json).run();
+}
+
+// The importer tries every reader it has on a file its glTF readers turn down, and some of
+// those readers overrun their buffers on such content: for a glTF file, only the glTF readers
+// stay registered (the ones taken out are the caller's to free, and freed here).
+void keepOnlyGltfReaders(Assimp::Importer& importer, const std::string& file)
+{
+    if (!endsWithNoCase(file, ".gltf") && !endsWithNoCase(file, ".glb"))
+        return;
+    std::vector<Assimp::BaseImporter*> others;
+    for (size_t i = 0; i < importer.GetImporterCount(); ++i) {
+        const aiImporterDesc* info = importer.GetImporterInfo(i);
+        const std::string extensions = info && info->mFileExtensions ? info->mFileExtensions : "";
+        bool gltf = false;
+        for (const std::string& word : {std::string("gltf"), std::string("glb")}) {
+            size_t at = extensions.find(word);
+            while (at != std::string::npos && !gltf) {
+                const size_t after = at + word.size();
+                gltf = (at == 0 || extensions[at - 1] == ' ') && (after == extensions.size() || extensions[after] == ' ');
+                at = extensions.find(word, at + 1);
+            }
+        }
+        if (!gltf)
+            others.push_back(importer.GetImporter(i));
+    }
+    for (Assimp::BaseImporter* other : others)
+        if (other && importer.UnregisterLoader(other) == AI_SUCCESS)
+            delete other;
 }
 
 // [SECTION] Assimp's files
@@ -850,6 +886,7 @@ bool importWithAssimp(const std::string& file, const MeshImportReader& reader, c
     auto* files = new ReaderIOSystem(reader, fileName, limits.maxFileBytes);
     Assimp::Importer importer;
     importer.SetIOHandler(files); // the importer owns it from here
+    keepOnlyGltfReaders(importer, fileName);
     // Points and lines are dropped; only triangles are drawn.
     importer.SetPropertyInteger(AI_CONFIG_PP_SBP_REMOVE, aiPrimitiveType_POINT | aiPrimitiveType_LINE);
     ImportWarnings warnings;
@@ -895,6 +932,7 @@ bool importAnimatedWithAssimp(const std::string& file, const MeshImportReader& r
     auto* files = new ReaderIOSystem(reader, fileName, limits.maxFileBytes);
     Assimp::Importer importer;
     importer.SetIOHandler(files); // the importer owns it from here
+    keepOnlyGltfReaders(importer, fileName);
     importer.SetPropertyInteger(AI_CONFIG_PP_SBP_REMOVE, aiPrimitiveType_POINT | aiPrimitiveType_LINE);
     ImportWarnings warnings;
     try {
