@@ -10,6 +10,7 @@ namespace {
 
 struct ImportModule {
     ImportMeshFunction import = nullptr;
+    ImportAnimatedMeshFunction importAnimated = nullptr;
     std::string error;
 };
 
@@ -21,6 +22,9 @@ const ImportModule& importModule()
     std::call_once(loaded, [] {
         module.import = reinterpret_cast<ImportMeshFunction>(
             loadModuleFunction(MESH_IMPORT_MODULE, QUINDLE_MESH_MODULE_DIR, MESH_IMPORT_FUNCTION, module.error));
+        if (module.import)
+            module.importAnimated = reinterpret_cast<ImportAnimatedMeshFunction>(loadModuleFunction(
+                MESH_IMPORT_MODULE, QUINDLE_MESH_MODULE_DIR, ANIMATED_MESH_IMPORT_FUNCTION, module.error));
     });
     return module;
 }
@@ -36,6 +40,17 @@ bool importMesh(const std::string& file, const MeshImportReader& reader, const M
         return false;
     }
     return module.import(file, reader, limits, out, error);
+}
+
+bool importAnimatedMesh(const std::string& file, const MeshImportReader& reader, const MeshLimits& limits,
+                        ImportedAnimatedMesh& out, std::string& error)
+{
+    const ImportModule& module = importModule();
+    if (!module.importAnimated) {
+        error = "cannot be imported: the mesh importer is missing (" + module.error + ")";
+        return false;
+    }
+    return module.importAnimated(file, reader, limits, out, error);
 }
 
 } // namespace Platform

@@ -9,14 +9,16 @@
 // the bones that move its vertices, with pointers to the combined matrices of the frames that
 // drive them and each bone's offset matrix.
 //
-// The mesh owns its frames, containers and controller and frees them with itself. The files
-// animated meshes come from are read by a later loader; the structure is complete here.
+// The mesh owns its frames, containers and controller and frees them with itself. The mesh
+// loader (engine/world/MeshLoader.h) builds it from an animated mesh file; the animation
+// controller is engine/world/AnimationController.h.
 //
 // [SECTION] Skin, containers and frames
 // [SECTION] AnimatedMesh
 
 #include "engine/core/NamedObject.h"
 #include "engine/render3d/BoundingVolumes.h"
+#include "engine/world/AnimationController.h"
 #include "platform/D3DMeshTypes.h"
 #include "platform/D3DXMath.h"
 
@@ -84,15 +86,6 @@ struct MeshFrame {
     D3DXMATRIX combinedMatrix;              // identity at creation
 
     MeshFrame();
-};
-
-// The animation template of an animated mesh; animated objects each clone it and advance
-// their clone. The loader of animated files provides the implementation.
-class AnimationController {
-public:
-    virtual ~AnimationController() = default;
-    // A new, independent controller in the template's state; the caller owns it.
-    virtual AnimationController* clone() const = 0;
 };
 
 // [SECTION] AnimatedMesh

@@ -14,6 +14,19 @@
 // in the texture manager by the name the file gives (as written, else the file name without
 // folder and extension); a name the manager does not hold leaves that texture empty.
 //
+// Animated meshes are listed beside them:
+//     <ANIMESH NAME="walker" FILE="data\World\Meshes\walker.gltf" SKINNING="0"/>
+// A glTF 2.0 file whose nodes become the frames of an `AnimatedMesh` (engine/world/AnimatedMesh.h),
+// each mesh of a node a container of its frame, skins the containers' bones with their offset
+// matrices, and animations the sets of the mesh's animation controller (track 0 plays the
+// first). "SKINNING" chooses where skinned containers are skinned: 0 on the processor, the one
+// way this program has, so any other value is logged and skinned on the processor as well.
+// Besides the importer's checks, a skin is refused when a bone names no frame of the
+// hierarchy, names vertices past its mesh, or gives weights that are no finite number or that
+// do not match its vertices one to one; an animation when its period is not a positive finite
+// number, its keys run out of time order or past the period, or a channel names no frame.
+// Such a file is logged with its name and the reason and left out.
+//
 // A file is checked for a known extension before anything is read, and by the importer for
 // its size, its vertex and face counts and its indices. A file that fails is logged with its
 // name (and the list's file and line) and left out; the rest of the list loads.
@@ -30,6 +43,7 @@
 
 namespace Lanthorn {
 
+class AnimatedMesh;
 class MeshCache;
 class StaticMesh;
 class TextureManager;
@@ -77,7 +91,21 @@ public:
     // caller's); null, with a log line naming the file, when it cannot be loaded.
     StaticMesh* loadMesh(const std::wstring& name, const std::wstring& file);
 
+    // The most bones a skinned container may have.
+    static constexpr unsigned MAX_BONES = 256;
+
+    // Loads one animated mesh file into a new animated mesh of that name (reference count 1,
+    // the caller's), skinned as `skinning` asks (see the file comment); null, with a log line
+    // naming the file, when it cannot be loaded.
+    AnimatedMesh* loadAnimatedMesh(const std::wstring& name, const std::wstring& file, int skinning);
+    // Builds the animated mesh from what the importer read of `file` (named in log lines);
+    // null, logged, when the skins or animations are refused.
+    AnimatedMesh* buildAnimatedMesh(const std::wstring& name, const std::wstring& file,
+                                    Platform::ImportedAnimatedMesh& imported);
+
 private:
+    unsigned loadAnimatedList(const XMLNode& root, const std::wstring& listFile, MeshCache& cache);
+
     TextureManager* m_textures = nullptr;
     MeshFileReader m_reader;
     MeshLimits m_limits;

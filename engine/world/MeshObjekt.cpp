@@ -12,6 +12,7 @@
 #include "engine/render3d/Camera.h"
 #include "engine/render3d/RenderPass.h"
 #include "engine/world/MeshCache.h"
+#include "engine/world/ObjektConstants.h"
 #include "engine/world/ObjektManager.h"
 #include "engine/world/StaticMesh.h"
 
@@ -48,49 +49,6 @@ std::vector<std::wstring> splitList(const std::wstring& text)
         }
     }
     return pieces;
-}
-
-// The texture manager's 2D texture of the attribute's name; null (logged) when it holds none.
-Texture2D* findTexture2D(const XMLNode& textures, const XMLAttribute& name)
-{
-    D3DInterface* d3d = D3DInterface::getInstance();
-    TextureManager* manager = d3d ? d3d->getTextureManager() : nullptr;
-    Texture2D* texture = manager ? manager->getTexture2D(name.getValue()) : nullptr;
-    if (!texture)
-        logObjektData(textures, name.getName() + L": no texture named \"" + name.getValue() + L"\"");
-    return texture;
-}
-
-// The device texture of a texture (none for null).
-GLTexture* deviceTexture(BaseTexture* texture)
-{
-    DeviceBaseTexture* base = texture ? texture->getBaseTexture() : nullptr;
-    return base ? base->getGLTexture() : nullptr;
-}
-
-void setFloatNamed(Effect& effect, const wchar_t* name, float value)
-{
-    effect.setFloat(effect.getParameter(name), value);
-}
-
-void setIntNamed(Effect& effect, const wchar_t* name, int value)
-{
-    effect.setInt(effect.getParameter(name), value);
-}
-
-void setBoolNamed(Effect& effect, const wchar_t* name, bool value)
-{
-    effect.setBool(effect.getParameter(name), value);
-}
-
-void setTextureNamed(Effect& effect, const wchar_t* name, BaseTexture* texture)
-{
-    effect.setTexture(effect.getParameter(name), deviceTexture(texture));
-}
-
-void setRawNamed(Effect& effect, const wchar_t* name, const void* data, unsigned bytes)
-{
-    effect.setValue(effect.getParameter(name), data, bytes);
 }
 
 } // namespace
@@ -203,15 +161,15 @@ void MeshObjekt::readMeshData(const XMLNode& meshData)
 void MeshObjekt::readMeshTextures(const XMLNode& textures)
 {
     if (const XMLAttribute* reflection = textures.getAttribute(L"TEX_REFLECTION")) {
-        m_reflectionTexture = findTexture2D(textures, *reflection);
+        m_reflectionTexture = findObjektTexture2D(textures, *reflection);
         m_ownReflection = true;
     }
     if (const XMLAttribute* bump = textures.getAttribute(L"TEX_BUMP")) {
-        m_bumpTexture = findTexture2D(textures, *bump);
+        m_bumpTexture = findObjektTexture2D(textures, *bump);
         m_ownBump = true;
     }
     if (const XMLAttribute* diffuse = textures.getAttribute(L"TEX_DIFFUSE")) {
-        m_diffuseTexture = findTexture2D(textures, *diffuse);
+        m_diffuseTexture = findObjektTexture2D(textures, *diffuse);
         m_overrideDiffuse = true;
     }
 }

@@ -34,6 +34,8 @@ SKY="srgb(143,180,216)"
 # takes it; the bottom left crate (Kiste_1) and the floor where its copies stand.
 TOP_CRATE=(200 372)
 MOVED_CRATE=(280 372)
+# The marker's handles there.
+MARKER_CROP="40x40+260+352"
 LEFT_CRATE_CROP="24x20+176+392"
 COPIES_CROP="110x40+270+375"
 # The part of the view holding every crate, compared between the two starts.
@@ -127,10 +129,14 @@ if [ "${1:-}" = "--edit" ]; then
     give_up 92 "dragging did not move the crate"
   echo "step moved done"
 
-  # Two middle clicks: scaling, then turning (the marker shows its rings); a drag turns it.
-  xdotool mousemove --window "$wid" "${MOVED_CRATE[@]}" click 2 click 2
-  wait_until "$shots-turning.png" "$STEP_SECONDS" crop_differs "$shots-moved.png" "100x100+230+322" ||
-    give_up 92 "two middle clicks did not switch the marker to turning"
+  # Two middle clicks: scaling (the marker's handle a cube), then turning (its rings); each
+  # click waits for the handle to change, so that the program sees them as two. A drag turns it.
+  xdotool mousemove --window "$wid" "${MOVED_CRATE[@]}" click 2
+  wait_until "$shots-scaling.png" "$STEP_SECONDS" crop_differs "$shots-moved.png" "$MARKER_CROP" ||
+    give_up 92 "a middle click did not switch the marker to scaling"
+  xdotool mousemove --window "$wid" "${MOVED_CRATE[@]}" click 2
+  wait_until "$shots-turning.png" "$STEP_SECONDS" crop_differs "$shots-scaling.png" "$MARKER_CROP" ||
+    give_up 92 "a second middle click did not switch the marker to turning"
   drag "${MOVED_CRATE[@]}" 600 372
   wait_until "$shots-turned.png" "$STEP_SECONDS" crop_differs "$shots-turning.png" "50x50+255+347" ||
     give_up 92 "dragging did not turn the crate"
@@ -172,7 +178,7 @@ if [ "${1:-}" = "--edit" ]; then
 
   # Saving the objects and the cameras.
   xdotool key --window "$wid" grave
-  console_typed "OBJ_SaveAllVisibleObjects $saved/objects.wld 1"
+  console_typed "OBJ_SaveAllVisibleObjects $saved/objects.wld 3"
   console_typed "CAM_saveCamera $saved/cameras.cam"
   wait_for_file "$saved/objects.wld" "$STEP_SECONDS" && wait_for_file "$saved/cameras.cam" "$STEP_SECONDS" ||
     give_up 92 "the objects or the cameras were not saved"
@@ -225,7 +231,7 @@ if [ "$status" -eq 0 ]; then
   check "the saved world starts and ends with exit code 0 (got $status)" test "$status" -eq 0
   check "... the crates stand where they were left" grep -q "step reloaded done" "$work/run.log"
 fi
-for step in start picked moved turning turned copies removed added ground overview edited reloaded; do
+for step in start picked moved scaling turning turned copies removed added ground overview edited reloaded; do
   [ -s "$work/world_edit-$step.png" ] && cp "$work/world_edit-$step.png" "$out/world_edit-$step.png"
 done
 

@@ -7,14 +7,17 @@
 // plane, crate, pillar, arch, pane and tower, and the coordinate marker's arrows, rings and
 // handles ("coords_..."; positions in metres, y up, faces counter-clockwise
 // seen from outside, with normals and texture coordinates) and "World/Meshes/meshes.msh", the
-// mesh list that loads them under their shape names. The build packs the folder into the
-// game's archive under "data\", so the list is "data\World\Meshes\meshes.msh". The materials
+// mesh list that loads them under their shape names, and "World/Meshes/walker.gltf" with its
+// buffer "walker.bin": a skinned figure with a walk cycle, an animated mesh. The build packs
+// the folder into the game's archive under "data\", so the list is
+// "data\World\Meshes\meshes.msh". The materials
 // name the pictures tools/worldart draws ("bricks.png" and so on); the mesh loader finds the
 // textures by those names. Every run writes the same bytes.
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -388,6 +391,272 @@ bool writeFile(const std::filesystem::path& path, const std::string& text)
     return std::fclose(file) == 0 && ok;
 }
 
+// [SECTION] The walker
+
+// A little figure of boxes with a skin of seven bones (hips, upper and lower arms, legs) and a
+// walk cycle of one second in place, written as glTF 2.0: "walker.gltf" with its buffer
+// "walker.bin". Positions in metres, y up, the figure facing -z; every vertex follows one bone.
+class Walker {
+public:
+    Walker()
+    {
+        // Bones: name, parent (-1 for the skeleton's root), position relative to the parent.
+        m_bones = {{"Hips", -1, {0.0, 0.9, 0.0}},      {"ArmL", 0, {-0.32, 0.55, 0.0}},
+                   {"ForearmL", 1, {0.0, -0.3, 0.0}},  {"ArmR", 0, {0.32, 0.55, 0.0}},
+                   {"ForearmR", 3, {0.0, -0.3, 0.0}},  {"LegL", 0, {-0.12, 0.0, 0.0}},
+                   {"LegR", 0, {0.12, 0.0, 0.0}}};
+        box({-0.25, 0.9, -0.12}, {0.25, 1.5, 0.12}, 0);     // body
+        box({-0.12, 1.52, -0.12}, {0.12, 1.78, 0.12}, 0);   // head
+        box({-0.38, 1.15, -0.06}, {-0.26, 1.47, 0.06}, 1);  // upper arms
+        box({0.26, 1.15, -0.06}, {0.38, 1.47, 0.06}, 3);
+        box({-0.38, 0.83, -0.06}, {-0.26, 1.15, 0.06}, 2);  // forearms
+        box({0.26, 0.83, -0.06}, {0.38, 1.15, 0.06}, 4);
+        box({-0.2, 0.0, -0.08}, {-0.04, 0.9, 0.08}, 5);     // legs
+        box({0.04, 0.0, -0.08}, {0.2, 0.9, 0.08}, 6);
+    }
+
+    // The JSON of the file; `binName` is the buffer's file name.
+    std::string gltf(const std::string& binName)
+    {
+        buildBuffer();
+        std::string j = "{\n\"asset\": {\"version\": \"2.0\", \"generator\": \"tools/meshgen\"},\n\"scene\": 0,\n";
+        j += "\"scenes\": [{\"nodes\": [0]}],\n\"nodes\": [\n";
+        // Node 0 the figure, 1 its mesh, 2.. the bones.
+        j += "{\"name\": \"Walker\", \"children\": [1, 2]},\n";
+        j += "{\"name\": \"Body\", \"mesh\": 0, \"skin\": 0},\n";
+        for (size_t b = 0; b < m_bones.size(); ++b) {
+            const Bone& bone = m_bones[b];
+            j += "{\"name\": \"" + bone.name + "\", \"translation\": [" + num(bone.at.x) + ", " + num(bone.at.y) +
+                 ", " + num(bone.at.z) + "]";
+            std::string children;
+            for (size_t c = 0; c < m_bones.size(); ++c)
+                if (m_bones[c].parent == int(b))
+                    children += (children.empty() ? "" : ", ") + std::to_string(c + 2);
+            if (!children.empty())
+                j += ", \"children\": [" + children + "]";
+            j += b + 1 < m_bones.size() ? "},\n" : "}\n";
+        }
+        j += "],\n\"meshes\": [{\"name\": \"Body\", \"primitives\": [{\"attributes\": {\"POSITION\": 0, "
+             "\"NORMAL\": 1, \"JOINTS_0\": 2, \"WEIGHTS_0\": 3}, \"indices\": 4, \"material\": 0}]}],\n";
+        j += "\"materials\": [{\"name\": \"cloth\", \"pbrMetallicRoughness\": {\"baseColorFactor\": "
+             "[0.75, 0.3, 0.2, 1.0], \"metallicFactor\": 0.0}}],\n";
+        std::string joints;
+        for (size_t b = 0; b < m_bones.size(); ++b)
+            joints += (b ? ", " : "") + std::to_string(b + 2);
+        j += "\"skins\": [{\"name\": \"Skeleton\", \"inverseBindMatrices\": 5, \"skeleton\": 2, \"joints\": [" +
+             joints + "]}],\n";
+        j += "\"animations\": [{\"name\": \"Walk\", \"channels\": [";
+        for (size_t c = 0; c < m_channels.size(); ++c)
+            j += std::string(c ? ", " : "") + "{\"sampler\": " + std::to_string(c) + ", \"target\": {\"node\": " +
+                 std::to_string(m_channels[c].bone + 2) + ", \"path\": \"" +
+                 (m_channels[c].rotation ? "rotation" : "translation") + "\"}}";
+        j += "], \"samplers\": [";
+        for (size_t c = 0; c < m_channels.size(); ++c)
+            j += std::string(c ? ", " : "") + "{\"input\": 6, \"output\": " + std::to_string(7 + c) +
+                 ", \"interpolation\": \"LINEAR\"}";
+        j += "]}],\n\"buffers\": [{\"uri\": \"" + binName + "\", \"byteLength\": " + std::to_string(m_bytes.size()) +
+             "}],\n\"bufferViews\": [\n";
+        for (size_t v = 0; v < m_views.size(); ++v)
+            j += "{\"buffer\": 0, \"byteOffset\": " + std::to_string(m_views[v].offset) +
+                 ", \"byteLength\": " + std::to_string(m_views[v].length) + (v + 1 < m_views.size() ? "},\n" : "}\n");
+        j += "],\n\"accessors\": [\n";
+        for (size_t a = 0; a < m_accessors.size(); ++a)
+            j += m_accessors[a] + (a + 1 < m_accessors.size() ? ",\n" : "\n");
+        j += "]\n}\n";
+        return j;
+    }
+
+    const std::vector<unsigned char>& bytes() const { return m_bytes; }
+
+private:
+    struct Bone {
+        std::string name;
+        int parent;
+        Vec3 at;
+    };
+    struct Vertex {
+        Vec3 position, normal;
+        int bone;
+    };
+    struct View {
+        size_t offset, length;
+    };
+    struct Channel {
+        int bone;
+        bool rotation;
+        std::vector<std::vector<double>> values; // one per key time
+    };
+
+    static std::string num(double v)
+    {
+        char text[32];
+        std::snprintf(text, sizeof text, "%.6g", v);
+        return text;
+    }
+
+    // A box moved by one bone, its faces counter-clockwise seen from outside.
+    void box(Vec3 lo, Vec3 hi, int bone)
+    {
+        const Vec3 c{(lo.x + hi.x) / 2, (lo.y + hi.y) / 2, (lo.z + hi.z) / 2};
+        const Vec3 h{(hi.x - lo.x) / 2, (hi.y - lo.y) / 2, (hi.z - lo.z) / 2};
+        // Per face: the normal and two axes u, v with u x v = normal.
+        const Vec3 faces[6][3] = {{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}},  {{-1, 0, 0}, {0, 0, 1}, {0, 1, 0}},
+                                  {{0, 1, 0}, {0, 0, 1}, {1, 0, 0}},  {{0, -1, 0}, {1, 0, 0}, {0, 0, 1}},
+                                  {{0, 0, 1}, {1, 0, 0}, {0, 1, 0}},  {{0, 0, -1}, {0, 1, 0}, {1, 0, 0}}};
+        for (const auto& face : faces) {
+            const Vec3 n = face[0], u = face[1], v = face[2];
+            const unsigned first = unsigned(m_vertices.size());
+            const double corners[4][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
+            for (const auto& corner : corners) {
+                const double a = corner[0], b = corner[1];
+                m_vertices.push_back({{c.x + (n.x + a * u.x + b * v.x) * h.x, c.y + (n.y + a * u.y + b * v.y) * h.y,
+                                       c.z + (n.z + a * u.z + b * v.z) * h.z},
+                                      n,
+                                      bone});
+            }
+            for (unsigned i : {0u, 1u, 2u, 0u, 2u, 3u})
+                m_indices.push_back(first + i);
+        }
+    }
+
+    Vec3 boneOrigin(int bone) const
+    {
+        Vec3 at{0, 0, 0};
+        for (int b = bone; b >= 0; b = m_bones[size_t(b)].parent) {
+            at.x += m_bones[size_t(b)].at.x;
+            at.y += m_bones[size_t(b)].at.y;
+            at.z += m_bones[size_t(b)].at.z;
+        }
+        return at;
+    }
+
+    void putFloat(double v)
+    {
+        const float f = float(v);
+        unsigned char raw[4];
+        std::memcpy(raw, &f, 4);
+        m_bytes.insert(m_bytes.end(), raw, raw + 4);
+    }
+
+    // Starts a buffer view at the end of the bytes; `finish` closes it as an accessor.
+    size_t startView() const { return m_bytes.size(); }
+    void finish(size_t start, const std::string& accessor)
+    {
+        while (m_bytes.size() % 4)
+            m_bytes.push_back(0);
+        m_views.push_back({start, m_bytes.size() - start});
+        m_accessors.push_back("{\"bufferView\": " + std::to_string(m_views.size() - 1) + ", " + accessor + "}");
+    }
+
+    // The key values of the walk: times 0, 0.25, 0.5, 0.75 and 1 s.
+    void buildChannels()
+    {
+        const double pi = 3.14159265358979323846;
+        auto turnX = [pi](double degrees) {
+            const double half = degrees * pi / 360.0;
+            return std::vector<double>{std::sin(half), 0.0, 0.0, std::cos(half)};
+        };
+        const double swing[5] = {0, 30, 0, -30, 0};
+        const double elbow[5] = {-10, -70, -10, -25, -10};
+        m_channels.push_back({0, false, {}});
+        for (double bob : {0.0, 0.03, 0.0, 0.03, 0.0})
+            m_channels.back().values.push_back({0.0, 0.9 + bob, 0.0});
+        const struct {
+            int bone;
+            const double* angles;
+            double sign;
+        } turns[] = {{1, swing, 1}, {3, swing, -1}, {2, elbow, 1}, {4, elbow, 1}, {5, swing, -1}, {6, swing, 1}};
+        for (const auto& turn : turns) {
+            m_channels.push_back({turn.bone, true, {}});
+            for (int k = 0; k < 5; ++k) {
+                // The right elbow bends half a cycle after the left.
+                const double angle = turn.bone == 4 ? turn.angles[(k + 2) % 4] : turn.angles[k];
+                m_channels.back().values.push_back(turnX(turn.sign * angle));
+            }
+        }
+    }
+
+    void buildBuffer()
+    {
+        m_bytes.clear();
+        m_views.clear();
+        m_accessors.clear();
+        m_channels.clear();
+        const std::string count = std::to_string(m_vertices.size());
+        Vec3 lo = m_vertices[0].position, hi = lo;
+        size_t start = startView();
+        for (const Vertex& v : m_vertices) {
+            putFloat(v.position.x);
+            putFloat(v.position.y);
+            putFloat(v.position.z);
+            lo = {std::min(lo.x, v.position.x), std::min(lo.y, v.position.y), std::min(lo.z, v.position.z)};
+            hi = {std::max(hi.x, v.position.x), std::max(hi.y, v.position.y), std::max(hi.z, v.position.z)};
+        }
+        finish(start, "\"componentType\": 5126, \"count\": " + count + ", \"type\": \"VEC3\", \"min\": [" + num(lo.x) +
+                          ", " + num(lo.y) + ", " + num(lo.z) + "], \"max\": [" + num(hi.x) + ", " + num(hi.y) + ", " +
+                          num(hi.z) + "]");
+        start = startView();
+        for (const Vertex& v : m_vertices) {
+            putFloat(v.normal.x);
+            putFloat(v.normal.y);
+            putFloat(v.normal.z);
+        }
+        finish(start, "\"componentType\": 5126, \"count\": " + count + ", \"type\": \"VEC3\"");
+        start = startView();
+        for (const Vertex& v : m_vertices)
+            for (int i = 0; i < 4; ++i)
+                m_bytes.push_back(i == 0 ? (unsigned char)v.bone : 0);
+        finish(start, "\"componentType\": 5121, \"count\": " + count + ", \"type\": \"VEC4\"");
+        start = startView();
+        for (size_t v = 0; v < m_vertices.size(); ++v)
+            for (int i = 0; i < 4; ++i)
+                putFloat(i == 0 ? 1.0 : 0.0);
+        finish(start, "\"componentType\": 5126, \"count\": " + count + ", \"type\": \"VEC4\"");
+        start = startView();
+        for (unsigned index : m_indices) {
+            m_bytes.push_back((unsigned char)(index & 0xFF));
+            m_bytes.push_back((unsigned char)(index >> 8));
+        }
+        finish(start, "\"componentType\": 5123, \"count\": " + std::to_string(m_indices.size()) + ", \"type\": \"SCALAR\"");
+        // Inverse bind matrices: the bones stand unturned, so each is a move back from its origin
+        // (column-major, the translation in the last column).
+        start = startView();
+        for (size_t b = 0; b < m_bones.size(); ++b) {
+            const Vec3 at = boneOrigin(int(b));
+            const double m[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, -at.x, -at.y, -at.z, 1};
+            for (double value : m)
+                putFloat(value);
+        }
+        finish(start, "\"componentType\": 5126, \"count\": " + std::to_string(m_bones.size()) + ", \"type\": \"MAT4\"");
+        start = startView();
+        for (double t : {0.0, 0.25, 0.5, 0.75, 1.0})
+            putFloat(t);
+        finish(start, "\"componentType\": 5126, \"count\": 5, \"type\": \"SCALAR\", \"min\": [0], \"max\": [1]");
+        buildChannels();
+        for (const Channel& channel : m_channels) {
+            start = startView();
+            for (const std::vector<double>& value : channel.values)
+                for (double component : value)
+                    putFloat(component);
+            finish(start, std::string("\"componentType\": 5126, \"count\": 5, \"type\": \"") +
+                              (channel.rotation ? "VEC4" : "VEC3") + "\"");
+        }
+    }
+
+    std::vector<Bone> m_bones;
+    std::vector<Vertex> m_vertices;
+    std::vector<unsigned> m_indices;
+    std::vector<unsigned char> m_bytes;
+    std::vector<View> m_views;
+    std::vector<std::string> m_accessors;
+    std::vector<Channel> m_channels;
+};
+
+bool writeBytes(const std::filesystem::path& path, const std::vector<unsigned char>& bytes)
+{
+    return writeFile(path, std::string(bytes.begin(), bytes.end()));
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -436,6 +705,10 @@ int main(int argc, char** argv)
         list += "  <MESH NAME=\"" + name + "\" FILE=\"data\\World\\Meshes\\" + name + ".obj\"/>\n";
     }
     list += "</MESHES>\n";
+    // The animated walker; the demo world's own list names it as an ANIMESH.
+    Walker walker;
+    ok = writeFile(folder / "walker.gltf", walker.gltf("walker.bin")) && ok;
+    ok = writeBytes(folder / "walker.bin", walker.bytes()) && ok;
     ok = writeFile(folder / "meshes.msh", list) && ok;
     return ok ? 0 : 1;
 }

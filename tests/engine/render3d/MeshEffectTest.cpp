@@ -579,7 +579,8 @@ TEST(MeshEffectDemoWorldTest, TheObjectsNameOnlyMeshesTexturesEffectsAndPassesTh
         EXPECT_TRUE(names.insert(name->getValue()).second) << where << ": a name used twice";
         XMLNode* base = object->getChild(L"BASE_DATA");
         XMLNode* mesh = object->getChild(L"MESH_DATA");
-        ASSERT_TRUE(base && (mesh || isMarker)) << where;
+        const bool isAnimated = object->getChild(L"ANIMESH_DATA") != nullptr; // its mesh: WorldDataTest
+        ASSERT_TRUE(base && (mesh || isMarker || isAnimated)) << where;
         XMLAttribute* effectName = base->getAttribute(L"EFFECT");
         EXPECT_TRUE(effectName && bundles.count(effectName->getValue())) << where;
         XMLNode* scale = base->getChild(L"SCALE");

@@ -3,7 +3,8 @@
 // mesh and picture tools, read from the game's archive), the render-pass file, the sun file,
 // the camera file and the object file. The loading must log nothing, every key of the files
 // must have been read, every object must be a mesh object (or the coordinate marker, whose
-// parts are) of a known "TYPE" with its mesh, its own textures,
+// parts are) of a known "TYPE" with its mesh (an animated one with its animated mesh and
+// animation), its own textures,
 // its effect bundle and, for every pass that may draw it, the permutation that pass's
 // technique selects.
 
@@ -32,6 +33,7 @@
 #include "engine/render3d/SunLightSystem.h"
 #include "engine/render3d/WorldView.h"
 #include "engine/devices/D3DDevice.h"
+#include "engine/world/AnimatedMeshObjekt.h"
 #include "engine/world/CoordsObjekt.h"
 #include "engine/world/MeshCache.h"
 #include "engine/world/MeshObjekt.h"
@@ -51,7 +53,7 @@ using namespace Lanthorn;
 namespace {
 
 const std::wstring kFolder = L"data\\World\\Demo\\";
-const wchar_t* const kTypes[] = {L"MESH", L"IMESH", L"COORDS"}; // the kinds built today
+const wchar_t* const kTypes[] = {L"MESH", L"IMESH", L"COORDS", L"ANI_MESH"}; // the kinds built today
 
 class DeviceEnvironment : public ::testing::Environment {
 public:
@@ -153,7 +155,8 @@ TEST(WorldDataTest, TheDemoWorldLoadsSilentlyWithEveryKeyReadAndEveryNameFound)
     d3d->getTextureManager()->loadTextures(textures, TextureSizeLimits(1, 4294967295u, true, true));
     // The mesh list is read by the cache itself; a second reading counts its entries.
     readDemoFile(meshList, L"meshes.msh");
-    EXPECT_EQ(d3d->getMeshCache()->loadList(kFolder + L"meshes.msh"), meshList.getChildCount(L"MESH"));
+    EXPECT_EQ(d3d->getMeshCache()->loadList(kFolder + L"meshes.msh"),
+              meshList.getChildCount(L"MESH") + meshList.getChildCount(L"ANIMESH"));
     readDemoFile(passes, L"renderpass.rp");
     int width = 128, height = 96;
     RenderManager renderManager(width, height);
@@ -208,13 +211,18 @@ TEST(WorldDataTest, TheDemoWorldLoadsSilentlyWithEveryKeyReadAndEveryNameFound)
         if (dynamic_cast<CoordsObjekt*>(object))
             continue;
         auto* mesh = dynamic_cast<MeshObjekt*>(object);
-        ASSERT_NE(mesh, nullptr) << name;
-        EXPECT_NE(mesh->getMesh(), nullptr) << name << ": no mesh";
-        if (mesh->getOverrideDiffuse())
+        if (auto* animated = dynamic_cast<AnimatedMeshObjekt*>(object)) {
+            EXPECT_NE(animated->getAnimatedMesh(), nullptr) << name << ": no animated mesh";
+            EXPECT_NE(animated->getController(), nullptr) << name << ": no animation";
+        } else {
+            ASSERT_NE(mesh, nullptr) << name;
+            EXPECT_NE(mesh->getMesh(), nullptr) << name << ": no mesh";
+        }
+        if (mesh && mesh->getOverrideDiffuse())
             EXPECT_NE(mesh->getDiffuseTexture(), nullptr) << name << ": TEX_DIFFUSE names no texture";
-        if (mesh->getOwnBump())
+        if (mesh && mesh->getOwnBump())
             EXPECT_NE(mesh->getBumpTexture(), nullptr) << name << ": TEX_BUMP names no texture";
-        if (mesh->getOwnReflection())
+        if (mesh && mesh->getOwnReflection())
             EXPECT_NE(mesh->getReflectionTexture(), nullptr) << name << ": TEX_REFLECTION names no texture";
         int drawnBy = 0;
         for (const BaseObjekt::RenderPassNode& node : drawer->getRenderPassNodes())
