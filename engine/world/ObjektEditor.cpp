@@ -122,6 +122,9 @@ void ObjektManager::connectEditorInput()
     InputStates* input = InputStates::getInstance();
     input->keyboard.keyPressed.connect(this, &ObjektManager::onKey);
     input->mouse.buttonDown.connect(this, &ObjektManager::onMouseButtonDown);
+    // The second press of a double click comes as a double click, not as a press: two quick
+    // middle clicks must still step the operation twice.
+    input->mouse.doubleClicked.connect(this, &ObjektManager::onMouseButtonDown);
     input->mouse.buttonUp.connect(this, &ObjektManager::onMouseButtonUp);
     input->mouse.axisMoved.connect(this, &ObjektManager::onMouseAxis);
 }

@@ -364,6 +364,10 @@ TEST_F(ObjektEditorTest, TheMiddleButtonStepsThroughTheOperations)
     EXPECT_EQ(objects.getEditOperation(), 2);
     EXPECT_EQ(objects.getPlaneKind(), 1);
     EXPECT_EQ(objects.getAxisMask(), 1);
+    // Two quick clicks: the second press comes as a double click and steps too.
+    mouse().buttonDown.emit(mouse(), MOUSE_MIDDLE);
+    mouse().doubleClicked.emit(mouse(), MOUSE_MIDDLE);
+    EXPECT_EQ(objects.getEditOperation(), 4);
 }
 
 TEST_F(ObjektEditorTest, NothingHappensWhileMouseEditingIsOff)
