@@ -65,9 +65,6 @@ moved_marker() {
   marker_near "$1" "${MOVED_CRATE[@]}" && crop_differs "$1" "$2" "40x40+$((TOP_CRATE[0] - 20))+$((TOP_CRATE[1] - 20))"
 }
 
-# view_changed FILE BEFORE: the middle of the view shows another picture.
-view_changed() { crop_differs "$1" "$2" "$((WIDTH / 2))x$((HEIGHT / 3))+$((WIDTH / 4))+$((HEIGHT / 2))"; }
-
 # console_typed TEXT: types a line into the open console and runs it.
 console_typed() {
   xdotool type --window "$wid" --delay 60 "$1"
@@ -93,15 +90,22 @@ drag() {
   xdotool mouseup --window "$wid" "${5:-1}"
 }
 
-# crates_kept FILE BEFORE: the crates' part of the view differs from BEFORE in at most 2 % of
-# its pixels, each by more than a tenth of the colour range (the instanced copies and the light
-# may round a little differently).
-crates_kept() {
-  local differing
-  differing=$(compare -metric AE -fuzz 10% \
-    <(convert "$1" -crop "$CRATES_CROP" +repage png:-) <(convert "$2" -crop "$CRATES_CROP" +repage png:-) null: 2>&1)
-  [ "${differing%%.*}" -le $((260 * 90 / 50)) ] 2>/dev/null
+# The walker, who walks (and comes back from the saved file without its animated mesh).
+WALKER_BOX="rectangle 330,310 370,364"
+
+# crates_differing FILE BEFORE: how many pixels of the crates' part of the view, the walker
+# blacked out, differ between the two by more than a tenth of the colour range (the instanced
+# copies may round a little differently). ImageMagick: a fuzzy comparison.
+crates_differing() {
+  convert "$1" -fill black -draw "$WALKER_BOX" -crop "$CRATES_CROP" +repage "$1.crates.png" &&
+    convert "$2" -fill black -draw "$WALKER_BOX" -crop "$CRATES_CROP" +repage "$2.crates.png" || return 1
+  # compare's exit status says whether the two differ at all; the count is what matters here.
+  { compare -metric AE -fuzz 10% "$1.crates.png" "$2.crates.png" null: 2>&1 || true; } | sed 's/[^0-9].*//'
 }
+# crates_kept FILE BEFORE: at most 2 % of the crates' part differs.
+crates_kept() { local n; n=$(crates_differing "$1" "$2") && [ -n "$n" ] && [ "$n" -le $((260 * 90 / 50)) ]; }
+# view_changed FILE BEFORE: over a third of it differs (another camera).
+view_changed() { local n; n=$(crates_differing "$1" "$2") && [ -n "$n" ] && [ "$n" -ge $((260 * 90 / 3)) ]; }
 
 # [SECTION] Inside the virtual X server: editing
 
@@ -166,7 +170,7 @@ if [ "${1:-}" = "--edit" ]; then
   wait_until "$shots-ground.png" "$STEP_SECONDS" view_changed "$shots-added.png" ||
     give_up 92 "CAM_setActiveCamera Ground did not change the view"
   console_typed "CAM_setActiveCamera Overview"
-  wait_until "$shots-overview.png" "$STEP_SECONDS" crop_same "$shots-added.png" "$CRATES_CROP" ||
+  wait_until "$shots-overview.png" "$STEP_SECONDS" crates_kept "$shots-added.png" ||
     give_up 92 "CAM_setActiveCamera Overview did not bring the view back"
   echo "step cameras done"
 
