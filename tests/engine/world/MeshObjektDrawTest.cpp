@@ -11,6 +11,7 @@
 #include "tests/platform/OffscreenTestSupport.h"
 #include "tests/engine/devices/DeviceInterfaceTestSupport.h"
 
+#include "engine/core/ConsoleCommand.h"
 #include "engine/core/File.h"
 #include "engine/core/Text.h"
 #include "engine/core/XMLFile.h"
@@ -491,6 +492,44 @@ TEST_F(MeshObjektDrawTest, AHundredCopiesLookTheSameDrawnWithAndWithoutInstancin
     for (DWORD pixel : plain.pixels)
         red += channel(pixel, 16) > 40 ? 1 : 0;
     EXPECT_GT(red, 100 * 8) << "every box shows";
+}
+
+TEST_F(MeshObjektDrawTest, ACopyMadeInTheConsoleIsDrawnWhereItIsPlaced)
+{
+    XMLNode element;
+    ASSERT_TRUE(readXML(element,
+                        L"<OBJEKT NAME=\"Crate\" TYPE=\"MESH\"><BASE_DATA EFFECT=\"MeshFX\"><POSITION X=\"-1\"/>"
+                        L"<SCALE X=\"0.4\" Y=\"0.4\" Z=\"0.4\"/><RENDERPASSES DEFAULT=\"0\"><Standard/></RENDERPASSES>"
+                        L"</BASE_DATA><MESH_DATA NAME=\"redbox\"/></OBJEKT>",
+                        1));
+    ASSERT_TRUE(objects.add(new MeshObjekt(element, &objects), true));
+    graph.setObjektManager(&objects);
+    graph.addObject(objects.find(L"Crate"), true);
+    auto run = [](const std::wstring& line) {
+        TypedConsoleCommand typed(line);
+        ConsoleCommandBus::getInstance()->execute(typed);
+        return typed.answer;
+    };
+    // Red pixels in the left and the right half of the picture.
+    auto redIn = [](const Picture& picture, bool right) {
+        int count = 0;
+        for (UINT y = 0; y < picture.height; ++y)
+            for (UINT x = right ? picture.width / 2 : 0; x < (right ? picture.width : picture.width / 2); ++x)
+                count += channel(picture.at(x, y), 16) > 40 ? 1 : 0;
+        return count;
+    };
+    const Picture before = frame();
+    EXPECT_GT(redIn(before, false), 50);
+    EXPECT_EQ(redIn(before, true), 0);
+
+    EXPECT_EQ(run(L"OBJ_Clone Crate Copy"), L"Objekt kopiert!");
+    EXPECT_EQ(run(L"OBJ_SetPosition Copy 1 0 0"), L"Objekt auf Position 1 0 0");
+    EXPECT_EQ(redIn(frame(), true), 0) << "a copy is not in the scene graph until it is added";
+    EXPECT_EQ(run(L"SG_addObject Copy"), L"Objekt hinzugef\u00fcgt!");
+    const Picture after = frame();
+    EXPECT_EQ(redIn(after, false), redIn(before, false)) << "the original stays where it was";
+    EXPECT_EQ(redIn(after, true), redIn(before, false)) << "the copy stands mirrored at x = 1";
+    graph.setObjektManager(nullptr);
 }
 
 } // namespace
