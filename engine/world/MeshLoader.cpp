@@ -291,16 +291,10 @@ unsigned MeshLoader::loadList(const XMLNode& root, const std::wstring& listFile,
     const unsigned count = root.getChildCount(L"MESH");
     for (unsigned i = 0; i < count; ++i) {
         const XMLNode* entry = root.getChild(L"MESH", int(i));
-        const XMLAttribute* name = entry->getAttribute(L"NAME");
-        const XMLAttribute* file = entry->getAttribute(L"FILE");
-        if (!name || name->getValue().empty()) {
-            logDataError(listFile, entry->getLine(), L"MESH without NAME; skipped");
+        const XMLAttribute* name = nullptr;
+        const XMLAttribute* file = nullptr;
+        if (!readListEntry(*entry, listFile, name, file))
             continue;
-        }
-        if (!file || file->getValue().empty()) {
-            logDataError(listFile, entry->getLine(), L"MESH \"" + name->getValue() + L"\" without FILE; skipped");
-            continue;
-        }
         if (cache.findMesh(name->getValue())) {
             logDataError(listFile, entry->getLine(),
                          L"MESH \"" + name->getValue() + L"\" is loaded already; the first one stays");
@@ -318,22 +312,33 @@ unsigned MeshLoader::loadList(const XMLNode& root, const std::wstring& listFile,
     return added + loadAnimatedList(root, listFile, cache);
 }
 
+bool MeshLoader::readListEntry(const XMLNode& entry, const std::wstring& listFile, const XMLAttribute*& name,
+                               const XMLAttribute*& file)
+{
+    name = entry.getAttribute(L"NAME");
+    file = entry.getAttribute(L"FILE");
+    if (!name || name->getValue().empty()) {
+        logDataError(listFile, entry.getLine(), entry.getName() + L" without NAME; skipped");
+        return false;
+    }
+    if (!file || file->getValue().empty()) {
+        logDataError(listFile, entry.getLine(),
+                     entry.getName() + L" \"" + name->getValue() + L"\" without FILE; skipped");
+        return false;
+    }
+    return true;
+}
+
 unsigned MeshLoader::loadAnimatedList(const XMLNode& root, const std::wstring& listFile, MeshCache& cache)
 {
     unsigned added = 0;
     const unsigned count = root.getChildCount(L"ANIMESH");
     for (unsigned i = 0; i < count; ++i) {
         const XMLNode* entry = root.getChild(L"ANIMESH", int(i));
-        const XMLAttribute* name = entry->getAttribute(L"NAME");
-        const XMLAttribute* file = entry->getAttribute(L"FILE");
-        if (!name || name->getValue().empty()) {
-            logDataError(listFile, entry->getLine(), L"ANIMESH without NAME; skipped");
+        const XMLAttribute* name = nullptr;
+        const XMLAttribute* file = nullptr;
+        if (!readListEntry(*entry, listFile, name, file))
             continue;
-        }
-        if (!file || file->getValue().empty()) {
-            logDataError(listFile, entry->getLine(), L"ANIMESH \"" + name->getValue() + L"\" without FILE; skipped");
-            continue;
-        }
         if (cache.findAnimatedMesh(name->getValue())) {
             logDataError(listFile, entry->getLine(),
                          L"ANIMESH \"" + name->getValue() + L"\" is loaded already; the first one stays");

@@ -47,6 +47,7 @@ class AnimatedMesh;
 class MeshCache;
 class StaticMesh;
 class TextureManager;
+class XMLAttribute;
 class XMLNode;
 
 // [SECTION] Limits and file reading
@@ -105,6 +106,10 @@ public:
 
 private:
     unsigned loadAnimatedList(const XMLNode& root, const std::wstring& listFile, MeshCache& cache);
+    // Reads the NAME and FILE of a MESH or ANIMESH entry of a mesh list; false (logged with
+    // the list's file and line) when either is missing or empty.
+    static bool readListEntry(const XMLNode& entry, const std::wstring& listFile, const XMLAttribute*& name,
+                              const XMLAttribute*& file);
 
     TextureManager* m_textures = nullptr;
     MeshFileReader m_reader;
