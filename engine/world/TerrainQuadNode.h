@@ -1,0 +1,82 @@
+#pragma once
+// A node of the height-map terrain's level-of-detail quadtree. Every frame each node decides
+// from the camera distance and its own roughness whether it is subdivided, and writes that
+// decision into a flag at its centre vertex (one byte per vertex, shared by all nodes); the
+// drawing pass then emits triangle fans around node centres and leaves out an edge midpoint
+// where the neighbour across it is coarser, so adjacent fans meet without cracks. With
+// geomorphing the vertices of subdivided nodes blend between their coarse and fine heights.
+// The same tree answers a camera-dependent bounding box.
+//
+// Grid coordinates: a vertex is addressed by (row, column) and stored at index
+// row * W + column (W = the grid width); the column runs along the grid's x direction, the row
+// along z.
+
+#include "engine/render3d/BoundingVolumes.h"
+#include "engine/world/TerrainVertex.h"
+
+#include <cstdint>
+
+namespace Lanthorn {
+
+class Camera;
+
+class TerrainQuadNode {
+public:
+    // Builds the node centred at (r, c) with half size h in grid cells, and its whole
+    // subtree; `finePositions` and `morphTargets` are both given for geomorphing, else null.
+    // `orientation` is false for the root and children 0 and 2, true for children 1 and 3.
+    TerrainQuadNode(int r, int c, int W, int h, uint8_t* flags, TerrainVertex* vertices,
+                    D3DXVECTOR3* finePositions, D3DXVECTOR3* morphTargets, bool orientation);
+    // Deletes the subtree.
+    ~TerrainQuadNode();
+    TerrainQuadNode(const TerrainQuadNode&) = delete;
+    TerrainQuadNode& operator=(const TerrainQuadNode&) = delete;
+
+    // This frame's subdivision from the eye position with the level-of-detail constants C and
+    // c; with `testFrustum` nodes outside the camera's frustum are skipped.
+    void refine(const Camera& camera, const D3DXVECTOR3& eye, double C, double c, bool testFrustum);
+    // Appends the triangles of the visible tree to `indices` from `count` on (3 per triangle);
+    // `count` grows. The list must hold (W - 1)^2 * 6 more indices.
+    void emitTriangles(uint32_t* indices, uint32_t& count);
+    // Grows `box` by the visible parts of the tree away from the grid's border.
+    void collectVisibleBox(const Camera& camera, const D3DXVECTOR3& eye, double C, double c, AABB& box);
+
+    // Reads which children are subdivided (from the flags).
+    void updateChildFlags();
+    // Reads which same-size neighbours are subdivided (from the flags; outside the grid counts
+    // as subdivided).
+    void updateNeighbourFlags();
+
+    // The node's roughness.
+    double getRoughness() const { return m_roughness; }
+    // Half size in grid cells.
+    int getHalfSize() const { return m_halfSize; }
+    // Child 0 to 3, or null for a node of half size 1.
+    TerrainQuadNode* getChild(int index) const { return m_children[index]; }
+    // The node's world box.
+    AABB getBox() const { return AABB(m_boxMin, m_boxMax); }
+    // Whether the last `refine` found the node in the frustum.
+    bool isVisible() const { return m_visible; }
+
+private:
+    double m_roughness = 0.0;
+    int32_t m_halfSize;
+    int32_t m_row;
+    int32_t m_column;
+    int32_t m_width;
+    uint8_t* m_flags;
+    TerrainVertex* m_vertices;
+    D3DXVECTOR3* m_finePositions;
+    D3DXVECTOR3* m_morphTargets;
+    bool m_childSubdivided[4] = {false, false, false, false};
+    bool m_neighbourSubdivided[4] = {false, false, false, false};
+    uint32_t m_ring[9] = {};
+    TerrainQuadNode* m_children[4] = {nullptr, nullptr, nullptr, nullptr};
+    D3DXVECTOR3 m_boxMin{0.0f, 0.0f, 0.0f};
+    D3DXVECTOR3 m_boxMax{0.0f, 0.0f, 0.0f};
+    bool m_visible = false;
+    bool m_orientation;
+    bool m_morphing;
+};
+
+} // namespace Lanthorn
