@@ -107,8 +107,8 @@ protected:
 // Value noise (ValueNoise.h) at the position scaled by "SCALE".
 class ParameterPerlin : public Parameter {
 public:
-    // Reads "PERSISTANCE" (0.5), "ANZAHL" (3, held to MAX_NOISE_OCTAVES with a log line),
-    // "SEED" (the tick count when absent) and "SCALE" (1 1).
+    // Reads "PERSISTANCE" (0.5), "ANZAHL" (3; held to MAX_NOISE_OCTAVES, and 0 or less gives
+    // 0, each with a log line), "SEED" (the tick count when absent) and "SCALE" (1 1).
     explicit ParameterPerlin(const XMLNode& node);
 
     float evaluate(const D3DXVECTOR2& position) const override;
