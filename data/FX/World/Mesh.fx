@@ -47,11 +47,12 @@
 //   position times g_ViewToLightProj gives p; the map is read at u = p.x / p.w * 0.5 + 0.5,
 //   v = 0.5 - p.y / p.w * 0.5 (one texel, the 2 x 2 or the 3 x 3 texels around it, averaged),
 //   and a texel lights the surface when p.z / p.w minus the bias is at most its red. The bias
-//   is g_ShadowBias times p.z / p.w: the light's depth range is scaled into a small part of
-//   0..1, so a fixed offset would mean a different distance for every light distance. Outside
-//   the map and beyond its far plane the surface is lit. Shadow takes the sun's diffuse and
-//   specular light away and keeps the ambient; g_Shadow gives that share back (0 full shadow,
-//   1 none).
+//   is the depth the surface would lose moving towards the sun by g_ShadowBias map texels plus
+//   1.5 texels for every unit of the slope towards the sun (up to 8), the texels measured where
+//   the surface lies: so a tilted surface does not shadow itself between the texel centres the
+//   samples read, whatever the scene's scale and the light's distance. Outside the map and
+//   beyond its far plane the surface is lit. Shadow takes the sun's diffuse and specular light
+//   away and keeps the ambient; g_Shadow gives that share back (0 full shadow, 1 none).
 //   WATER_DEPTH ("RenderWaterDepth"): red = how far the surface lies below g_fWaterHeight, as a
 //   share of g_MaxWaterRefracDepth (clamped into 0..1), alpha 1.
 //   All of them keep the far cut-off and the clip planes.
@@ -69,7 +70,7 @@ param float3 g_CameraPosWorld = 0 0 0
 param float4 g_ClipPlanes[2] = 0 0 0 0  0 0 0 0
 param float4x4 g_ViewToLightProj = 1 0 0 0  0 1 0 0  0 0 1 0  0 0 0 1
 param texture g_ShadowTexture
-param float g_ShadowBias = 0.000002
+param float g_ShadowBias = 0.5
 param float g_fWaterHeight = 0
 param float g_MaxWaterRefracDepth = 1
 
@@ -229,8 +230,9 @@ vec2 parallaxTexCoord(vec2 uv, vec3 toEye, vec2 dx, vec2 dy)
 }
 
 #ifdef SHADOW_SAMPLES
-// How much of the sun reaches the surface through the shadow map (0 none .. 1 all).
-float sunThroughShadow()
+// How much of the sun reaches the surface through the shadow map (0 none .. 1 all); `normal`
+// is the surface's own normal, `toSun` the unit direction to the sun, both in world space.
+float sunThroughShadow(vec3 normal, vec3 toSun)
 {
     vec4 p = v_ViewPos * g_ViewToLightProj;
     if (p.w <= 0.0)
@@ -239,8 +241,16 @@ float sunThroughShadow()
     float depth = p.z / p.w;
     if (uv.x < 0.0 || uv.x > 1.0 || uv.y < 0.0 || uv.y > 1.0 || depth > 1.0)
         return 1.0;
-    depth -= depth * g_ShadowBias;
     ivec2 size = textureSize(g_ShadowTexture, 0);
+    // One texel's width at the surface: the light's view is a rigid move of the camera's view,
+    // so the length of a projection column is the projection's own scale.
+    float scale = min(length(g_ViewToLightProj[0].xyz), length(g_ViewToLightProj[1].xyz));
+    float texelWidth = 2.0 * p.w / (float(max(size.x, 1)) * max(scale, 1e-20));
+    float cosine = clamp(dot(normal, toSun), 0.1, 1.0);
+    float slope = min(sqrt(1.0 - cosine * cosine) / cosine, 8.0);
+    vec3 towardsSun = mat3(g_ViewInv) * toSun; // in the camera's view space
+    vec4 moved = (v_ViewPos + vec4(towardsSun * (texelWidth * (g_ShadowBias + 1.5 * slope)), 0.0)) * g_ViewToLightProj;
+    depth = min(depth, moved.z / moved.w);
     vec2 texel = uv * vec2(size);
 #if SHADOW_SAMPLES == 4
     ivec2 first = ivec2(floor(texel - 0.5));
@@ -315,7 +325,7 @@ void main()
     float facing = max(dot(normal, toSun), 0.0);
     float sun = 1.0;
 #ifdef SHADOW_SAMPLES
-    sun = mix(clamp(g_Shadow, 0.0, 1.0), 1.0, sunThroughShadow());
+    sun = mix(clamp(g_Shadow, 0.0, 1.0), 1.0, sunThroughShadow(normalize(v_Normal), toSun));
 #endif
     vec3 colour = base.rgb * (g_LightAmbient.rgb + g_LightDiffuse.rgb * (facing * sun));
     if (g_Ks != 0.0 && facing > 0.0) {
