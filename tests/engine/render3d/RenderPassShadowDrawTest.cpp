@@ -428,15 +428,16 @@ TEST_F(RenderPassShadowDrawTest, TheClipPlanesKeepAReceiverDrawnForOneSliceInsid
 {
     RenderPassShadow* pass = load(L"LOW", L"SPLITS=\"2\"");
     ASSERT_NE(pass, nullptr);
-    // The near slice ends about 9.6 from the eye (0.5 to 30, lambda 0.5): the ground at
-    // (0, 0, -4) lies 7.2 away, at (0, 0, 6) 15.2 away.
+    // The near slice ends about 10.6 deep (0.5 to 30, lambda 0.5): the ground at (0, 0, -4)
+    // lies 6.8 deep, at (4, 0, 6) 14.8 deep (and the box does not hide it).
     ListEmptier emptier;
     emptier.skip = 1; // the farthest slice is composed first: nothing of it is drawn
     pass->renderListReady.connect(&emptier, &ListEmptier::onList);
     const Picture picture = frame(*pass);
     EXPECT_EQ(emptier.seen, 2) << "one list per composed slice";
     EXPECT_NE(seen(picture, D3DXVECTOR3(0, 0, -4)), kClear) << "inside the near slice";
-    EXPECT_EQ(seen(picture, D3DXVECTOR3(0, 0, 6)), kClear) << "beyond the near slice";
+    EXPECT_EQ(seen(picture, D3DXVECTOR3(4, 0, 6)), kClear) << "beyond the near slice";
+    EXPECT_NE(seen(picture, D3DXVECTOR3(3, 0, -1)), kClear) << "9.2 deep, still in the near slice";
 }
 
 } // namespace
