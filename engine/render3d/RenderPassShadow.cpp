@@ -125,22 +125,50 @@ void calcSplitDistances(float* out, int splits, float nearDistance, float farDis
     out[splits] = farDistance;
 }
 
-void readShadowSplitSettings(const XMLNode& pssm, ShadowSplitSettings& settings, const std::wstring& file)
+namespace {
+
+// The text of a key of the element, empty when it has none.
+std::wstring keyText(const XMLNode& node, const wchar_t* key)
 {
-    readFloat(pssm, L"LIGHTDIST", settings.lightDistance);
-    readFloat(pssm, L"ZMIN_OFFSET", settings.nearOffset);
-    readFloat(pssm, L"LIGHT_FOV", settings.lightFov);
-    readFloat(pssm, L"LAMBDA", settings.lambda);
+    const XMLAttribute* attribute = node.getAttribute(key);
+    return attribute ? attribute->getValue() : std::wstring();
+}
+
+// Reads a float key of the "PSSM" element: a value that is no finite number or lies outside
+// low..high is refused with a log line, and the field keeps its value.
+void readSplitFloat(const XMLNode& pssm, const wchar_t* key, float& field, double low, double high,
+                    const std::wstring& file)
+{
+    if (!pssm.getAttribute(key))
+        return;
+    const double value = pssm.getAttribute(key)->getDouble();
+    if (std::isfinite(value) && value >= low && value <= high) {
+        field = float(value);
+        return;
+    }
+    logDataError(file, pssm.getLine(),
+                 L"PSSM " + std::wstring(key) + L" \"" + keyText(pssm, key) + L"\" is no finite number from " +
+                     std::to_wstring(low) + L" to " + std::to_wstring(high) + L"; it stays " + std::to_wstring(field));
+}
+
+} // namespace
+
+void readShadowSplitSettings(const XMLNode& pssm, ShadowSplitSettings& settings, const std::wstring& fileName)
+{
+    const std::wstring file = fileName.empty() ? std::wstring(L"render passes") : fileName;
+    constexpr double kFloatMax = 3.4e38;
+    readSplitFloat(pssm, L"LIGHTDIST", settings.lightDistance, 1e-3, kFloatMax, file);
+    readSplitFloat(pssm, L"ZMIN_OFFSET", settings.nearOffset, 0.0, kFloatMax, file);
+    readSplitFloat(pssm, L"LIGHT_FOV", settings.lightFov, 0.1, 179.0, file);
+    readSplitFloat(pssm, L"LAMBDA", settings.lambda, -kFloatMax, kFloatMax, file);
     int splits = settings.splits;
     if (!readInt(pssm, L"SPLITS", splits))
         return;
     const int kept = std::clamp(splits, 1, MAX_SHADOW_SPLITS);
-    if (kept != splits) {
-        XMLAttribute* attribute = const_cast<XMLNode&>(pssm).getAttribute(L"SPLITS");
-        logDataError(file.empty() ? std::wstring(L"render passes") : file, pssm.getLine(),
-                     L"PSSM SPLITS \"" + (attribute ? attribute->getValue() : std::wstring()) + L"\" outside 1.." +
+    if (kept != splits)
+        logDataError(file, pssm.getLine(),
+                     L"PSSM SPLITS \"" + keyText(pssm, L"SPLITS") + L"\" outside 1.." +
                          std::to_wstring(MAX_SHADOW_SPLITS) + L"; " + std::to_wstring(kept) + L" slices are drawn");
-    }
     settings.splits = kept;
 }
 

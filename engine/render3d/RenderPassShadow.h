@@ -55,7 +55,9 @@ struct ShadowSplitSettings {
 };
 
 // Reads the keys of a "PSSM" element into the settings; a "SPLITS" outside 1..MAX_SHADOW_SPLITS
-// is brought into it with a log line naming `file` and the element's line.
+// is brought into it, and a float that is no finite number or makes no light camera ("LIGHTDIST"
+// up to 0, a negative "ZMIN_OFFSET", "LIGHT_FOV" outside 0.1..179) is refused, each with a log
+// line naming `file` and the element's line.
 void readShadowSplitSettings(const XMLNode& pssm, ShadowSplitSettings& settings, const std::wstring& file);
 
 // [SECTION] RenderPassShadow

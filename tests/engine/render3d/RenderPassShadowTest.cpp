@@ -7,11 +7,15 @@
 #include "engine/core/XMLNode.h"
 #include "engine/render3d/RenderManager.h"
 #include "engine/render3d/RenderPassShadow.h"
+#include "engine/render3d/LookAtCamera.h"
+#include "engine/render3d/SceneGraph.h"
 
 #include "tests/engine/core/LogCapture.h"
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -153,6 +157,41 @@ TEST(RenderPassShadowTest, QualityZeroNeedsNoTargetsAndTheRenderManagerHandsQual
     shadow->decActiveRefCnt();
     EXPECT_FALSE(shadow->areTargetsCreated());
     EXPECT_EQ(shadow->getDepthPass().getActiveRefCnt(), 0);
+}
+
+TEST(RenderPassShadowTest, HostileElementsLoadActivateAndRenderWithoutADeviceOrHarm)
+{
+    std::ifstream file(std::string(QUINDLE_SOURCE_DIR) + "/tests/fuzz/corpus/render_pass_file/shadow_hostile.rp",
+                       std::ios::binary);
+    ASSERT_TRUE(file.good());
+    const std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    XMLNode root;
+    ASSERT_TRUE(readXML(root, toWide(bytes), 1));
+    LogCapture log;
+    SceneGraph graph;
+    RenderManager manager(64, 48);
+    manager.setSceneGraph(&graph);
+    manager.load(root, L"hostile.rp");
+    manager.load(root, L"hostile.rp");
+    manager.setShadowQuality(QUALITY_HIGH);
+    EXPECT_NE(log.text.find("hostile.rp:3: PSSM SPLITS \"1000000\""), std::string::npos) << log.text;
+    EXPECT_NE(log.text.find("hostile.rp:3: PSSM LIGHTDIST \"1e999\" is no finite number"), std::string::npos)
+        << log.text;
+    EXPECT_NE(log.text.find("hostile.rp:3: PSSM ZMIN_OFFSET \"nan\""), std::string::npos) << log.text;
+    EXPECT_NE(log.text.find("hostile.rp:3: PSSM LIGHT_FOV \"-45\""), std::string::npos) << log.text;
+    auto* huge = dynamic_cast<RenderPassShadow*>(manager.findRenderPass(L"Huge"));
+    auto* map = dynamic_cast<RenderPassPSSMShadowMap*>(manager.findRenderPass(L"MapHuge"));
+    ASSERT_NE(huge, nullptr);
+    ASSERT_NE(map, nullptr);
+    EXPECT_EQ(huge->getSplitSettings().splits, MAX_SHADOW_SPLITS);
+    EXPECT_EQ(huge->getSplitSettings().lightDistance, 10000.0f) << "a number beyond the float range is refused";
+    EXPECT_EQ(huge->getSplitSettings().nearOffset, 1000.0f);
+    EXPECT_EQ(huge->getSplitSettings().lightFov, 45.0f);
+    EXPECT_EQ(map->getSplitSettings().splits, MAX_SHADOW_SPLITS);
+    LookAtCamera camera(L"Test");
+    for (RenderPass* pass : manager.getRenderPasses())
+        pass->render(&camera);
+    EXPECT_FALSE(map->areTargetsCreated()) << "no device, no map edge";
 }
 
 } // namespace
