@@ -89,6 +89,17 @@ struct Picture {
     DWORD at(UINT x, UINT y) const { return pixels.at(std::size_t(y) * width + x); }
 };
 
+// Sets the water's height and deepest refraction depth on every effect a pass starts.
+struct WaterValues : has_slots {
+    void onEffect(RenderPass&, Effect* effect, Effect*)
+    {
+        if (!effect)
+            return;
+        effect->setFloat(effect->getParameter(L"g_fWaterHeight"), 1.0f);
+        effect->setFloat(effect->getParameter(L"g_MaxWaterRefracDepth"), 4.0f);
+    }
+};
+
 // Receives a pass's prepared lists and empties the first `skip` of them.
 struct ListEmptier : has_slots {
     int skip = 0;
@@ -100,8 +111,9 @@ struct ListEmptier : has_slots {
     }
 };
 
-// A render manager with the shadow pass "Shadow" (quality and "PSSM" keys given per test) and
-// the shadow-map pass "Map", both in every object's passes; a white ground plane with its top
+// A render manager with the shadow pass "Shadow" (quality and "PSSM" keys given per test), the
+// shadow-map pass "Map" and the plain passes "Depth" (T_DEPTH) and "WaterDepth"
+// (T_DEPTH_WATER), all in every object's passes; a white ground plane with its top
 // at y = 0 and a box floating at (0, 2, 0); the sun lights from (1, 1, 0), so the box's shadow
 // lies around (-2, 0, 0); the camera looks from (0, 6, -8) at the origin.
 class RenderPassShadowDrawTest : public ::testing::Test {
@@ -146,6 +158,8 @@ protected:
                                 L"\"><PSSM LIGHTDIST=\"30\" ZMIN_OFFSET=\"1\" " + pssm +
                                 L"/></RENDERPASS><RENDERPASS NAME=\"Map\" TYPE=\"SHADOW_MAP\"><PSSM LIGHTDIST=\"30\" "
                                 L"ZMIN_OFFSET=\"1\" SPLITS=\"3\"/></RENDERPASS>"
+                                L"<RENDERPASS NAME=\"Depth\" TECHNIQUE=\"T_DEPTH\"/>"
+                                L"<RENDERPASS NAME=\"WaterDepth\" TECHNIQUE=\"T_DEPTH_WATER\"/>"
                                 L"<ACTIVE_RENDERPASSES> \"|Shadow|\" </ACTIVE_RENDERPASSES></RENDERPASSES>",
                             1));
         manager.load(passes, L"shadow.rp");
@@ -159,7 +173,7 @@ protected:
         ASSERT_TRUE(readXML(element,
                             L"<OBJEKT NAME=\"Thing" + std::to_wstring(made.size()) +
                                 L"\" TYPE=\"MESH\"><BASE_DATA EFFECT=\"MeshFX\">" + placement +
-                                L"<RENDERPASSES DEFAULT=\"0\"><Shadow/><Map/></RENDERPASSES></BASE_DATA>"
+                                L"<RENDERPASSES DEFAULT=\"0\"><Shadow/><Map/><Depth/><WaterDepth/></RENDERPASSES></BASE_DATA>"
                                 L"<MESH_DATA NAME=\"box\"/></OBJEKT>",
                             1));
         auto* object = new MeshObjekt(element, &objects);
@@ -438,6 +452,32 @@ TEST_F(RenderPassShadowDrawTest, TheClipPlanesKeepAReceiverDrawnForOneSliceInsid
     EXPECT_NE(seen(picture, D3DXVECTOR3(0, 0, -4)), kClear) << "inside the near slice";
     EXPECT_EQ(seen(picture, D3DXVECTOR3(4, 0, 6)), kClear) << "beyond the near slice";
     EXPECT_NE(seen(picture, D3DXVECTOR3(3, 0, -1)), kClear) << "9.2 deep, still in the near slice";
+}
+
+TEST_F(RenderPassShadowDrawTest, TheDepthPermutationsWriteClipDepthAndTheDepthBelowTheWater)
+{
+    load(L"NONE");
+    RenderPass* depth = manager.findRenderPass(L"Depth");
+    RenderPass* water = manager.findRenderPass(L"WaterDepth");
+    ASSERT_NE(depth, nullptr);
+    ASSERT_NE(water, nullptr);
+    depth->incActiveRefCnt();
+    water->incActiveRefCnt();
+    WaterValues values;
+    water->effectChanged.connect(&values, &WaterValues::onEffect);
+    const D3DXVECTOR3 ground(3, 0, -1), boxTop(0, 2.7f, 0);
+
+    const Picture depths = frame(*depth);
+    const DWORD near = seen(depths, boxTop), far = seen(depths, ground);
+    EXPECT_EQ(near & 0xFF00FFFFu, 0xFF00FFFFu) << "green, blue and alpha 1";
+    EXPECT_LT((near >> 16) & 0xFF, (far >> 16) & 0xFF) << "z / w grows with the distance";
+    EXPECT_GT((far >> 16) & 0xFF, 200u) << "a perspective depth lies close to 1 soon";
+
+    const Picture below = frame(*water);
+    EXPECT_NEAR(int((seen(below, ground) >> 16) & 0xFF), 64, 2) << "1 below the water of 4 at most";
+    EXPECT_EQ(seen(below, boxTop), 0xFF000000u) << "above the water: 0, alpha 1";
+    depth->decActiveRefCnt();
+    water->decActiveRefCnt();
 }
 
 } // namespace

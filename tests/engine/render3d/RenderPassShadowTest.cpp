@@ -92,10 +92,11 @@ TEST(RenderPassShadowTest, ElementsGiveTheirKeysAndSplitsStayWithinOneToEightWit
                 std::string(type) == "SHADOW" ? dynamic_cast<RenderPassShadow&>(*pass).getSplitSettings()
                                               : dynamic_cast<RenderPassPSSMShadowMap&>(*pass).getSplitSettings();
             EXPECT_EQ(settings.splits, c.splits) << type << " " << toNarrow(c.pssm);
-            if (*c.log)
+            if (*c.log) {
                 EXPECT_NE(log.text.find(c.log), std::string::npos) << type << " " << toNarrow(c.pssm) << "\n" << log.text;
-            else
+            } else {
                 EXPECT_EQ(log.text.find("SPLITS"), std::string::npos) << log.text;
+            }
         }
 }
 
