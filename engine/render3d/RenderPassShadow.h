@@ -88,10 +88,15 @@ public:
     UINT getMapEdge() const;
     // The view-to-light projection of the slice drawn last ("g_ViewToLightProj").
     const D3DXMATRIX& getViewToLightProjection() const { return m_viewToLightProj; }
+    // The "PSSM" keys as read.
     const ShadowSplitSettings& getSplitSettings() const { return m_settings; }
+    // "ENABLE" of the "PSSM" child; kept only, the render always splits.
     bool isSplitEnabled() const { return m_splitEnable; }
+    // The camera "SHADOWCAMERA_ZOOM" and "SHADOWCAMERA_DIST" set up; the render does not use it.
     DirectionalCamera& getDirectionalCamera() { return m_directionalCamera; }
+    // The camera the maps are drawn from.
     LookAtCamera& getLightCamera() { return m_lightCamera; }
+    // The inner pass that draws the casters (technique T_DEPTH).
     RenderPass& getDepthPass() { return m_depthPass; }
 
 private:
@@ -141,13 +146,17 @@ public:
     bool areTargetsCreated() const { return m_targetsCreated; }
     // The slices drawn by the last render (at most the number of surfaces).
     int getSplits() const { return m_settings.splits; }
+    // The slice weight, clamped into 0..1 by the first render.
     float getLambda() const { return m_settings.lambda; }
+    // "TOGGLE_CULL": whether the casters draw with the cull mode swapped.
     bool getToggleCull() const { return m_toggleCull; }
+    // The "PSSM" keys, with the slices and weight the last render kept.
     const ShadowSplitSettings& getSplitSettings() const { return m_settings; }
     // Per slice: light view x light projection, from the last render.
     const std::vector<D3DXMATRIX>& getSplitMatrices() const { return m_splitMatrices; }
     // The split distances of the last render (getSplits() + 1 of them).
     const float* getSplitDistances() const { return m_splitDistances.data(); }
+    // The inner pass that draws the casters (technique T_DEPTH).
     RenderPass& getDepthPass() { return m_depthPass; }
 
 private:
