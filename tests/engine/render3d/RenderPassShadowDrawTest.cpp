@@ -480,4 +480,32 @@ TEST_F(RenderPassShadowDrawTest, TheDepthPermutationsWriteClipDepthAndTheDepthBe
     water->decActiveRefCnt();
 }
 
+TEST_F(RenderPassShadowDrawTest, EveryShadowAndDepthPermutationCompilesAndReadsWhatItsPassSets)
+{
+    struct Case {
+        int technique, quality;
+        const wchar_t* permutation;
+        std::vector<const wchar_t*> read;
+    };
+    const Case cases[] = {
+        {T_DEPTH, 0, L"RenderDepth", {L"g_WorldViewProjection", L"g_fardist"}},
+        {T_SHADOW, 1, L"RenderShadowLOW", {L"g_ViewToLightProj", L"g_ShadowTexture", L"g_Shadow", L"g_ViewInv"}},
+        {T_SHADOW, 2, L"RenderShadowMED", {L"g_ViewToLightProj", L"g_ShadowTexture", L"g_Shadow", L"g_ViewInv"}},
+        {T_SHADOW, 3, L"RenderShadowHIGH", {L"g_ViewToLightProj", L"g_ShadowTexture", L"g_Shadow", L"g_ViewInv"}},
+        {T_DEPTH_WATER, 0, L"RenderWaterDepth", {L"g_fWaterHeight", L"g_MaxWaterRefracDepth", L"g_World"}},
+        {T_DIFFUSE, 0, L"Render", {L"g_LightDir", L"g_materialcolor"}},
+    };
+    for (const Case& c : cases) {
+        made[0]->selectTechnique(c.technique, c.quality);
+        Effect* effect = made[0]->getEffect();
+        ASSERT_NE(effect, nullptr) << toNarrow(c.permutation);
+        EXPECT_EQ(effect->getName(), c.permutation);
+        const EffectHandle technique = effect->getTechnique(0);
+        ASSERT_NE(technique, 0u) << toNarrow(c.permutation) << " compiles";
+        for (const wchar_t* name : c.read)
+            EXPECT_TRUE(effect->isParameterUsed(effect->getParameter(name), technique))
+                << toNarrow(c.permutation) << " reads " << toNarrow(name);
+    }
+}
+
 } // namespace
