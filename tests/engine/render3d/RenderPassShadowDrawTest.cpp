@@ -111,7 +111,8 @@ struct ListEmptier : has_slots {
     }
 };
 
-// A render manager with the shadow pass "Shadow" (quality and "PSSM" keys given per test), the
+// A render manager with the shadow pass "Shadow" (quality and "PSSM" keys given per test; the
+// slice tests keep the default light distance and near offset), the
 // shadow-map pass "Map" and the plain passes "Depth" (T_DEPTH) and "WaterDepth"
 // (T_DEPTH_WATER), all in every object's passes; a white ground plane with its top
 // at y = 0 and a box floating at (0, 2, 0); the sun lights from (1, 1, 0), so the box's shadow
@@ -149,13 +150,15 @@ protected:
         }
     }
 
-    // Loads the passes with the shadow pass's attributes and "PSSM" keys; activates "Shadow".
-    RenderPassShadow* load(const std::wstring& quality, const std::wstring& pssm = L"SPLITS=\"1\"")
+    // Loads the passes with the shadow pass's quality and "PSSM" keys; activates "Shadow".
+    // Without keys the light stands 30 away with its near plane 1 nearer than the slice's.
+    RenderPassShadow* load(const std::wstring& quality,
+                           const std::wstring& pssm = L"LIGHTDIST=\"30\" ZMIN_OFFSET=\"1\" SPLITS=\"1\"")
     {
         XMLNode passes;
         EXPECT_TRUE(readXML(passes,
                             L"<RENDERPASSES><RENDERPASS NAME=\"Shadow\" TYPE=\"SHADOW\" SHADOW_QUALITY=\"" + quality +
-                                L"\"><PSSM LIGHTDIST=\"30\" ZMIN_OFFSET=\"1\" " + pssm +
+                                L"\"><PSSM " + pssm +
                                 L"/></RENDERPASS><RENDERPASS NAME=\"Map\" TYPE=\"SHADOW_MAP\"><PSSM LIGHTDIST=\"30\" "
                                 L"ZMIN_OFFSET=\"1\" SPLITS=\"3\"/></RENDERPASS>"
                                 L"<RENDERPASS NAME=\"Depth\" TECHNIQUE=\"T_DEPTH\"/>"
@@ -334,7 +337,7 @@ TEST_F(RenderPassShadowDrawTest, ADeviceWithoutRoomForA4096MapEndsAt2048AndFailu
 
 TEST_F(RenderPassShadowDrawTest, TargetsGoOnDeactivationAndBeforeAResetAndComeBackAfterIt)
 {
-    RenderPassShadow* pass = load(L"LOW");
+    RenderPassShadow* pass = load(L"LOW", L"SPLITS=\"1\""); // the light 10000 away, its near 1000 nearer
     ASSERT_NE(pass, nullptr);
     ASSERT_NE(pass->getShadowMap(), nullptr);
     D3DInterface* d3d = D3DInterface::getInstance();
