@@ -5,8 +5,9 @@
 // darkened, no map is made, the receivers draw with the plain permutation and the technique
 // comes back. Also: the recorded markers of one render, the quality fallback on a device that
 // cannot make 4096 maps, the targets dropped on deactivation and before a device reset and made
-// again after it, the shadow-map pass drawing only as many slices as it has surfaces, and the
-// clip planes that keep a slice's receivers inside the slice.
+// again after it, the shadow-map pass drawing only as many slices as it has surfaces, the
+// clip planes that keep a slice's receivers inside the slice, and the depth, shadow and
+// water-depth permutations of "MeshFX" (each compiles and writes what its pass reads).
 
 #define QUINDLE_TEST_COMPILES_SHADERS
 #include "tests/platform/OffscreenTestSupport.h"
