@@ -33,14 +33,9 @@
 // - g_fardist: the third and fourth distance from g_CameraPosWorld; alpha falls from 1 at the
 //   third to 0 at the fourth, and nothing is drawn from the fourth on (no fade while the
 //   fourth is not beyond the third). The first two are not read.
-// - Clip planes: `lan_d3dClip` writes the device's user clip planes (SetClipPlane, switched by
-//   D3DRS_CLIPPING and D3DRS_CLIPPLANEENABLE) to gl_ClipDistance, keeping the positive side.
-//   g_ClipPlanes holds planes 0 and 1 of the effect's own in Direct3D clip space (a, b, c, d),
-//   which cut only where the device has no plane of that index in force (two planes cannot
-//   share one distance: clip distances are interpolated, a minimum of two is not). Whoever sets
-//   such a plane enables GL_CLIP_DISTANCE0 + i; a plane that is off must be all zeros (the
-//   default), which clips nothing, because some drivers clip by every distance a shader
-//   writes, enabled or not.
+// - Clip planes: the device's user clip planes (SetClipPlane in Direct3D clip space, switched
+//   on by D3DRS_CLIPPING and D3DRS_CLIPPLANEENABLE) cut the surface through lan_d3dClip, as in
+//   every effect; what lies on a plane's positive side stays.
 // - g_Shadow (the share of shadow a surface refuses) belongs to the shadow permutations; this
 //   plain permutation draws no shadow map and does not read it.
 // - Permutations besides the plain one, each chosen by a macro:
@@ -70,7 +65,6 @@ param float4x4 g_WorldTransposeInv = 1 0 0 0  0 1 0 0  0 0 1 0  0 0 0 1
 param float4x4 g_View = 1 0 0 0  0 1 0 0  0 0 1 0  0 0 0 1
 param float4x4 g_ViewInv = 1 0 0 0  0 1 0 0  0 0 1 0  0 0 0 1
 param float3 g_CameraPosWorld = 0 0 0
-param float4 g_ClipPlanes[2] = 0 0 0 0  0 0 0 0
 param float4x4 g_ViewToLightProj = 1 0 0 0  0 1 0 0  0 0 1 0  0 0 0 1
 param texture g_ShadowTexture
 param float g_ShadowBias = 0.5
@@ -164,12 +158,6 @@ void main()
     v_ClipPos = clip;
 #endif
     gl_Position = lan_d3dClip(clip);
-    // Where the device has no plane 0 or 1 in force (lan_ClipPlanes, declared with
-    // `lan_d3dClip`, holds zeros then), the effect's own plane of that index cuts instead.
-    if (lan_ClipPlanes[0] == vec4(0.0))
-        gl_ClipDistance[0] = dot(clip, g_ClipPlanes[0]);
-    if (lan_ClipPlanes[1] == vec4(0.0))
-        gl_ClipDistance[1] = dot(clip, g_ClipPlanes[1]);
 }
 end
 
