@@ -138,6 +138,8 @@ public:
     const DepthStencilSurface* getDepthStencilSurface() const { return m_depthStencil.get(); }
     int getWidth() const { return m_width; }
     int getHeight() const { return m_height; }
+    // The render-pass file being loaded (empty outside `load`), for the passes' log lines.
+    const std::wstring& getLoadingFile() const { return m_file; }
 
     // Slots on the renderers and the device.
     void onHDRModeChanged(unsigned long mode);

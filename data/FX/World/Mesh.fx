@@ -33,13 +33,27 @@
 // - g_fardist: the third and fourth distance from g_CameraPosWorld; alpha falls from 1 at the
 //   third to 0 at the fourth, and nothing is drawn from the fourth on (no fade while the
 //   fourth is not beyond the third). The first two are not read.
-// - Clip planes: g_ClipPlanes holds the device's clip planes 0 and 1 in Direct3D clip space
-//   (a, b, c, d); the vertex stage writes dot(clip position, plane) to gl_ClipDistance[0..1],
-//   which keeps what lies on the positive side. Whoever sets a plane enables
-//   GL_CLIP_DISTANCE0 + i; a plane that is off must be all zeros (the default), which clips
-//   nothing, because some drivers clip by every distance a shader writes, enabled or not.
+// - Clip planes: the device's user clip planes (SetClipPlane in Direct3D clip space, switched
+//   on by D3DRS_CLIPPING and D3DRS_CLIPPLANEENABLE) cut the surface through lan_d3dClip, as in
+//   every effect; what lies on a plane's positive side stays.
 // - g_Shadow (the share of shadow a surface refuses) belongs to the shadow permutations; this
 //   plain permutation draws no shadow map and does not read it.
+// - Permutations besides the plain one, each chosen by a macro:
+//   DEPTH ("RenderDepth", shadow casters): red = the light's depth z / w of the Direct3D clip
+//   position (0 near .. 1 far), the other channels 1, into the R32F shadow map.
+//   SHADOW_SAMPLES 1, 4 or 9 ("RenderShadowLOW", "MED", "HIGH", shadow receivers): the view-space
+//   position times g_ViewToLightProj gives p; the map is read at u = p.x / p.w * 0.5 + 0.5,
+//   v = 0.5 - p.y / p.w * 0.5 (one texel, the 2 x 2 or the 3 x 3 texels around it, averaged),
+//   and a texel lights the surface when p.z / p.w minus the bias is at most its red. The bias
+//   is the depth the surface would lose moving towards the sun by g_ShadowBias map texels plus
+//   1.5 texels for every unit of the slope towards the sun (up to 8), the texels measured where
+//   the surface lies: so a tilted surface does not shadow itself between the texel centres the
+//   samples read, whatever the scene's scale and the light's distance. Outside the map and
+//   beyond its far plane the surface is lit. Shadow takes the sun's diffuse and specular light
+//   away and keeps the ambient; g_Shadow gives that share back (0 full shadow, 1 none).
+//   WATER_DEPTH ("RenderWaterDepth"): red = how far the surface lies below g_fWaterHeight, as a
+//   share of g_MaxWaterRefracDepth (clamped into 0..1), alpha 1.
+//   All of them keep the far cut-off and the clip planes.
 // - With the macro UNLIT (the permutation "RenderNormal" of the coordinate marker's pass) the
 //   surface colour is drawn without the sun, specular or reflection, only shaded a little by
 //   how far it turns away from the eye, so the marker's colours read the same in any light.
@@ -51,7 +65,11 @@ param float4x4 g_WorldTransposeInv = 1 0 0 0  0 1 0 0  0 0 1 0  0 0 0 1
 param float4x4 g_View = 1 0 0 0  0 1 0 0  0 0 1 0  0 0 0 1
 param float4x4 g_ViewInv = 1 0 0 0  0 1 0 0  0 0 1 0  0 0 0 1
 param float3 g_CameraPosWorld = 0 0 0
-param float4 g_ClipPlanes[2] = 0 0 0 0  0 0 0 0
+param float4x4 g_ViewToLightProj = 1 0 0 0  0 1 0 0  0 0 1 0  0 0 0 1
+param texture g_ShadowTexture
+param float g_ShadowBias = 0.5
+param float g_fWaterHeight = 0
+param float g_MaxWaterRefracDepth = 1
 
 // The sun's light is shared through the world's effect pool: the scene graph hands it to the
 // first object of a render list, and every effect of the pool sees it.
@@ -100,6 +118,11 @@ sampler g_CubeMap MINFILTER = LINEAR
 sampler g_CubeMap MAGFILTER = LINEAR
 sampler g_CubeMap ADDRESSU = CLAMP
 sampler g_CubeMap ADDRESSV = CLAMP
+sampler g_ShadowTexture MINFILTER = POINT
+sampler g_ShadowTexture MAGFILTER = POINT
+sampler g_ShadowTexture MIPFILTER = NONE
+sampler g_ShadowTexture ADDRESSU = CLAMP
+sampler g_ShadowTexture ADDRESSV = CLAMP
 
 code VS
 layout(location = 0) in vec3 a_Position;
@@ -112,6 +135,12 @@ out vec2 v_TexCoord;
 out vec3 v_Normal;
 out vec3 v_Tangent;
 out vec3 v_Binormal;
+#ifdef SHADOW_SAMPLES
+out vec4 v_ViewPos;
+#endif
+#ifdef DEPTH
+out vec4 v_ClipPos;
+#endif
 
 void main()
 {
@@ -122,8 +151,12 @@ void main()
     v_Tangent = (vec4(a_Tangent, 0.0) * g_World).xyz;
     v_Binormal = (vec4(a_Binormal, 0.0) * g_World).xyz;
     vec4 clip = position * g_WorldViewProjection;
-    gl_ClipDistance[0] = dot(clip, g_ClipPlanes[0]);
-    gl_ClipDistance[1] = dot(clip, g_ClipPlanes[1]);
+#ifdef SHADOW_SAMPLES
+    v_ViewPos = position * g_WorldView;
+#endif
+#ifdef DEPTH
+    v_ClipPos = clip;
+#endif
     gl_Position = lan_d3dClip(clip);
 }
 end
@@ -134,6 +167,12 @@ in vec2 v_TexCoord;
 in vec3 v_Normal;
 in vec3 v_Tangent;
 in vec3 v_Binormal;
+#ifdef SHADOW_SAMPLES
+in vec4 v_ViewPos;
+#endif
+#ifdef DEPTH
+in vec4 v_ClipPos;
+#endif
 out vec4 o_Colour;
 
 // A texel's byte value (0 .. 255) from a sampled channel: exact also where filtering blends
@@ -185,12 +224,63 @@ vec2 parallaxTexCoord(vec2 uv, vec3 toEye, vec2 dx, vec2 dy)
     return uv + (coord - uv) * fade;
 }
 
+#ifdef SHADOW_SAMPLES
+// How much of the sun reaches the surface through the shadow map (0 none .. 1 all); `normal`
+// is the surface's own normal, `toSun` the unit direction to the sun, both in world space.
+float sunThroughShadow(vec3 normal, vec3 toSun)
+{
+    vec4 p = v_ViewPos * g_ViewToLightProj;
+    if (p.w <= 0.0)
+        return 1.0;
+    vec2 uv = vec2(p.x / p.w * 0.5 + 0.5, 0.5 - p.y / p.w * 0.5);
+    float depth = p.z / p.w;
+    if (uv.x < 0.0 || uv.x > 1.0 || uv.y < 0.0 || uv.y > 1.0 || depth > 1.0)
+        return 1.0;
+    ivec2 size = textureSize(g_ShadowTexture, 0);
+    // One texel's width at the surface: the light's view is a rigid move of the camera's view,
+    // so the length of a projection column is the projection's own scale.
+    float scale = min(length(g_ViewToLightProj[0].xyz), length(g_ViewToLightProj[1].xyz));
+    float texelWidth = 2.0 * p.w / (float(max(size.x, 1)) * max(scale, 1e-20));
+    float cosine = clamp(dot(normal, toSun), 0.1, 1.0);
+    float slope = min(sqrt(1.0 - cosine * cosine) / cosine, 8.0);
+    vec3 towardsSun = mat3(g_ViewInv) * toSun; // in the camera's view space
+    vec4 moved = (v_ViewPos + vec4(towardsSun * (texelWidth * (g_ShadowBias + 1.5 * slope)), 0.0)) * g_ViewToLightProj;
+    depth = min(depth, moved.z / moved.w);
+    vec2 texel = uv * vec2(size);
+#if SHADOW_SAMPLES == 4
+    ivec2 first = ivec2(floor(texel - 0.5));
+    const int across = 2;
+#elif SHADOW_SAMPLES == 9
+    ivec2 first = ivec2(floor(texel)) - 1;
+    const int across = 3;
+#else
+    ivec2 first = ivec2(floor(texel));
+    const int across = 1;
+#endif
+    float lit = 0.0;
+    for (int y = 0; y < across; ++y)
+        for (int x = 0; x < across; ++x) {
+            ivec2 at = clamp(first + ivec2(x, y), ivec2(0), size - 1);
+            lit += depth <= texelFetch(g_ShadowTexture, at, 0).r ? 1.0 : 0.0;
+        }
+    return lit / float(across * across);
+}
+#endif
+
 void main()
 {
     // The far fade and cut-off.
     float eyeDistance = length(v_WorldPos - g_CameraPosWorld);
     if (eyeDistance >= g_fardist.w)
         discard;
+#ifdef DEPTH
+    o_Colour = vec4(v_ClipPos.z / v_ClipPos.w, 1.0, 1.0, 1.0);
+    return;
+#endif
+#ifdef WATER_DEPTH
+    o_Colour = vec4(clamp((g_fWaterHeight - v_WorldPos.y) / max(g_MaxWaterRefracDepth, 1e-6), 0.0, 1.0), 0.0, 0.0, 1.0);
+    return;
+#endif
     float fade = 1.0;
     if (g_fardist.w > g_fardist.z)
         fade = clamp((g_fardist.w - eyeDistance) / (g_fardist.w - g_fardist.z), 0.0, 1.0);
@@ -228,10 +318,14 @@ void main()
     // The sun: ambient and diffuse light, and a Blinn-Phong highlight.
     vec3 toSun = dot(g_LightDir, g_LightDir) > 0.0 ? normalize(g_LightDir) : vec3(0.0);
     float facing = max(dot(normal, toSun), 0.0);
-    vec3 colour = base.rgb * (g_LightAmbient.rgb + g_LightDiffuse.rgb * facing);
+    float sun = 1.0;
+#ifdef SHADOW_SAMPLES
+    sun = mix(clamp(g_Shadow, 0.0, 1.0), 1.0, sunThroughShadow(normalize(v_Normal), toSun));
+#endif
+    vec3 colour = base.rgb * (g_LightAmbient.rgb + g_LightDiffuse.rgb * (facing * sun));
     if (g_Ks != 0.0 && facing > 0.0) {
         vec3 halfway = normalize(toSun + toEye);
-        colour += g_LightDiffuse.rgb * (g_Ks * pow(max(dot(normal, halfway), 0.0), max(g_SpecExpon, 1.0)));
+        colour += g_LightDiffuse.rgb * (sun * g_Ks * pow(max(dot(normal, halfway), 0.0), max(g_SpecExpon, 1.0)));
     }
     colour += base.rgb * g_Emissive;
 
