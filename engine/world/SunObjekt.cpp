@@ -155,15 +155,24 @@ void SunObjekt::render(Camera* camera)
         setIntNamed(*effect, L"g_Type", m_layerType);
         setFloatNamed(*effect, L"g_cloudrotation", m_cloudRotation);
         setOwnSky(getSceneSkyTexture(), false);
+        // Which cubes are bound: a cube that is not reads black.
+        setBoolNamed(*effect, L"g_useSky", getSceneSkyTexture() != nullptr);
         if (m_layerType == LAYER_CLOUDS) {
             setTextureNamed(*effect, L"g_Clouds", m_cloudTexture);
+            setBoolNamed(*effect, L"g_useClouds", m_cloudTexture != nullptr);
             setRawNamed(*effect, L"g_clouddensityoffset", &m_cloudDensityOffset.x, 8);
             setRawNamed(*effect, L"g_CloudColor", &m_cloudColor.x, 16);
         } else if (m_layerType == LAYER_BACKGROUND) {
             setTextureNamed(*effect, L"g_Background", getSceneBackgroundTexture());
+            setBoolNamed(*effect, L"g_useBackground", getSceneBackgroundTexture() != nullptr);
         }
     }
     MeshObjekt::render(camera);
+}
+
+bool SunObjekt::isTransparent() const
+{
+    return m_layerType != LAYER_BACKGROUND || MeshObjekt::isTransparent();
 }
 
 bool SunObjekt::intersectRay(const D3DXVECTOR3&, const D3DXVECTOR3&, const float*, float*)

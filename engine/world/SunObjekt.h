@@ -14,6 +14,9 @@
 //
 // Drawing sets the layer's constants, then makes the object's own sky the scene's sky, so the
 // mesh object's "g_CubeMap" is the sky the scene graph set; a later save writes that sky out.
+// The sun and cloud layers count as transparent, so render passes blend them over the
+// background; a "PRIORITY" in the object file puts the layers in their order (background,
+// clouds, sun) before everything else.
 // Saved, the object is a plain "MESH": its kind and "SUN_DATA" are not written.
 //
 // [SECTION] SunObjekt: construction
@@ -63,10 +66,14 @@ public:
     // Turns the clouds by `seconds` of game time x the cloud speed.
     void advanceClouds(double seconds);
     // Sets the layer's constants ("g_SunStrength", "g_Type", "g_cloudrotation"; the clouds'
-    // "g_Clouds", "g_clouddensityoffset" and "g_CloudColor"; the background's "g_Background"),
-    // makes the scene's sky the object's own, then draws as the mesh object. The constants
-    // and the sky are set only when there is a current effect.
+    // "g_Clouds", "g_clouddensityoffset" and "g_CloudColor"; the background's "g_Background";
+    // and "g_useSky", "g_useClouds", "g_useBackground": whether those cubes exist), makes the
+    // scene's sky the object's own, then draws as the mesh object. The constants and the sky
+    // are set only when there is a current effect.
     void render(Camera* camera) override;
+    // The sun and the clouds lie over the background by their alpha, so they count as
+    // transparent (the render pass blends them); the background as the base rule says.
+    bool isTransparent() const override;
     // False: the sky is never picked.
     bool intersectRay(const D3DXVECTOR3& origin, const D3DXVECTOR3& direction, const float* nearest,
                       float* distance) override;
