@@ -289,11 +289,11 @@ void fillPixels(cairo_surface_t* surface, Rgb (*shade)(double, double))
 // Meadow grass: mottled greens, fine blades running up the picture, a few dry patches.
 Rgb grassAt(double u, double v)
 {
-    const double patches = tileFbm(u, v, 4, 4, 501);
+    const double patches = tileFbm(u, v, 8, 3, 501);
     const double mottle = tileFbm(u, v, 16, 4, 502);
     const double blades = tileNoise(u, v, 128, 24, 503) * 0.6 + tileNoise(u, v, 256, 48, 504) * 0.4;
     Rgb colour = mix({0.16, 0.30, 0.09}, {0.34, 0.52, 0.16}, mottle);
-    colour = mix(colour, {0.50, 0.52, 0.22}, smoothStep(0.62, 0.8, patches) * 0.6);
+    colour = mix(colour, {0.46, 0.50, 0.22}, smoothStep(0.6, 0.8, patches) * 0.35);
     return scaled(colour, 0.75 + 0.5 * blades);
 }
 
@@ -323,9 +323,9 @@ Rgb sandAt(double u, double v)
 // Old snow: white with soft blue-grey hollows and a few glints.
 Rgb snowAt(double u, double v)
 {
-    const double hollows = tileFbm(u, v, 4, 5, 801);
+    const double hollows = tileFbm(u, v, 8, 4, 801);
     const double grain = tileNoise(u, v, 256, 256, 802);
-    Rgb colour = mix({0.82, 0.87, 0.94}, {0.97, 0.98, 1.0}, smoothStep(0.3, 0.65, hollows));
+    Rgb colour = mix({0.88, 0.91, 0.96}, {0.97, 0.98, 1.0}, smoothStep(0.2, 0.75, hollows));
     colour = scaled(colour, 0.97 + 0.05 * (grain - 0.5));
     return grain > 0.985 ? Rgb{1.0, 1.0, 1.0} : colour;
 }
