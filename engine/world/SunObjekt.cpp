@@ -7,6 +7,7 @@
 #include "engine/graphics/Effect.h"
 #include "engine/graphics/TextureCube.h"
 #include "engine/graphics/TextureManager.h"
+#include "engine/render3d/RenderPass.h"
 #include "engine/world/ObjektConstants.h"
 
 #include <cmath>
@@ -68,6 +69,7 @@ SunObjekt::SunObjekt(const SunObjekt& other)
     , m_cloudSpeed(other.m_cloudSpeed)
     , m_cloudDensityOffset(other.m_cloudDensityOffset)
     , m_cloudColor(other.m_cloudColor)
+    , m_colourPass(other.m_colourPass)
 {
     if (m_cloudTexture)
         m_cloudTexture->addRef();
@@ -168,6 +170,17 @@ void SunObjekt::render(Camera* camera)
         }
     }
     MeshObjekt::render(camera);
+}
+
+void SunObjekt::selectTechnique(int techniqueType, int quality)
+{
+    m_colourPass = techniqueType == T_DIFFUSE || techniqueType == T_SHADOW;
+    MeshObjekt::selectTechnique(techniqueType, quality);
+}
+
+Effect* SunObjekt::getEffect() const
+{
+    return m_colourPass ? MeshObjekt::getEffect() : nullptr;
 }
 
 bool SunObjekt::isTransparent() const

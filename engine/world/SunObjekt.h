@@ -71,6 +71,12 @@ public:
     // scene's sky the object's own, then draws as the mesh object. The constants and the sky
     // are set only when there is a current effect.
     void render(Camera* camera) override;
+    // Selects the technique as the base does and notes whether the pass draws colours: plain
+    // passes (T_DIFFUSE) and shadow receivers (T_SHADOW, which draw the sky as it is).
+    void selectTechnique(int techniqueType, int quality) override;
+    // The current effect in passes that draw colours; none in the others (depth, water depth,
+    // normals, masks, deferred targets ...), where the sky's colours do not belong.
+    Effect* getEffect() const override;
     // The sun and the clouds lie over the background by their alpha, so they count as
     // transparent (the render pass blends them); the background as the base rule says.
     bool isTransparent() const override;
@@ -98,6 +104,7 @@ private:
     float m_cloudSpeed = 0.1f;
     D3DXVECTOR2 m_cloudDensityOffset{1.0f, 0.0f};
     D3DXVECTOR4 m_cloudColor{1.0f, 1.0f, 1.0f, 1.0f};
+    bool m_colourPass = true; // the selected technique draws colours
 };
 
 // Hands the sun light system's cloud records their targets after an object file loaded: the

@@ -16,6 +16,7 @@
 #include "engine/graphics/TextureCube.h"
 #include "engine/graphics/TextureManager.h"
 #include "engine/render3d/LookAtCamera.h"
+#include "engine/render3d/RenderPass.h"
 #include "engine/render3d/SceneGraph.h"
 #include "engine/world/MeshObjekt.h"
 #include "engine/world/ObjektFactory.h"
@@ -290,6 +291,28 @@ TEST_F(SunObjektRenderTest, WithoutAnEffectADrawLeavesTheObjectsSkyAsItWas)
     ASSERT_EQ(object->getEffect(), nullptr);
     object->render(&camera);
     EXPECT_TRUE(object->getUseStandardEnvironment());
+    object->release();
+}
+
+TEST_F(SunObjektRenderTest, TheSkyDrawsInPassesOfColoursAndInNoDepthOrOtherTarget)
+{
+    SunObjekt* object = sunObjekt(L"IS_SUN=\"0\"", L"SkyFX");
+    ASSERT_NE(object, nullptr);
+    Effect* render = object->getEffect();
+    ASSERT_NE(render, nullptr);
+    struct Case {
+        int technique;
+        bool drawn;
+    };
+    const Case cases[] = {
+        {T_DEPTH, false},  {T_DIFFUSE, true},      {T_DEPTH_WATER, false}, {T_SHADOW, true},
+        {T_NORMAL, false}, {T_DEFERRED_3RT, false}, {T_DEPTH_LINEAR, false}, {T_DIFFUSE, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.technique);
+        object->selectTechnique(c.technique, QUALITY_LOW);
+        EXPECT_EQ(object->getEffect(), c.drawn ? render : nullptr);
+    }
     object->release();
 }
 
