@@ -214,13 +214,16 @@ protected:
         return object;
     }
 
-    // A white box of side 2 at the origin, drawn with the mesh effect.
-    void addBox()
+    // A white box of side 2 at the origin, drawn with the mesh effect after the sky layers;
+    // `priority` may put it first and `place` ("POSITION" and "SCALE" elements) move it.
+    void addBox(const std::wstring& priority = L"0", const std::wstring& place = L"")
     {
         XMLNode element;
         EXPECT_TRUE(readXML(element,
-                            L"<OBJEKT NAME=\"Box\" TYPE=\"MESH\"><BASE_DATA EFFECT=\"MeshFX\"><RENDERPASSES "
-                            L"DEFAULT=\"0\"><Standard/></RENDERPASSES></BASE_DATA><MESH_DATA NAME=\"box\"/></OBJEKT>",
+                            L"<OBJEKT NAME=\"Box\" TYPE=\"MESH\"><BASE_DATA EFFECT=\"MeshFX\" PRIORITY=\"" + priority +
+                                L"\">" + place +
+                                L"<RENDERPASSES DEFAULT=\"0\"><Standard/></RENDERPASSES></BASE_DATA><MESH_DATA "
+                                L"NAME=\"box\"/></OBJEKT>",
                             1));
         auto* object = new MeshObjekt(element, &objects);
         made.push_back(object);
@@ -282,11 +285,22 @@ TEST_F(SunObjektDrawTest, TheSkyDomeSurroundsTheCameraInTheSkysColoursBehindTheB
     EXPECT_LT(std::abs(red(box) - green(box)), 8) << "the white box stands in front of the sky";
     EXPECT_LT(std::abs(blue(box) - green(box)), 8);
 
+    // Drawn after a box farther away than the dome's radius, the sky stays behind it: it lies
+    // at the far end of the depth range.
+    TearDown();
+    addBox(L"1", L"<POSITION X=\"0\" Y=\"0\" Z=\"150\"/><SCALE X=\"20\" Y=\"20\" Z=\"20\"/>");
+    addSky(L"skydome", L"IS_SUN=\"0\"");
+    const Picture later = frame("background_last");
+    const DWORD far = later.at(kWidth / 2, kHeight / 2);
+    EXPECT_LT(std::abs(red(far) - blue(far)), 8) << "the far white box, not the sky";
+    EXPECT_GT(green(far), 100);
+    EXPECT_EQ(later.at(4, 2), top);
+
     // Far away and looking up, the dome is still all around.
     look(D3DXVECTOR3(600, 40, -900), D3DXVECTOR3(600, 45, -897));
-    const Picture far = frame("far");
-    EXPECT_EQ(far.blackPixels(), 0);
-    EXPECT_GT(blue(far.at(kWidth / 2, 2)), red(far.at(kWidth / 2, 2)) + 60);
+    const Picture away = frame("far");
+    EXPECT_EQ(away.blackPixels(), 0);
+    EXPECT_GT(blue(away.at(kWidth / 2, 2)), red(away.at(kWidth / 2, 2)) + 60);
 }
 
 TEST_F(SunObjektDrawTest, CloudsWithoutTheirTextureDrawInTheirColourAboveTheHorizon)
