@@ -16,8 +16,11 @@
 // mesh object's "g_CubeMap" is the sky the scene graph set; a later save writes that sky out.
 // The sun and cloud layers count as transparent, so render passes blend them over the
 // background; a "PRIORITY" in the object file puts the layers in their order (background,
-// clouds, sun) before everything else.
+// clouds, sun) before everything else. It draws only in passes of colours (plain and
+// shadow-receiving ones), never into depth, water-depth, normal or deferred targets.
 // Saved, the object is a plain "MESH": its kind and "SUN_DATA" are not written.
+//
+// `assignCloudTargets` is what the object loader calls after an object file loaded.
 //
 // [SECTION] SunObjekt: construction
 // [SECTION] SunObjekt: cloud settings
