@@ -162,6 +162,10 @@ SceneGraph::SceneGraph()
 
 SceneGraph::~SceneGraph()
 {
+    // The sun's cloud records may hold the last references of their cloud layers: they go
+    // while the graph can still follow those objects' deaths.
+    for (const std::unique_ptr<CloudParam>& cloud : m_sun.getClouds())
+        cloud->setTarget(nullptr);
     m_root.clearLists();
     m_root.collapse();
 }

@@ -406,6 +406,9 @@ protected:
     // Stores the world box or sphere as given: for kinds whose bounds gather other objects'.
     void setBoundingBox(const AABB& box) { m_box = box; }
     void setBoundingSphere(const BoundingSphere& sphere) { m_sphere = sphere; }
+    // Sets the object's own sky: the cube it reflects (null: none; one reference held, the
+    // previous one released) and whether it reflects the scene's environment instead.
+    void setOwnSky(TextureCube* sky, bool useStandardEnvironment);
 
     std::vector<AttachPoint*> m_cameraAttachPoints; // one reference each
 

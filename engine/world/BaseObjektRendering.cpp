@@ -158,6 +158,16 @@ void BaseObjekt::setAlpha(float alpha)
         m_alpha = 1.0f;
 }
 
+void BaseObjekt::setOwnSky(TextureCube* sky, bool useStandardEnvironment)
+{
+    if (sky)
+        sky->addRef();
+    if (m_skyTexture)
+        m_skyTexture->release();
+    m_skyTexture = sky;
+    m_useStandardEnvironment = useStandardEnvironment;
+}
+
 void BaseObjekt::setCommonConstants()
 {
     if (!m_effect)

@@ -5,6 +5,7 @@
 #include "engine/world/AnimatedMeshObjekt.h"
 #include "engine/world/CoordsObjekt.h"
 #include "engine/world/MeshObjekt.h"
+#include "engine/world/SunObjekt.h"
 
 #include <new>
 
@@ -39,6 +40,8 @@ BaseObjekt* createObjekt(const XMLNode& element, ObjektManager* owner)
         return new (std::nothrow) CoordsObjekt(element, owner);
     if (type == L"ANI_MESH")
         return new (std::nothrow) AnimatedMeshObjekt(element, owner);
+    if (type == L"SUN")
+        return new (std::nothrow) SunObjekt(element, owner);
     if (type != L"MESH" && type != L"IMESH") {
         const std::wstring what = isLaterKind(type) ? L"the kind \"" + type + L"\" is not built yet"
                                   : type.empty()    ? std::wstring(L"no TYPE")

@@ -1,6 +1,7 @@
 // Loading an object file into the object manager: one world object per "OBJEKT" element, built
 // by the object factory, registered under its name (the first object of a name wins), given
-// its post-load phases and put into the engine's scene graph as the file and the object ask.
+// its post-load phases and put into the engine's scene graph as the file and the object ask;
+// the scene graph's sun then takes the load's cloud layers as the targets of its cloud records.
 
 #include "engine/core/Logger.h"
 #include "engine/core/XMLNode.h"
@@ -8,6 +9,7 @@
 #include "engine/world/BaseObjekt.h"
 #include "engine/world/ObjektFactory.h"
 #include "engine/world/ObjektManager.h"
+#include "engine/world/SunObjekt.h"
 
 #include <algorithm>
 
@@ -84,6 +86,10 @@ std::vector<BaseObjekt*> ObjektManager::loadObjects(XMLNode& root)
                          L"object arrangements are not built yet; skipped");
     namesOfChild(root, L"CREATE_PHYSX");
     namesOfChild(root, L"DONTCREATE_PHYSX");
+
+    // The sun's cloud records drive the cloud layers of this load.
+    if (m_sceneGraph)
+        assignCloudTargets(m_sceneGraph->getSunLightSystem(), loaded);
     return loaded;
 }
 

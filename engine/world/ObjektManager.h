@@ -70,7 +70,8 @@ public:
     // Builds one object per "OBJEKT" child of an object file's root, registers each (the first
     // object of a name wins; a later one is released and logged), runs their post-load phases
     // and puts them into the scene graph as the file's "ADD_2_SCENEGRAPH" and
-    // "DONTADD_2_SCENEGRAPH" lists and each object's "INSERT_IN_SCENEGRAPH" say. Returns the
+    // "DONTADD_2_SCENEGRAPH" lists and each object's "INSERT_IN_SCENEGRAPH" say; the scene
+    // graph's sun then drives the cloud layers of the load (`assignCloudTargets`). Returns the
     // objects made, in file order (the registry holds their references). Open an
     // `ObjektReadScope` around it so that log lines name the file.
     std::vector<BaseObjekt*> loadObjects(XMLNode& root);

@@ -4,7 +4,9 @@
 // allocate without bound; every object made must be a registered mesh object with one
 // reference, and picking, bounds and a copy of each must work. The objects are then written
 // into an object file, which must load again into as many objects and write the same tree
-// again (numbers compared to a few units in the last place of a float).
+// again (numbers compared to a few units in the last place of a float). The manager loads into
+// a scene graph whose sun holds two cloud records, so the cloud layers of the file become their
+// targets; a sky layer's clouds must stay a finite angle however far they turn.
 
 #include "engine/core/Logger.h"
 #include "engine/core/Text.h"
@@ -12,7 +14,9 @@
 #include "engine/core/XMLNode.h"
 #include "engine/world/MeshObjekt.h"
 #include "engine/world/ObjektFactory.h"
+#include "engine/render3d/SceneGraph.h"
 #include "engine/world/ObjektManager.h"
+#include "engine/world/SunObjekt.h"
 #include "tests/engine/world/MeshObjektTestSupport.h"
 
 #include <algorithm>
@@ -43,12 +47,17 @@ void setUpOnce()
     MeshObjektTest::listBoxMesh(L"box");
 }
 
-// Picks, bounds and copies the object; the copy must match what it copied.
-void exercise(BaseObjekt& object)
+// Picks, bounds and copies the object; the copy must match what it copied. The registry holds
+// one reference, a cloud record that drives it another.
+void exercise(BaseObjekt& object, const SunLightSystem& sun)
 {
     auto* mesh = dynamic_cast<MeshObjekt*>(&object);
     trapUnless(mesh != nullptr);
-    trapUnless(object.getRefCount() == 1);
+    int held = 1;
+    if (auto* target = dynamic_cast<CloudTarget*>(&object))
+        for (const auto& cloud : sun.getClouds())
+            held += cloud->getTarget() == target;
+    trapUnless(object.getRefCount() == held);
     float distance = 0.0f;
     const D3DXVECTOR3 origin = object.getPosition() - D3DXVECTOR3(0, 0, 10);
     if (mesh->intersectRay(origin, D3DXVECTOR3(0, 0, 1), nullptr, &distance))
@@ -63,6 +72,20 @@ void exercise(BaseObjekt& object)
     mesh->switchLightsOff();
     mesh->switchLightsOn();
     trapUnless(std::isfinite(mesh->getEmissive()));
+    if (auto* sky = dynamic_cast<SunObjekt*>(&object)) {
+        trapUnless(sky->getLayerType() >= SunObjekt::LAYER_SUN && sky->getLayerType() <= SunObjekt::LAYER_BACKGROUND);
+        for (double seconds : {1.0, 1e30, -1e30})
+            sky->advanceClouds(seconds);
+        trapUnless(std::isfinite(sky->getCloudRotation()));
+    }
+}
+
+// A scene graph whose sun holds two cloud records.
+void addCloudRecords(SceneGraph& graph)
+{
+    XMLNode definition;
+    trapUnless(readXML(definition, L"<SUN><CLOUD_PARAM/><CLOUD_PARAM/></SUN>", 1));
+    graph.getSunLightSystem().load(definition, L"fuzz.sun");
 }
 
 // The tree of the objects' saves, as an object file holds them.
@@ -152,14 +175,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     XMLNode root;
     if (!readXML(root, decodeFileText(data, size), 1))
         return 0;
+    SceneGraph graph; // outlives the objects
+    addCloudRecords(graph);
     ObjektManager manager;
+    manager.setSceneGraph(&graph);
     std::vector<BaseObjekt*> loaded;
     {
         ObjektReadScope scope(L"fuzz.wld");
         loaded = manager.loadObjects(root);
     }
     for (BaseObjekt* object : loaded)
-        exercise(*object);
+        exercise(*object, graph.getSunLightSystem());
     saveAndLoadAgain(loaded);
+    graph.getSunLightSystem().setTime(12, 0, 0); // the records hand their values to their targets
     return 0;
 }

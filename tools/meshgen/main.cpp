@@ -6,7 +6,8 @@
 // The output folder receives "World/Meshes/<shape>.obj" and "<shape>.mtl" for the shapes box,
 // plane, crate, pillar, arch, pane and tower, and the coordinate marker's arrows, rings and
 // handles ("coords_..."; positions in metres, y up, faces counter-clockwise
-// seen from outside, with normals and texture coordinates) and "World/Meshes/meshes.msh", the
+// seen from outside, with normals and texture coordinates), the sky's dome ("skydome", seen
+// from inside) and the sun's disc ("sundisc"), and "World/Meshes/meshes.msh", the
 // mesh list that loads them under their shape names, and "World/Meshes/walker.gltf" with its
 // buffer "walker.bin": a skinned figure with a walk cycle, an animated mesh. The build packs
 // the folder into the game's archive under "data\", so the list is
@@ -143,6 +144,7 @@ const Material kMaterials[] = {
     {"axis_z", {0.15, 0.3, 0.95}, {0, 0, 0}, 1, 1.0, "", ""},
     {"handle", {0.95, 0.85, 0.1}, {0, 0, 0}, 1, 1.0, "", ""},
     {"handle_velocity", {0.1, 0.85, 0.9}, {0, 0, 0}, 1, 1.0, "", ""},
+    {"sky", {1, 1, 1}, {0, 0, 0}, 1, 1.0, "", ""},
 };
 
 std::string mtl(const std::vector<std::string>& names)
@@ -377,6 +379,59 @@ Shape handleSphere(const std::string& material)
             }
             s.face(corners);
         }
+    return s;
+}
+
+// [SECTION] The sky
+
+// The sky dome: a whole sphere of radius 100 around the origin seen from inside (faces
+// counter-clockwise seen from the centre, normals pointing in), texture coordinates u around
+// from +x, v from the top (0) to the bottom (1). The sky effect colours it by direction.
+Shape skyDome()
+{
+    const int rings = 16, sides = 32;
+    const double r = 100.0;
+    Shape s;
+    s.use("sky");
+    auto at = [&](int ring, int side) {
+        const double polar = kPi * ring / rings, around = 2 * kPi * side / sides;
+        return Vec3{std::sin(polar) * std::cos(around), std::cos(polar), std::sin(polar) * std::sin(around)};
+    };
+    for (int ring = 0; ring < rings; ++ring)
+        for (int side = 0; side < sides; ++side) {
+            const int rs[4] = {ring + 1, ring + 1, ring, ring}, ss[4] = {side, side + 1, side + 1, side};
+            std::vector<Corner> corners;
+            for (int i = 0; i < 4; ++i) {
+                if ((ring == 0 && rs[i] == 0 && ss[i] == side + 1) || (ring == rings - 1 && rs[i] == rings && ss[i] == side))
+                    continue; // the poles make the first and the last ring's faces triangles
+                const Vec3 d = at(rs[i], ss[i]);
+                corners.push_back({{d.x * r, d.y * r, d.z * r}, {double(ss[i]) / sides, double(rs[i]) / rings},
+                                   {-d.x, -d.y, -d.z}});
+            }
+            s.face(corners);
+        }
+    return s;
+}
+
+// The sun's disc: a flat disc of radius 0.12 around (0, 0, -1), facing the origin (faces
+// counter-clockwise seen from there, normals along +z), texture coordinates 0 .. 1 across it
+// with (0.5, 0.5) at its centre. The mesh importer's left-handed coordinates mirror z, so in
+// the engine the disc lies around (0, 0, 1): the sky effect turns that +z towards the sun and
+// draws a bright core with a soft halo out to the rim.
+Shape sunDisc()
+{
+    const int sides = 24;
+    const double r = 0.12;
+    Shape s;
+    s.use("sky");
+    const Vec3 n{0, 0, 1};
+    const Corner centre{{0, 0, -1}, {0.5, 0.5}, n};
+    for (int side = 0; side < sides; ++side) {
+        const double a0 = 2 * kPi * side / sides, a1 = 2 * kPi * (side + 1) / sides;
+        const Corner c0{{r * std::cos(a0), r * std::sin(a0), -1}, {0.5 + 0.5 * std::cos(a0), 0.5 - 0.5 * std::sin(a0)}, n};
+        const Corner c1{{r * std::cos(a1), r * std::sin(a1), -1}, {0.5 + 0.5 * std::cos(a1), 0.5 - 0.5 * std::sin(a1)}, n};
+        s.face({centre, c0, c1});
+    }
     return s;
 }
 
@@ -694,6 +749,8 @@ int main(int argc, char** argv)
         {"coords_sphere", "The coordinate marker's move handle", handleSphere("handle"), {"handle"}},
         {"coords_velocity", "The coordinate marker's velocity handle", handleSphere("handle_velocity"),
          {"handle_velocity"}},
+        {"skydome", "The sky dome, seen from inside", skyDome(), {"sky"}},
+        {"sundisc", "The sun's disc", sunDisc(), {"sky"}},
     };
     std::string list = "<!-- The 3D world's meshes. Made by tools/meshgen; edit the tool, not this file. -->\n"
                        "<MESHES>\n";

@@ -10,6 +10,21 @@
 // "planks", "stone", "metal", "normals" and "height" (the names the meshes of tools/meshgen
 // use). The build packs the folder into the archive under "data\", so the list is
 // "data\World\Textures\world.tex". Every run writes the same bytes.
+//
+// The terrain's layers and the sky come beside them: "grass.png", "rock.png", "sand.png" and
+// "snow.png" (256 x 256, tiling without seams: every pattern repeats with the picture),
+// "water_normals.png" (a tiling normal map of small waves, encoded like "normals.png"), and
+// two cube maps as cube DDS files (faces +X, -X, +Y, -Y, +Z, -Z of 128 x 128, 32-bit ARGB,
+// the face layout Direct3D and GL share): "sky.dds", a clear sky, deep blue overhead and
+// pale at the horizon, and "clouds.dds", soft clouds whose cover (0 none .. 1 thick) is in
+// every channel. "world.tex" does not name these: the world's own texture list does
+// (data/World/Demo/textures.tex), as "grass", "rock", "sand", "snow", "water_normals", "sky"
+// and "clouds".
+//
+// [SECTION] Surface pictures
+// [SECTION] Terrain layers and water
+// [SECTION] Sky cube maps
+// [SECTION] Writing
 
 #include <cairo/cairo.h>
 
@@ -22,6 +37,8 @@
 #include <vector>
 
 namespace {
+
+// [SECTION] Surface pictures
 
 constexpr int kSize = 256;
 
@@ -182,7 +199,265 @@ void drawRelief(cairo_surface_t* surface, bool normals)
     cairo_surface_mark_dirty(surface);
 }
 
+// [SECTION] Terrain layers and water
+
+// A colour of three channels, 0 .. 1.
+struct Rgb {
+    double r, g, b;
+};
+
+Rgb mix(const Rgb& a, const Rgb& b, double t)
+{
+    return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t};
+}
+
+Rgb scaled(const Rgb& c, double f)
+{
+    return {c.r * f, c.g * f, c.b * f};
+}
+
+double smoothStep(double edge0, double edge1, double x)
+{
+    const double t = std::clamp((x - edge0) / (edge1 - edge0), 0.0, 1.0);
+    return t * t * (3.0 - 2.0 * t);
+}
+
+// A fixed number from 0 to 1 for a lattice point.
+double lattice(int x, int y, int z, std::uint32_t seed)
+{
+    std::uint32_t h = seed * 0x9E3779B9u;
+    h ^= std::uint32_t(x) * 0x85EBCA6Bu;
+    h = (h ^ (h >> 15)) * 0x2C1B3C6Du;
+    h ^= std::uint32_t(y) * 0xC2B2AE35u;
+    h = (h ^ (h >> 13)) * 0x297A2D39u;
+    h ^= std::uint32_t(z) * 0x27D4EB2Fu;
+    h = (h ^ (h >> 16)) * 0x85EBCA6Bu;
+    h ^= h >> 13;
+    return double(h >> 8) / double(1u << 24);
+}
+
+double fade(double t)
+{
+    return t * t * (3.0 - 2.0 * t);
+}
+
+// Value noise over the picture (u, v from 0 to 1) with `cellsX` x `cellsY` lattice cells that
+// wrap around, so the picture tiles.
+double tileNoise(double u, double v, int cellsX, int cellsY, std::uint32_t seed)
+{
+    const double x = u * cellsX, y = v * cellsY;
+    const int x0 = int(std::floor(x)), y0 = int(std::floor(y));
+    const double fx = fade(x - x0), fy = fade(y - y0);
+    auto at = [&](int i, int j) {
+        return lattice(((i % cellsX) + cellsX) % cellsX, ((j % cellsY) + cellsY) % cellsY, 0, seed);
+    };
+    const double top = at(x0, y0) + (at(x0 + 1, y0) - at(x0, y0)) * fx;
+    const double bottom = at(x0, y0 + 1) + (at(x0 + 1, y0 + 1) - at(x0, y0 + 1)) * fx;
+    return top + (bottom - top) * fy;
+}
+
+// Octaves of tiling value noise from `cells` across, each twice as fine and half as strong;
+// 0 .. 1.
+double tileFbm(double u, double v, int cells, int octaves, std::uint32_t seed)
+{
+    double sum = 0.0, weight = 0.5, total = 0.0;
+    for (int octave = 0; octave < octaves; ++octave) {
+        sum += tileNoise(u, v, cells, cells, seed + std::uint32_t(octave) * 101u) * weight;
+        total += weight;
+        cells *= 2;
+        weight *= 0.5;
+    }
+    return sum / total;
+}
+
+// Writes every pixel of the surface from the colour at its centre (u, v from 0 to 1).
+void fillPixels(cairo_surface_t* surface, Rgb (*shade)(double, double))
+{
+    cairo_surface_flush(surface);
+    unsigned char* data = cairo_image_surface_get_data(surface);
+    const int stride = cairo_image_surface_get_stride(surface);
+    auto channel = [](double value) { return std::uint32_t(std::lround(std::clamp(value, 0.0, 1.0) * 255.0)); };
+    for (int y = 0; y < kSize; ++y)
+        for (int x = 0; x < kSize; ++x) {
+            const Rgb c = shade((x + 0.5) / kSize, (y + 0.5) / kSize);
+            *(reinterpret_cast<std::uint32_t*>(data + y * stride) + x) =
+                0xFF000000u | (channel(c.r) << 16) | (channel(c.g) << 8) | channel(c.b);
+        }
+    cairo_surface_mark_dirty(surface);
+}
+
+// Meadow grass: mottled greens, fine blades running up the picture, a few dry patches.
+Rgb grassAt(double u, double v)
+{
+    const double patches = tileFbm(u, v, 8, 3, 501);
+    const double mottle = tileFbm(u, v, 16, 4, 502);
+    const double blades = tileNoise(u, v, 128, 24, 503) * 0.6 + tileNoise(u, v, 256, 48, 504) * 0.4;
+    Rgb colour = mix({0.16, 0.30, 0.09}, {0.34, 0.52, 0.16}, mottle);
+    colour = mix(colour, {0.46, 0.50, 0.22}, smoothStep(0.6, 0.8, patches) * 0.35);
+    return scaled(colour, 0.75 + 0.5 * blades);
+}
+
+// Weathered rock: grey with a brown cast, layered, with dark cracks.
+Rgb rockAt(double u, double v)
+{
+    const double body = tileFbm(u, v, 4, 6, 601);
+    const double strata = 0.5 + 0.5 * std::sin(2.0 * M_PI * (v * 6.0 + tileFbm(u, v, 4, 3, 602) * 1.5));
+    const double ridge = 1.0 - std::fabs(2.0 * tileFbm(u, v, 8, 4, 603) - 1.0);
+    const double crack = smoothStep(0.955, 0.99, ridge) * smoothStep(0.35, 0.6, tileFbm(u, v, 4, 2, 606));
+    Rgb colour = mix({0.30, 0.29, 0.27}, {0.58, 0.55, 0.51}, body);
+    colour = mix(colour, {0.50, 0.44, 0.36}, tileFbm(u, v, 2, 3, 604) * 0.45);
+    colour = scaled(colour, 0.88 + 0.12 * strata + 0.15 * (tileNoise(u, v, 128, 128, 605) - 0.5));
+    return scaled(colour, 1.0 - 0.4 * crack);
+}
+
+// Dry sand: warm beige, fine grain and soft ripples across the picture.
+Rgb sandAt(double u, double v)
+{
+    const double dunes = tileFbm(u, v, 4, 3, 701);
+    const double ripple = std::sin(2.0 * M_PI * (v * 10.0 + u * 2.0 + tileFbm(u, v, 4, 3, 702) * 1.2));
+    const double grain = tileNoise(u, v, 256, 256, 703);
+    Rgb colour = mix({0.74, 0.63, 0.44}, {0.88, 0.79, 0.60}, dunes);
+    return scaled(colour, 0.94 + 0.05 * ripple + 0.12 * (grain - 0.5));
+}
+
+// Old snow: white with soft blue-grey hollows and a few glints.
+Rgb snowAt(double u, double v)
+{
+    const double hollows = tileFbm(u, v, 8, 4, 801);
+    const double grain = tileNoise(u, v, 256, 256, 802);
+    Rgb colour = mix({0.88, 0.91, 0.96}, {0.97, 0.98, 1.0}, smoothStep(0.2, 0.75, hollows));
+    colour = scaled(colour, 0.97 + 0.05 * (grain - 0.5));
+    return grain > 0.985 ? Rgb{1.0, 1.0, 1.0} : colour;
+}
+
+// The height of small waves at (u, v): crossing swells of whole periods across the picture
+// and a little tiling noise, so the map tiles.
+double waveHeight(double u, double v)
+{
+    const double t = 2.0 * M_PI;
+    return 0.2 * std::sin(t * (3 * u + 2 * v) + 0.4) + 0.15 * std::sin(t * (-2 * u + 5 * v) + 1.3) +
+           0.08 * std::sin(t * (7 * u - 3 * v) + 2.1) + 0.05 * std::sin(t * (5 * u + 9 * v) + 0.7) +
+           0.6 * tileFbm(u, v, 8, 4, 901);
+}
+
+Rgb waterNormalAt(double u, double v)
+{
+    const double step = 1.0 / kSize, strength = 5.0;
+    const double dx = (waveHeight(u + step, v) - waveHeight(u - step, v)) * strength;
+    const double dy = (waveHeight(u, v + step) - waveHeight(u, v - step)) * strength;
+    const double length = std::sqrt(dx * dx + dy * dy + 1.0);
+    return {-dx / length * 0.5 + 0.5, -dy / length * 0.5 + 0.5, 1.0 / length * 0.5 + 0.5};
+}
+
+// [SECTION] Sky cube maps
+
+constexpr int kCubeSize = 128;
+
+struct Direction {
+    double x, y, z;
+};
+
+// The direction through the centre of texel (i, j) of cube face `face` (+X, -X, +Y, -Y, +Z, -Z;
+// row 0 at the top of the face), of length 1.
+Direction faceDirection(int face, int i, int j)
+{
+    const double sc = 2.0 * (i + 0.5) / kCubeSize - 1.0, tc = 2.0 * (j + 0.5) / kCubeSize - 1.0;
+    Direction d{0, 0, 0};
+    switch (face) {
+    case 0: d = {1.0, -tc, -sc}; break;
+    case 1: d = {-1.0, -tc, sc}; break;
+    case 2: d = {sc, 1.0, tc}; break;
+    case 3: d = {sc, -1.0, -tc}; break;
+    case 4: d = {sc, -tc, 1.0}; break;
+    default: d = {-sc, -tc, -1.0}; break;
+    }
+    const double length = std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
+    return {d.x / length, d.y / length, d.z / length};
+}
+
+// A clear sky: deep blue overhead, pale at the horizon, a hazy grey-blue below it.
+Rgb skyAt(const Direction& d)
+{
+    const Rgb zenith{0.16, 0.36, 0.78}, horizon{0.70, 0.82, 0.93}, below{0.52, 0.60, 0.68};
+    if (d.y >= 0.0)
+        return mix(horizon, zenith, std::pow(d.y, 0.55));
+    return mix(horizon, below, std::min(-d.y * 3.0, 1.0));
+}
+
+// Value noise in space, for patterns on the cube that meet without seams.
+double spaceNoise(double x, double y, double z, std::uint32_t seed)
+{
+    const int x0 = int(std::floor(x)), y0 = int(std::floor(y)), z0 = int(std::floor(z));
+    const double fx = fade(x - x0), fy = fade(y - y0), fz = fade(z - z0);
+    double layers[2];
+    for (int k = 0; k < 2; ++k) {
+        auto at = [&](int i, int j) { return lattice(x0 + i, y0 + j, z0 + k, seed); };
+        const double top = at(0, 0) + (at(1, 0) - at(0, 0)) * fx;
+        const double bottom = at(0, 1) + (at(1, 1) - at(0, 1)) * fx;
+        layers[k] = top + (bottom - top) * fy;
+    }
+    return layers[0] + (layers[1] - layers[0]) * fz;
+}
+
+// Soft heaped clouds: 0 open sky .. 1 thick cloud.
+double cloudCoverAt(const Direction& d)
+{
+    double sum = 0.0, weight = 0.5, total = 0.0, scale = 2.5;
+    for (int octave = 0; octave < 6; ++octave) {
+        sum += spaceNoise(d.x * scale, d.y * scale * 1.6, d.z * scale, 1001u + std::uint32_t(octave)) * weight;
+        total += weight;
+        scale *= 2.0;
+        weight *= 0.5;
+    }
+    return smoothStep(0.47, 0.72, sum / total);
+}
+
+// Writes a cube DDS file: uncompressed 32-bit ARGB, one mip level, the six faces in order.
+bool writeCubeDds(const std::filesystem::path& file, std::uint32_t (*texel)(const Direction&))
+{
+    std::vector<std::uint32_t> words(32, 0);
+    words[0] = 0x20534444u; // "DDS "
+    words[1] = 124;
+    words[2] = 0x1 | 0x2 | 0x4 | 0x8 | 0x1000; // caps, height, width, pitch, pixel format
+    words[3] = kCubeSize;
+    words[4] = kCubeSize;
+    words[5] = kCubeSize * 4;
+    words[7] = 1;
+    words[19] = 32;                 // pixel format size
+    words[20] = 0x40 | 0x1;         // RGB with alpha
+    words[22] = 32;
+    words[23] = 0x00FF0000u;
+    words[24] = 0x0000FF00u;
+    words[25] = 0x000000FFu;
+    words[26] = 0xFF000000u;
+    words[27] = 0x1000 | 0x8;       // texture, complex
+    words[28] = 0x200 | 0xFC00;     // cube map with all six faces
+    for (int face = 0; face < 6; ++face)
+        for (int j = 0; j < kCubeSize; ++j)
+            for (int i = 0; i < kCubeSize; ++i)
+                words.push_back(texel(faceDirection(face, i, j)));
+    std::vector<unsigned char> bytes;
+    for (std::uint32_t word : words)
+        for (int shift = 0; shift < 32; shift += 8)
+            bytes.push_back(static_cast<unsigned char>(word >> shift));
+    std::FILE* out = std::fopen(file.string().c_str(), "wb");
+    bool ok = out && std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size();
+    if (!out || std::fclose(out) != 0)
+        ok = false;
+    if (!ok)
+        std::fprintf(stderr, "worldart: cannot write %s\n", file.string().c_str());
+    return ok;
+}
+
+std::uint32_t argb(double a, const Rgb& c)
+{
+    auto channel = [](double value) { return std::uint32_t(std::lround(std::clamp(value, 0.0, 1.0) * 255.0)); };
+    return (channel(a) << 24) | (channel(c.r) << 16) | (channel(c.g) << 8) | channel(c.b);
+}
+
 } // namespace
+
+// [SECTION] Writing
 
 int main(int argc, char** argv)
 {
@@ -200,18 +475,25 @@ int main(int argc, char** argv)
     struct Picture {
         const char* name;
         void (*draw)(cairo_t*);
-        int relief; // 0 drawn, 1 height map, 2 normal map
+        int relief;                  // 0 drawn, 1 height map, 2 normal map
+        Rgb (*shade)(double, double); // a picture made pixel by pixel, when set
     };
     const Picture pictures[] = {
-        {"bricks", drawBricks, 0}, {"planks", drawPlanks, 0}, {"stone", drawStone, 0},
-        {"metal", drawMetal, 0},   {"normals", nullptr, 2},   {"height", nullptr, 1},
+        {"bricks", drawBricks, 0, nullptr},        {"planks", drawPlanks, 0, nullptr},
+        {"stone", drawStone, 0, nullptr},          {"metal", drawMetal, 0, nullptr},
+        {"normals", nullptr, 2, nullptr},          {"height", nullptr, 1, nullptr},
+        {"grass", nullptr, 0, grassAt},            {"rock", nullptr, 0, rockAt},
+        {"sand", nullptr, 0, sandAt},              {"snow", nullptr, 0, snowAt},
+        {"water_normals", nullptr, 0, waterNormalAt},
     };
     std::string list = "<!-- The 3D world's surface pictures. Made by tools/worldart; edit the tool, not this file. "
                        "-->\n<TEXTURES>\n";
     bool ok = true;
     for (const Picture& picture : pictures) {
         cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, kSize, kSize);
-        if (picture.draw) {
+        if (picture.shade) {
+            fillPixels(surface, picture.shade);
+        } else if (picture.draw) {
             cairo_t* cr = cairo_create(surface);
             picture.draw(cr);
             cairo_destroy(cr);
@@ -224,9 +506,15 @@ int main(int argc, char** argv)
             ok = false;
         }
         cairo_surface_destroy(surface);
-        list += "  <TEXTUR2D NAME=\"" + std::string(picture.name) + "\">\n    <FILE FILENAME=\"data\\World\\Textures\\" +
-                file + "\"/>\n  </TEXTUR2D>\n";
+        if (!picture.shade) // the meshes' pictures; the world's own list names the others
+            list += "  <TEXTUR2D NAME=\"" + std::string(picture.name) + "\">\n    <FILE FILENAME=\"data\\World\\Textures\\" +
+                    file + "\"/>\n  </TEXTUR2D>\n";
     }
+    ok = writeCubeDds(folder / "sky.dds", [](const Direction& d) { return argb(1.0, skyAt(d)); }) && ok;
+    ok = writeCubeDds(folder / "clouds.dds", [](const Direction& d) {
+             const double cover = cloudCoverAt(d);
+             return argb(cover, {cover, cover, cover});
+         }) && ok;
     list += "</TEXTURES>\n";
     std::FILE* out = std::fopen((folder / "world.tex").string().c_str(), "wb");
     ok = out && std::fwrite(list.data(), 1, list.size(), out) == list.size() && ok;

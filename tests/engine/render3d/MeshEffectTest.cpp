@@ -532,9 +532,12 @@ TEST(MeshEffectDemoWorldTest, TheObjectsNameOnlyMeshesTexturesEffectsAndPassesTh
     const std::set<std::wstring> textures = namesOf(readDemoFile(L"textures.tex"), L"TEXTUR2D");
     const std::set<std::wstring> bundles = namesOf(readDemoFile(L"effects.fxf"), L"EFFECT_BUNDLE");
     const std::set<std::wstring> passes = namesOf(readDemoFile(L"renderpass.rp"), L"RENDERPASS");
-    EXPECT_EQ(meshes.size(), 14u); // seven shapes and the coordinate marker's seven parts
-    EXPECT_EQ(textures, (std::set<std::wstring>{L"bricks", L"planks", L"stone", L"metal", L"normals", L"height"}));
-    EXPECT_EQ(bundles, (std::set<std::wstring>{L"MeshFX"}));
+    // Seven shapes, the coordinate marker's seven parts, the sky's dome and the sun's disc.
+    EXPECT_EQ(meshes.size(), 16u);
+    EXPECT_EQ(textures, (std::set<std::wstring>{L"bricks", L"planks", L"stone", L"metal", L"normals", L"height",
+                                                L"grass", L"rock", L"sand", L"snow", L"water_normals"}));
+    EXPECT_EQ(namesOf(readDemoFile(L"textures.tex"), L"TEXTURCUBE"), (std::set<std::wstring>{L"sky", L"clouds"}));
+    EXPECT_EQ(bundles, (std::set<std::wstring>{L"MeshFX", L"SkyFX"}));
     EXPECT_EQ(passes, (std::set<std::wstring>{L"Standard", L"Marker"}));
 
     XMLNode sun = readDemoFile(L"sunlight.sun");

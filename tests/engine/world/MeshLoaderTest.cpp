@@ -83,7 +83,7 @@ TEST_F(GeneratedMeshesTest, TheWorldListLoadsEveryShapeWithItsMaterialsAndTextur
     EXPECT_EQ(textures.getTexture2DCount(), 6u);
     MeshCache cache;
     MeshLoader loader(&textures);
-    EXPECT_EQ(loader.loadList(L"data\\World\\Meshes\\meshes.msh", cache), 14u) << log.text;
+    EXPECT_EQ(loader.loadList(L"data\\World\\Meshes\\meshes.msh", cache), 16u) << log.text;
     EXPECT_EQ(log.text, "");
     // Every face of every shape is clockwise seen from the side its normals face (the
     // device's front faces), and every material has its picture.
@@ -154,6 +154,24 @@ TEST_F(GeneratedMeshesTest, TheWorldListLoadsEveryShapeWithItsMaterialsAndTextur
         }
     }
     EXPECT_EQ(cache.findMesh(L"coords_rings")->subsetCount, 3u);
+
+    // The sky's dome and the sun's disc face the centre they are seen from; the disc lies
+    // around +z, where the sky effect turns it towards the sun.
+    for (const wchar_t* name : {L"skydome", L"sundisc"}) {
+        SCOPED_TRACE(std::string(name, name + wcslen(name)));
+        const StaticMesh* mesh = cache.findMesh(name);
+        ASSERT_NE(mesh, nullptr);
+        for (DWORD face = 0; face < mesh->getIndices().size() / 3; ++face) {
+            const D3DXVECTOR3 n = faceNormal(*mesh, face);
+            const MeshVertex& corner = mesh->getVertices()[mesh->getIndices()[3 * face]];
+            EXPECT_GT(D3DXVec3Dot(&n, &corner.normal), 0.0f) << "face " << face;
+            EXPECT_LT(D3DXVec3Dot(&corner.normal, &corner.position), 0.0f) << "face " << face;
+        }
+    }
+    EXPECT_NEAR(cache.findMesh(L"skydome")->localBox.maxCorner.y, 100.0f, 1e-3f);
+    EXPECT_NEAR(cache.findMesh(L"skydome")->localBox.minCorner.y, -100.0f, 1e-3f);
+    EXPECT_NEAR(cache.findMesh(L"sundisc")->localBox.minCorner.z, 1.0f, 1e-4f);
+    EXPECT_NEAR(cache.findMesh(L"sundisc")->localBox.maxCorner.z, 1.0f, 1e-4f);
 }
 
 TEST_F(GeneratedMeshesTest, TheBoxHasItsBoundsTangentsAndPicksTheFaceARayMeets)

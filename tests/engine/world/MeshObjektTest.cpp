@@ -235,7 +235,7 @@ TEST(ObjektFactoryTest, EveryTypeBuildsAMeshObjectAndKindsNotBuiltAreLogged)
         {L"TYPE=\"\"", true},          {L"", true},                   {L"TYPE=\"ROCKET\"", true},
         {L"TYPE=\"HEIGHTMAP\"", true}, {L"TYPE=\"CLIPMAP\"", true},
         {L"TYPE=\"WATER\"", true},     {L"TYPE=\"ICE\"", true},       {L"TYPE=\"REFLECTION\"", true},
-        {L"TYPE=\"SUN\"", true},       {L"TYPE=\"TREE\"", true},      {L"TYPE=\"STREET\"", true},
+        {L"TYPE=\"SUN\"", false},      {L"TYPE=\"TREE\"", true},      {L"TYPE=\"STREET\"", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(toNarrow(c.typeAttribute));
