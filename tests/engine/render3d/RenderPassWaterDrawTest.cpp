@@ -1,7 +1,8 @@
 // Mirrors and water drawn on a real device (SDL's offscreen driver, 128 x 96) with the demo
 // world's effects and sun: a mirror beside a red and green box shows the box with its sides
 // swapped, water shows what it reflects at quality 1 (and nothing of it at quality 0), and
-// at quality 2 what lies below its surface.
+// at quality 2 what lies below its surface; the clip plane keeps what lies below the water out
+// of its reflection and what lies above it out of its refraction.
 
 #define QUINDLE_TEST_COMPILES_SHADERS
 #include "tests/platform/OffscreenTestSupport.h"
@@ -223,11 +224,13 @@ TEST_F(RenderPassWaterDrawTest, AMirrorShowsTheBoxWithItsSidesSwapped)
 
 TEST_F(RenderPassWaterDrawTest, WaterShowsTheReflectionAtQualityOneAndNotAtZero)
 {
-    // A red box above water that mirrors strongly; the camera looks over the water at it.
+    // A red box above water that mirrors strongly, a green one below it where the mirrored
+    // scene would show it without the clip plane; the camera looks over the water at them.
     add(L"WATER", L"WaterFX", L"box", kWaterOnly, {0, 0, 0}, {8, 0.001f, 8}, 0,
         L"FRESNEL_FAKTOR=\"50\"");
     add(L"MESH", L"MeshFX", L"redbox", kAroundWater, {0, 1, 3}, {0.5f, 0.5f, 0.5f});
-    look({0, 1, -6}, {0, 0, 2});
+    add(L"MESH", L"MeshFX", L"greenbox", kAroundWater, {1.5f, -0.5f, 1}, {0.4f, 0.4f, 0.4f});
+    look({0, 2.5f, -6}, {0, 0, 2});
 
     manager.setWaterQuality(QUALITY_OFF);
     const Picture plain = frame(L"Lake");
@@ -237,15 +240,18 @@ TEST_F(RenderPassWaterDrawTest, WaterShowsTheReflectionAtQualityOneAndNotAtZero)
     manager.setWaterQuality(QUALITY_LOW);
     const Picture reflecting = frame(L"Lake");
     EXPECT_GT(reflecting.count(isRed), 20) << "the box's reflection on the water";
+    EXPECT_EQ(reflecting.count(isGreen), 0) << "nothing below the water is mirrored";
 }
 
 TEST_F(RenderPassWaterDrawTest, WaterShowsWhatLiesBelowItAtQualityTwo)
 {
-    // A green box under water seen from above; the water takes no reflection from there
-    // (fresnel factor 1) and no colour or fog of its own.
+    // A green box under water seen from above, a red one above it where the refraction would
+    // show it without the clip plane; the water takes no reflection from there (fresnel
+    // factor 1) and no colour or fog of its own.
     add(L"WATER", L"WaterFX", L"box", kWaterOnly, {0, 0, 0}, {8, 0.001f, 8}, 0,
         L"FRESNEL_FAKTOR=\"1\" WATER_COLOR_FLOAT=\"1 1 1 1\" FOG_COLOR_FLOAT=\"1 1 1 0\"");
     add(L"MESH", L"MeshFX", L"greenbox", kAroundWater, {0, -1.5f, 1}, {0.5f, 0.5f, 0.5f});
+    add(L"MESH", L"MeshFX", L"redbox", kAroundWater, {1.5f, 1, 1}, {0.4f, 0.4f, 0.4f});
     look({0, 4, -2}, {0, -1, 1});
 
     manager.setWaterQuality(QUALITY_LOW);
@@ -255,6 +261,7 @@ TEST_F(RenderPassWaterDrawTest, WaterShowsWhatLiesBelowItAtQualityTwo)
     manager.setWaterQuality(QUALITY_MEDIUM);
     const Picture medium = frame(L"Lake");
     EXPECT_GT(medium.count(isGreen), 20) << "the box under the water";
+    EXPECT_EQ(medium.count(isRed), 0) << "nothing above the water is refracted";
 }
 
 } // namespace
