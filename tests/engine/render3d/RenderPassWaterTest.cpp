@@ -3,8 +3,9 @@
 // composes only, 1 adds the reflection and begins the device's scene again right after it, 2
 // adds depth and refraction), the texture projection handed to the water effect, the target
 // sizes by quality with their storage made at the first render and the fallback when the
-// device refuses them, two mirrors drawn twice, the inner passes' names and activations, and
-// the technique word.
+// device refuses them, two mirrors drawn twice, the inner passes' names and activations, the
+// technique word, the water height, depth and eye handed to the depth image's effect, and the
+// water constants each technique sets.
 
 #define QUINDLE_TEST_COMPILES_SHADERS
 #include "tests/platform/OffscreenTestSupport.h"
@@ -32,6 +33,10 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
 #include <set>
 #include <string>
 #include <vector>
@@ -45,6 +50,30 @@ D3DDevice* device()
     return D3DInterface::getInstance()->getDevice();
 }
 
+// An effect that shows what the water pass hands to the depth image's objects.
+const char* const kDepthProbeEffect = R"(
+param float4x4 g_WorldViewProjection = 1 0 0 0  0 1 0 0  0 0 1 0  0 0 0 1
+param float g_fWaterHeight = 0
+param float g_MaxWaterRefracDepth = 0
+param float3 g_CameraPos = 0 0 0
+code VS
+layout(location = 0) in vec3 a_Position;
+void main() { gl_Position = lan_d3dClip(vec4(a_Position, 1.0) * g_WorldViewProjection); }
+end
+code PS
+out vec4 o_Colour;
+void main() { o_Colour = vec4(g_fWaterHeight, g_MaxWaterRefracDepth, g_CameraPos.x + g_CameraPos.y + g_CameraPos.z, 1.0); }
+end
+technique Render
+  pass P0
+    vertex VS
+    fragment PS
+  end
+end
+)";
+
+// The demo world's effects and, in a folder of its own, the bundle "ProbeFX" of the effect
+// above with the permutations "Render" and "RenderWaterDepth".
 class DeviceEnvironment : public ::testing::Environment {
 public:
     void SetUp() override
@@ -53,13 +82,30 @@ public:
         searchFolders().push_back(fromOsPath(QUINDLE_SOURCE_DIR));
         setEffectCacheEnabled(false);
         ASSERT_TRUE(EffectManager::getInstance()->loadFile(L"data\\World\\Demo\\effects.fxf"));
+        m_folder = std::filesystem::temp_directory_path() / ("water_pass_test_" + std::to_string(getpid()));
+        std::filesystem::create_directories(m_folder / "data" / "FX");
+        std::ofstream(m_folder / "data" / "FX" / "DepthProbe.fx") << kDepthProbeEffect;
+        searchFolders().push_back(fromOsPath(m_folder.string()));
+        XMLNode probe;
+        ASSERT_TRUE(readXML(probe,
+                            L"<FX><EFFECT_BUNDLE NAME=\"ProbeFX\"><EFFECT PRE_COMPILE=\"0\">"
+                            L"<FILE FILENAME=\"data\\FX\\DepthProbe.fx\"/></EFFECT><PERMUTATION NAME=\"Render\"/>"
+                            L"<PERMUTATION NAME=\"RenderWaterDepth\"/></EFFECT_BUNDLE></FX>",
+                            1));
+        EffectManager::getInstance()->load(probe);
+        ASSERT_NE(EffectManager::getInstance()->getEffectBundle(L"ProbeFX"), nullptr);
         MeshObjektTest::listBoxMesh(L"box");
     }
     void TearDown() override
     {
         D3DInterface::getInstance()->getMeshCache()->clear();
         EffectManager::getInstance()->clear();
+        std::error_code ignored;
+        std::filesystem::remove_all(m_folder, ignored);
     }
+
+private:
+    std::filesystem::path m_folder;
 };
 
 const ::testing::Environment* const g_environment = ::testing::AddGlobalTestEnvironment(new DeviceEnvironment);
@@ -82,7 +128,10 @@ protected:
         ASSERT_TRUE(readXML(passes,
                             L"<RENDERPASSES><RENDERPASS NAME=\"Lake\" TYPE=\"WATER\" QUALITY=\"LOW\" "
                             L"TECHNIQUE=\"T_DEPTH\"/><RENDERPASS NAME=\"Mirror\" TYPE=\"REFLECTION\" QUALITY=\"LOW\"/>"
-                            L"<ACTIVE_RENDERPASSES> \"|Lake|\" \"|Mirror|\" </ACTIVE_RENDERPASSES></RENDERPASSES>",
+                            L"<RENDERPASS NAME=\"Depth\" TECHNIQUE=\"T_DEPTH\"/>"
+                            L"<RENDERPASS NAME=\"Normal\" TECHNIQUE=\"T_NORMAL\"/>"
+                            L"<ACTIVE_RENDERPASSES> \"|Lake|\" \"|Mirror|\" \"|Depth|\" \"|Normal|\" "
+                            L"</ACTIVE_RENDERPASSES></RENDERPASSES>",
                             1));
         manager.load(passes, L"water.rp");
         lake = dynamic_cast<RenderPassWater*>(manager.findRenderPass(L"Lake"));
@@ -111,7 +160,7 @@ protected:
     // children given, at the position, with a flat box as its mesh. (A node of a pass admits
     // every inner word of it that no child of the node refuses.)
     BaseObjekt* add(const wchar_t* name, const wchar_t* type, const wchar_t* effect, const std::wstring& passes,
-                    const D3DXVECTOR3& at)
+                    const D3DXVECTOR3& at, const std::wstring& waterData = L"")
     {
         XMLNode element;
         EXPECT_TRUE(readXML(element,
@@ -119,7 +168,8 @@ protected:
                                 L"\"><BASE_DATA EFFECT=\"" + effect + L"\"><POSITION X=\"" + std::to_wstring(at.x) +
                                 L"\" Y=\"" + std::to_wstring(at.y) + L"\" Z=\"" + std::to_wstring(at.z) +
                                 L"\"/><SCALE X=\"0.5\" Y=\"0.01\" Z=\"0.5\"/><RENDERPASSES>" + passes +
-                                L"</RENDERPASSES></BASE_DATA><MESH_DATA NAME=\"box\"/></OBJEKT>",
+                                L"</RENDERPASSES></BASE_DATA><MESH_DATA NAME=\"box\"/><WATER_DATA " + waterData +
+                                L"/></OBJEKT>",
                             1));
         BaseObjekt* object = createObjekt(element, &objects);
         made.push_back(object);
@@ -340,6 +390,64 @@ TEST_F(RenderPassWaterTest, InnerPassesCarryTheNamesAndFollowTheActivation)
     for (RenderPass* inner : {&lake->getReflectionPass(), &lake->getRefractionPass(), &lake->getDepthPass()})
         EXPECT_EQ(inner->getActiveRefCnt(), 0);
     EXPECT_FALSE(lake->getTargets().isSetUp());
+}
+
+TEST_F(RenderPassWaterTest, TheDepthImagesEffectGetsTheWaterHeightItsDepthAndTheEye)
+{
+    add(L"Water", L"WATER", L"WaterFX", kWaterOnly, D3DXVECTOR3(3, 5, 7), L"MAX_REFRACT_DEPTH=\"12\"");
+    BaseObjekt* ground = add(L"Box", L"MESH", L"ProbeFX",
+                             L"<Lake><WATER ENABLED=\"0\"/><REFLECTION ENABLED=\"0\"/><REFRACTION ENABLED=\"0\"/></Lake>",
+                             D3DXVECTOR3(3, 2, 7));
+    camera.setEyePosition(D3DXVECTOR3(3, 9, 1));
+    camera.setLookAt(D3DXVECTOR3(3, 5, 7));
+    camera.updateMatrices();
+    manager.setWaterQuality(QUALITY_MEDIUM);
+    const std::vector<std::wstring> drawn = steps(*lake);
+    EXPECT_EQ(std::count(drawn.begin(), drawn.end(), L"Box"), 1) << "in the depth image only";
+    Effect* effect = ground->getEffect();
+    ASSERT_NE(effect, nullptr);
+    EXPECT_EQ(effect->getName(), L"RenderWaterDepth");
+    float values[3] = {};
+    ASSERT_TRUE(effect->getFloatArray(effect->getParameter(L"g_fWaterHeight"), values, 1));
+    EXPECT_EQ(values[0], 5.0f);
+    ASSERT_TRUE(effect->getFloatArray(effect->getParameter(L"g_MaxWaterRefracDepth"), values, 1));
+    EXPECT_EQ(values[0], 12.0f);
+    ASSERT_TRUE(effect->getFloatArray(effect->getParameter(L"g_CameraPos"), values, 3));
+    EXPECT_NEAR(values[0], 3.0f, 1e-4f);
+    EXPECT_NEAR(values[1], 9.0f, 1e-4f);
+    EXPECT_NEAR(values[2], 1.0f, 1e-4f);
+}
+
+TEST_F(RenderPassWaterTest, DepthPassesSetNoWaterConstantsAndNormalPassesOnlyTheWaves)
+{
+    BaseObjekt* water = add(L"Water", L"WATER", L"WaterFX", L"<Depth/><Normal/>" + std::wstring(kWaterOnly),
+                            D3DXVECTOR3(0, 0, 0), L"WATER_COLOR_FLOAT=\"0.25 0.5 0.75 1\" WAVE_HEIGHT=\"0.5 0.25\"");
+    manager.setWaterQuality(QUALITY_OFF);
+    struct Case {
+        const wchar_t* pass;
+        float waterRed; // 9 where it stays as set before
+        float bump;     // 7 where it stays as set before
+    };
+    const Case cases[] = {{L"Depth", 9.0f, 7.0f}, {L"Normal", 9.0f, 0.0f}, {L"Lake", 0.25f, 0.0f}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(toNarrow(c.pass));
+        water->selectTechnique(T_DIFFUSE, QUALITY_OFF);
+        Effect* effect = water->getEffect();
+        ASSERT_NE(effect, nullptr);
+        effect->setVector(effect->getParameter(L"g_WaterColor"), D3DXVECTOR4(9, 9, 9, 9));
+        effect->setFloat(effect->getParameter(L"g_Bump"), 7.0f);
+        effect->setVector(effect->getParameter(L"g_height_wave"), D3DXVECTOR4(0, 0, 0, 0));
+        const std::vector<std::wstring> drawn = steps(*manager.findRenderPass(c.pass));
+        EXPECT_EQ(std::count(drawn.begin(), drawn.end(), L"Water"), 1);
+        ASSERT_EQ(water->getEffect(), effect) << "the bundle has no permutation of its own for it";
+        float values[4] = {};
+        ASSERT_TRUE(effect->getFloatArray(effect->getParameter(L"g_WaterColor"), values, 4));
+        EXPECT_EQ(values[0], c.waterRed);
+        ASSERT_TRUE(effect->getFloatArray(effect->getParameter(L"g_Bump"), values, 1));
+        EXPECT_EQ(values[0], c.bump);
+        ASSERT_TRUE(effect->getFloatArray(effect->getParameter(L"g_height_wave"), values, 2));
+        EXPECT_EQ(values[1], 0.25f) << "every technique sets the waves";
+    }
 }
 
 TEST(RenderPassWaterTechniqueTest, TheTechniqueWordSetsTheMirrorsComposeButNotTheWater)
