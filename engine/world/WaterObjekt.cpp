@@ -272,6 +272,8 @@ void IceObjekt::render(Camera* camera)
     if (!camera || !getMesh() || !effect)
         return;
     setTextureNamed(*effect, L"g_Textur", m_surfaceTexture);
+    // A shader cannot tell an unbound texture from a black one: it is told.
+    setBoolNamed(*effect, L"g_useDiffTextur", m_surfaceTexture != nullptr);
     setRawNamed(*effect, L"g_colorlerp", &m_lerps.x, 12);
     renderWater(*camera);
 }

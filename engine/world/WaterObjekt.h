@@ -108,7 +108,8 @@ public:
 
     // A new copy of the object, one reference held.
     BaseObjekt* clone() const override;
-    // Sets "g_Textur" (the surface texture, or none) and "g_colorlerp", then draws as water.
+    // Sets "g_Textur" (the surface texture, or none), "g_useDiffTextur" (whether there is one)
+    // and "g_colorlerp", then draws as water.
     void render(Camera* camera) override;
 
     Texture2D* getSurfaceTexture() const { return m_surfaceTexture; }

@@ -30,7 +30,7 @@
 //   meshes.
 // - ICE: the surface texture g_Textur (tiled by g_tiling) lies over the water: g_colorlerp.x is
 //   its share seen from above, .y at a grazing view, .z scales the waves under the ice. Where
-//   no surface texture is bound the ice draws as water.
+//   the ice has no surface texture (g_useDiffTextur FALSE) it draws as water.
 // - MIRROR ("RenderReflection"): the reflection image tinted by g_WaterColor, nothing else.
 
 param float4x4 g_World = 1 0 0 0  0 1 0 0  0 0 1 0  0 0 0 1
@@ -50,6 +50,7 @@ param texture g_RefractionMap
 param texture g_DepthMap
 param texture g_BumpTextur
 param texture g_Textur
+param bool g_useDiffTextur = FALSE
 param float g_Bump = 0
 param float2 g_tiling_wave = 10 10
 param float2 g_height_wave = 0 0
@@ -177,7 +178,7 @@ void main()
 #endif
     vec3 colour = mix(below, mirrored, fresnel) + highlight + below * g_Emissive;
 #ifdef ICE
-    if (textureSize(g_Textur, 0).x > 0) {
+    if (g_useDiffTextur) {
         vec3 surface = texture(g_Textur, v_TexCoord * g_tiling).rgb * light;
         colour = mix(colour, surface, clamp(mix(g_colorlerp.x, g_colorlerp.y, fresnel), 0.0, 1.0));
     }

@@ -2,7 +2,8 @@
 // world's effects and sun: a mirror beside a red and green box shows the box with its sides
 // swapped, water shows what it reflects at quality 1 (and nothing of it at quality 0), and
 // at quality 2 what lies below its surface; the clip plane keeps what lies below the water out
-// of its reflection and what lies above it out of its refraction.
+// of its reflection and what lies above it out of its refraction; ice without a surface texture
+// draws as water, with one it shows the texture.
 
 #define QUINDLE_TEST_COMPILES_SHADERS
 #include "tests/platform/OffscreenTestSupport.h"
@@ -17,6 +18,8 @@
 #include "engine/devices/GLRenderTarget.h"
 #include "engine/graphics/EffectCache.h"
 #include "engine/graphics/EffectManager.h"
+#include "engine/graphics/Texture.h"
+#include "engine/graphics/TextureManager.h"
 #include "engine/render3d/LookAtCamera.h"
 #include "engine/render3d/RenderManager.h"
 #include "engine/render3d/RenderPassWater.h"
@@ -56,6 +59,19 @@ public:
         MeshObjektTest::listBoxMesh(L"box");
         MeshObjektTest::listBoxMesh(L"redbox")->materials[0].Diffuse = {1, 0, 0, 1};
         MeshObjektTest::listBoxMesh(L"greenbox")->materials[0].Diffuse = {0, 1, 0, 1};
+        // A 16 x 16 checker of dark and light grey for the ice's surface.
+        auto* checker = new Texture2D();
+        checker->setName(L"checker");
+        ASSERT_TRUE(checker->createEmpty(16, 16, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED));
+        D3DLOCKED_RECT locked;
+        RECT all = {0, 0, 16, 16};
+        ASSERT_TRUE(checker->lockRect(0, locked, &all, 0));
+        for (UINT y = 0; y < 16; ++y)
+            for (UINT x = 0; x < 16; ++x)
+                reinterpret_cast<DWORD*>(static_cast<BYTE*>(locked.pBits) + y * locked.Pitch)[x] =
+                    ((x / 4 + y / 4) % 2) ? 0xFFE0E0E0u : 0xFF202020u;
+        checker->unlockRect(0);
+        D3DInterface::getInstance()->getTextureManager()->addTexture(checker, true);
     }
     void TearDown() override
     {
@@ -86,6 +102,18 @@ struct Picture {
     UINT width = 0, height = 0;
 
     // How many pixels match, and the mean column of those.
+    // How many pixels differ from the other picture's by more than 8 in some channel.
+    int differing(const Picture& other) const
+    {
+        int n = 0;
+        for (std::size_t i = 0; i < pixels.size() && i < other.pixels.size(); ++i)
+            for (int shift : {0, 8, 16})
+                if (std::abs(channel(pixels[i], shift) - channel(other.pixels[i], shift)) > 8) {
+                    ++n;
+                    break;
+                }
+        return n;
+    }
     int count(bool (*match)(DWORD)) const
     {
         int n = 0;
@@ -152,10 +180,10 @@ protected:
     }
 
     // An object in the scene graph: the type, effect, mesh, pass nodes, place, scale, roll in
-    // degrees and "WATER_DATA" attributes given.
+    // degrees, "WATER_DATA" attributes and further blocks given.
     BaseObjekt* add(const wchar_t* type, const wchar_t* effect, const wchar_t* mesh, const std::wstring& passes,
                     const D3DXVECTOR3& at, const D3DXVECTOR3& scale, float roll = 0,
-                    const std::wstring& waterData = L"")
+                    const std::wstring& waterData = L"", const std::wstring& extra = L"")
     {
         auto xyz = [](const D3DXVECTOR3& v) {
             return L"X=\"" + std::to_wstring(v.x) + L"\" Y=\"" + std::to_wstring(v.y) + L"\" Z=\"" +
@@ -167,7 +195,7 @@ protected:
                                 L"\"><BASE_DATA EFFECT=\"" + effect + L"\"><POSITION " + xyz(at) + L"/><SCALE " +
                                 xyz(scale) + L"/><ROTATION YAW=\"0\" PITCH=\"0\" ROLL=\"" + std::to_wstring(roll) +
                                 L"\"/><RENDERPASSES>" + passes + L"</RENDERPASSES></BASE_DATA><MESH_DATA NAME=\"" +
-                                mesh + L"\"/><WATER_DATA " + waterData + L"/></OBJEKT>",
+                                mesh + L"\"/><WATER_DATA " + waterData + L"/>" + extra + L"</OBJEKT>",
                             1));
         BaseObjekt* object = createObjekt(element, &objects);
         made.push_back(object);
@@ -265,3 +293,32 @@ TEST_F(RenderPassWaterDrawTest, WaterShowsWhatLiesBelowItAtQualityTwo)
 }
 
 } // namespace
+
+TEST_F(RenderPassWaterDrawTest, IceWithoutASurfaceTextureDrawsAsWaterAndWithOneShowsIt)
+{
+    look({0, 2.5f, -6}, {0, 0, 2});
+    add(L"MESH", L"MeshFX", L"redbox", kAroundWater, {0, 1, 3}, {0.5f, 0.5f, 0.5f});
+    manager.setWaterQuality(QUALITY_LOW);
+    struct Step {
+        const wchar_t* type;
+        const wchar_t* effect;
+        const wchar_t* iceData;
+    };
+    const Step steps[] = {
+        {L"WATER", L"WaterFX", L""},
+        {L"ICE", L"IceFX", L"<ICE_DATA LERPS=\"0.8 0.8 1\"/>"},
+        {L"ICE", L"IceFX", L"<ICE_DATA LERPS=\"0.8 0.8 1\" SURFACE_TEXTURE=\"checker\"/>"},
+    };
+    std::vector<Picture> pictures;
+    for (const Step& step : steps) {
+        BaseObjekt* surface = add(step.type, step.effect, L"box", kWaterOnly, {0, 0, 0}, {8, 0.001f, 8}, 0,
+                                  L"FRESNEL_FAKTOR=\"50\" WATER_TILING=\"4 4\"", step.iceData);
+        pictures.push_back(frame(L"Lake"));
+        graph.removeObject(surface, true);
+        made.pop_back();
+        surface->release();
+    }
+    EXPECT_GT(pictures[0].count(isRed), 5) << "the water reflects the box";
+    EXPECT_EQ(pictures[0].differing(pictures[1]), 0) << "ice without a surface texture";
+    EXPECT_GT(pictures[0].differing(pictures[2]), 500) << "ice with the checker";
+}
