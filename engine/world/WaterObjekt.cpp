@@ -2,6 +2,7 @@
 
 #include "engine/core/LanthornEngine.h"
 #include "engine/core/PerfTimer.h"
+#include "engine/core/Text.h"
 #include "engine/core/XMLNode.h"
 #include "engine/devices/D3DDevice.h"
 #include "engine/devices/D3DInterface.h"
@@ -30,22 +31,6 @@ namespace {
 
 // [SECTION] Reading values
 
-// The text split at blanks, empty pieces dropped.
-std::vector<std::wstring> splitWaterValues(const std::wstring& text)
-{
-    std::vector<std::wstring> pieces;
-    std::wstring piece;
-    for (wchar_t c : text + L" ") {
-        if (c != L' ' && c != L'\t') {
-            piece += c;
-        } else if (!piece.empty()) {
-            pieces.push_back(piece);
-            piece.clear();
-        }
-    }
-    return pieces;
-}
-
 // Reads up to `count` blank-separated floats of the attribute `key` into `values` in order; a
 // value that is no finite number is logged and leaves its field.
 void readWaterFloats(const XMLNode& node, const wchar_t* key, float* values, size_t count)
@@ -53,17 +38,37 @@ void readWaterFloats(const XMLNode& node, const wchar_t* key, float* values, siz
     const XMLAttribute* attribute = node.getAttribute(key);
     if (!attribute)
         return;
-    const std::vector<std::wstring> pieces = splitWaterValues(attribute->getValue());
+    const std::vector<std::wstring> pieces = splitWords(attribute->getValue(), L" \t");
     for (size_t i = 0; i < pieces.size() && i < count; ++i)
         readObjektFloat(node, XMLProperty(pieces[i]), key, values[i]);
 }
 
-// Reads a hexadecimal AARRGGBB colour of the attribute `key` into r, g, b, a.
+// Whether the text is a hexadecimal number of at most eight digits ("0x" allowed before it).
+bool isHexColourText(const std::wstring& text)
+{
+    std::wstring digits = text;
+    while (!digits.empty() && (digits.back() == L' ' || digits.back() == L'\t'))
+        digits.pop_back();
+    size_t start = digits.find_first_not_of(L" \t");
+    if (start == std::wstring::npos)
+        return false;
+    digits = digits.substr(start);
+    if (digits.size() > 2 && digits[0] == L'0' && (digits[1] == L'x' || digits[1] == L'X'))
+        digits = digits.substr(2);
+    return !digits.empty() && digits.size() <= 8 && digits.find_first_not_of(L"0123456789abcdefABCDEF") == std::wstring::npos;
+}
+
+// Reads a hexadecimal AARRGGBB colour of the attribute `key` into r, g, b, a; text that is no
+// such number is logged and leaves the colour.
 void readWaterColour(const XMLNode& node, const wchar_t* key, D3DXVECTOR4& colour)
 {
     const XMLAttribute* attribute = node.getAttribute(key);
     if (!attribute)
         return;
+    if (!isHexColourText(attribute->getValue())) {
+        logObjektData(node, std::wstring(key) + L" \"" + attribute->getValue() + L"\" is no hexadecimal colour; ignored");
+        return;
+    }
     const unsigned argb = attribute->getUnsignedBase(16);
     const float perByte = 0.003921569f;
     colour = D3DXVECTOR4(perByte * float((argb >> 16) & 0xFF), perByte * float((argb >> 8) & 0xFF),

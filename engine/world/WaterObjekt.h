@@ -11,8 +11,8 @@
 //
 // The "WATER_DATA" child (read after "MESH_DATA") sets the colours, speeds, tilings, wave
 // height, fresnel factor and the refraction depth; "ICE_DATA" the ice's blend weights, surface
-// texture and refraction depth. Values that are no finite number are refused like missing ones,
-// with a log line naming the file and line.
+// texture and refraction depth. Values that are no finite number, and colours that are no
+// hexadecimal number, are refused like missing ones, with a log line naming the file and line.
 //
 // Drawing sets the water constants ("g_WaterColor", "g_time", "g_tiling_wave" ...) and draws
 // every subset of the mesh once with the object's own scale, rotation and position (no

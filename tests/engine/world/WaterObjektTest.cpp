@@ -119,6 +119,9 @@ TEST(WaterObjektDataTest, KeysAreReadInOrderAndValuesThatAreNoFiniteNumberAreRef
         {L"FOG_COLOR_FLOAT=\"0 0 0 -inf\"", fogAlpha, 0.25f, true},
         {L"WAVE_HEIGHT=\"0.5 nan\"", waveHeightU, 0.5f, true},
         {L"WAVE_TILING=\"3 inf\"", waveTilingV, 10.0f, true},
+        {L"WATER_COLOR=\"zz\"", red, 0.6f, true},
+        {L"WATER_COLOR=\"FF00FF00FF\"", red, 0.6f, true},
+        {L"FOG_COLOR=\"0xFF00FF00\"", fogGreen, 1.0f, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(toNarrow(c.data));
