@@ -118,7 +118,7 @@ void beginMirrorDeviceSceneAgain(D3DDevice& device, bool& ended)
 // Draws the scene of `inner` mirrored in the plane into the surface: a mirrored copy of the
 // camera, the plane as clip plane for it, culling turned. Ends the device's scene first
 // (`sceneEnded` tells whether one was open). Returns the copy, which the caller releases
-// (null when no image was drawn).
+// (null when the camera could not be copied).
 Camera* drawMirrored(D3DInterface& d3d, D3DRenderToSurface& renderToSurface, GLTexture& surface,
                      const D3DVIEWPORT9& viewport, const D3DXPLANE& plane, const Camera& camera, RenderPass& inner,
                      bool& sceneEnded)
