@@ -388,8 +388,7 @@ void D3DDevice::noteClipPlanesInForce()
     const DWORD planes = activeClipPlaneBits(m_states.values());
     if (planes != m_clipPlanesInForce) {
         m_clipPlanesInForce = planes;
-        m_clipPlanesInForce = activeClipPlaneBits(m_states.values());
-    m_clipPlaneSerial = nextClipPlaneSerial();
+        m_clipPlaneSerial = nextClipPlaneSerial();
     }
 }
 
@@ -650,8 +649,7 @@ HRESULT D3DDevice::SetClipPlane(DWORD index, const float* plane)
         return D3DERR_INVALIDCALL;
     if (!std::equal(plane, plane + 4, m_clipPlanes[index].begin())) {
         std::copy(plane, plane + 4, m_clipPlanes[index].begin());
-        m_clipPlanesInForce = activeClipPlaneBits(m_states.values());
-    m_clipPlaneSerial = nextClipPlaneSerial();
+        m_clipPlaneSerial = nextClipPlaneSerial();
     }
     return D3D_OK;
 }

@@ -6,6 +6,7 @@
 #include "engine/world/CoordsObjekt.h"
 #include "engine/world/MeshObjekt.h"
 #include "engine/world/SunObjekt.h"
+#include "engine/world/WaterObjekt.h"
 
 #include <new>
 
@@ -14,8 +15,7 @@ namespace Lanthorn {
 namespace {
 
 // The type words of kinds that are not built yet; each builds a mesh object for now.
-const wchar_t* const kLaterKinds[] = {L"SUN", L"HEIGHTMAP", L"CLIPMAP", L"WATER", L"ICE",
-                                      L"REFLECTION", L"TREE", L"STREET"};
+const wchar_t* const kLaterKinds[] = {L"HEIGHTMAP", L"CLIPMAP", L"TREE", L"STREET"};
 
 bool isLaterKind(const std::wstring& type)
 {
@@ -42,6 +42,12 @@ BaseObjekt* createObjekt(const XMLNode& element, ObjektManager* owner)
         return new (std::nothrow) AnimatedMeshObjekt(element, owner);
     if (type == L"SUN")
         return new (std::nothrow) SunObjekt(element, owner);
+    if (type == L"WATER")
+        return new (std::nothrow) WaterObjekt(element, owner);
+    if (type == L"ICE")
+        return new (std::nothrow) IceObjekt(element, owner);
+    if (type == L"REFLECTION")
+        return new (std::nothrow) ReflektionObjekt(element, owner);
     if (type != L"MESH" && type != L"IMESH") {
         const std::wstring what = isLaterKind(type) ? L"the kind \"" + type + L"\" is not built yet"
                                   : type.empty()    ? std::wstring(L"no TYPE")

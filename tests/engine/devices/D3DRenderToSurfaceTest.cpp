@@ -125,9 +125,8 @@ TEST_F(RenderToSurfaceTest, EndingASceneRebuildsTheMipChainOfAnAutoGenTarget)
                 for (UINT x = 0; x < 4; ++x) {
                     for (int channel = 0; channel < c.channels; ++channel) {
                         auto at = [&](UINT px, UINT py) { return level0[(py * 8 + px) * 4 + UINT(channel)]; };
-                        const float mean =
-                            (at(2 * x, 2 * y) + at(2 * x + 1, 2 * y) + at(2 * x, 2 * y + 1) + at(2 * x + 1, 2 * y + 1)) /
-                            4.0f;
+                        const float mean = (at(2 * x, 2 * y) + at(2 * x + 1, 2 * y) + at(2 * x, 2 * y + 1) +
+                                            at(2 * x + 1, 2 * y + 1)) / 4.0f;
                         EXPECT_NEAR(level1[(y * 4 + x) * 4 + UINT(channel)], mean, c.tolerance)
                             << "round " << round << ", texel " << x << "," << y << ", channel " << channel;
                     }

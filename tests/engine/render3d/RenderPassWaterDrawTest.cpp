@@ -1,0 +1,324 @@
+// Mirrors and water drawn on a real device (SDL's offscreen driver, 128 x 96) with the demo
+// world's effects and sun: a mirror beside a red and green box shows the box with its sides
+// swapped, water shows what it reflects at quality 1 (and nothing of it at quality 0), and
+// at quality 2 what lies below its surface; the clip plane keeps what lies below the water out
+// of its reflection and what lies above it out of its refraction; ice without a surface texture
+// draws as water, with one it shows the texture.
+
+#define QUINDLE_TEST_COMPILES_SHADERS
+#include "tests/platform/OffscreenTestSupport.h"
+#include "tests/engine/devices/DeviceInterfaceTestSupport.h"
+
+#include "engine/core/File.h"
+#include "engine/core/Text.h"
+#include "engine/core/XMLFile.h"
+#include "engine/core/XMLNode.h"
+#include "engine/devices/D3DDevice.h"
+#include "engine/devices/D3DInterface.h"
+#include "engine/devices/GLRenderTarget.h"
+#include "engine/graphics/EffectCache.h"
+#include "engine/graphics/EffectManager.h"
+#include "engine/graphics/Texture.h"
+#include "engine/graphics/TextureManager.h"
+#include "engine/render3d/LookAtCamera.h"
+#include "engine/render3d/RenderManager.h"
+#include "engine/render3d/RenderPassWater.h"
+#include "engine/render3d/SceneGraph.h"
+#include "engine/render3d/SunLightSystem.h"
+#include "engine/world/ObjektFactory.h"
+#include "engine/world/ObjektManager.h"
+#include "engine/world/WaterObjekt.h"
+#include "tests/engine/world/MeshObjektTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using namespace Lanthorn;
+
+namespace {
+
+constexpr UINT kWidth = 128;
+constexpr UINT kHeight = 96;
+constexpr DWORD kBlack = 0xFF000000u;
+
+D3DDevice* device()
+{
+    return D3DInterface::getInstance()->getDevice();
+}
+
+class DeviceEnvironment : public ::testing::Environment {
+public:
+    void SetUp() override
+    {
+        ASSERT_TRUE(startDeviceInterface(kWidth, kHeight, 1024, 768, {{kWidth, kHeight, 60, 22}, {1024, 768, 60, 22}}));
+        searchFolders().push_back(fromOsPath(QUINDLE_SOURCE_DIR));
+        setEffectCacheEnabled(false);
+        ASSERT_TRUE(EffectManager::getInstance()->loadFile(L"data\\World\\Demo\\effects.fxf"));
+        MeshObjektTest::listBoxMesh(L"box");
+        MeshObjektTest::listBoxMesh(L"redbox")->materials[0].Diffuse = {1, 0, 0, 1};
+        MeshObjektTest::listBoxMesh(L"greenbox")->materials[0].Diffuse = {0, 1, 0, 1};
+        // A 16 x 16 checker of dark and light grey for the ice's surface.
+        auto* checker = new Texture2D();
+        checker->setName(L"checker");
+        ASSERT_TRUE(checker->createEmpty(16, 16, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED));
+        D3DLOCKED_RECT locked;
+        RECT all = {0, 0, 16, 16};
+        ASSERT_TRUE(checker->lockRect(0, locked, &all, 0));
+        for (UINT y = 0; y < 16; ++y)
+            for (UINT x = 0; x < 16; ++x)
+                reinterpret_cast<DWORD*>(static_cast<BYTE*>(locked.pBits) + y * locked.Pitch)[x] =
+                    ((x / 4 + y / 4) % 2) ? 0xFFE0E0E0u : 0xFF202020u;
+        checker->unlockRect(0);
+        D3DInterface::getInstance()->getTextureManager()->addTexture(checker, true);
+    }
+    void TearDown() override
+    {
+        D3DInterface::getInstance()->getMeshCache()->clear();
+        EffectManager::getInstance()->clear();
+    }
+};
+
+const ::testing::Environment* const g_environment = ::testing::AddGlobalTestEnvironment(new DeviceEnvironment);
+
+int channel(DWORD pixel, int shift)
+{
+    return int((pixel >> shift) & 0xFF);
+}
+
+bool isRed(DWORD p)
+{
+    return channel(p, 16) > 60 && channel(p, 16) > 2 * channel(p, 8) + 10 && channel(p, 16) > 2 * channel(p, 0) + 10;
+}
+
+bool isGreen(DWORD p)
+{
+    return channel(p, 8) > 60 && channel(p, 8) > 2 * channel(p, 16) + 10 && channel(p, 8) > 2 * channel(p, 0) + 10;
+}
+
+struct Picture {
+    std::vector<DWORD> pixels;
+    UINT width = 0, height = 0;
+
+    // How many pixels match, and the mean column of those.
+    // How many pixels differ from the other picture's by more than 8 in some channel.
+    int differing(const Picture& other) const
+    {
+        int n = 0;
+        for (std::size_t i = 0; i < pixels.size() && i < other.pixels.size(); ++i)
+            for (int shift : {0, 8, 16})
+                if (std::abs(channel(pixels[i], shift) - channel(other.pixels[i], shift)) > 8) {
+                    ++n;
+                    break;
+                }
+        return n;
+    }
+    int count(bool (*match)(DWORD)) const
+    {
+        int n = 0;
+        for (DWORD p : pixels)
+            n += match(p) ? 1 : 0;
+        return n;
+    }
+    double meanColumn(bool (*match)(DWORD)) const
+    {
+        double sum = 0;
+        int n = 0;
+        for (UINT y = 0; y < height; ++y)
+            for (UINT x = 0; x < width; ++x)
+                if (match(pixels[std::size_t(y) * width + x])) {
+                    sum += x;
+                    ++n;
+                }
+        return n ? sum / n : -1.0;
+    }
+};
+
+// Pass nodes: the water only in "Lake"'s compose, what lies around it in the other images.
+const wchar_t* const kWaterOnly = L"<Lake><REFLECTION ENABLED=\"0\"/><REFRACTION ENABLED=\"0\"/><DEPTH ENABLED=\"0\"/></Lake>";
+const wchar_t* const kAroundWater = L"<Lake><WATER ENABLED=\"0\"/></Lake>";
+
+// A render manager with a plain pass "Direct", a reflection pass "Mirror" and a water pass
+// "Lake", all active, a scene graph lit by the demo world's noon sun, and a camera.
+class RenderPassWaterDrawTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        manager.setSceneGraph(&graph);
+        XMLNode passes;
+        ASSERT_TRUE(readXML(passes,
+                            L"<RENDERPASSES><RENDERPASS NAME=\"Direct\"/>"
+                            L"<RENDERPASS NAME=\"Mirror\" TYPE=\"REFLECTION\" QUALITY=\"HIGH\"/>"
+                            L"<RENDERPASS NAME=\"Lake\" TYPE=\"WATER\" QUALITY=\"HIGH\"/>"
+                            L"<ACTIVE_RENDERPASSES> \"|Direct|\" \"|Mirror|\" \"|Lake|\" </ACTIVE_RENDERPASSES></RENDERPASSES>",
+                            1));
+        manager.load(passes, L"draw.rp");
+        XMLNode sun;
+        ASSERT_TRUE(readXML(sun, L"data\\World\\Demo\\sunlight.sun", 0));
+        graph.getSunLightSystem().load(sun, L"sunlight.sun");
+        graph.getSunLightSystem().setTime(12, 0, 0);
+        graph.getSunLightSystem().update();
+        camera.setFov(60.0);
+        camera.setAspectRatio(float(kWidth) / float(kHeight));
+        camera.setNearFar(0.2, 100.0);
+    }
+
+    void TearDown() override
+    {
+        for (BaseObjekt* object : made) {
+            graph.removeObject(object, true);
+            object->release();
+        }
+    }
+
+    void look(const D3DXVECTOR3& eye, const D3DXVECTOR3& at)
+    {
+        camera.setEyePosition(eye);
+        camera.setLookAt(at);
+        camera.updateMatrices();
+    }
+
+    // An object in the scene graph: the type, effect, mesh, pass nodes, place, scale, roll in
+    // degrees, "WATER_DATA" attributes and further blocks given.
+    BaseObjekt* add(const wchar_t* type, const wchar_t* effect, const wchar_t* mesh, const std::wstring& passes,
+                    const D3DXVECTOR3& at, const D3DXVECTOR3& scale, float roll = 0,
+                    const std::wstring& waterData = L"", const std::wstring& extra = L"")
+    {
+        auto xyz = [](const D3DXVECTOR3& v) {
+            return L"X=\"" + std::to_wstring(v.x) + L"\" Y=\"" + std::to_wstring(v.y) + L"\" Z=\"" +
+                   std::to_wstring(v.z) + L"\"";
+        };
+        XMLNode element;
+        EXPECT_TRUE(readXML(element,
+                            L"<OBJEKT NAME=\"Thing" + std::to_wstring(made.size()) + L"\" TYPE=\"" + type +
+                                L"\"><BASE_DATA EFFECT=\"" + effect + L"\"><POSITION " + xyz(at) + L"/><SCALE " +
+                                xyz(scale) + L"/><ROTATION YAW=\"0\" PITCH=\"0\" ROLL=\"" + std::to_wstring(roll) +
+                                L"\"/><RENDERPASSES>" + passes + L"</RENDERPASSES></BASE_DATA><MESH_DATA NAME=\"" +
+                                mesh + L"\"/><WATER_DATA " + waterData + L"/>" + extra + L"</OBJEKT>",
+                            1));
+        BaseObjekt* object = createObjekt(element, &objects);
+        made.push_back(object);
+        graph.addObject(object, true);
+        return object;
+    }
+
+    // Draws the pass into the forward target cleared to black and reads it.
+    Picture frame(const wchar_t* passName)
+    {
+        Picture picture;
+        GLRenderTarget* surface = manager.getForwardRenderer().getSurface();
+        EXPECT_NE(surface, nullptr);
+        if (!surface)
+            return picture;
+        device()->SetRenderTarget(surface);
+        device()->clear(D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, kBlack, 1.0f, 0);
+        manager.findRenderPass(passName)->render(&camera);
+        EXPECT_TRUE(device()->readPixels(picture.pixels, picture.width, picture.height));
+        device()->SetRenderTarget(nullptr);
+        return picture;
+    }
+
+    SceneGraph graph;
+    RenderManager manager{-1, -1};
+    ObjektManager objects;
+    LookAtCamera camera{L"Test"};
+    std::vector<BaseObjekt*> made;
+};
+
+TEST_F(RenderPassWaterDrawTest, AMirrorShowsTheBoxWithItsSidesSwapped)
+{
+    // The box: red on the left half (x -1.6 .. -1), green on the right (-1 .. -0.4); a mirror
+    // at x = 1 facing it; the camera looks at the mirror from the box's side, 45 degrees off.
+    const std::wstring boxPasses = L"<Direct/><Mirror><COMPOSE ENABLED=\"0\"/></Mirror>";
+    add(L"MESH", L"MeshFX", L"redbox", boxPasses, {-1.3f, 0, 0}, {0.3f, 0.5f, 0.5f});
+    add(L"MESH", L"MeshFX", L"greenbox", boxPasses, {-0.7f, 0, 0}, {0.3f, 0.5f, 0.5f});
+    auto* glass = dynamic_cast<ReflektionObjekt*>(add(L"REFLECTION", L"WaterFX", L"box", L"<Mirror><REFLECTION ENABLED=\"0\"/></Mirror>",
+                                                      {1, 0, 0}, {3, 0.001f, 6}, 90, L"WATER_COLOR_FLOAT=\"1 1 1 1\""));
+    ASSERT_NE(glass, nullptr);
+    ASSERT_NEAR(glass->getReflectionPlane().a, -1.0f, 1e-4f) << "the mirror faces the box";
+    look({-3, 0, -6}, {1, 0, -2});
+
+    const Picture direct = frame(L"Direct");
+    ASSERT_GT(direct.count(isRed), 20);
+    ASSERT_GT(direct.count(isGreen), 20);
+    EXPECT_LT(direct.meanColumn(isRed), direct.meanColumn(isGreen)) << "seen directly: red on the left";
+
+    const Picture mirrored = frame(L"Mirror");
+    ASSERT_GT(mirrored.count(isRed), 20);
+    ASSERT_GT(mirrored.count(isGreen), 20);
+    EXPECT_GT(mirrored.meanColumn(isRed), mirrored.meanColumn(isGreen)) << "in the mirror: red on the right";
+}
+
+TEST_F(RenderPassWaterDrawTest, WaterShowsTheReflectionAtQualityOneAndNotAtZero)
+{
+    // A red box above water that mirrors strongly, a green one below it where the mirrored
+    // scene would show it without the clip plane; the camera looks over the water at them.
+    add(L"WATER", L"WaterFX", L"box", kWaterOnly, {0, 0, 0}, {8, 0.001f, 8}, 0,
+        L"FRESNEL_FAKTOR=\"50\"");
+    add(L"MESH", L"MeshFX", L"redbox", kAroundWater, {0, 1, 3}, {0.5f, 0.5f, 0.5f});
+    add(L"MESH", L"MeshFX", L"greenbox", kAroundWater, {1.5f, -0.5f, 1}, {0.4f, 0.4f, 0.4f});
+    look({0, 2.5f, -6}, {0, 0, 2});
+
+    manager.setWaterQuality(QUALITY_OFF);
+    const Picture plain = frame(L"Lake");
+    EXPECT_GT(plain.count([](DWORD p) { return p != kBlack; }), int(kWidth * kHeight / 3)) << "the water is drawn";
+    EXPECT_EQ(plain.count(isRed), 0) << "no reflection image at quality 0";
+
+    manager.setWaterQuality(QUALITY_LOW);
+    const Picture reflecting = frame(L"Lake");
+    EXPECT_GT(reflecting.count(isRed), 20) << "the box's reflection on the water";
+    EXPECT_EQ(reflecting.count(isGreen), 0) << "nothing below the water is mirrored";
+}
+
+TEST_F(RenderPassWaterDrawTest, WaterShowsWhatLiesBelowItAtQualityTwo)
+{
+    // A green box under water seen from above, a red one above it where the refraction would
+    // show it without the clip plane; the water takes no reflection from there (fresnel
+    // factor 1) and no colour or fog of its own.
+    add(L"WATER", L"WaterFX", L"box", kWaterOnly, {0, 0, 0}, {8, 0.001f, 8}, 0,
+        L"FRESNEL_FAKTOR=\"1\" WATER_COLOR_FLOAT=\"1 1 1 1\" FOG_COLOR_FLOAT=\"1 1 1 0\"");
+    add(L"MESH", L"MeshFX", L"greenbox", kAroundWater, {0, -1.5f, 1}, {0.5f, 0.5f, 0.5f});
+    add(L"MESH", L"MeshFX", L"redbox", kAroundWater, {1.5f, 1, 1}, {0.4f, 0.4f, 0.4f});
+    look({0, 4, -2}, {0, -1, 1});
+
+    manager.setWaterQuality(QUALITY_LOW);
+    const Picture low = frame(L"Lake");
+    EXPECT_EQ(low.count(isGreen), 0) << "no refraction image at quality 1";
+
+    manager.setWaterQuality(QUALITY_MEDIUM);
+    const Picture medium = frame(L"Lake");
+    EXPECT_GT(medium.count(isGreen), 20) << "the box under the water";
+    EXPECT_EQ(medium.count(isRed), 0) << "nothing above the water is refracted";
+}
+
+} // namespace
+
+TEST_F(RenderPassWaterDrawTest, IceWithoutASurfaceTextureDrawsAsWaterAndWithOneShowsIt)
+{
+    look({0, 2.5f, -6}, {0, 0, 2});
+    add(L"MESH", L"MeshFX", L"redbox", kAroundWater, {0, 1, 3}, {0.5f, 0.5f, 0.5f});
+    manager.setWaterQuality(QUALITY_LOW);
+    struct Step {
+        const wchar_t* type;
+        const wchar_t* effect;
+        const wchar_t* iceData;
+    };
+    const Step steps[] = {
+        {L"WATER", L"WaterFX", L""},
+        {L"ICE", L"IceFX", L"<ICE_DATA LERPS=\"0.8 0.8 1\"/>"},
+        {L"ICE", L"IceFX", L"<ICE_DATA LERPS=\"0.8 0.8 1\" SURFACE_TEXTURE=\"checker\"/>"},
+    };
+    std::vector<Picture> pictures;
+    for (const Step& step : steps) {
+        BaseObjekt* surface = add(step.type, step.effect, L"box", kWaterOnly, {0, 0, 0}, {8, 0.001f, 8}, 0,
+                                  L"FRESNEL_FAKTOR=\"50\" WATER_TILING=\"4 4\"", step.iceData);
+        pictures.push_back(frame(L"Lake"));
+        graph.removeObject(surface, true);
+        made.pop_back();
+        surface->release();
+    }
+    EXPECT_GT(pictures[0].count(isRed), 5) << "the water reflects the box";
+    EXPECT_EQ(pictures[0].differing(pictures[1]), 0) << "ice without a surface texture";
+    EXPECT_GT(pictures[0].differing(pictures[2]), 500) << "ice with the checker";
+}
