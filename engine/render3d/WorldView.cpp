@@ -8,6 +8,7 @@
 #include "engine/devices/D3DDevice.h"
 #include "engine/devices/D3DInterface.h"
 #include "engine/graphics/EffectManager.h"
+#include "engine/graphics/Texture.h"
 #include "engine/graphics/TextureManager.h"
 #include "engine/render3d/CameraManager.h"
 #include "engine/render3d/ForwardRenderer.h"
