@@ -194,8 +194,10 @@ void HeightMapObjekt::readSavedTerrainFile(const XMLNode& node)
     if (getName().empty() || !fileExists(fileName, GOBManager::getInstance()->getDefaultOrder()))
         return;
     XMLNode root;
-    if (!readXML(root, fileName, 0)) {
-        logDataError(fileName, 0, describeReadFailure(fileName) + L"; the saved terrain is not used");
+    bool repaired = false;
+    if (!readXML(root, fileName, 0, repaired) || repaired) {
+        logDataError(fileName, 0, (repaired ? std::wstring(L"damaged") : describeReadFailure(fileName)) +
+                                      L"; the saved terrain is not used");
         return;
     }
     m_savedFileRead = true;

@@ -354,7 +354,13 @@ void HeightMapObjekt::getNormalAtUV(D3DXVECTOR3& normal, const D3DXVECTOR2& uv, 
         normal = D3DXVECTOR3(0.0f, 1.0f, 0.0f);
         return;
     }
-    const Cell c = cellAt(uv);
+    Cell c = cellAt(uv);
+    // On the far edges (u or v = 1) the corners would coincide and the triangle have no area:
+    // the last cell answers there, at its far side.
+    if (c.i0 == c.i1)
+        c.i0 = m_size - 2, c.fx = 1.0f;
+    if (c.j0 == c.j1)
+        c.j0 = m_size - 2, c.fz = 1.0f;
     const TerrainVertex& v00 = m_vertices[index(c.i0, c.j0)];
     const TerrainVertex& v10 = m_vertices[index(c.i1, c.j0)];
     const TerrainVertex& v01 = m_vertices[index(c.i0, c.j1)];
@@ -457,8 +463,8 @@ void HeightMapObjekt::levelAround(const D3DXVECTOR3& centre, double radius, floa
     const Cell c = cellAt(uv);
     // The square of cells that covers the circle, in grid steps along each axis.
     const double cells = double(m_size - 1);
-    const double reachI = std::ceil(radius / std::fabs(double(getScale().x)) * cells) + 1.0;
-    const double reachJ = std::ceil(radius / std::fabs(double(getScale().z)) * cells) + 1.0;
+    const double reachI = std::ceil(radius / std::fabs(double(getScale().x)) * cells) + 2.0;
+    const double reachJ = std::ceil(radius / std::fabs(double(getScale().z)) * cells) + 2.0;
     const unsigned iFirst = unsigned(std::max(0.0, double(c.i0) - reachI));
     const unsigned jFirst = unsigned(std::max(0.0, double(c.j0) - reachJ));
     const unsigned iLast = unsigned(std::min(cells, double(c.i0) + reachI));

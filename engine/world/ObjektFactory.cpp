@@ -38,7 +38,7 @@ BaseObjekt* createObjekt(const XMLNode& element, ObjektManager* owner)
 
     if (type == L"COORDS")
         return new (std::nothrow) CoordsObjekt(element, owner);
-    if (type == L"HEIGHTMAP" || (type == L"CLIPMAP" && heightMapFromClipmap))
+    if (type == L"HEIGHTMAP" || (type == L"CLIPMAP" && clipmapToHeightMap))
         return new (std::nothrow) HeightMapObjekt(element, owner);
     if (type == L"ANI_MESH")
         return new (std::nothrow) AnimatedMeshObjekt(element, owner);
