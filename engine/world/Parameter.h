@@ -56,6 +56,9 @@ Parameter* createParameter(const XMLNode& node);
 // The deepest parameter tree `createParameter` builds.
 constexpr int MAX_PARAMETER_DEPTH = 64;
 
+// Layer ids a `LayerParameter` takes: 0 to MAX_PARAMETER_LAYERS - 1.
+constexpr int MAX_PARAMETER_LAYERS = 256;
+
 // One parameter tree per terrain layer, indexed by layer id; entries may be null.
 class LayerParameter : public NamedObject {
 public:
@@ -67,11 +70,11 @@ public:
     LayerParameter(const LayerParameter&) = delete;
     LayerParameter& operator=(const LayerParameter&) = delete;
 
-    // Each "PARAMETER" child in order into its "LAYER_ID" (default 0); a negative id is
-    // ignored with a log line. The name is not read again.
+    // Each "PARAMETER" child in order into its "LAYER_ID" (default 0); an id outside 0 to
+    // MAX_PARAMETER_LAYERS - 1 is ignored with a log line. The name is not read again.
     void load(XMLNode& node) override;
     // Stores an owned tree at `layerId`, growing the list with null entries and destroying
-    // the tree it replaces.
+    // the tree it replaces; a tree for an id outside 0 to MAX_PARAMETER_LAYERS - 1 is destroyed.
     void setParameter(Parameter* parameter, int layerId);
     // The tree of a layer, or null past the end.
     Parameter* getParameter(unsigned index) const;

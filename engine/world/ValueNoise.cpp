@@ -76,7 +76,23 @@ double valueNoise2D(double x, double y, double persistence, int octaves, int see
         frequency *= 2.0;
         amplitude *= persistence;
     }
-    return weights != 0.0 ? total / weights : 0.0;
+    if (weights == 0.0)
+        return 0.0;
+    const double mean = total / weights;
+    if (std::isfinite(mean) || !std::isfinite(persistence) || persistence == 0.0)
+        return std::isfinite(mean) ? mean : 0.0;
+    // The weights of a large persistence overflow; the mean is the same with every weight
+    // divided by the last one, which keeps them at most 1.
+    total = 0.0;
+    weights = 0.0;
+    frequency = 1.0;
+    for (int i = 0; i < octaves; ++i) {
+        const double weight = std::pow(1.0 / persistence, octaves - 1 - i);
+        total += weight * interpolatedNoise(x * frequency, y * frequency, seed);
+        weights += weight;
+        frequency *= 2.0;
+    }
+    return weights != 0.0 && std::isfinite(total / weights) ? total / weights : 0.0;
 }
 
 } // namespace Lanthorn

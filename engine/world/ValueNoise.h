@@ -9,7 +9,8 @@ namespace Lanthorn {
 constexpr int MAX_NOISE_OCTAVES = 24;
 
 // The weighted mean of `octaves` octaves of noise at (x, y): octave i has frequency 2^i and
-// weight persistence^i. 0 for an octave count of 0 or less.
+// weight persistence^i. 0 for an octave count of 0 or less and where the weights sum to 0
+// or give no number (a persistence that is no number).
 double valueNoise2D(double x, double y, double persistence, int octaves, int seed);
 // One octave: the smoothed lattice values around (x, y) blended with a cosine curve. The
 // lattice cell is found by truncation toward zero.
