@@ -542,7 +542,7 @@ TEST(MeshEffectDemoWorldTest, TheObjectsNameOnlyMeshesTexturesEffectsAndPassesTh
     const std::set<std::wstring> passes = namesOf(readDemoFile(L"renderpass.rp"), L"RENDERPASS");
     EXPECT_EQ(meshes.size(), 14u); // seven shapes and the coordinate marker's seven parts
     EXPECT_EQ(textures, (std::set<std::wstring>{L"bricks", L"planks", L"stone", L"metal", L"normals", L"height"}));
-    EXPECT_EQ(bundles, (std::set<std::wstring>{L"MeshFX"}));
+    EXPECT_EQ(bundles, (std::set<std::wstring>{L"MeshFX", L"TerrainFX"}));
     EXPECT_EQ(passes, (std::set<std::wstring>{L"Standard", L"Marker"}));
 
     XMLNode sun = readDemoFile(L"sunlight.sun");
