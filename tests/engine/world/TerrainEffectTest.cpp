@@ -1,7 +1,8 @@
 // The world's terrain effect (data/FX/World/Terrain.fx, bundle "TerrainFX" of the demo world's
 // effect list) on a real device (SDL's offscreen driver, 128 x 96): every permutation compiles
 // and reads what the height map and the passes set; a height-map terrain drawn through a plain
-// render pass shows no crack seen near and far, and shows its layers where their weights lie.
+// render pass shows no crack seen near and far, shows its layers where their weights lie, and
+// its colour map, bump, near and far texture scales, sun light and far cut-off each show.
 
 #define QUINDLE_TEST_COMPILES_SHADERS
 #include "tests/platform/OffscreenTestSupport.h"
@@ -29,6 +30,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <functional>
 #include <string>
 #include <vector>
@@ -46,8 +48,8 @@ D3DDevice* device()
     return D3DInterface::getInstance()->getDevice();
 }
 
-// A 16 x 16 texture of one colour (0xAARRGGBB) named `name` in the texture manager.
-void addTexture(const std::wstring& name, DWORD colour)
+// A 16 x 16 texture named `name` in the texture manager, its texels from `texel` (0xAARRGGBB).
+void addTexture(const std::wstring& name, const std::function<DWORD(UINT, UINT)>& texel)
 {
     auto* texture = new Texture2D();
     texture->setName(name);
@@ -57,9 +59,15 @@ void addTexture(const std::wstring& name, DWORD colour)
     ASSERT_TRUE(texture->lockRect(0, locked, &all, 0));
     for (UINT y = 0; y < 16; ++y)
         for (UINT x = 0; x < 16; ++x)
-            reinterpret_cast<DWORD*>(static_cast<BYTE*>(locked.pBits) + y * locked.Pitch)[x] = colour;
+            reinterpret_cast<DWORD*>(static_cast<BYTE*>(locked.pBits) + y * locked.Pitch)[x] = texel(x, y);
     texture->unlockRect(0);
     D3DInterface::getInstance()->getTextureManager()->addTexture(texture, true);
+}
+
+// A texture of one colour.
+void addTexture(const std::wstring& name, DWORD colour)
+{
+    addTexture(name, [colour](UINT, UINT) { return colour; });
 }
 
 class DeviceEnvironment : public ::testing::Environment {
@@ -73,6 +81,11 @@ public:
         addTexture(L"grass", 0xFF40C040u);
         addTexture(L"red", 0xFFFF0000u);
         addTexture(L"blue", 0xFF0000FFu);
+        addTexture(L"grey", 0xFF808080u);
+        addTexture(L"checker", [](UINT x, UINT y) { return ((x / 2 + y / 2) % 2) ? 0xFF606060u : 0xFF202020u; });
+        addTexture(L"flat", 0xFF8080FFu);
+        // Ridges across u: the normal leans one way and the other.
+        addTexture(L"ridges", [](UINT x, UINT) { return (x % 4 < 2) ? 0xFFE080B0u : 0xFF2080B0u; });
     }
     void TearDown() override { EffectManager::getInstance()->clear(); }
 };
@@ -88,7 +101,26 @@ struct Picture {
     std::vector<DWORD> pixels;
     UINT width = 0, height = 0;
     DWORD at(UINT x, UINT y) const { return pixels.at(std::size_t(y) * width + x); }
+    DWORD centre() const { return at(width / 2, height / 2); }
 };
+
+int brightness(DWORD pixel)
+{
+    return channel(pixel, 16) + channel(pixel, 8) + channel(pixel, 0);
+}
+
+// How many pixels of two pictures differ by more than 8 in some channel.
+int differingPixels(const Picture& a, const Picture& b)
+{
+    int count = 0;
+    for (std::size_t i = 0; i < a.pixels.size() && i < b.pixels.size(); ++i)
+        for (int shift : {0, 8, 16})
+            if (std::abs(channel(a.pixels[i], shift) - channel(b.pixels[i], shift)) > 8) {
+                ++count;
+                break;
+            }
+    return count;
+}
 
 // [SECTION] The permutations
 
@@ -174,15 +206,20 @@ protected:
         }
     }
 
-    // The terrain with these "HEIGHTMAP_DATA" children and "TEXTURES" attributes, loaded.
-    void addTerrain(const std::wstring& data, const std::wstring& textures)
+    // The terrain (in place of the one before) with these "HEIGHTMAP_DATA" children and
+    // "TEXTURES" attributes, and these attributes of "BASE_DATA" and "HEIGHTMAP_DATA", loaded.
+    void addTerrain(const std::wstring& data, const std::wstring& textures, const std::wstring& base = L"",
+                    const std::wstring& dataAttributes = L"")
     {
+        TearDown();
+        terrain = nullptr;
         XMLNode element;
         ASSERT_TRUE(readXML(element,
-                            L"<OBJEKT NAME=\"Valley\" TYPE=\"HEIGHTMAP\"><BASE_DATA EFFECT=\"TerrainFX\">"
-                            L"<SCALE X=\"64\" Y=\"1\" Z=\"64\"/><RENDERPASSES DEFAULT=\"0\"><Standard/></RENDERPASSES>"
-                            L"</BASE_DATA><HEIGHTMAP_DATA SIZE=\"64\" BLEND_SIZE=\"16\" RAND_FAKTOR=\"1\">" +
-                                data + L"</HEIGHTMAP_DATA><TEXTURES " + textures + L"/></OBJEKT>",
+                            L"<OBJEKT NAME=\"Valley\" TYPE=\"HEIGHTMAP\"><BASE_DATA EFFECT=\"TerrainFX\" " + base +
+                                L"><SCALE X=\"64\" Y=\"1\" Z=\"64\"/><RENDERPASSES DEFAULT=\"0\"><Standard/>"
+                                L"</RENDERPASSES></BASE_DATA><HEIGHTMAP_DATA SIZE=\"64\" BLEND_SIZE=\"16\" "
+                                L"RAND_FAKTOR=\"1\" " +
+                                dataAttributes + L">" + data + L"</HEIGHTMAP_DATA><TEXTURES " + textures + L"/></OBJEKT>",
                             1));
         terrain = new HeightMapObjekt(element, &objects);
         terrain->postLoad(0);
@@ -287,6 +324,56 @@ TEST_F(TerrainDrawTest, TheLayersShowWhereTheirWeightsLie)
     EXPECT_GT(channel(right, 0), 60);
     EXPECT_LE(channel(right, 16), 4);
     EXPECT_LE(channel(left, 8) + channel(right, 8), 8) << "no layer brings green";
+}
+
+TEST_F(TerrainDrawTest, ColourMapBumpNearAndFarScalesSunAndFarDistanceEachShow)
+{
+    // Flat ground under a checker layer, 4 repeats near and 1 far across the terrain (scales
+    // are shares of the terrain's 64 units), seen from 40 above; the blend distances put the
+    // whole view near or far.
+    auto texParameter = [](const wchar_t* start, const wchar_t* end) {
+        return std::wstring(L"<TEX_PARAMETER><NEAR_FAR_BLENDING START_BLEND=\"") + start + L"\" END_BLEND=\"" + end +
+               L"\"/><SCALE LAYER_ID=\"0\" NEAR=\"0.0625\" FAR=\"0.015625\"/>"
+               L"<PARAMETER LAYER_ID=\"0\" TYPE=\"STATIC\" VALUE=\"1\"/></TEX_PARAMETER>";
+    };
+    const std::wstring near = texParameter(L"1000", L"2000"), far = texParameter(L"0", L"0.001");
+    const std::wstring checker = L"TEX_TERRAIN0=\"checker\"";
+    struct Variant {
+        std::wstring data, textures, base, dataAttributes;
+    };
+    const Variant variants[] = {
+        {near, checker, L"", L""},
+        {near, checker + L" TEX_COLORMAP=\"grey\"", L"", L""},
+        {near, checker + L" TEX_BUMP0=\"flat\"", L"", L"BUMP=\"1\""},
+        {near, checker + L" TEX_BUMP0=\"ridges\"", L"", L"BUMP=\"1\""},
+        {far, checker, L"", L""},
+        {near, checker, L"FAR_DIST=\"1 10 20\"", L""},
+        {near, checker, L"FAR_DIST=\"1 500 1000\"", L""},
+    };
+    std::vector<Picture> pictures;
+    for (const Variant& variant : variants) {
+        addTerrain(variant.data, variant.textures, variant.base, variant.dataAttributes);
+        pictures.push_back(frame(D3DXVECTOR3(0, 40, 0), D3DXVECTOR3(0, 0, 1)));
+        ASSERT_EQ(pictures.back().pixels.size(), std::size_t(kWidth) * kHeight);
+    }
+    const Picture& plain = pictures[0];
+    EXPECT_GT(brightness(plain.centre()), 30);
+    for (UINT x : {kWidth / 3, kWidth / 2, 2 * kWidth / 3})
+        for (int shift : {0, 8, 16})
+            EXPECT_NEAR(channel(pictures[1].at(x, kHeight / 2), shift), channel(plain.at(x, kHeight / 2), shift) * 128 / 255,
+                        3)
+                << "the grey colour map halves the colour";
+    EXPECT_EQ(differingPixels(plain, pictures[2]), 0) << "a flat bump texture";
+    EXPECT_GT(differingPixels(plain, pictures[3]), 500) << "ridges";
+    EXPECT_GT(differingPixels(plain, pictures[4]), 500) << "far scale";
+    EXPECT_EQ(pictures[5].centre(), kClear) << "beyond the cut-off at 20";
+    EXPECT_EQ(differingPixels(plain, pictures[6]), 0) << "well before the fade";
+
+    addTerrain(near, checker);
+    graph.getSunLightSystem().setTime(0, 0, 0);
+    graph.getSunLightSystem().update();
+    const Picture night = frame(D3DXVECTOR3(0, 40, 0), D3DXVECTOR3(0, 0, 1));
+    EXPECT_GT(brightness(plain.centre()), brightness(night.centre()) + 60) << "the sun lights the terrain at noon";
 }
 
 } // namespace
