@@ -2,7 +2,8 @@
 // effect list) on a real device (SDL's offscreen driver, 128 x 96): every permutation compiles
 // and reads what the height map and the passes set; a height-map terrain drawn through a plain
 // render pass shows no crack seen near and far, shows its layers where their weights lie, and
-// its colour map, bump, near and far texture scales, sun light and far cut-off each show.
+// its colour map, bump, near and far texture scales, sun light and far cut-off each show; the
+// depth, water-depth and shadow permutations write what their passes read.
 
 #define QUINDLE_TEST_COMPILES_SHADERS
 #include "tests/platform/OffscreenTestSupport.h"
@@ -23,6 +24,7 @@
 #include "engine/render3d/LookAtCamera.h"
 #include "engine/render3d/RenderManager.h"
 #include "engine/render3d/RenderPass.h"
+#include "engine/devices/GLTexture.h"
 #include "engine/render3d/SceneGraph.h"
 #include "engine/render3d/SunLightSystem.h"
 #include "engine/world/HeightMapObjekt.h"
@@ -32,6 +34,7 @@
 
 #include <cstdlib>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -374,6 +377,90 @@ TEST_F(TerrainDrawTest, ColourMapBumpNearAndFarScalesSunAndFarDistanceEachShow)
     graph.getSunLightSystem().update();
     const Picture night = frame(D3DXVECTOR3(0, 40, 0), D3DXVECTOR3(0, 0, 1));
     EXPECT_GT(brightness(plain.centre()), brightness(night.centre()) + 60) << "the sun lights the terrain at noon";
+}
+
+TEST_F(TerrainDrawTest, DepthWaterDepthAndShadowPermutationsDrawWhatTheirPassesRead)
+{
+    // Flat ground at height 0 seen from 40 above, drawn with each permutation as its pass
+    // selects it.
+    addTerrain(L"<TEX_PARAMETER><PARAMETER LAYER_ID=\"0\" TYPE=\"STATIC\" VALUE=\"1\"/></TEX_PARAMETER>",
+               L"TEX_TERRAIN0=\"grass\"");
+    camera.setEyePosition(D3DXVECTOR3(0, 40, 0));
+    camera.setLookAt(D3DXVECTOR3(0, 0, 1));
+    camera.updateMatrices();
+    auto draw = [this](int technique, int quality, const std::function<void(Effect&)>& set) {
+        Picture picture;
+        terrain->calcCameraParams(&camera, nullptr);
+        terrain->selectTechnique(technique, quality);
+        Effect* effect = terrain->getEffect();
+        EXPECT_NE(effect, nullptr);
+        GLRenderTarget* surface = manager.getForwardRenderer().getSurface();
+        if (!effect || !surface)
+            return picture;
+        std::vector<BaseObjekt*> list = {terrain};
+        graph.setLightParams(list);
+        set(*effect);
+        device()->SetRenderTarget(surface);
+        device()->clear(D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, kClear, 1.0f, 0);
+        EXPECT_TRUE(effect->setTechnique(effect->getTechnique(0)));
+        unsigned passes = 0;
+        EXPECT_TRUE(effect->begin(&passes));
+        EXPECT_TRUE(effect->beginPass(0));
+        terrain->render(&camera);
+        effect->endPass();
+        effect->end();
+        EXPECT_TRUE(device()->readPixels(picture.pixels, picture.width, picture.height));
+        device()->SetRenderTarget(nullptr);
+        return picture;
+    };
+
+    // The depth of the ground 40 ahead: z / w = f / (f - n) * (1 - n / 40) with n 0.5, f 2000.
+    const Picture depth = draw(T_DEPTH, QUALITY_LOW, [](Effect&) {});
+    ASSERT_FALSE(depth.pixels.empty());
+    EXPECT_NEAR(channel(depth.centre(), 16), int(2000.0 / 1999.5 * (1.0 - 0.5 / 40.0) * 255.0 + 0.5), 2);
+    EXPECT_EQ(channel(depth.centre(), 8), 255);
+
+    // Water at 0.5 with a refraction depth of 2: the ground lies a quarter of it below.
+    const Picture water = draw(T_DEPTH_WATER, QUALITY_LOW, [](Effect& effect) {
+        effect.setFloat(effect.getParameter(L"g_fWaterHeight"), 0.5f);
+        effect.setFloat(effect.getParameter(L"g_MaxWaterRefracDepth"), 2.0f);
+    });
+    ASSERT_FALSE(water.pixels.empty());
+    EXPECT_NEAR(channel(water.centre(), 16), 64, 2);
+    EXPECT_EQ(channel(water.centre(), 8), 0);
+
+    // A shadow map seen from the camera itself: an occluder at the near plane over its left
+    // half, nothing over its right half.
+    std::unique_ptr<GLTexture> map = GLTexture::create(16, 16, 1, 0, D3DFMT_R32F, D3DPOOL_MANAGED);
+    ASSERT_TRUE(map);
+    D3DLOCKED_RECT locked;
+    ASSERT_EQ(map->LockRect(0, &locked, nullptr, 0), D3D_OK);
+    for (UINT y = 0; y < 16; ++y)
+        for (UINT x = 0; x < 16; ++x)
+            reinterpret_cast<float*>(static_cast<BYTE*>(locked.pBits) + y * locked.Pitch)[x] = x < 8 ? 0.0f : 1.0f;
+    map->UnlockRect(0);
+    // "SHADOW_RECEIVE" 0 gives the surface all the shadowed light back (g_Shadow 1).
+    for (const wchar_t* receive : {L"1", L"0"}) {
+        addTerrain(L"<TEX_PARAMETER><PARAMETER LAYER_ID=\"0\" TYPE=\"STATIC\" VALUE=\"1\"/></TEX_PARAMETER>",
+                   L"TEX_TERRAIN0=\"grass\"", L"", std::wstring(L"SHADOW_RECEIVE=\"") + receive + L"\"");
+        for (int quality : {QUALITY_LOW, QUALITY_MEDIUM, QUALITY_HIGH}) {
+            SCOPED_TRACE(quality);
+            const Picture shadowed = draw(T_SHADOW, quality, [&](Effect& effect) {
+                effect.setMatrix(effect.getParameter(L"g_ViewToLightProj"), camera.getProjectionMatrix());
+                effect.setTexture(effect.getParameter(L"g_ShadowTexture"), map.get());
+            });
+            terrain->getEffect()->setTexture(terrain->getEffect()->getParameter(L"g_ShadowTexture"), nullptr);
+            ASSERT_FALSE(shadowed.pixels.empty());
+            const int left = brightness(shadowed.at(kWidth / 4, kHeight / 2));
+            const int right = brightness(shadowed.at(3 * kWidth / 4, kHeight / 2));
+            if (receive == std::wstring(L"1")) {
+                EXPECT_GT(right, left + 60) << "the left half lies in shadow";
+                EXPECT_GT(left, 10) << "the shadow keeps the ambient light";
+            } else {
+                EXPECT_NEAR(left, right, 3) << "a surface that receives no shadow";
+            }
+        }
+    }
 }
 
 } // namespace
