@@ -3,7 +3,8 @@
 // and reads what the height map and the passes set; a height-map terrain drawn through a plain
 // render pass shows no crack seen near and far, shows its layers where their weights lie, and
 // its colour map, bump, near and far texture scales, sun light and far cut-off each show; the
-// depth, water-depth and shadow permutations write what their passes read.
+// depth, water-depth and shadow permutations write what their passes read; the device's clip
+// planes cut the terrain.
 
 #define QUINDLE_TEST_COMPILES_SHADERS
 #include "tests/platform/OffscreenTestSupport.h"
@@ -461,6 +462,23 @@ TEST_F(TerrainDrawTest, DepthWaterDepthAndShadowPermutationsDrawWhatTheirPassesR
             }
         }
     }
+}
+
+TEST_F(TerrainDrawTest, TheDevicesClipPlanesCutTheTerrain)
+{
+    addTerrain(L"", L"TEX_TERRAIN0=\"red\" TEX_TERRAIN2=\"blue\"");
+    // Keeps x >= 0 in Direct3D clip space: the right half of the target.
+    const float right[4] = {1, 0, 0, 0};
+    device()->SetClipPlane(0, right);
+    device()->SetRenderState(D3DRS_CLIPPLANEENABLE, 1);
+    const Picture clipped = frame(D3DXVECTOR3(0, 40, 0), D3DXVECTOR3(0, 0, 1));
+    device()->SetRenderState(D3DRS_CLIPPLANEENABLE, 0);
+    const Picture whole = frame(D3DXVECTOR3(0, 40, 0), D3DXVECTOR3(0, 0, 1));
+    ASSERT_EQ(clipped.pixels.size(), std::size_t(kWidth) * kHeight);
+    ASSERT_EQ(whole.pixels.size(), std::size_t(kWidth) * kHeight);
+    EXPECT_NE(whole.at(kWidth / 4, kHeight / 2), kClear);
+    EXPECT_EQ(clipped.at(kWidth / 4, kHeight / 2), kClear) << "cut away";
+    EXPECT_EQ(clipped.at(3 * kWidth / 4, kHeight / 2), whole.at(3 * kWidth / 4, kHeight / 2)) << "kept";
 }
 
 } // namespace
