@@ -2,7 +2,10 @@
 
 #include "engine/core/File.h"
 #include "engine/core/GOBFile.h"
+#include "engine/core/LanthornEngine.h"
 #include "engine/core/Logger.h"
+#include "engine/core/Spline.h"
+#include "engine/core/SplineManager.h"
 #include "engine/core/XMLFile.h"
 #include "engine/core/XMLNode.h"
 #include "engine/devices/D3DDevice.h"
@@ -49,6 +52,37 @@ std::wstring worldFile(const std::wstring& folder, const wchar_t* name)
     return path + name;
 }
 
+// Registers the splines of the folder's "splines.spl" (each child of its root a spline node)
+// with the engine's spline manager, so that the objects read next find them by name. A folder
+// without the file has no splines; a broken file, or a spline without a name, is logged. A
+// name that is registered already keeps its first spline.
+void registerWorldSplines(const std::wstring& folder)
+{
+    LanthornEngine* engine = LanthornEngine::getInstance();
+    SplineManager* manager = engine ? engine->getSplineManager() : nullptr;
+    const std::wstring path = worldFile(folder, L"splines.spl");
+    if (!manager || !fileExists(path, GOBManager::getInstance()->getDefaultOrder()))
+        return;
+    XMLNode root;
+    if (!readXML(root, path, 0)) {
+        logDataError(path, 0, describeReadFailure(path) + L"; the world has no splines");
+        return;
+    }
+    for (unsigned i = 0; i < root.getChildCount(); ++i) {
+        XMLNode* node = root.getChild(std::wstring(), int(i));
+        const XMLAttribute* name = node ? node->getAttribute(L"NAME") : nullptr;
+        if (!name || name->getValue().empty()) {
+            logDataError(path, node ? node->getLine() : 0, L"a spline without NAME; skipped");
+            continue;
+        }
+        if (manager->getSpline(name->getValue()))
+            continue;
+        Spline* spline = new Spline(*node);
+        manager->addSpline(spline);
+        spline->release();
+    }
+}
+
 } // namespace
 
 // [SECTION] Loading
@@ -82,9 +116,12 @@ WorldView::~WorldView()
 int WorldView::load(const std::wstring& folder)
 {
     int read = 0;
-    for (int i = 0; i < 6; ++i)
+    for (int i = 0; i < 6; ++i) {
+        if (i == 5)
+            registerWorldSplines(folder);
         if (loadFile(folder, i))
             ++read;
+    }
     m_renderManager.setSceneGraph(&m_sceneGraph);
     frameWorld();
     loadCameras(folder);

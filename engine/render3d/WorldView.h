@@ -7,7 +7,8 @@
 // for it: "effects.fxf" (effect list), "textures.tex" (texture list), "meshes.msh" (mesh
 // list), "renderpass.rp" (a second render-pass file, added to the manager's), "sunlight.sun"
 // (the sun of the scene graph) and "objects.wld" (the object file; its objects join the scene
-// graph as the file says). A missing or broken file is logged and the rest still loads. The
+// graph as the file says). Just before the objects, the optional "splines.spl" registers its
+// splines with the engine's spline manager, so that objects find them by name. A missing or broken file is logged and the rest still loads. The
 // scene graph is then handed to the render manager again, so the passes just made draw it, and
 // the camera "WORLD" is placed to see the whole world. Last, the optional camera file
 // "cameras.cam" registers its cameras with the camera manager; when it has none, "WORLD" is

@@ -4,6 +4,7 @@
 #include "engine/core/XMLNode.h"
 #include "engine/world/AnimatedMeshObjekt.h"
 #include "engine/world/CoordsObjekt.h"
+#include "engine/world/HeightMapObjekt.h"
 #include "engine/world/MeshObjekt.h"
 #include "engine/world/SunObjekt.h"
 #include "engine/world/WaterObjekt.h"
@@ -15,7 +16,7 @@ namespace Lanthorn {
 namespace {
 
 // The type words of kinds that are not built yet; each builds a mesh object for now.
-const wchar_t* const kLaterKinds[] = {L"HEIGHTMAP", L"CLIPMAP", L"TREE", L"STREET"};
+const wchar_t* const kLaterKinds[] = {L"CLIPMAP", L"TREE", L"STREET"};
 
 bool isLaterKind(const std::wstring& type)
 {
@@ -38,6 +39,8 @@ BaseObjekt* createObjekt(const XMLNode& element, ObjektManager* owner)
 
     if (type == L"COORDS")
         return new (std::nothrow) CoordsObjekt(element, owner);
+    if (type == L"HEIGHTMAP" || (type == L"CLIPMAP" && clipmapToHeightMap))
+        return new (std::nothrow) HeightMapObjekt(element, owner);
     if (type == L"ANI_MESH")
         return new (std::nothrow) AnimatedMeshObjekt(element, owner);
     if (type == L"SUN")

@@ -537,7 +537,7 @@ TEST(MeshEffectDemoWorldTest, TheObjectsNameOnlyMeshesTexturesEffectsAndPassesTh
     EXPECT_EQ(textures, (std::set<std::wstring>{L"bricks", L"planks", L"stone", L"metal", L"normals", L"height",
                                                 L"grass", L"rock", L"sand", L"snow", L"water_normals"}));
     EXPECT_EQ(namesOf(readDemoFile(L"textures.tex"), L"TEXTURCUBE"), (std::set<std::wstring>{L"sky", L"clouds"}));
-    EXPECT_EQ(bundles, (std::set<std::wstring>{L"MeshFX", L"SkyFX", L"WaterFX", L"IceFX"}));
+    EXPECT_EQ(bundles, (std::set<std::wstring>{L"MeshFX", L"TerrainFX", L"SkyFX", L"WaterFX", L"IceFX"}));
     EXPECT_EQ(passes, (std::set<std::wstring>{L"Standard", L"Marker"}));
 
     XMLNode sun = readDemoFile(L"sunlight.sun");

@@ -233,7 +233,7 @@ TEST(ObjektFactoryTest, EveryTypeBuildsAMeshObjectAndKindsNotBuiltAreLogged)
     const Case cases[] = {
         {L"TYPE=\"MESH\"", false},     {L"TYPE=\"IMESH\"", false},    {L"TYPE=\"mesh\"", true},
         {L"TYPE=\"\"", true},          {L"", true},                   {L"TYPE=\"ROCKET\"", true},
-        {L"TYPE=\"HEIGHTMAP\"", true}, {L"TYPE=\"CLIPMAP\"", true},
+        {L"TYPE=\"CLIPMAP\"", true},
         {L"TYPE=\"WATER\"", false},    {L"TYPE=\"ICE\"", false},      {L"TYPE=\"REFLECTION\"", false},
         {L"TYPE=\"SUN\"", false},      {L"TYPE=\"TREE\"", true},      {L"TYPE=\"STREET\"", true},
     };
