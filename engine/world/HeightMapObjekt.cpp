@@ -255,7 +255,8 @@ void HeightMapObjekt::readTexParameter(const XMLNode& node)
             m_physicsMaterials[layer] = material->getValue();
     }
     delete m_layerParameters;
-    m_layerParameters = new LayerParameter(const_cast<XMLNode&>(node));
+    XMLNode layers(node); // the layer list reads a node it may mark as read
+    m_layerParameters = new LayerParameter(layers);
 }
 
 void HeightMapObjekt::readTerrainTextures(const XMLNode& textures)

@@ -223,7 +223,7 @@ private:
     void readTerrainTextures(const XMLNode& textures);
 
     // Generation steps (HeightMapGeneration.cpp).
-    void readSavedTerrainFile(const XMLNode& node);
+    void readSavedTerrainFile();
     bool loadSavedBlendImage(const std::wstring& fileName, const XMLNode& root);
     void createBlendWeights();
     // The grid cell of (u, v): corners and fractions.

@@ -10,6 +10,7 @@
 #include "engine/core/Text.h"
 #include "engine/core/XMLFile.h"
 #include "engine/core/XMLNode.h"
+#include "engine/world/HeightMapObjekt.h"
 #include "engine/world/MeshObjekt.h"
 #include "engine/world/ObjektFactory.h"
 #include "engine/world/ObjektManager.h"
@@ -46,6 +47,11 @@ void setUpOnce()
 // Picks, bounds and copies the object; the copy must match what it copied.
 void exercise(BaseObjekt& object)
 {
+    if (dynamic_cast<HeightMapObjekt*>(&object)) {
+        // Terrains (a converted clip map) are never copied nor written back.
+        trapUnless(object.getRefCount() == 1 && object.clone() == nullptr);
+        return;
+    }
     auto* mesh = dynamic_cast<MeshObjekt*>(&object);
     trapUnless(mesh != nullptr);
     trapUnless(object.getRefCount() == 1);
@@ -158,8 +164,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         ObjektReadScope scope(L"fuzz.wld");
         loaded = manager.loadObjects(root);
     }
-    for (BaseObjekt* object : loaded)
+    std::vector<BaseObjekt*> written;
+    for (BaseObjekt* object : loaded) {
         exercise(*object);
-    saveAndLoadAgain(loaded);
+        if (!dynamic_cast<HeightMapObjekt*>(object))
+            written.push_back(object);
+    }
+    saveAndLoadAgain(written);
     return 0;
 }

@@ -3,12 +3,17 @@
 // map: nothing on the device before the first draw, the grid drawn over the middle of the
 // picture, weight edits reaching the picture at the next draw, height edits reaching the
 // vertex buffer only at the next rebuild, and the buffers made and filled again at once after
-// a device reset.
+// a device reset; and a world folder whose "splines.spl" registers the path that its terrain
+// is flattened along.
 
 #define QUINDLE_TEST_COMPILES_SHADERS
 #include "tests/platform/OffscreenTestSupport.h"
 #include "tests/engine/devices/DeviceInterfaceTestSupport.h"
 
+#include "engine/core/File.h"
+#include "engine/core/LanthornEngine.h"
+#include "engine/core/Spline.h"
+#include "engine/core/SplineManager.h"
 #include "engine/core/XMLFile.h"
 #include "engine/core/XMLNode.h"
 #include "engine/devices/D3DBuffers.h"
@@ -17,11 +22,18 @@
 #include "engine/graphics/Effect.h"
 #include "engine/graphics/Texture.h"
 #include "engine/render3d/LookAtCamera.h"
+#include "engine/render3d/RenderManager.h"
+#include "engine/render3d/SceneGraph.h"
+#include "engine/render3d/WorldView.h"
 #include "engine/world/HeightMapObjekt.h"
+#include "engine/world/ObjektManager.h"
+#include "tests/engine/core/LogCapture.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -227,6 +239,58 @@ TEST_F(HeightMapObjektDrawTest, ADeviceResetMakesTheBuffersAgainAndFillsThemAtOn
     d3d->deviceReset.emit();
     EXPECT_EQ(idle->getVertexBuffer(), nullptr);
     idle->release();
+}
+
+// A world folder with "splines.spl" (or a broken one, or none) and an object file whose
+// terrain is flattened along the spline "Path" at v = 0.5 to the height 2.
+TEST(HeightMapWorldSplinesTest, TheWorldRegistersItsSplinesBeforeItsObjects)
+{
+    namespace fs = std::filesystem;
+    const fs::path root = fs::path(::testing::TempDir()) / "heightmap_world";
+    fs::remove_all(root);
+    fs::create_directories(root / "Valley");
+    searchFolders().push_back(fromOsPath(root.string()));
+    std::ofstream(root / "Valley" / "objects.wld")
+        << "<OBJEKTE><OBJEKT NAME=\"SplineValley\" TYPE=\"HEIGHTMAP\"><BASE_DATA><SCALE X=\"8\" Y=\"1\" Z=\"8\"/>"
+           "</BASE_DATA><HEIGHTMAP_DATA SIZE=\"16\"><FLATTEN_AT_SPLINE RADIUS=\"1\" SPLINE=\"Path\" "
+           "SET_ON_TERRAIN=\"0\"/></HEIGHTMAP_DATA></OBJEKT></OBJEKTE>";
+    struct Case {
+        const char* splines; // the text of splines.spl; null: no file
+        bool flattened;
+        bool logged;
+    };
+    const Case cases[] = {
+        {nullptr, false, false},
+        {"<SPLINES", false, true},
+        {"<SPLINES><SPLINE><CONTROLPOINT/></SPLINE><SPLINE NAME=\"Path\"><CONTROLPOINT><POSITION X=\"0\" Y=\"2\" "
+         "Z=\"0.5\"/></CONTROLPOINT><CONTROLPOINT><POSITION X=\"1\" Y=\"2\" Z=\"0.5\"/></CONTROLPOINT></SPLINE>"
+         "</SPLINES>",
+         true, true}, // the spline without a name is logged
+    };
+    SplineManager* splines = LanthornEngine::getInstance()->getSplineManager();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.splines ? c.splines : "no file");
+        fs::remove(root / "Valley" / "splines.spl");
+        if (c.splines)
+            std::ofstream(root / "Valley" / "splines.spl") << c.splines;
+        SceneGraph graph;
+        RenderManager renderManager{128, 96};
+        ObjektManager objects;
+        objects.setSceneGraph(&graph);
+        LogCapture log;
+        {
+            WorldView view{graph, renderManager, objects};
+            view.load(L"Valley");
+        }
+        auto* terrain = dynamic_cast<HeightMapObjekt*>(objects.find(L"SplineValley"));
+        ASSERT_NE(terrain, nullptr);
+        EXPECT_EQ(terrain->getVertex(3, 8).position.y, c.flattened ? 2.0f : 0.0f);
+        EXPECT_EQ(splines->getSpline(L"Path") != nullptr, c.flattened);
+        EXPECT_EQ(log.text.find("splines.spl") != std::string::npos, c.logged) << log.text;
+        objects.deleteAll();
+    }
+    searchFolders().pop_back();
+    fs::remove_all(root);
 }
 
 } // namespace
