@@ -175,7 +175,9 @@ TEST_F(HeightMapObjektDrawTest, TheGridIsDrawnWithItsLayersAndItsStorageIsMadeAt
     EXPECT_EQ(terrain->getVertexBuffer(), nullptr) << "nothing on the device before the first draw";
     EXPECT_EQ(terrain->getIndexBuffer(), nullptr);
     EXPECT_EQ(terrain->getBlendTexture(), nullptr);
+    EXPECT_EQ(terrain->getQuadTree(), nullptr) << "the quadtree too is made when first needed";
     const std::vector<DWORD> red = frame();
+    EXPECT_NE(terrain->getQuadTree(), nullptr);
     ASSERT_NE(terrain->getVertexBuffer(), nullptr);
     EXPECT_NE(terrain->getIndexBuffer(), nullptr);
     EXPECT_NE(terrain->getBlendTexture(), nullptr);
@@ -190,6 +192,12 @@ TEST_F(HeightMapObjektDrawTest, TheGridIsDrawnWithItsLayersAndItsStorageIsMadeAt
             terrain->setLayerWeight(x, y, 1, 1.0f);
     terrain->endEdit();
     EXPECT_EQ(centre(frame()), 0xFF00FF00u);
+
+    // The camera box: the visible part of the grid, within the world box.
+    const AABB world = terrain->getBoundingBox();
+    const AABB seen = terrain->getBoundingBoxForCamera(&camera);
+    EXPECT_LT(seen.minCorner.x, seen.maxCorner.x);
+    EXPECT_TRUE(world.containsBox(seen));
 }
 
 TEST_F(HeightMapObjektDrawTest, AHeightEditReachesTheVertexBufferOnlyAtTheNextRebuild)

@@ -430,7 +430,7 @@ TEST(HeightMapEditTest, AnEditShowsInQueriesAtOnceAndInTheDrawnGridOnlyAfterAReb
         void heard(HeightMapObjekt&) { ++ends; }
     } listener;
     map->terrainChanged.connect(&listener, &Listener::heard);
-    TerrainQuadNode* tree = map->getQuadTree();
+    const unsigned rebuilds = map->getRebuildCount();
     const AABB box = map->getBoundingBox();
 
     map->beginEdit();
@@ -443,7 +443,7 @@ TEST(HeightMapEditTest, AnEditShowsInQueriesAtOnceAndInTheDrawnGridOnlyAfterAReb
     EXPECT_EQ(map->getDirtyFlags(), 0u);
     EXPECT_EQ(map->getHeightAtUV(D3DXVECTOR2(0.5f, 0.5f)), 3.0f) << "queries show the edit at once";
     expectVector(map->getVertex(5, 4).normal, D3DXVECTOR3(0, 1, 0), 0.0f);
-    EXPECT_EQ(map->getQuadTree(), tree) << "no rebuild";
+    EXPECT_EQ(map->getRebuildCount(), rebuilds) << "no rebuild";
     EXPECT_EQ(map->getBoundingBox().maxCorner.y, box.maxCorner.y);
 
     map->setLayerWeight(0, 0, 1, 0.5f); // a weight edit sets the rebuild bit
@@ -452,7 +452,7 @@ TEST(HeightMapEditTest, AnEditShowsInQueriesAtOnceAndInTheDrawnGridOnlyAfterAReb
     EXPECT_EQ(listener.ends, 2);
     EXPECT_NE(map->getVertex(5, 4).normal.x, 0.0f) << "normals rebuilt";
     EXPECT_EQ(map->getBoundingBox().maxCorner.y, 3.0f) << "bounds rebuilt";
-    EXPECT_NE(map->getQuadTree(), nullptr);
+    EXPECT_EQ(map->getRebuildCount(), rebuilds + 1);
 }
 
 // [SECTION] Smoothing and flattening
