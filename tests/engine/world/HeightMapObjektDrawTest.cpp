@@ -20,6 +20,7 @@
 #include "engine/devices/D3DDevice.h"
 #include "engine/devices/D3DInterface.h"
 #include "engine/graphics/Effect.h"
+#include "engine/graphics/EffectCache.h"
 #include "engine/graphics/Texture.h"
 #include "engine/render3d/LookAtCamera.h"
 #include "engine/render3d/RenderManager.h"
@@ -88,6 +89,7 @@ public:
     void SetUp() override
     {
         ASSERT_TRUE(startDeviceInterface(kWidth, kHeight, 1024, 768, {{kWidth, kHeight, 60, 22}, {1024, 768, 60, 22}}));
+        setEffectCacheEnabled(false);
     }
 };
 
