@@ -192,6 +192,8 @@ ParameterPerlin::ParameterPerlin(const XMLNode& node) : Parameter(node)
         logObjektData(node, L"ANZAHL " + std::to_wstring(m_octaves) + L" is more octaves than " +
                                 std::to_wstring(MAX_NOISE_OCTAVES) + L"; held to " + std::to_wstring(MAX_NOISE_OCTAVES));
         m_octaves = MAX_NOISE_OCTAVES;
+    } else if (m_octaves <= 0) {
+        logObjektData(node, L"ANZAHL " + std::to_wstring(m_octaves) + L" gives no octave; the noise is 0");
     }
     if (!readInt(node, L"SEED", m_seed))
         m_seed = int(Platform::tickCount32());

@@ -107,8 +107,8 @@ protected:
 // Value noise (ValueNoise.h) at the position scaled by "SCALE".
 class ParameterPerlin : public Parameter {
 public:
-    // Reads "PERSISTANCE" (0.5), "ANZAHL" (3, held to MAX_NOISE_OCTAVES with a log line),
-    // "SEED" (the tick count when absent) and "SCALE" (1 1).
+    // Reads "PERSISTANCE" (0.5), "ANZAHL" (3; held to MAX_NOISE_OCTAVES, and 0 or less gives
+    // 0, each with a log line), "SEED" (the tick count when absent) and "SCALE" (1 1).
     explicit ParameterPerlin(const XMLNode& node);
 
     float evaluate(const D3DXVECTOR2& position) const override;
@@ -206,7 +206,8 @@ protected:
 // The largest value of the children ("MAX", "OR"); 0 without children.
 class ParameterMAX : public ParameterGroup {
 public:
-    ParameterMAX(const XMLNode& node, int depth = 1) : ParameterGroup(node, depth) {}
+    // Builds the children of the element, which lies at `depth` (1 for a root).
+    explicit ParameterMAX(const XMLNode& node, int depth = 1) : ParameterGroup(node, depth) {}
     float evaluate(const D3DXVECTOR2& position) const override;
     D3DXVECTOR4 evaluateVector(const D3DXVECTOR2& position) const override;
     Parameter* clone() const override { return new ParameterMAX(*this); }
@@ -215,7 +216,8 @@ public:
 // The smallest value of the children ("MIN", "AND"); 1 without children.
 class ParameterMIN : public ParameterGroup {
 public:
-    ParameterMIN(const XMLNode& node, int depth = 1) : ParameterGroup(node, depth) {}
+    // Builds the children of the element, which lies at `depth` (1 for a root).
+    explicit ParameterMIN(const XMLNode& node, int depth = 1) : ParameterGroup(node, depth) {}
     float evaluate(const D3DXVECTOR2& position) const override;
     D3DXVECTOR4 evaluateVector(const D3DXVECTOR2& position) const override;
     Parameter* clone() const override { return new ParameterMIN(*this); }
@@ -225,7 +227,8 @@ public:
 // (the vector is not). 0 without children.
 class ParameterSUM : public ParameterGroup {
 public:
-    ParameterSUM(const XMLNode& node, int depth = 1);
+    // Reads "CLAMP" and builds the children of the element, which lies at `depth`.
+    explicit ParameterSUM(const XMLNode& node, int depth = 1);
     // An empty sum built in code; not inverted.
     explicit ParameterSUM(bool clamp) : m_clamp(clamp) {}
     float evaluate(const D3DXVECTOR2& position) const override;
@@ -240,7 +243,8 @@ private:
 // The product of the children ("MUL"); 1 without children.
 class ParameterMUL : public ParameterGroup {
 public:
-    ParameterMUL(const XMLNode& node, int depth = 1) : ParameterGroup(node, depth) {}
+    // Builds the children of the element, which lies at `depth` (1 for a root).
+    explicit ParameterMUL(const XMLNode& node, int depth = 1) : ParameterGroup(node, depth) {}
     float evaluate(const D3DXVECTOR2& position) const override;
     D3DXVECTOR4 evaluateVector(const D3DXVECTOR2& position) const override;
     Parameter* clone() const override { return new ParameterMUL(*this); }
@@ -254,7 +258,7 @@ class ParameterRANGE : public Parameter {
 public:
     // Reads "MIN" (0), "MAX" (1) and "CLAMP", and builds the first "PARAMETER" child at
     // `depth` + 1.
-    ParameterRANGE(const XMLNode& node, int depth = 1);
+    explicit ParameterRANGE(const XMLNode& node, int depth = 1);
     ParameterRANGE(const ParameterRANGE& other);
     ParameterRANGE& operator=(const ParameterRANGE&) = delete;
     ~ParameterRANGE() override;

@@ -53,10 +53,25 @@ double interpolatedNoise(double x, double y, int seed)
     const double pi = 3.141592653589793;
     const double wx = (1.0 - std::cos(fx * pi)) * 0.5;
     const double wy = (1.0 - std::cos(fy * pi)) * 0.5;
-    const double s00 = smoothedNoise(ix, iy, seed);
-    const double s10 = smoothedNoise(ix + 1, iy, seed);
-    const double s01 = smoothedNoise(ix, iy + 1, seed);
-    const double s11 = smoothedNoise(ix + 1, iy + 1, seed);
+    // The four smoothed corners of the cell read the 4 x 4 lattice values around it; each is
+    // hashed once. Sums of lattice values are exact, so this equals four smoothedNoise calls.
+    const uint32_t base = static_cast<uint32_t>(ix) + static_cast<uint32_t>(iy) * 57u + static_cast<uint32_t>(seed);
+    double lattice[4][4];
+    for (int row = 0; row < 4; ++row)
+        for (int column = 0; column < 4; ++column)
+            lattice[row][column] = latticeValue(
+                static_cast<int32_t>(base + static_cast<uint32_t>(column - 1) + static_cast<uint32_t>(row - 1) * 57u));
+    auto smoothed = [&lattice](int column, int row) {
+        const double corners = lattice[row - 1][column - 1] + lattice[row - 1][column + 1] +
+                               lattice[row + 1][column - 1] + lattice[row + 1][column + 1];
+        const double sides = lattice[row][column - 1] + lattice[row][column + 1] + lattice[row - 1][column] +
+                             lattice[row + 1][column];
+        return corners * 0.0625 + sides * 0.125 + lattice[row][column] * 0.25;
+    };
+    const double s00 = smoothed(1, 1);
+    const double s10 = smoothed(2, 1);
+    const double s01 = smoothed(1, 2);
+    const double s11 = smoothed(2, 2);
     return (s00 * (1.0 - wx) + s10 * wx) * (1.0 - wy) + (s01 * (1.0 - wx) + s11 * wx) * wy;
 }
 

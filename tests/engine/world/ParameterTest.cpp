@@ -223,6 +223,7 @@ TEST(ParameterTest, PerlinHoldsItsOctavesAndSeedsFromTheClock)
 
     const std::unique_ptr<Parameter> none = build(L"<PARAMETER TYPE=\"PERLIN\" ANZAHL=\"-2\" SEED=\"3\"/>");
     EXPECT_EQ(at(*none, 0.4f, 0.6f), 0.0f);
+    EXPECT_NE(log.text.find("ANZAHL -2"), std::string::npos) << log.text;
 
     Platform::ManualTickSource clock(123456);
     const std::unique_ptr<Parameter> seeded = build(L"<PARAMETER TYPE=\"PERLIN\"/>");

@@ -35,6 +35,18 @@ double referenceSmoothed(int ix, int iy, int seed)
     return corners / 16.0 + sides / 8.0 + at(0) / 4.0;
 }
 
+// interpolatedNoise worked out from four reference smoothed values.
+double referenceInterpolated(double x, double y, int seed)
+{
+    const int ix = int(std::trunc(x)), iy = int(std::trunc(y));
+    const double fx = x - std::trunc(x), fy = y - std::trunc(y);
+    const double wx = (1.0 - std::cos(fx * 3.141592653589793)) * 0.5;
+    const double wy = (1.0 - std::cos(fy * 3.141592653589793)) * 0.5;
+    const double s00 = referenceSmoothed(ix, iy, seed), s10 = referenceSmoothed(ix + 1, iy, seed);
+    const double s01 = referenceSmoothed(ix, iy + 1, seed), s11 = referenceSmoothed(ix + 1, iy + 1, seed);
+    return (s00 * (1.0 - wx) + s10 * wx) * (1.0 - wy) + (s01 * (1.0 - wx) + s11 * wx) * wy;
+}
+
 TEST(ValueNoiseTest, SmoothedNoiseFollowsTheLatticeHashInSixteenths)
 {
     // Points near 0, far out (where the hash wraps) and at the ends of the int range.
@@ -84,6 +96,12 @@ TEST(ValueNoiseTest, InterpolatedNoiseBlendsTheLatticeByTruncatedCells)
         EXPECT_EQ(interpolatedNoise(-0.3, y, 5), interpolatedNoise(0.3, y, 5)) << y;
         EXPECT_EQ(interpolatedNoise(y, -0.3, 5), interpolatedNoise(y, 0.3, 5)) << y;
     }
+    // Anywhere else it blends the four smoothed corners of its cell.
+    const double points[][2] = {{0.25, 0.75}, {-3.9, 12.01}, {1234.5678, -87.125}, {-2e9, 2e9 + 0.5}, {7.5, -0.001}};
+    for (const auto& p : points)
+        for (int seed : {0, 99, -2147483647})
+            EXPECT_EQ(interpolatedNoise(p[0], p[1], seed), referenceInterpolated(p[0], p[1], seed))
+                << p[0] << " " << p[1] << " seed " << seed;
     // Halfway along a cell edge the cosine weight is one half.
     const double half = (smoothedNoise(2, 1, 0) + smoothedNoise(3, 1, 0)) * 0.5;
     EXPECT_NEAR(interpolatedNoise(2.5, 1.0, 0), half, 1e-12);
