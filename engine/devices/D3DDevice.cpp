@@ -26,6 +26,14 @@ int& resetFailures()
     return count;
 }
 
+// A new value for a device's clip-plane serial: unique across devices, so a program's record
+// of uploaded planes never matches the planes of another device.
+unsigned long long nextClipPlaneSerial()
+{
+    static unsigned long long serial = 0;
+    return ++serial;
+}
+
 // Takes one simulated failure from a counter; true when there was one.
 bool takeFailure(int& counter)
 {
@@ -131,6 +139,8 @@ void D3DDevice::initStates()
     m_view = m_projection = m_world;
     for (auto& plane : m_clipPlanes)
         plane.fill(0.0f);
+    m_clipPlanesInForce = activeClipPlaneBits(m_states.values());
+    m_clipPlaneSerial = nextClipPlaneSerial();
     m_declaration = nullptr;
     m_fvf = 0;
     m_streams.fill(Stream{});
@@ -366,7 +376,21 @@ HRESULT D3DDevice::presentRegion(const RECT& region)
 
 HRESULT D3DDevice::SetRenderState(D3DRENDERSTATETYPE state, DWORD value)
 {
-    return m_states.setRenderState(state, value) ? D3D_OK : D3DERR_INVALIDCALL;
+    if (!m_states.setRenderState(state, value))
+        return D3DERR_INVALIDCALL;
+    if (state == D3DRS_CLIPPING || state == D3DRS_CLIPPLANEENABLE)
+        noteClipPlanesInForce();
+    return D3D_OK;
+}
+
+void D3DDevice::noteClipPlanesInForce()
+{
+    const DWORD planes = activeClipPlaneBits(m_states.values());
+    if (planes != m_clipPlanesInForce) {
+        m_clipPlanesInForce = planes;
+        m_clipPlanesInForce = activeClipPlaneBits(m_states.values());
+    m_clipPlaneSerial = nextClipPlaneSerial();
+    }
 }
 
 HRESULT D3DDevice::GetRenderState(D3DRENDERSTATETYPE state, DWORD* value) const
@@ -624,7 +648,11 @@ HRESULT D3DDevice::SetClipPlane(DWORD index, const float* plane)
 {
     if (index >= kClipPlaneCount || !plane)
         return D3DERR_INVALIDCALL;
-    std::copy(plane, plane + 4, m_clipPlanes[index].begin());
+    if (!std::equal(plane, plane + 4, m_clipPlanes[index].begin())) {
+        std::copy(plane, plane + 4, m_clipPlanes[index].begin());
+        m_clipPlanesInForce = activeClipPlaneBits(m_states.values());
+    m_clipPlaneSerial = nextClipPlaneSerial();
+    }
     return D3D_OK;
 }
 
@@ -634,6 +662,24 @@ HRESULT D3DDevice::GetClipPlane(DWORD index, float* plane) const
         return D3DERR_INVALIDCALL;
     std::copy(m_clipPlanes[index].begin(), m_clipPlanes[index].end(), plane);
     return D3D_OK;
+}
+
+void D3DDevice::uploadClipPlanes(int location, unsigned long long& uploaded) const
+{
+    if (location < 0 || uploaded == m_clipPlaneSerial)
+        return;
+    // A program that never had planes holds zeros (GL's initial uniform values): nothing to
+    // send while none is in force.
+    if (uploaded == 0 && m_clipPlanesInForce == 0)
+        return;
+    // Planes out of force go as zeros, which clip nothing: some drivers (llvmpipe) clip by
+    // every distance a shader writes while no GL_CLIP_DISTANCEi is switched on.
+    float planes[kClipPlaneCount][4] = {};
+    for (unsigned i = 0; i < kClipPlaneCount; ++i)
+        if (m_clipPlanesInForce & (1u << i))
+            std::copy(m_clipPlanes[i].begin(), m_clipPlanes[i].end(), planes[i]);
+    glUniform4fv(location, GLsizei(kClipPlaneCount), planes[0]);
+    uploaded = m_clipPlaneSerial;
 }
 
 // [SECTION] Vertices and drawing
@@ -862,6 +908,8 @@ void D3DDevice::useColourShader()
         m_colourHasColour = glGetUniformLocation(m_colourProgram, "u_HasColour");
         m_colourClipFix = glGetUniformLocation(m_colourProgram, "lan_ClipFix");
         m_colourAlphaTest = glGetUniformLocation(m_colourProgram, "lan_AlphaTest");
+        m_colourClipPlanes = glGetUniformLocation(m_colourProgram, "lan_ClipPlanes");
+        m_colourClipPlanesUploaded = 0;
     }
     glUseProgram(m_colourProgram);
     D3DXMATRIX worldView, transform;
@@ -871,6 +919,7 @@ void D3DDevice::useColourShader()
     glUniform1f(m_colourHasColour, m_declaration->has(D3DDECLUSAGE_COLOR, 0) ? 1.0f : 0.0f);
     const ClipFix fix = getClipFix();
     glUniform4f(m_colourClipFix, fix.flipY, fix.zScale, fix.zOffset, 0.0f);
+    uploadClipPlanes(m_colourClipPlanes, m_colourClipPlanesUploaded);
     const AlphaTestValues alpha = getAlphaTest();
     glUniform3f(m_colourAlphaTest, alpha.enabled ? 1.0f : 0.0f, float(alpha.func), alpha.ref);
 }

@@ -19,6 +19,9 @@
 //   pass it through `lan_d3dClip` (kClipFixGLSL) with the uniform from `getClipFix`: on the
 //   back buffer it leaves y as it is; in a texture target it negates y, so that target row 0
 //   lands in texture row 0 and textures sample with v = 0 at the top. Culling follows.
+// - User clip planes are Direct3D clip-space planes: `lan_d3dClip` writes gl_ClipDistance from
+//   them in vertex shaders, and the device switches GL_CLIP_DISTANCE0 + i on exactly while
+//   D3DRS_CLIPPING is TRUE and bit i of D3DRS_CLIPPLANEENABLE is set (see `SetClipPlane`).
 // - Depth: Direct3D's clip z from 0 to 1. With GL_ARB_clip_control the device sets
 //   glClipControl(GL_LOWER_LEFT, GL_ZERO_TO_ONE) and `getClipFix` keeps z; otherwise it gives
 //   z' = 2z - w. Viewport MinZ..MaxZ become glDepthRange.
@@ -166,12 +169,23 @@ public:
     HRESULT SetScissorRect(const RECT& rect);
     HRESULT GetScissorRect(RECT* rect) const;
 
-    // Stores user clip plane `index` (a, b, c, d; 0 to kClipPlaneCount - 1), switched on by
-    // bit `index` of D3DRS_CLIPPLANEENABLE. The device only keeps them: shaders that clip read
-    // them from `GetClipPlane` (the built-in colour shader does not clip). D3DERR_INVALIDCALL
-    // for another index or a null plane.
+    // Stores user clip plane `index` (a, b, c, d; 0 to kClipPlaneCount - 1) in Direct3D clip
+    // space: a vertex at clip position p is kept where dot(plane, p) >= 0. The plane cuts while
+    // D3DRS_CLIPPING is TRUE and bit `index` of D3DRS_CLIPPLANEENABLE is set, in every shader
+    // that ends with `lan_d3dClip` (kClipFixGLSL) and gets the planes from `uploadClipPlanes`
+    // (the colour shader, sprites and effects do). D3DERR_INVALIDCALL for another index or a
+    // null plane.
     HRESULT SetClipPlane(DWORD index, const float* plane);
     HRESULT GetClipPlane(DWORD index, float* plane) const;
+    // Gives the planes in force to the uniform `lan_ClipPlanes` (at `location`) of the program
+    // in use, zeros (which clip nothing) for the others, when `uploaded` (the program's record,
+    // 0 for a new program) is older than they are; then records them as uploaded. No GL call
+    // otherwise, nor for a new program while no plane is in force, so drawing without clip
+    // planes costs nothing.
+    void uploadClipPlanes(int location, unsigned long long& uploaded) const;
+    // Changes whenever a plane's value or the set of planes in force changes (never 0): what
+    // `uploadClipPlanes` compares.
+    unsigned long long getClipPlaneSerial() const { return m_clipPlaneSerial; }
 
     // [SECTION] Vertices and drawing
 
@@ -265,6 +279,8 @@ private:
     void applyParameters(const D3DPRESENT_PARAMETERS& parameters);
 
     void initStates();
+    // Takes a new clip-plane serial when the set of planes in force has changed.
+    void noteClipPlanesInForce();
     void forgetTexture(GLTexture* texture);
     void resetViewportToTarget();
     void applyViewportAndScissor();
@@ -289,6 +305,8 @@ private:
     RECT m_scissor{};
     D3DXMATRIX m_world, m_view, m_projection;
     std::array<std::array<float, 4>, kClipPlaneCount> m_clipPlanes{};
+    unsigned long long m_clipPlaneSerial = 0;  // see getClipPlaneSerial
+    DWORD m_clipPlanesInForce = 0;             // activeClipPlaneBits of the states
     // Vertex input: the declaration (maybe one of `m_fvfDeclarations`), the streams, indices.
     struct Stream {
         D3DVertexBuffer* buffer = nullptr;
@@ -304,6 +322,8 @@ private:
     // The built-in colour shader, made at its first use.
     unsigned m_colourProgram = 0;
     int m_colourTransform = -1, m_colourClipFix = -1, m_colourAlphaTest = -1, m_colourHasColour = -1;
+    int m_colourClipPlanes = -1;
+    unsigned long long m_colourClipPlanesUploaded = 0;
     bool m_colourInUse = false;  // the draw being made uses the colour shader
     bool m_viewportDirty = true;
     UINT m_backBufferWidth = 0;   // drawable size the back-buffer viewport was made for

@@ -6,8 +6,25 @@
 // per target size: `BeginScene (texture, viewport)` switches the device to the texture, with
 // this object's depth buffer and the viewport given (the whole texture for null); `EndScene`
 // returns to the target and viewport that were current before, and rebuilds the texture's
-// smaller levels when it has D3DUSAGE_AUTOGENMIPMAP. The framebuffer and its depth buffer are
-// made at the first BeginScene on a texture and kept while the same texture is drawn into.
+// smaller levels when it has D3DUSAGE_AUTOGENMIPMAP (every level is then the 2 x 2 mean of the
+// one above, for R32F shadow maps as for X8R8G8B8 reflection maps). The framebuffer and its
+// depth buffer are made at the first BeginScene on a texture and kept while the same texture is
+// drawn into.
+//
+// What passes drawing into a texture can rely on (pinned by
+// tests/engine/devices/D3DRenderToSurfaceTest.cpp):
+// - Which way up: the texture holds the picture as the camera saw it, row 0 at the top, and is
+//   sampled with Direct3D's texture coordinates, v = 0 at the top. A world point p seen by the
+//   camera's view x projection at clip position c is found at u = c.x / c.w * 0.5 + 0.5,
+//   v = 0.5 - c.y / c.w * 0.5 (what shadow and water effects compute; no extra flip).
+// - Culling: GL stores a texture target upside down, which turns the winding round; the
+//   device makes up for it (RenderStateShadow::applyRenderStates), so culling in a texture
+//   target is the same as on the screen: a face clockwise as the camera sees it survives the
+//   default D3DCULL_CCW. A mirrored view (D3DXMatrixReflect in the view, as reflection passes
+//   draw) turns the winding round for real: draw it after D3DInterface::toggleCullMode and
+//   toggle back afterwards, on the screen and in a texture alike.
+// - User clip planes (D3DDevice::SetClipPlane) are Direct3D clip-space planes in a texture as
+//   on the screen: a world plane becomes one through transpose(inverse(view x projection)).
 
 #include "engine/devices/D3DDevice.h"
 

@@ -362,7 +362,7 @@ bool isLinear(DWORD filter)
 
 // [SECTION] Groups of render states applied together
 
-enum Group { Blend, Depth, Cull, Fill, ColorMask, Stencil, Scissor, Srgb, GroupCount };
+enum Group { Blend, Depth, Cull, Fill, ColorMask, Stencil, Scissor, Srgb, Clip, GroupCount };
 
 Group groupOf(unsigned state)
 {
@@ -399,6 +399,8 @@ Group groupOf(unsigned state)
     case D3DRS_CCW_STENCILFUNC: return Stencil;
     case D3DRS_SCISSORTESTENABLE: return Scissor;
     case D3DRS_SRGBWRITEENABLE: return Srgb;
+    case D3DRS_CLIPPING:
+    case D3DRS_CLIPPLANEENABLE: return Clip;
     default: return GroupCount;  // kept only: no GL state (fixed-function or shader-side)
     }
 }
@@ -486,10 +488,24 @@ void lan_alphaTest(float alpha)
 }
 )GLSL";
 
+static_assert(kClipPlaneCount == 6, "kClipFixGLSL writes six clip distances");
+// gl_ClipDistance is unsized in GLSL 3.30: only constant indices may reach it, hence one line
+// per plane. Fragment stages may not write it at all.
 const char* const kClipFixGLSL = R"GLSL(
 uniform vec4 lan_ClipFix;
+#ifndef LAN_FRAGMENT_STAGE
+uniform vec4 lan_ClipPlanes[6];
+#endif
 vec4 lan_d3dClip(vec4 p)
 {
+#ifndef LAN_FRAGMENT_STAGE
+    gl_ClipDistance[0] = dot(lan_ClipPlanes[0], p);
+    gl_ClipDistance[1] = dot(lan_ClipPlanes[1], p);
+    gl_ClipDistance[2] = dot(lan_ClipPlanes[2], p);
+    gl_ClipDistance[3] = dot(lan_ClipPlanes[3], p);
+    gl_ClipDistance[4] = dot(lan_ClipPlanes[4], p);
+    gl_ClipDistance[5] = dot(lan_ClipPlanes[5], p);
+#endif
     return vec4(p.x, p.y * lan_ClipFix.x, p.z * lan_ClipFix.y + p.w * lan_ClipFix.z, p.w);
 }
 )GLSL";
@@ -876,6 +892,16 @@ int RenderStateShadow::applyRenderStates(bool flipY)
         else
             glDisable(GL_FRAMEBUFFER_SRGB);
     }
+    if (groups[Clip]) {
+        ++applied;
+        const DWORD planes = activeClipPlaneBits(m_values);
+        for (unsigned i = 0; i < kClipPlaneCount; ++i) {
+            if (planes & (1u << i))
+                glEnable(GL_CLIP_DISTANCE0 + i);
+            else
+                glDisable(GL_CLIP_DISTANCE0 + i);
+        }
+    }
     return applied;
 }
 
@@ -919,6 +945,13 @@ AlphaTestValues RenderStateShadow::getAlphaTest() const
     values.func = m_values.render[D3DRS_ALPHAFUNC];
     values.ref = float(m_values.render[D3DRS_ALPHAREF] & 0xFFu);
     return values;
+}
+
+DWORD activeClipPlaneBits(const RenderStateValues& values)
+{
+    if (!values.render[D3DRS_CLIPPING])
+        return 0;
+    return values.render[D3DRS_CLIPPLANEENABLE] & ((1u << kClipPlaneCount) - 1);
 }
 
 // [SECTION] State blocks

@@ -341,6 +341,10 @@ struct RenderStateValues {
     void setDefaults(bool withDepthBuffer);
 };
 
+// The user clip planes in force: bit i of D3DRS_CLIPPLANEENABLE (planes 0 to 5) while
+// D3DRS_CLIPPING is TRUE, else 0. Exactly these planes have GL_CLIP_DISTANCE0 + i switched on.
+DWORD activeClipPlaneBits(const RenderStateValues& values);
+
 // The render and sampler states the device holds, with what has changed since they were last
 // given to OpenGL. Used by the device only; everything else goes through the device's
 // SetRenderState and friends.
@@ -375,6 +379,8 @@ public:
 
     // Gives OpenGL every changed render state. `flipY` tells whether drawing goes into a
     // texture target (whose rows are stored top first, so triangle winding turns round).
+    // D3DRS_CLIPPING and D3DRS_CLIPPLANEENABLE switch GL_CLIP_DISTANCE0..5 (see
+    // activeClipPlaneBits).
     // The scissor rectangle itself is applied by the device. Returns how many GL state groups
     // were touched (for tests of laziness).
     int applyRenderStates(bool flipY);
@@ -402,6 +408,12 @@ private:
 // `vec4 lan_d3dClip(vec4 p)`, which turns a Direct3D clip-space position (y up on screen, z from
 // 0 to 1) into what OpenGL needs for the current target. Fill the uniform from
 // `D3DDevice::getClipFix`. Vertex shaders end with `gl_Position = lan_d3dClip(v * M);`.
+// In vertex stages the helper also declares `uniform vec4 lan_ClipPlanes[6];` and writes
+// gl_ClipDistance[i] = dot(plane i, p) of the Direct3D clip-space position, so the device's user
+// clip planes (SetClipPlane, D3DRS_CLIPPING, D3DRS_CLIPPLANEENABLE) cut every shader that uses it;
+// fill the uniform with `D3DDevice::uploadClipPlanes`. A fragment stage that includes the text
+// must `#define LAN_FRAGMENT_STAGE` first (effects do so), as only vertex stages may write
+// gl_ClipDistance.
 extern const char* const kClipFixGLSL;
 
 class D3DDevice;

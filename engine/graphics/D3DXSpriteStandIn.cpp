@@ -105,6 +105,8 @@ bool ID3DXSprite::createObjects()
     }
     m_uniformTransform = glGetUniformLocation(m_program, "u_Transform");
     m_uniformClipFix = glGetUniformLocation(m_program, "lan_ClipFix");
+    m_uniformClipPlanes = glGetUniformLocation(m_program, "lan_ClipPlanes");
+    m_clipPlanesUploaded = 0;
     m_uniformAlphaTest = glGetUniformLocation(m_program, "lan_AlphaTest");
     m_uniformTexture = glGetUniformLocation(m_program, "u_Texture");
 
@@ -366,6 +368,7 @@ void ID3DXSprite::drawRun(std::size_t first, std::size_t count)
     uploadMatrixUniform(m_uniformTransform, &toClip._11);
     const ClipFix fix = d.getClipFix();
     glUniform4f(m_uniformClipFix, fix.flipY, fix.zScale, fix.zOffset, 0.0f);
+    d.uploadClipPlanes(m_uniformClipPlanes, m_clipPlanesUploaded);
     const AlphaTestValues alpha = d.getAlphaTest();
     glUniform3f(m_uniformAlphaTest, alpha.enabled ? 1.0f : 0.0f, float(alpha.func), alpha.ref);
     glUniform1i(m_uniformTexture, 0);

@@ -122,6 +122,8 @@ private:
     unsigned m_ibo = 0;
     int m_uniformTransform = -1;
     int m_uniformClipFix = -1;
+    int m_uniformClipPlanes = -1;
+    unsigned long long m_clipPlanesUploaded = 0;  // the device's clip planes the program holds
     int m_uniformAlphaTest = -1;
     int m_uniformTexture = -1;
 };

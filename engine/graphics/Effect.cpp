@@ -269,6 +269,11 @@ public:
         out[2] = fix.zOffset;
         out[3] = 0.f;
     }
+    void uploadClipPlanes(int location, unsigned long long& uploaded) override
+    {
+        if (D3DDevice* d = device())
+            d->uploadClipPlanes(location, uploaded);
+    }
 
 private:
     static D3DDevice* device() { return D3DInterface::getInstance()->getDevice(); }
@@ -318,6 +323,8 @@ struct Effect::Pass {
     std::vector<GLint> units;     // per parameter: texture unit, -1 for none
     GLint alphaTest = -1;
     GLint clipFix = -1;
+    GLint clipPlanes = -1;
+    unsigned long long clipPlanesUploaded = 0; // the device's clip planes the program holds
     GLint viewportSize = -1;
     std::vector<std::pair<D3DRENDERSTATETYPE, DWORD>> renderStates; // resolved at load
     // A sampler state of a texture parameter, resolved at load; it reaches the parameter's
@@ -701,6 +708,8 @@ std::string Effect::stageSource(const EffectPassDecl& pass, bool fragment) const
             source += "[" + std::to_string(param.arraySize) + "]";
         source += ";\n";
     }
+    // The helpers write gl_ClipDistance in vertex stages only.
+    source += fragment ? "#define LAN_FRAGMENT_STAGE 1\n" : "#define LAN_VERTEX_STAGE 1\n";
     source += kClipFixGLSL;
     source += "uniform vec2 lan_ViewportSize;\n"; // the viewport's size in pixels
     if (fragment)
@@ -966,6 +975,8 @@ void Effect::gatherLocations(Technique& technique)
         }
         pass.alphaTest = glGetUniformLocation(pass.program, "lan_AlphaTest");
         pass.clipFix = glGetUniformLocation(pass.program, "lan_ClipFix");
+        pass.clipPlanes = glGetUniformLocation(pass.program, "lan_ClipPlanes");
+        pass.clipPlanesUploaded = 0;
         pass.viewportSize = glGetUniformLocation(pass.program, "lan_ViewportSize");
         pass.samplerStates.clear();
         for (const Pass::SamplerDecl& sampler : pass.samplerDecls)
@@ -1158,6 +1169,7 @@ void Effect::uploadParameters(Pass& pass)
         target.getClipFix(fix);
         glUniform4fv(pass.clipFix, 1, fix);
     }
+    target.uploadClipPlanes(pass.clipPlanes, pass.clipPlanesUploaded);
     if (pass.viewportSize >= 0) {
         GLint viewport[4] = {};
         glGetIntegerv(GL_VIEWPORT, viewport);

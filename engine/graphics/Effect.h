@@ -88,6 +88,10 @@ public:
     virtual AlphaTestValues getAlphaTest() = 0;
     // The clip-space fix (uniform lan_ClipFix: y flip, z scale, z offset, unused).
     virtual void getClipFix(float out[4]) = 0;
+    // Gives the user clip planes to the uniform lan_ClipPlanes of the program in use when they
+    // are in force and newer than `uploaded` (see D3DDevice::uploadClipPlanes). Without a
+    // device there are none.
+    virtual void uploadClipPlanes(int location, unsigned long long& uploaded) { (void)location, (void)uploaded; }
 };
 
 // [SECTION] EffectPool

@@ -49,9 +49,11 @@
 // same name in every stage (texture: sampler2D, texture3D: sampler3D, textureCUBE:
 // samplerCube, float4x4: mat4 uploaded in Direct3D's row-major layout, so GLSL writes `v * M`
 // as HLSL's mul(v, M); arrays as GLSL arrays). The stages also get "#version 330 core", the macros as
-// #defines, the clip-space helper `lan_d3dClip`, the viewport size `lan_ViewportSize` and, in
-// fragment stages, the alpha-test helper `lan_alphaTest(alpha)` (discards what the device's
-// alpha test refuses).
+// #defines, LAN_VERTEX_STAGE or LAN_FRAGMENT_STAGE (defined as 1 in that stage), the clip-space
+// helper `lan_d3dClip` (in vertex stages it also writes gl_ClipDistance from the device's user
+// clip planes, so every vertex shader that ends with it is clipped), the viewport size
+// `lan_ViewportSize` and, in fragment stages, the alpha-test helper `lan_alphaTest(alpha)`
+// (discards what the device's alpha test refuses).
 //
 // Hostile input is bounded: a source of at most MAX_SOURCE_BYTES (includes counted), include
 // depth MAX_INCLUDE_DEPTH, at most MAX_ITEMS parameters, techniques, passes and annotations,

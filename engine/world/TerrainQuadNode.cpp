@@ -33,6 +33,13 @@ void mergeBox(AABB& box, const D3DXVECTOR3& boxMin, const D3DXVECTOR3& boxMax)
         box.merge(AABB(boxMin, boxMax));
 }
 
+// Whether a node with the distance factor f is subdivided: f below 1. A factor that is no
+// number or negative (an eye or constants that make no sense) leaves the node coarse.
+bool isNearEnough(double f)
+{
+    return f >= 0.0 && f < 1.0;
+}
+
 } // namespace
 
 // [SECTION] Building
@@ -219,8 +226,8 @@ void TerrainQuadNode::refineNode(const Camera& camera, const D3DXVECTOR3& eye, d
     }
     m_visible = true;
     const double f = distanceFactor(eye, C, c);
-    if (!(f < 1.0)) {
-        // Far enough (or no usable distance): coarse, and so is everything below.
+    if (!isNearEnough(f)) {
+        // Far enough (or no usable factor): coarse, and so is everything below.
         m_flags[m_ring[CENTRE]] = 0;
         m_blend = 1.0f;
         clearBelow();
@@ -397,7 +404,7 @@ void TerrainQuadNode::collectVisibleBox(const Camera& camera, const D3DXVECTOR3&
     if (inFrustum == 2)
         mergeBox(box, m_boxMin, m_boxMax);
     const double f = distanceFactor(eye, C, c);
-    if (!(f < 1.0) || h < 2) {
+    if (!isNearEnough(f) || h < 2) {
         mergeBox(box, m_boxMin, m_boxMax);
         return;
     }

@@ -33,7 +33,12 @@ public:
     TerrainQuadNode& operator=(const TerrainQuadNode&) = delete;
 
     // This frame's subdivision from the eye position with the level-of-detail constants C and
-    // c; with `testFrustum` nodes outside the camera's frustum are skipped.
+    // c; with `testFrustum` nodes outside the camera's frustum are skipped (they count as
+    // subdivided, so their parent's fan leaves their area out). Flags below a coarse or
+    // skipped node are cleared, so regions the eye left coarsen again; a coarser neighbour
+    // that a finer node needs is subdivided too, so neighbouring levels differ by at most one
+    // and the fans meet without cracks. With geomorphing a node never shows finer than its
+    // parent and a midpoint takes the coarser blend of its two nodes, so nothing jumps.
     void refine(const Camera& camera, const D3DXVECTOR3& eye, double C, double c, bool testFrustum);
     // Appends the triangles of the visible tree to `indices` from `count` on (3 per triangle);
     // `count` grows. The list must hold (W - 1)^2 * 6 more indices.

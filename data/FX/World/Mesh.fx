@@ -33,11 +33,9 @@
 // - g_fardist: the third and fourth distance from g_CameraPosWorld; alpha falls from 1 at the
 //   third to 0 at the fourth, and nothing is drawn from the fourth on (no fade while the
 //   fourth is not beyond the third). The first two are not read.
-// - Clip planes: g_ClipPlanes holds the device's clip planes 0 and 1 in Direct3D clip space
-//   (a, b, c, d); the vertex stage writes dot(clip position, plane) to gl_ClipDistance[0..1],
-//   which keeps what lies on the positive side. Whoever sets a plane enables
-//   GL_CLIP_DISTANCE0 + i; a plane that is off must be all zeros (the default), which clips
-//   nothing, because some drivers clip by every distance a shader writes, enabled or not.
+// - Clip planes: the device's user clip planes (SetClipPlane in Direct3D clip space, switched
+//   on by D3DRS_CLIPPING and D3DRS_CLIPPLANEENABLE) cut the surface through lan_d3dClip, as in
+//   every effect; what lies on a plane's positive side stays.
 // - g_Shadow (the share of shadow a surface refuses) belongs to the shadow permutations; this
 //   plain permutation draws no shadow map and does not read it.
 // - With the macro UNLIT (the permutation "RenderNormal" of the coordinate marker's pass) the
@@ -51,7 +49,6 @@ param float4x4 g_WorldTransposeInv = 1 0 0 0  0 1 0 0  0 0 1 0  0 0 0 1
 param float4x4 g_View = 1 0 0 0  0 1 0 0  0 0 1 0  0 0 0 1
 param float4x4 g_ViewInv = 1 0 0 0  0 1 0 0  0 0 1 0  0 0 0 1
 param float3 g_CameraPosWorld = 0 0 0
-param float4 g_ClipPlanes[2] = 0 0 0 0  0 0 0 0
 
 // The sun's light is shared through the world's effect pool: the scene graph hands it to the
 // first object of a render list, and every effect of the pool sees it.
@@ -122,8 +119,6 @@ void main()
     v_Tangent = (vec4(a_Tangent, 0.0) * g_World).xyz;
     v_Binormal = (vec4(a_Binormal, 0.0) * g_World).xyz;
     vec4 clip = position * g_WorldViewProjection;
-    gl_ClipDistance[0] = dot(clip, g_ClipPlanes[0]);
-    gl_ClipDistance[1] = dot(clip, g_ClipPlanes[1]);
     gl_Position = lan_d3dClip(clip);
 }
 end

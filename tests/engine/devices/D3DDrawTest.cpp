@@ -413,6 +413,22 @@ TEST_F(D3DDrawTest, TheColourShaderUsesTheTransformsAndTheFillMode)
     EXPECT_EQ(hex(readTarget(*dev).at(50, 30)), hex(kBlack)) << "inside the outline stays clear";
 }
 
+TEST_F(D3DDrawTest, TheColourShaderIsCutByUserClipPlanes)
+{
+    std::unique_ptr<D3DVertexBuffer> buffer = vertexBuffer(*dev, corners(0, 0, float(kWidth), float(kHeight), kRed));
+    const float rightHalf[4] = {1, 0, 0, 0};  // clip x > 0
+    dev->SetClipPlane(0, rightHalf);
+    dev->SetRenderState(D3DRS_CLIPPLANEENABLE, 1);
+    dev->SetFVF(kColourFVF);
+    dev->SetStreamSource(0, buffer.get(), 0, sizeof(ColourVertex));
+    ASSERT_EQ(dev->DrawPrimitive(D3DPT_TRIANGLESTRIP, 0, 2), D3D_OK);
+    expectRect(covered(), RECT{LONG(kWidth / 2), 0, LONG(kWidth), LONG(kHeight)});
+
+    dev->SetRenderState(D3DRS_CLIPPING, FALSE);
+    ASSERT_EQ(dev->DrawPrimitive(D3DPT_TRIANGLESTRIP, 0, 2), D3D_OK);
+    expectRect(covered(), RECT{0, 0, LONG(kWidth), LONG(kHeight)});
+}
+
 TEST_F(D3DDrawTest, AProgramInUseDrawsInsteadOfTheColourShader)
 {
     // The device's world transform would move the quad away; the program in use ignores it.

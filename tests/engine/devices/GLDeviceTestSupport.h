@@ -1,7 +1,8 @@
 #pragma once
 // What the device tests share: one window and one device on SDL's offscreen driver for the
 // whole test program, and a small drawing kit (a shader program that follows the device's
-// conventions, a quad drawer in pixel coordinates with a D3DCOLOR per vertex, and pixel probes).
+// conventions, user clip planes included, a quad drawer in pixel coordinates with a D3DCOLOR
+// per vertex, and pixel probes).
 //
 // Include after tests/platform/OffscreenTestSupport.h, in one test program each.
 
@@ -42,6 +43,8 @@ struct Kit {
     GLuint vbo = 0;
     GLint transform = -1;
     GLint clipFix = -1;
+    GLint clipPlanes = -1;
+    unsigned long long clipPlanesUploaded = 0;  // the device's clip planes the program holds
     GLint alphaTest = -1;
     GLint useTexture = -1;
     GLint sampler = -1;
@@ -80,6 +83,7 @@ void main()
     kit.program = Platform::buildGLProgram(vertex, fragment, kit.error);
     kit.transform = glGetUniformLocation(kit.program, "uTransform");
     kit.clipFix = glGetUniformLocation(kit.program, "lan_ClipFix");
+    kit.clipPlanes = glGetUniformLocation(kit.program, "lan_ClipPlanes");
     kit.alphaTest = glGetUniformLocation(kit.program, "lan_AlphaTest");
     kit.useTexture = glGetUniformLocation(kit.program, "uUseTexture");
     kit.sampler = glGetUniformLocation(kit.program, "uTexture");
@@ -163,6 +167,7 @@ inline void drawTriangles(Lanthorn::D3DDevice& dev, const std::vector<Vertex>& v
     Lanthorn::uploadMatrixUniform(k.transform, &matrix._11);
     Lanthorn::ClipFix fix = dev.getClipFix();
     glUniform4f(k.clipFix, fix.flipY, fix.zScale, fix.zOffset, 0.0f);
+    dev.uploadClipPlanes(k.clipPlanes, k.clipPlanesUploaded);
     Lanthorn::AlphaTestValues alpha = dev.getAlphaTest();
     glUniform3f(k.alphaTest, alpha.enabled ? 1.0f : 0.0f, float(alpha.func), alpha.ref);
     glUniform1i(k.useTexture, texture ? 1 : 0);

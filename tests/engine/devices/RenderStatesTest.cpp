@@ -1,8 +1,9 @@
 // Tests of render and sampler states: names and values as effect files write them, Direct3D's
 // defaults, the device's shadow table with its lazy application to GL, state blocks, the alpha
 // test in shaders, stencil masks as window clipping uses them, culling on the screen and in
-// texture targets, and sampler states reaching GL's sampler objects. One real GL context
-// (SDL's offscreen driver); pixels are probed exactly.
+// texture targets, sampler states reaching GL's sampler objects, and user clip planes cutting
+// what the shaders draw. One real GL context (SDL's offscreen driver); pixels are probed
+// exactly.
 
 #define QUINDLE_TEST_COMPILES_SHADERS
 #include "tests/platform/OffscreenTestSupport.h"
@@ -14,6 +15,7 @@ namespace {
 
 using DeviceTest::device;
 using DeviceTest::drawQuad;
+using DeviceTest::drawTriangles;
 using DeviceTest::hex;
 using DeviceTest::readTarget;
 using Lanthorn::D3DDevice;
@@ -549,6 +551,188 @@ TEST_F(RenderStatesTest, AFrameRegionHoldsBackBufferDrawingToItsRectangle)
     EXPECT_EQ(hex(readTarget(*dev).at(4, 4)), hex(kWhite)) << "without a region the whole back buffer";
     EXPECT_FALSE(dev->canPresentRegion()) << "the offscreen driver shows whole frames only";
     EXPECT_EQ(dev->presentRegion(region), D3DERR_INVALIDCALL);
+}
+
+// [SECTION] User clip planes
+
+// Planes in Direct3D clip space on the 64 x 48 back buffer, whose pixel projection gives clip
+// x = px / 32 - 1 and clip y = 1 - py / 24.
+constexpr float kRightOfCentre[4] = {1, 0, 0, 0};     // x > 0
+constexpr float kLeftOfThreeQuarters[4] = {-1, 0, 0, 0.5f}; // x < 0.5
+constexpr float kUpperHalf[4] = {0, 1, 0, 0};         // y > 0: the top of the picture
+
+// Which of four columns (clip x -0.75, -0.25, 0.25, 0.75) of the middle row a red quad over
+// the whole target reached: "R" where it did, "." where not.
+std::string redColumns(D3DDevice& dev)
+{
+    DeviceTest::Pixels pixels = readTarget(dev);
+    std::string seen;
+    for (UINT x : {8u, 24u, 40u, 56u})
+        seen += pixels.at(x, 24) == kRed ? "R" : ".";
+    return seen;
+}
+
+TEST_F(RenderStatesTest, ClipPlanesCutWhileClippingIsOnAndTheirBitIsSet)
+{
+    dev->SetClipPlane(0, kRightOfCentre);
+    dev->SetClipPlane(1, kLeftOfThreeQuarters);
+    struct Case {
+        DWORD clipping;
+        DWORD enable;
+        const char* columns;
+    };
+    const Case cases[] = {
+        {TRUE, 1, "..RR"},    {FALSE, 1, "RRRR"}, {TRUE, 0, "RRRR"}, {TRUE, 3, "..R."},
+        {TRUE, 2, "RRR."},    {FALSE, 3, "RRRR"}, {TRUE, 0x40, "RRRR"},  // bit 6: no such plane
+    };
+    for (const Case& c : cases) {
+        dev->clear(D3DCLEAR_TARGET, kBlack, 1.0f, 0);
+        dev->SetRenderState(D3DRS_CLIPPING, c.clipping);
+        dev->SetRenderState(D3DRS_CLIPPLANEENABLE, c.enable);
+        drawQuad(*dev, 0, 0, 64, 48, kRed);
+        EXPECT_EQ(redColumns(*dev), c.columns) << "clipping " << c.clipping << ", planes " << c.enable;
+        const bool on = c.clipping != 0;
+        EXPECT_EQ(glIsEnabled(GL_CLIP_DISTANCE0) != 0, on && (c.enable & 1) != 0);
+        EXPECT_EQ(glIsEnabled(GL_CLIP_DISTANCE1) != 0, on && (c.enable & 2) != 0);
+        EXPECT_FALSE(glIsEnabled(GL_CLIP_DISTANCE6)) << "only the device's six planes are ever switched on";
+    }
+    dev->SetRenderState(D3DRS_CLIPPLANEENABLE, 0);
+}
+
+TEST_F(RenderStatesTest, ClipPlanesAreInDirect3DClipSpaceOnScreenAndInTargets)
+{
+    // The upper half stays in both, although a texture target is drawn upside down for GL.
+    std::unique_ptr<GLTexture> texture =
+        GLTexture::create(64, 48, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT);
+    ASSERT_TRUE(texture);
+    std::unique_ptr<GLRenderTarget> target = GLRenderTarget::create(*texture, false);
+    ASSERT_TRUE(target);
+    dev->SetClipPlane(3, kUpperHalf);
+    dev->SetRenderState(D3DRS_CLIPPLANEENABLE, 1u << 3);
+    for (GLRenderTarget* where : {static_cast<GLRenderTarget*>(nullptr), target.get()}) {
+        dev->SetRenderTarget(where);
+        dev->clear(D3DCLEAR_TARGET, kBlack, 1.0f, 0);
+        drawQuad(*dev, 0, 0, 64, 48, kRed);
+        DeviceTest::Pixels pixels = readTarget(*dev);
+        EXPECT_EQ(hex(pixels.at(32, 4)), hex(kRed)) << (where ? "target" : "screen");
+        EXPECT_EQ(hex(pixels.at(32, 22)), hex(kRed)) << (where ? "target" : "screen");
+        EXPECT_EQ(hex(pixels.at(32, 26)), hex(kBlack)) << (where ? "target" : "screen");
+        EXPECT_EQ(hex(pixels.at(32, 44)), hex(kBlack)) << (where ? "target" : "screen");
+    }
+    dev->SetRenderTarget(nullptr);
+    dev->SetRenderState(D3DRS_CLIPPLANEENABLE, 0);
+}
+
+TEST_F(RenderStatesTest, AWorldPlaneCutsWhereItLiesOnceTurnedIntoClipSpace)
+{
+    // As the water and shadow passes do: clip plane = world plane x transpose(inverse(V x P)).
+    D3DXMATRIX view, projection, viewProjection, inverse, inverseTranspose;
+    const D3DXVECTOR3 eye(0, 0, -5), at(0, 0, 0), up(0, 1, 0);
+    D3DXMatrixLookAtLH(&view, &eye, &at, &up);
+    D3DXMatrixPerspectiveFovLH(&projection, D3DX_PI / 3, 64.0f / 48.0f, 1.0f, 100.0f);
+    D3DXMatrixMultiply(&viewProjection, &view, &projection);
+    D3DXMatrixInverse(&inverse, nullptr, &viewProjection);
+    D3DXMatrixTranspose(&inverseTranspose, &inverse);
+    const D3DXPLANE above(0, 1, 0, -0.5f);  // keeps world y > 0.5
+    D3DXPLANE clipPlane;
+    D3DXPlaneTransform(&clipPlane, &above, &inverseTranspose);
+    dev->SetClipPlane(0, &clipPlane.a);
+    dev->SetRenderState(D3DRS_CLIPPLANEENABLE, 1);
+
+    // Row of the world line y = 0.5 on the screen.
+    D3DXVECTOR4 onPlane(0, 0.5f, 0, 1), clip;
+    D3DXVec4Transform(&clip, &onPlane, &viewProjection);
+    const int row = int((1.0f - clip.y / clip.w) * 24.0f);
+    ASSERT_GT(row, 4);
+    ASSERT_LT(row, 44);
+
+    // A quad in the plane z = 0 over the whole view, clockwise as the camera sees it.
+    drawTriangles(*dev, DeviceTest::quad(-5, 5, 5, -5, kRed, 0), nullptr, &viewProjection);
+    DeviceTest::Pixels pixels = readTarget(*dev);
+    EXPECT_EQ(hex(pixels.at(32, UINT(row - 2))), hex(kRed)) << "above the plane";
+    EXPECT_EQ(hex(pixels.at(32, 2)), hex(kRed));
+    EXPECT_EQ(hex(pixels.at(32, UINT(row + 2))), hex(kBlack)) << "below the plane";
+    EXPECT_EQ(hex(pixels.at(32, 46)), hex(kBlack));
+    dev->SetRenderState(D3DRS_CLIPPLANEENABLE, 0);
+}
+
+TEST_F(RenderStatesTest, ClipSwitchesAndPlanesReachGLOnlyWhenTheyChange)
+{
+    dev->applyStateChanges();
+    dev->SetRenderState(D3DRS_CLIPPING, TRUE);  // the default
+    dev->applyStateChanges();
+    EXPECT_EQ(dev->getLastAppliedCount(), 0);
+    dev->SetRenderState(D3DRS_CLIPPLANEENABLE, 1);
+    dev->applyStateChanges();
+    EXPECT_EQ(dev->getLastAppliedCount(), 1) << "one group: the clip switches";
+    EXPECT_TRUE(glIsEnabled(GL_CLIP_DISTANCE0));
+    dev->SetRenderState(D3DRS_CLIPPLANEENABLE, 0);
+    dev->applyStateChanges();
+
+    // The planes go to a program only when they or the set in force are newer than what the
+    // program holds; a new program is left alone while none is in force.
+    const GLuint program = DeviceTest::kit().program;
+    const GLint location = DeviceTest::kit().clipPlanes;
+    ASSERT_GE(location, 0);
+    glUseProgram(program);
+    auto uniformPlane0 = [&] {
+        GLfloat values[4] = {};
+        glGetUniformfv(program, location, values);
+        return std::vector<float>(values, values + 4);
+    };
+    const std::vector<float> marker = {7, 7, 7, 7};
+    glUniform4fv(location, 1, marker.data());
+    unsigned long long uploaded = 0;
+    dev->SetClipPlane(0, kRightOfCentre);
+    dev->uploadClipPlanes(location, uploaded);
+    EXPECT_EQ(uploaded, 0u) << "no plane in force";
+    EXPECT_EQ(uniformPlane0(), marker);
+
+    dev->SetRenderState(D3DRS_CLIPPLANEENABLE, 1);
+    dev->uploadClipPlanes(location, uploaded);
+    EXPECT_EQ(uploaded, dev->getClipPlaneSerial());
+    EXPECT_EQ(uniformPlane0(), std::vector<float>(kRightOfCentre, kRightOfCentre + 4));
+
+    glUniform4fv(location, 1, marker.data());
+    dev->SetClipPlane(0, kRightOfCentre);  // the same value: nothing new
+    dev->uploadClipPlanes(location, uploaded);
+    EXPECT_EQ(uniformPlane0(), marker) << "planes the program holds are not sent again";
+
+    const unsigned long long before = dev->getClipPlaneSerial();
+    dev->SetClipPlane(0, kLeftOfThreeQuarters);
+    EXPECT_NE(dev->getClipPlaneSerial(), before);
+    dev->uploadClipPlanes(location, uploaded);
+    EXPECT_EQ(uniformPlane0(), std::vector<float>(kLeftOfThreeQuarters, kLeftOfThreeQuarters + 4));
+
+    // Switched off, the program gets zeros, which clip nothing on any driver.
+    dev->SetRenderState(D3DRS_CLIPPING, FALSE);
+    dev->uploadClipPlanes(location, uploaded);
+    EXPECT_EQ(uniformPlane0(), std::vector<float>(4, 0.0f));
+    EXPECT_EQ(uploaded, dev->getClipPlaneSerial());
+    glUseProgram(0);
+    DeviceTest::kit().clipPlanesUploaded = 0;  // the kit's program was written behind its back
+    dev->SetRenderState(D3DRS_CLIPPLANEENABLE, 0);
+}
+
+TEST_F(RenderStatesTest, AStateBlockPutsClippingBack)
+{
+    dev->SetClipPlane(0, kRightOfCentre);
+    dev->SetRenderState(D3DRS_CLIPPLANEENABLE, 1);
+    std::unique_ptr<D3DStateBlock> block;
+    ASSERT_EQ(dev->CreateStateBlock(D3DSBT_ALL, block), D3D_OK);
+
+    dev->SetClipPlane(0, kLeftOfThreeQuarters);
+    dev->SetRenderState(D3DRS_CLIPPING, FALSE);
+    drawQuad(*dev, 0, 0, 64, 48, kRed);
+    EXPECT_EQ(redColumns(*dev), "RRRR");
+    EXPECT_FALSE(glIsEnabled(GL_CLIP_DISTANCE0));
+
+    ASSERT_EQ(block->Apply(), D3D_OK);
+    dev->clear(D3DCLEAR_TARGET, kBlack, 1.0f, 0);
+    drawQuad(*dev, 0, 0, 64, 48, kRed);
+    EXPECT_EQ(redColumns(*dev), "..RR");
+    EXPECT_TRUE(glIsEnabled(GL_CLIP_DISTANCE0));
+    dev->SetRenderState(D3DRS_CLIPPLANEENABLE, 0);
 }
 
 } // namespace

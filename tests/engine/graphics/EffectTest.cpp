@@ -1,7 +1,8 @@
 // Tests of effects on a real GL context (SDL's offscreen driver): programs drawn into an
 // offscreen target and read back, parameters by name and semantic, pass states, the alpha
 // test, pools, annotations and renames, the "Fehler!" report, techniques built on first use,
-// the compiled-effect cache, and 2D, volume and cube textures sampled by one program.
+// the compiled-effect cache, 2D, volume and cube textures sampled by one program, and user
+// clip planes cutting what vertex stages draw.
 
 #include "engine/core/ApplicationInfo.h"
 #include "engine/core/File.h"
@@ -882,5 +883,75 @@ TEST_F(EffectTest, StatesGoThroughTheStateTarget)
     target.alpha.enabled = false;
     draw(effect);
     EXPECT_EQ(pixel(2, 2), (std::array<int, 4>{255, 255, 255, 102}));
+    Effect::setStateTarget(nullptr);
+}
+
+namespace {
+// A state target that also holds user clip planes, as the device does, and counts uploads.
+class ClippingTarget : public RecordingTarget {
+public:
+    void uploadClipPlanes(int location, unsigned long long& uploaded) override
+    {
+        ++asked;
+        if (location < 0 || uploaded == serial)
+            return;
+        glUniform4fv(location, 6, planes);
+        uploaded = serial;
+        ++uploads;
+    }
+
+    float planes[24] = {};
+    unsigned long long serial = 1;
+    int asked = 0;
+    int uploads = 0;
+};
+
+// A full-target quad whose vertex shader ends with lan_d3dClip.
+const char* const CLIP_SOURCE = R"(
+param float4 g_Colour = 1 0 0 1
+code VS
+const vec2 corners[6] = vec2[6](vec2(-1,-1), vec2(1,-1), vec2(1,1), vec2(-1,-1), vec2(1,1), vec2(-1,1));
+void main() { gl_Position = lan_d3dClip(vec4(corners[gl_VertexID], 0.5, 1.0)); }
+end
+code PS
+out vec4 o_Colour;
+void main() { o_Colour = g_Colour; }
+end
+technique Clipped
+  pass
+    vertex VS
+    fragment PS
+  end
+end
+)";
+} // namespace
+
+// Every vertex stage clips by the planes of the state target; fragment stages still build.
+TEST_F(EffectTest, VertexStagesWriteClipDistancesFromTheTargetsPlanes)
+{
+    ClippingTarget target;
+    Effect::setStateTarget(&target);
+    Effect effect;
+    ASSERT_TRUE(effect.loadFromSource(CLIP_SOURCE, L"data\\FX\\Clip.fx"));
+    ASSERT_TRUE(effect.setTechnique(L"Clipped"));
+    target.planes[0] = 1.f;  // plane 0: clip x > 0
+    glEnable(GL_CLIP_DISTANCE0);
+    clear(0, 0, 0);
+    draw(effect);
+    EXPECT_EQ(pixel(1, 4), (std::array<int, 4>{0, 0, 0, 255})) << "left of the plane";
+    EXPECT_EQ(pixel(6, 4), (std::array<int, 4>{255, 0, 0, 255}));
+    EXPECT_EQ(target.uploads, 1);
+    draw(effect);
+    EXPECT_EQ(target.asked, 2);
+    EXPECT_EQ(target.uploads, 1) << "a pass keeps the planes it was given";
+
+    // Switched off as the device does it: GL's switch off and the plane sent again as zeros.
+    glDisable(GL_CLIP_DISTANCE0);
+    target.planes[0] = 0.f;
+    target.serial = 2;
+    clear(0, 0, 0);
+    draw(effect);
+    EXPECT_EQ(target.uploads, 2) << "newer planes reach the pass";
+    EXPECT_EQ(pixel(1, 4), (std::array<int, 4>{255, 0, 0, 255})) << "the plane switched off";
     Effect::setStateTarget(nullptr);
 }

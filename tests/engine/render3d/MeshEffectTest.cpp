@@ -242,8 +242,6 @@ protected:
         effect->setMatrix(effect->getParameter(L"g_WorldViewProjection"), world * view * projection);
         const float eye[3] = {0.0f, 0.0f, 0.0f};
         effect->setValue(effect->getParameter(L"g_CameraPosWorld"), eye, 12);
-        const float clipPlanes[8] = {};
-        effect->setFloatArray(effect->getParameter(L"g_ClipPlanes"), clipPlanes, 8);
 
         const float toSun[3] = {0.0f, 0.0f, -1.0f};
         effect->setValue(effect->getParameter(L"g_LightDir"), toSun, 12);
@@ -323,7 +321,7 @@ TEST_F(MeshEffectTest, TheBundleHoldsEveryParameterAMeshObjectSetsAndTheShaderRe
         EXPECT_NE(effect->getParameter(name), 0u) << toNarrow(name);
     // Everything that shapes the picture is read by the program.
     for (const wchar_t* name :
-         {L"g_World", L"g_WorldViewProjection", L"g_WorldTransposeInv", L"g_CameraPosWorld", L"g_ClipPlanes",
+         {L"g_World", L"g_WorldViewProjection", L"g_WorldTransposeInv", L"g_CameraPosWorld",
           L"g_LightDir", L"g_LightDiffuse", L"g_LightAmbient", L"g_useDiffTextur", L"g_Textur", L"g_materialcolor",
           L"g_Ks", L"g_SpecExpon", L"g_Emissive", L"g_MaskColor", L"g_fardist", L"g_BumpTextur", L"g_Bump",
           L"g_Parallax", L"g_nMinSamples", L"g_nLODThreshold", L"g_useRefTextur", L"g_RefTextur", L"g_Kr",
@@ -479,28 +477,22 @@ TEST_F(MeshEffectTest, AlphaAndTheFarFadeBlendOverWhatLiesBehindAndTheCutOffRemo
     }
 }
 
-TEST_F(MeshEffectTest, ClipPlanesCutTheSurfaceAndZeroPlanesCutNothing)
+TEST_F(MeshEffectTest, ClipPlanesCutTheSurfaceAndPlanesSwitchedOffCutNothing)
 {
-    // Whoever sets planes enables their clip distances; a plane that is off is all zeros
-    // (some drivers clip by every distance a shader writes, enabled or not).
-    glEnable(GL_CLIP_DISTANCE0);
-    glEnable(GL_CLIP_DISTANCE1);
+    // The device's user clip planes, in Direct3D clip space, as the passes set them.
+    const float right[4] = {1, 0, 0, 0};  // keeps x >= 0: the right half of the target
+    const float lower[4] = {0, -1, 0, 0}; // keeps y <= 0: the lower half
+    dev->SetClipPlane(0, right);
+    dev->SetClipPlane(1, lower);
     const Picture whole = draw(nullptr);
-    // Keep x >= 0 in clip space: the right half of the target.
-    const Picture clipped = draw([&] {
-        const float planes[8] = {1, 0, 0, 0, 0, 0, 0, 0};
-        effect->setFloatArray(effect->getParameter(L"g_ClipPlanes"), planes, 8);
-    });
-    // The second plane keeps y <= 0: the lower half.
-    const Picture quarter = draw([&] {
-        const float planes[8] = {1, 0, 0, 0, 0, -1, 0, 0};
-        effect->setFloatArray(effect->getParameter(L"g_ClipPlanes"), planes, 8);
-    });
-    glDisable(GL_CLIP_DISTANCE0);
-    glDisable(GL_CLIP_DISTANCE1);
-    const Picture unclipped = draw(nullptr);
+    const Picture clipped = draw([&] { dev->SetRenderState(D3DRS_CLIPPLANEENABLE, 1); });
+    const Picture quarter = draw([&] { dev->SetRenderState(D3DRS_CLIPPLANEENABLE, 3); });
+    const Picture clippingOff = draw([&] { dev->SetRenderState(D3DRS_CLIPPING, FALSE); });
+    dev->SetRenderState(D3DRS_CLIPPING, TRUE);
+    const Picture unclipped = draw([&] { dev->SetRenderState(D3DRS_CLIPPLANEENABLE, 0); });
 
-    EXPECT_EQ(whole.pixels, unclipped.pixels) << "zero planes clip nothing";
+    EXPECT_EQ(whole.pixels, unclipped.pixels) << "planes switched off clip nothing";
+    EXPECT_EQ(whole.pixels, clippingOff.pixels) << "nor with D3DRS_CLIPPING off";
     EXPECT_NE(whole.at(40, 30), kBlack);
     EXPECT_NE(whole.at(88, 30), kBlack);
     EXPECT_EQ(clipped.at(40, 30), kBlack);
@@ -542,7 +534,7 @@ TEST(MeshEffectDemoWorldTest, TheObjectsNameOnlyMeshesTexturesEffectsAndPassesTh
     const std::set<std::wstring> passes = namesOf(readDemoFile(L"renderpass.rp"), L"RENDERPASS");
     EXPECT_EQ(meshes.size(), 14u); // seven shapes and the coordinate marker's seven parts
     EXPECT_EQ(textures, (std::set<std::wstring>{L"bricks", L"planks", L"stone", L"metal", L"normals", L"height"}));
-    EXPECT_EQ(bundles, (std::set<std::wstring>{L"MeshFX"}));
+    EXPECT_EQ(bundles, (std::set<std::wstring>{L"MeshFX", L"TerrainFX"}));
     EXPECT_EQ(passes, (std::set<std::wstring>{L"Standard", L"Marker"}));
 
     XMLNode sun = readDemoFile(L"sunlight.sun");

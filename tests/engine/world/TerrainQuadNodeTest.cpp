@@ -367,6 +367,36 @@ TEST(TerrainQuadNodeTest, RefineSubdividesWhileTheEyeIsNearerThanTheRule)
     }
 }
 
+TEST(TerrainQuadNodeTest, HostileEyesAndConstantsLeaveTheTerrainCoarse)
+{
+    const float nan = std::nanf("");
+    const float huge = 3e38f;
+    struct Case {
+        D3DXVECTOR3 eye;
+        double C, c;
+        const char* why;
+    };
+    const Case cases[] = {
+        {{nan, 5, 5}, 4.0, 10.0, "an eye that is no number"},
+        {{huge, huge, huge}, 4.0, 10.0, "an eye at the end of the float range"},
+        {{10, 2, 10}, 0.0, 10.0, "C of 0"},
+        {{10, 2, 10}, -4.0, 10.0, "a negative C"},
+        {{10, 2, 10}, std::nan(""), 10.0, "C that is no number"},
+        {{10, 2, 10}, 4.0, std::nan(""), "c that is no number"},
+    };
+    for (const Case& c : cases) {
+        Grid grid(17, hills);
+        auto root = grid.root(true);
+        auto camera = cameraAt(D3DXVECTOR3(10, 30, -20), grid.at(8, 8));
+        root->refine(*camera, c.eye, c.C, c.c, false);
+        EXPECT_EQ(grid.setFlagCount(), 0) << c.why;
+        EXPECT_EQ(grid.emit(*root).size(), 24u) << c.why;
+        AABB box(D3DXVECTOR3(1, 1, 1), D3DXVECTOR3(1, 1, 1));
+        root->collectVisibleBox(*camera, c.eye, c.C, c.c, box);
+        EXPECT_TRUE(std::isfinite(box.maxCorner.y)) << c.why;
+    }
+}
+
 TEST(TerrainQuadNodeTest, NodesOutsideTheFrustumAreSkipped)
 {
     Grid grid(17, hills);
