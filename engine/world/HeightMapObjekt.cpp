@@ -70,26 +70,61 @@ unsigned HeightMapObjekt::s_gridSizeLimit = HeightMapObjekt::MAX_GRID_SIZE;
 
 // [SECTION] Construction
 
-XMLNode HeightMapObjekt::baseElement(const XMLNode& element)
+namespace {
+
+// Marks read in `to` what was read in `from`, a copy of it that may have more attributes and
+// children after the ones they share.
+void copyReadMarks(const XMLNode& from, const XMLNode& to)
 {
-    XMLNode copy(element);
-    if (!heightMapFromClipmap || heightMapEffectName.empty())
-        return copy;
-    XMLNode* baseData = copy.getChild(L"BASE_DATA");
+    if (from.wasRead())
+        to.markRead();
+    for (unsigned i = 0; i < to.getAttributeCount() && i < from.getAttributeCount(); ++i)
+        if (from.getAttributeAt(i)->wasRead())
+            to.getAttributeAt(i)->markRead();
+    auto fromChild = from.children().begin();
+    for (XMLNode* child : to.children()) {
+        if (fromChild == from.children().end())
+            break;
+        if (child && *fromChild)
+            copyReadMarks(**fromChild, *child);
+        ++fromChild;
+    }
+}
+
+} // namespace
+
+bool HeightMapObjekt::isConvertedClipmap()
+{
+    return heightMapFromClipmap && !heightMapEffectName.empty();
+}
+
+const XMLNode& HeightMapObjekt::baseElement(const XMLNode& element, XMLNode& converted)
+{
+    if (!isConvertedClipmap())
+        return element;
+    converted = element;
+    XMLNode* baseData = converted.getChild(L"BASE_DATA");
     if (!baseData) {
         baseData = new XMLNode(L"BASE_DATA");
-        copy.addChild(baseData);
+        converted.addChild(baseData);
     }
     if (XMLAttribute* effect = baseData->getAttribute(L"EFFECT"))
         effect->setValue(heightMapEffectName);
     else
         baseData->addAttribute(new XMLAttribute(L"EFFECT", heightMapEffectName));
-    return copy;
+    return converted;
 }
 
 HeightMapObjekt::HeightMapObjekt(const XMLNode& element, ObjektManager* owner)
-    : BaseObjekt(baseElement(element), owner)
+    : HeightMapObjekt(element, owner, XMLNode())
 {
+}
+
+HeightMapObjekt::HeightMapObjekt(const XMLNode& element, ObjektManager* owner, XMLNode&& converted)
+    : BaseObjekt(baseElement(element, converted), owner)
+{
+    if (isConvertedClipmap())
+        copyReadMarks(converted, element); // the base read the converted copy
     D3DXMatrixIdentity(&m_inverseRotation);
     m_cameraBox = getStoredBoundingBox();
     if (heightMapFromClipmap) {
@@ -255,8 +290,8 @@ void HeightMapObjekt::readTexParameter(const XMLNode& node)
             m_physicsMaterials[layer] = material->getValue();
     }
     delete m_layerParameters;
-    XMLNode layers(node); // the layer list reads a node it may mark as read
-    m_layerParameters = new LayerParameter(layers);
+    // The layer list only reads the node (its constructor takes the named objects' form).
+    m_layerParameters = new LayerParameter(const_cast<XMLNode&>(node));
 }
 
 void HeightMapObjekt::readTerrainTextures(const XMLNode& textures)

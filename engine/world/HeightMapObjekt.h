@@ -217,8 +217,11 @@ public:
     std::uint32_t getIndexCount() const { return m_indexCount; }
 
 private:
-    // Construction steps.
-    static XMLNode baseElement(const XMLNode& element);
+    // Construction steps. A converted clip map's base reads a copy of its element that names
+    // the conversion's effect (its read marks are copied back), any other the element itself.
+    HeightMapObjekt(const XMLNode& element, ObjektManager* owner, XMLNode&& converted);
+    static bool isConvertedClipmap();
+    static const XMLNode& baseElement(const XMLNode& element, XMLNode& converted);
     void readHeightMapData(const XMLNode& data);
     void readForceField(const XMLNode& node);
     void readSmoothing(const XMLNode& node);
