@@ -64,8 +64,10 @@ void registerWorldSplines(const std::wstring& folder)
     if (!manager || !fileExists(path, GOBManager::getInstance()->getDefaultOrder()))
         return;
     XMLNode root;
-    if (!readXML(root, path, 0)) {
-        logDataError(path, 0, describeReadFailure(path) + L"; the world has no splines");
+    bool repaired = false;
+    if (!readXML(root, path, 0, repaired) || repaired) {
+        logDataError(path, 0, (repaired ? std::wstring(L"damaged") : describeReadFailure(path)) +
+                                  L"; the world has no splines");
         return;
     }
     for (unsigned i = 0; i < root.getChildCount(); ++i) {

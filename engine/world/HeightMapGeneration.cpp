@@ -187,9 +187,8 @@ bool HeightMapObjekt::loadSavedBlendImage(const std::wstring& fileName, const XM
 // Reads "<NAME>.data" when it exists (a missing file is silent): a height image that replaces
 // every height source and locks the heights, the base height and height scale, the blend
 // size and a weight image that locks the layers.
-void HeightMapObjekt::readSavedTerrainFile(const XMLNode& node)
+void HeightMapObjekt::readSavedTerrainFile()
 {
-    (void)node;
     const std::wstring fileName = getName() + L".data";
     if (getName().empty() || !fileExists(fileName, GOBManager::getInstance()->getDefaultOrder()))
         return;
@@ -305,7 +304,7 @@ void HeightMapObjekt::generate(const XMLNode& node)
     }
 
     createBlendWeights();
-    readSavedTerrainFile(node);
+    readSavedTerrainFile();
     if (m_savedHeightImage.width > 0) {
         // The saved height image replaces every other source.
         sources.picture = std::move(m_savedHeightImage);

@@ -70,26 +70,61 @@ unsigned HeightMapObjekt::s_gridSizeLimit = HeightMapObjekt::MAX_GRID_SIZE;
 
 // [SECTION] Construction
 
-XMLNode HeightMapObjekt::baseElement(const XMLNode& element)
+namespace {
+
+// Marks read in `to` what was read in `from`, a copy of it that may have more attributes and
+// children after the ones they share.
+void copyReadMarks(const XMLNode& from, const XMLNode& to)
 {
-    XMLNode copy(element);
-    if (!heightMapFromClipmap || heightMapEffectName.empty())
-        return copy;
-    XMLNode* baseData = copy.getChild(L"BASE_DATA");
+    if (from.wasRead())
+        to.markRead();
+    for (unsigned i = 0; i < to.getAttributeCount() && i < from.getAttributeCount(); ++i)
+        if (from.getAttributeAt(i)->wasRead())
+            to.getAttributeAt(i)->markRead();
+    auto fromChild = from.children().begin();
+    for (XMLNode* child : to.children()) {
+        if (fromChild == from.children().end())
+            break;
+        if (child && *fromChild)
+            copyReadMarks(**fromChild, *child);
+        ++fromChild;
+    }
+}
+
+} // namespace
+
+bool HeightMapObjekt::isConvertedClipmap()
+{
+    return heightMapFromClipmap && !heightMapEffectName.empty();
+}
+
+const XMLNode& HeightMapObjekt::baseElement(const XMLNode& element, XMLNode& converted)
+{
+    if (!isConvertedClipmap())
+        return element;
+    converted = element;
+    XMLNode* baseData = converted.getChild(L"BASE_DATA");
     if (!baseData) {
         baseData = new XMLNode(L"BASE_DATA");
-        copy.addChild(baseData);
+        converted.addChild(baseData);
     }
     if (XMLAttribute* effect = baseData->getAttribute(L"EFFECT"))
         effect->setValue(heightMapEffectName);
     else
         baseData->addAttribute(new XMLAttribute(L"EFFECT", heightMapEffectName));
-    return copy;
+    return converted;
 }
 
 HeightMapObjekt::HeightMapObjekt(const XMLNode& element, ObjektManager* owner)
-    : BaseObjekt(baseElement(element), owner)
+    : HeightMapObjekt(element, owner, XMLNode())
 {
+}
+
+HeightMapObjekt::HeightMapObjekt(const XMLNode& element, ObjektManager* owner, XMLNode&& converted)
+    : BaseObjekt(baseElement(element, converted), owner)
+{
+    if (isConvertedClipmap())
+        copyReadMarks(converted, element); // the base read the converted copy
     D3DXMatrixIdentity(&m_inverseRotation);
     m_cameraBox = getStoredBoundingBox();
     if (heightMapFromClipmap) {
@@ -255,6 +290,7 @@ void HeightMapObjekt::readTexParameter(const XMLNode& node)
             m_physicsMaterials[layer] = material->getValue();
     }
     delete m_layerParameters;
+    // The layer list only reads the node (its constructor takes the named objects' form).
     m_layerParameters = new LayerParameter(const_cast<XMLNode&>(node));
 }
 
@@ -501,11 +537,28 @@ void HeightMapObjekt::endEdit()
         m_dirty.applyMask(DIRTY_REBUILD, true); // uploadVertices runs on any bit
         uploadVertices();
         computeBounds();
-        buildQuadTree();
+        dropQuadTree();
+        ++m_rebuildCount;
     }
     m_dirty.clear();
     terrainChanged.emit(*this);
 }
+
+namespace {
+
+// The vector scaled to length 1; the zero vector stays zero (as D3DXVec3Normalize keeps it).
+inline D3DXVECTOR3 unit(const D3DXVECTOR3& v)
+{
+    const float length = std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
+    return length > 0.0f ? D3DXVECTOR3(v.x / length, v.y / length, v.z / length) : D3DXVECTOR3(0.0f, 0.0f, 0.0f);
+}
+
+inline D3DXVECTOR3 cross(const D3DXVECTOR3& a, const D3DXVECTOR3& b)
+{
+    return D3DXVECTOR3(a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x);
+}
+
+} // namespace
 
 void HeightMapObjekt::computeNormals()
 {
@@ -513,33 +566,21 @@ void HeightMapObjekt::computeNormals()
         return;
     const unsigned n = m_size;
     auto edge = [this](unsigned i, unsigned j, const D3DXVECTOR3& from) {
-        D3DXVECTOR3 e = m_vertices[index(i, j)].position - from;
-        D3DXVec3Normalize(&e, &e);
-        return e;
+        return unit(m_vertices[index(i, j)].position - from);
     };
     for (unsigned j = 0; j < n; ++j) {
         for (unsigned i = 0; i < n; ++i) {
             const D3DXVECTOR3 p = m_vertices[index(i, j)].position;
-            D3DXVECTOR3 sum(0.0f, 0.0f, 0.0f), face;
-            if (i > 0 && j > 0) {
-                const D3DXVECTOR3 a = edge(i, j - 1, p), b = edge(i - 1, j, p);
-                sum += *D3DXVec3Cross(&face, &a, &b);
-            }
-            if (i > 0 && j < n - 1) {
-                const D3DXVECTOR3 a = edge(i - 1, j, p), b = edge(i, j + 1, p);
-                sum += *D3DXVec3Cross(&face, &a, &b);
-            }
-            if (i < n - 1 && j > 0) {
-                const D3DXVECTOR3 a = edge(i + 1, j, p), b = edge(i, j - 1, p);
-                sum += *D3DXVec3Cross(&face, &a, &b);
-            }
-            if (i < n - 1 && j < n - 1) {
-                const D3DXVECTOR3 a = edge(i, j + 1, p), b = edge(i + 1, j, p);
-                sum += *D3DXVec3Cross(&face, &a, &b);
-            }
-            D3DXVECTOR3 normal;
-            D3DXVec3Normalize(&normal, &sum);
-            m_vertices[index(i, j)].setNormal(normal);
+            D3DXVECTOR3 sum(0.0f, 0.0f, 0.0f);
+            if (i > 0 && j > 0)
+                sum += cross(edge(i, j - 1, p), edge(i - 1, j, p));
+            if (i > 0 && j < n - 1)
+                sum += cross(edge(i - 1, j, p), edge(i, j + 1, p));
+            if (i < n - 1 && j > 0)
+                sum += cross(edge(i + 1, j, p), edge(i, j - 1, p));
+            if (i < n - 1 && j < n - 1)
+                sum += cross(edge(i, j + 1, p), edge(i + 1, j, p));
+            m_vertices[index(i, j)].setNormal(unit(sum));
         }
     }
     m_dirty.setBit(2, false);
@@ -568,17 +609,26 @@ void HeightMapObjekt::computeBounds()
     setBoundingSphereCurrent();
 }
 
-void HeightMapObjekt::buildQuadTree()
+void HeightMapObjekt::dropQuadTree()
 {
     delete m_quadTree;
     m_quadTree = nullptr;
-    const int half = int((m_size - 1) / 2);
+    m_quadTreeStale = true;
+}
+
+bool HeightMapObjekt::ensureQuadTree()
+{
+    if (!m_quadTreeStale)
+        return m_quadTree != nullptr;
+    m_quadTreeStale = false;
     if (m_size < 3 || m_vertices.empty())
-        return;
+        return false;
+    const int half = int((m_size - 1) / 2);
     D3DXVECTOR3* fine = m_morphing ? m_finePositions.data() : nullptr;
     D3DXVECTOR3* morph = m_morphing ? m_morphTargets.data() : nullptr;
     m_quadTree = new TerrainQuadNode(half, half, int(m_size), half, m_subdivisionFlags.data(), m_vertices.data(), fine,
                                      morph, false);
+    return true;
 }
 
 // [SECTION] Drawing
@@ -586,7 +636,7 @@ void HeightMapObjekt::buildQuadTree()
 void HeightMapObjekt::calcCameraParams(Camera* camera, const D3DXVECTOR3* positionOverride)
 {
     BaseObjekt::calcCameraParams(camera, positionOverride);
-    if (!camera || !m_quadTree)
+    if (!camera || !ensureQuadTree())
         return;
     D3DXVECTOR3 eye;
     if (positionOverride)
@@ -598,7 +648,7 @@ void HeightMapObjekt::calcCameraParams(Camera* camera, const D3DXVECTOR3* positi
 
 const AABB& HeightMapObjekt::getBoundingBoxForCamera(Camera* camera)
 {
-    if (!m_quadTree || !camera)
+    if (!camera || !ensureQuadTree())
         return getBoundingBox();
     const D3DXVECTOR3& centre = getBoundingSphere().center;
     m_cameraBox = AABB(centre, centre);
@@ -617,6 +667,7 @@ void HeightMapObjekt::render(Camera* camera)
     D3DDevice* device = d3d ? d3d->getDevice() : nullptr;
     if (!device || !createBuffers())
         return;
+    ensureQuadTree();
     D3DPERF_BeginEvent(kDrawEventColour, L"HeightMapObjekt::render");
 
     void* bytes = nullptr;
@@ -794,8 +845,7 @@ void HeightMapObjekt::onAfterReset()
 void HeightMapObjekt::releaseTerrain()
 {
     releaseBuffers();
-    delete m_quadTree;
-    m_quadTree = nullptr;
+    dropQuadTree();
     m_vertices.clear();
     m_vertices.shrink_to_fit();
     m_finePositions.clear();

@@ -9,7 +9,8 @@
 // whose weights sit in the red, green, blue and alpha of a blend texture. Vertex positions
 // are world positions (position, scale and rotation are applied when the grid is made), so
 // the grid is drawn with an identity world matrix and moving the object afterwards does not
-// move it. A level-of-detail quadtree (TerrainQuadNode) picks the triangles drawn each frame.
+// move it. A level-of-detail quadtree (TerrainQuadNode), built when first needed, picks the
+// triangles drawn each frame.
 // Other objects query and edit the grid through the `HeightMap` interface.
 //
 // Edits work on the arrays in memory at once (every query shows them); what is drawn follows
@@ -203,7 +204,10 @@ public:
     // The colour map: null until the first draw makes the white texture when none was named.
     Texture2D* getColourMap() const { return m_colourMap; }
     const LayerParameter* getLayerParameters() const { return m_layerParameters; }
+    // The quadtree as it is: null until first needed after a rebuild.
     TerrainQuadNode* getQuadTree() const { return m_quadTree; }
+    // How many rebuilds (normals, vertex buffer, bounds, quadtree) `endEdit` has made.
+    unsigned getRebuildCount() const { return m_rebuildCount; }
     const D3DXMATRIX& getInverseRotation() const { return m_inverseRotation; }
     // The device storage, null until the first draw (and between a reset's two halves).
     D3DVertexBuffer* getVertexBuffer() const { return m_vertexBuffer.get(); }
@@ -213,8 +217,11 @@ public:
     std::uint32_t getIndexCount() const { return m_indexCount; }
 
 private:
-    // Construction steps.
-    static XMLNode baseElement(const XMLNode& element);
+    // Construction steps. A converted clip map's base reads a copy of its element that names
+    // the conversion's effect (its read marks are copied back), any other the element itself.
+    HeightMapObjekt(const XMLNode& element, ObjektManager* owner, XMLNode&& converted);
+    static bool isConvertedClipmap();
+    static const XMLNode& baseElement(const XMLNode& element, XMLNode& converted);
     void readHeightMapData(const XMLNode& data);
     void readForceField(const XMLNode& node);
     void readSmoothing(const XMLNode& node);
@@ -223,7 +230,7 @@ private:
     void readTerrainTextures(const XMLNode& textures);
 
     // Generation steps (HeightMapGeneration.cpp).
-    void readSavedTerrainFile(const XMLNode& node);
+    void readSavedTerrainFile();
     bool loadSavedBlendImage(const std::wstring& fileName, const XMLNode& root);
     void createBlendWeights();
     // The grid cell of (u, v): corners and fractions.
@@ -247,7 +254,11 @@ private:
     bool createBuffers();
     bool uploadVertices();
     void uploadBlendTexture();
-    void buildQuadTree();
+    // The quadtree is built when it is first needed after a rebuild (the level of detail, the
+    // camera box or a draw): a terrain rebuilt twice while it loads builds it once, and one
+    // never drawn not at all. False without a grid large enough for one.
+    void dropQuadTree();
+    bool ensureQuadTree();
     void computeBounds();
     void closeBlendLock() { m_blendLockCount = 0; }
 
@@ -261,6 +272,8 @@ private:
     std::uint64_t m_indexCapacity = 0;
     unsigned m_physicsStep = 1;
     TerrainQuadNode* m_quadTree = nullptr; // owned
+    bool m_quadTreeStale = false;          // rebuilt since the tree was built
+    unsigned m_rebuildCount = 0;
     std::unique_ptr<D3DIndexBuffer> m_indexBuffer;
     std::unique_ptr<D3DVertexBuffer> m_vertexBuffer;
     std::uint32_t m_indexCount = 0;

@@ -12,6 +12,7 @@
 #include "engine/core/Text.h"
 #include "engine/core/XMLFile.h"
 #include "engine/core/XMLNode.h"
+#include "engine/world/HeightMapObjekt.h"
 #include "engine/world/MeshObjekt.h"
 #include "engine/world/ObjektFactory.h"
 #include "engine/render3d/SceneGraph.h"
@@ -51,6 +52,11 @@ void setUpOnce()
 // one reference, a cloud record that drives it another.
 void exercise(BaseObjekt& object, const SunLightSystem& sun)
 {
+    if (dynamic_cast<HeightMapObjekt*>(&object)) {
+        // Terrains (a converted clip map) are never copied nor written back.
+        trapUnless(object.getRefCount() == 1 && object.clone() == nullptr);
+        return;
+    }
     auto* mesh = dynamic_cast<MeshObjekt*>(&object);
     trapUnless(mesh != nullptr);
     int held = 1;
@@ -184,9 +190,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         ObjektReadScope scope(L"fuzz.wld");
         loaded = manager.loadObjects(root);
     }
-    for (BaseObjekt* object : loaded)
+    std::vector<BaseObjekt*> written;
+    for (BaseObjekt* object : loaded) {
         exercise(*object, graph.getSunLightSystem());
-    saveAndLoadAgain(loaded);
+        if (!dynamic_cast<HeightMapObjekt*>(object))
+            written.push_back(object);
+    }
+    saveAndLoadAgain(written);
     graph.getSunLightSystem().setTime(12, 0, 0); // the records hand their values to their targets
     return 0;
 }

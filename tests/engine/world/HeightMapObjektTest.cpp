@@ -430,7 +430,7 @@ TEST(HeightMapEditTest, AnEditShowsInQueriesAtOnceAndInTheDrawnGridOnlyAfterAReb
         void heard(HeightMapObjekt&) { ++ends; }
     } listener;
     map->terrainChanged.connect(&listener, &Listener::heard);
-    TerrainQuadNode* tree = map->getQuadTree();
+    const unsigned rebuilds = map->getRebuildCount();
     const AABB box = map->getBoundingBox();
 
     map->beginEdit();
@@ -443,7 +443,7 @@ TEST(HeightMapEditTest, AnEditShowsInQueriesAtOnceAndInTheDrawnGridOnlyAfterAReb
     EXPECT_EQ(map->getDirtyFlags(), 0u);
     EXPECT_EQ(map->getHeightAtUV(D3DXVECTOR2(0.5f, 0.5f)), 3.0f) << "queries show the edit at once";
     expectVector(map->getVertex(5, 4).normal, D3DXVECTOR3(0, 1, 0), 0.0f);
-    EXPECT_EQ(map->getQuadTree(), tree) << "no rebuild";
+    EXPECT_EQ(map->getRebuildCount(), rebuilds) << "no rebuild";
     EXPECT_EQ(map->getBoundingBox().maxCorner.y, box.maxCorner.y);
 
     map->setLayerWeight(0, 0, 1, 0.5f); // a weight edit sets the rebuild bit
@@ -452,7 +452,7 @@ TEST(HeightMapEditTest, AnEditShowsInQueriesAtOnceAndInTheDrawnGridOnlyAfterAReb
     EXPECT_EQ(listener.ends, 2);
     EXPECT_NE(map->getVertex(5, 4).normal.x, 0.0f) << "normals rebuilt";
     EXPECT_EQ(map->getBoundingBox().maxCorner.y, 3.0f) << "bounds rebuilt";
-    EXPECT_NE(map->getQuadTree(), nullptr);
+    EXPECT_EQ(map->getRebuildCount(), rebuilds + 1);
 }
 
 // [SECTION] Smoothing and flattening
@@ -781,7 +781,7 @@ TEST(HeightMapLoadTest, AnObjectFileBuildsATerrainThatUsersFindAsAHeightMap)
     const bool request = clipmapToHeightMap;
     ObjektManager manager;
     XMLNode root = elementFrom(
-        L"<OBJEKTE MAKE_CLIPMAP_2_HEIGHTMAP=\"1\">"
+        L"<OBJEKTE MAKE_CLIPMAP_2_HEIGHTMAP=\"1\" HEIGHTMAP_EFFECT=\"NoSuchBundle\">"
         L"<OBJEKT NAME=\"Valley\" TYPE=\"HEIGHTMAP\"><BASE_DATA><SCALE X=\"4\" Y=\"1\" Z=\"4\"/></BASE_DATA>"
         L"<HEIGHTMAP_DATA SIZE=\"16\"><TEX_PARAMETER><PARAMETER LAYER_ID=\"2\" TYPE=\"STATIC\" VALUE=\"1\"/>"
         L"</TEX_PARAMETER></HEIGHTMAP_DATA><TEXTURES TEX_COLORMAP=\"NoSuchTexture\"/></OBJEKT>"
@@ -806,6 +806,20 @@ TEST(HeightMapLoadTest, AnObjectFileBuildsATerrainThatUsersFindAsAHeightMap)
     ASSERT_NE(hills, nullptr) << "a converted clip map is a height map";
     expectVector(hills->getBasePosition(), D3DXVECTOR3(3, 2, 6), 0.0f);
     EXPECT_EQ(hills->getGridSize(), 5u);
+    EXPECT_NE(log.text.find("NoSuchBundle"), std::string::npos) << "the conversion's effect is asked for";
+
+    // Every key was read from the file's own elements (data checks list unread keys).
+    for (const XMLNode* objekt : root.children()) {
+        const XMLNode* base = objekt->children().begin() != objekt->children().end() ? *objekt->children().begin() : nullptr;
+        ASSERT_NE(base, nullptr);
+        for (const XMLNode* vector : base->children())
+            for (unsigned i = 0; i < vector->getAttributeCount(); ++i)
+                EXPECT_TRUE(vector->getAttributeAt(i)->wasRead()) << toNarrow(vector->getName());
+    }
+    const XMLNode* layers = root.getChild(L"OBJEKT")->getChild(L"HEIGHTMAP_DATA")->getChild(L"TEX_PARAMETER");
+    const XMLNode* layer = layers->getChild(L"PARAMETER");
+    for (unsigned i = 0; i < layer->getAttributeCount(); ++i)
+        EXPECT_TRUE(layer->getAttributeAt(i)->wasRead()) << toNarrow(layer->getAttributeAt(i)->getName());
     clipmapToHeightMap = request;
 }
 
