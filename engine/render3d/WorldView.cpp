@@ -52,11 +52,11 @@ std::wstring worldFile(const std::wstring& folder, const wchar_t* name)
     return path + name;
 }
 
-// Registers the splines of the folder's "splines.spl" (each child of its root a spline node)
-// with the engine's spline manager, so that the objects read next find them by name. A folder
-// without the file has no splines; a broken file, or a spline without a name, is logged. A
-// name that is registered already keeps its first spline.
-void registerWorldSplines(const std::wstring& folder)
+} // namespace
+
+// [SECTION] Loading
+
+void WorldView::registerSplines(const std::wstring& folder)
 {
     LanthornEngine* engine = LanthornEngine::getInstance();
     SplineManager* manager = engine ? engine->getSplineManager() : nullptr;
@@ -85,9 +85,6 @@ void registerWorldSplines(const std::wstring& folder)
     }
 }
 
-} // namespace
-
-// [SECTION] Loading
 
 WorldView::WorldView(SceneGraph& sceneGraph, RenderManager& renderManager, ObjektManager& objektManager)
     : m_sceneGraph(sceneGraph)
@@ -120,7 +117,7 @@ int WorldView::load(const std::wstring& folder)
     int read = 0;
     for (int i = 0; i < 6; ++i) {
         if (i == 5)
-            registerWorldSplines(folder);
+            registerSplines(folder);
         if (loadFile(folder, i))
             ++read;
     }

@@ -64,6 +64,12 @@ public:
     // above; a world without objects is seen from (0, 6, -18) towards (0, 1, 0).
     void frameWorld();
 
+    // Registers the splines of the folder's "splines.spl" (each child of its root a spline node)
+    // with the engine's spline manager, so that objects read next find them by name. A folder
+    // without the file has no splines; a broken file, or a spline without a name, is logged. A
+    // name that is registered already keeps its first spline. `load` calls it before the objects.
+    static void registerSplines(const std::wstring& folder);
+
     // The names of the files `load` reads, in order.
     static const wchar_t* const FILES[6];
     // The name of the optional camera file `load` reads last.

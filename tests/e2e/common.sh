@@ -26,6 +26,14 @@ pixel_colour() { wingrab pixels "$1" "w*$2" "h*$3" 2>/dev/null; }
 # The table green the program clears every frame to.
 TABLE_GREEN="srgb(30,100,50)"
 
+# blue_sky COLOUR: an "srgb(r,g,b)" colour of the 3D world's daytime sky: blue clearly above red
+# and bright.
+blue_sky() {
+  local r g b
+  IFS=, read -r r g b <<< "$(sed 's/srgb(\([0-9]*\),\([0-9]*\),\([0-9]*\))/\1,\2,\3/' <<< "$1")"
+  [ -n "$b" ] && [ "$b" -gt 120 ] && [ "$b" -gt $((r + 30)) ]
+}
+
 # Takes a screenshot of the program's window (`wid`) into the file; false when it failed.
 window_shot() { wingrab grab "$wid" "$1" 2>/dev/null; }
 

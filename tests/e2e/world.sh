@@ -19,10 +19,6 @@ source "$here/common.sh"
 
 # [SECTION] What the window shows
 
-# The sky: the demo's render-pass file clears to this colour, and nothing stands at the top
-# middle of the view.
-SKY="srgb(143,180,216)"
-
 # The points the courtyard's light is read at: the floor and the walls in the lower half, below
 # the console's band.
 LIGHT_POINTS=("w*0.3" "h*0.8" "w*0.5" "h*0.8" "w*0.7" "h*0.8" "w*0.4" "h*0.65" "w*0.6" "h*0.65")
@@ -35,8 +31,8 @@ brightness() {
 
 # courtyard_shown FILE: the sky at the top middle, and below it something lit that is not sky.
 courtyard_shown() {
-  [ "$(pixel_colour "$1" 0.5 0.04)" = "$SKY" ] &&
-    [ "$(pixel_colour "$1" 0.5 0.8)" != "$SKY" ] && [ "$(brightness "$1")" -gt 600 ]
+  blue_sky "$(pixel_colour "$1" 0.5 0.04)" &&
+    ! blue_sky "$(pixel_colour "$1" 0.5 0.8)" && [ "$(brightness "$1")" -gt 600 ]
 }
 
 # darker_than FILE BEFORE: the light points together are at most 60 % as bright as in BEFORE.

@@ -28,8 +28,6 @@ source "$here/common.sh"
 
 # [SECTION] What the window shows (640 x 480, the "Overview" camera)
 
-SKY="srgb(143,180,216)"
-
 # The top crate of the stack at the front left (Kiste_3), where it is clicked; where the drag
 # takes it; the bottom left crate (Kiste_1) and the floor where its copies stand.
 TOP_CRATE=(200 372)
@@ -41,12 +39,12 @@ COPIES_CROP="110x40+270+375"
 # The part of the view holding every crate, compared between the two starts.
 CRATES_CROP="260x90+150+330"
 
-# The marker's green (its y axis): nothing else in the courtyard is green.
-MARKER_GREEN='g > 0.55 && r < 0.35 && b < 0.35'
+# The marker's green (its y axis), unlit and pure: the grass of the valley is duller and redder.
+MARKER_GREEN='g > 0.55 && r < 0.2 && b < 0.2'
 
 # courtyard_shown FILE: the sky at the top middle, something else below.
 courtyard_shown() {
-  [ "$(pixel_colour "$1" 0.5 0.04)" = "$SKY" ] && [ "$(pixel_colour "$1" 0.5 0.8)" != "$SKY" ]
+  blue_sky "$(pixel_colour "$1" 0.5 0.04)" && ! blue_sky "$(pixel_colour "$1" 0.5 0.8)"
 }
 
 # marker_near FILE X Y: at least 12 pixels of the marker's green within 60 pixels of (X, Y).
@@ -77,17 +75,18 @@ close_console() {
   wait_until "$shots-$1.png" "$STEP_SECONDS" courtyard_shown || give_up 93 "the console did not close"
 }
 
-# drag X1 Y1 X2 Y2 [BUTTON]: presses the button at the first point and moves to the second in
-# small steps, then lets go.
-drag() {
+# press_and_move X1 Y1 X2 Y2: presses the left button at the first point and moves to the second
+# in small steps, holding the button. The program reads the buttons once a frame, so the caller
+# waits for the drag's effect on screen before it lets go (`xdotool mouseup`): a frame of the
+# world may take longer than the whole movement.
+press_and_move() {
   local i steps=12
   xdotool mousemove --window "$wid" "$1" "$2"
-  xdotool mousedown --window "$wid" "${5:-1}"
+  xdotool mousedown --window "$wid" 1
   for ((i = 1; i <= steps; i++)); do
     xdotool mousemove --window "$wid" $(($1 + ($3 - $1) * i / steps)) $(($2 + ($4 - $2) * i / steps))
     sleep 0.05 # lets the program see each step as its own movement, not a wait for it
   done
-  xdotool mouseup --window "$wid" "${5:-1}"
 }
 
 # The walker, who walks (and comes back from the saved file without its animated mesh).
@@ -128,9 +127,10 @@ if [ "${1:-}" = "--edit" ]; then
   echo "step picked done"
 
   # A drag to the right moves the crate with its marker.
-  drag "${TOP_CRATE[@]}" "${MOVED_CRATE[@]}"
+  press_and_move "${TOP_CRATE[@]}" "${MOVED_CRATE[@]}"
   wait_until "$shots-moved.png" "$STEP_SECONDS" moved_marker "$shots-picked.png" ||
     give_up 92 "dragging did not move the crate"
+  xdotool mouseup --window "$wid" 1
   echo "step moved done"
 
   # Two middle clicks: scaling (the marker's handle a cube), then turning (its rings); each
@@ -141,9 +141,10 @@ if [ "${1:-}" = "--edit" ]; then
   xdotool mousemove --window "$wid" "${MOVED_CRATE[@]}" click 2
   wait_until "$shots-turning.png" "$STEP_SECONDS" crop_differs "$shots-scaling.png" "$MARKER_CROP" ||
     give_up 92 "a second middle click did not switch the marker to turning"
-  drag "${MOVED_CRATE[@]}" 600 372
+  press_and_move "${MOVED_CRATE[@]}" 600 372
   wait_until "$shots-turned.png" "$STEP_SECONDS" crop_differs "$shots-turning.png" "50x50+255+347" ||
     give_up 92 "dragging did not turn the crate"
+  xdotool mouseup --window "$wid" 1
   echo "step turned done"
 
   # Ctrl+V copies the crate (the copy is found in the saved file).

@@ -538,7 +538,7 @@ TEST(MeshEffectDemoWorldTest, TheObjectsNameOnlyMeshesTexturesEffectsAndPassesTh
                                                 L"grass", L"rock", L"sand", L"snow", L"water_normals"}));
     EXPECT_EQ(namesOf(readDemoFile(L"textures.tex"), L"TEXTURCUBE"), (std::set<std::wstring>{L"sky", L"clouds"}));
     EXPECT_EQ(bundles, (std::set<std::wstring>{L"MeshFX", L"TerrainFX", L"SkyFX", L"WaterFX", L"IceFX"}));
-    EXPECT_EQ(passes, (std::set<std::wstring>{L"Standard", L"Marker"}));
+    EXPECT_EQ(passes, (std::set<std::wstring>{L"Standard", L"Shadow", L"Water", L"Mirror", L"Marker"}));
 
     XMLNode sun = readDemoFile(L"sunlight.sun");
     for (const wchar_t* phase : {L"NACHT", L"MORGEN", L"MITTAG", L"ABEND"}) {
@@ -550,6 +550,7 @@ TEST(MeshEffectDemoWorldTest, TheObjectsNameOnlyMeshesTexturesEffectsAndPassesTh
 
     XMLNode world = readDemoFile(L"objects.wld");
     std::set<std::wstring> names;
+    std::set<std::wstring> kinds;
     bool transparentPane = false, fadedTower = false, billboard = false, cameraPoint = false, bumpAndReflection = false;
     // The objects, and the parts of the coordinate marker (which draw through it, in no pass
     // of their own).
@@ -575,7 +576,10 @@ TEST(MeshEffectDemoWorldTest, TheObjectsNameOnlyMeshesTexturesEffectsAndPassesTh
         XMLNode* base = object->getChild(L"BASE_DATA");
         XMLNode* mesh = object->getChild(L"MESH_DATA");
         const bool isAnimated = object->getChild(L"ANIMESH_DATA") != nullptr; // its mesh: WorldDataTest
-        ASSERT_TRUE(base && (mesh || isMarker || isAnimated)) << where;
+        const bool isTerrain = object->getChild(L"HEIGHTMAP_DATA") != nullptr;
+        if (XMLAttribute* type = object->getAttribute(L"TYPE"))
+            kinds.insert(type->getValue());
+        ASSERT_TRUE(base && (mesh || isMarker || isAnimated || isTerrain)) << where;
         XMLAttribute* effectName = base->getAttribute(L"EFFECT");
         EXPECT_TRUE(effectName && bundles.count(effectName->getValue())) << where;
         XMLNode* scale = base->getChild(L"SCALE");
@@ -605,6 +609,8 @@ TEST(MeshEffectDemoWorldTest, TheObjectsNameOnlyMeshesTexturesEffectsAndPassesTh
         bumpAndReflection |= has(mesh, L"BUMP_AMOUNT") && has(mesh, L"REFLECTION_AMOUNT");
     }
     EXPECT_TRUE(transparentPane && fadedTower && billboard && cameraPoint && bumpAndReflection);
+    for (const wchar_t* kind : {L"HEIGHTMAP", L"WATER", L"ICE", L"REFLECTION", L"SUN", L"ANI_MESH", L"COORDS"})
+        EXPECT_TRUE(kinds.count(kind)) << "the demo world shows a " << toNarrow(kind);
 }
 
 // A number attribute of a child element; 0 when missing.
@@ -643,6 +649,10 @@ TEST(MeshEffectDemoWorldTest, TheCourtyardFitsTheViewOfTheOverviewCamera)
         if (!object->getChild(L"MESH_DATA"))
             continue; // the coordinate marker joins the scene only while the mouse edits
         const XMLNode& base = *object->getChild(L"BASE_DATA");
+        // The sky surrounds the eye; the lake and its pillar lie in the valley before the courtyard.
+        const std::wstring name = object->getAttribute(L"NAME")->getValue();
+        if (base.getAttribute(L"MOVE_WITH_CAMERA") || name == L"See" || name == L"Saeule_See")
+            continue;
         const std::wstring mesh = object->getChild(L"MESH_DATA")->getAttribute(L"NAME")->getValue();
         const Extent* extent = nullptr;
         for (const Extent& e : extents)
