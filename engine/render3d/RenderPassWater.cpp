@@ -11,6 +11,7 @@
 #include "engine/render3d/SceneGraph.h"
 #include "engine/world/WaterObjekt.h"
 
+#include <utility>
 #include <vector>
 
 // [SECTION] Shared steps
@@ -78,6 +79,17 @@ RenderParams mirrorViewerParams(const Camera& viewer, bool sort)
     params.switchBlending = true;
     viewer.getWorldPosition(params.cameraPosition);
     params.useCameraPosition = true;
+    return params;
+}
+
+// The params of a compose: `objects` alone, seen from `viewer`. A pass's list may hold several
+// surfaces, which share the image targets and the texture projection: each is composed right
+// after its own image, alone, and what is no surface is drawn once after them.
+RenderParams mirrorComposeParams(const Camera& viewer, bool sort, std::vector<BaseObjekt*> objects)
+{
+    RenderParams params = mirrorViewerParams(viewer, sort);
+    params.objects = std::move(objects);
+    params.useObjects = true;
     return params;
 }
 
@@ -287,10 +299,13 @@ void RenderPassReflection::render(Camera* camera)
     D3DDevice& device = *m_d3d->getDevice();
     std::vector<BaseObjekt*> list;
     m_sceneGraph->getRenderList(camera, list, &m_renderPassNames, false);
+    std::vector<BaseObjekt*> others;
     for (BaseObjekt* object : list) {
         auto* mirror = dynamic_cast<ReflektionObjekt*>(object);
-        if (!mirror)
+        if (!mirror) {
+            others.push_back(object);
             continue;
+        }
         const D3DXPLANE plane = mirror->getReflectionPlane();
         m_textureProjection = mirrorTextureProjection(*mirror, *camera, m_bias);
         if (m_quality != QUALITY_OFF && m_targets.makeStorage(*m_d3d, m_quality)) {
@@ -301,7 +316,11 @@ void RenderPassReflection::render(Camera* camera)
             if (mirrored)
                 mirrored->release();
         }
-        setRenderParams(mirrorViewerParams(*camera, true));
+        setRenderParams(mirrorComposeParams(*camera, true, {mirror}));
+        RenderPass::render(camera);
+    }
+    if (!others.empty()) {
+        setRenderParams(mirrorComposeParams(*camera, true, std::move(others)));
         RenderPass::render(camera);
     }
 }
@@ -436,10 +455,13 @@ void RenderPassWater::render(Camera* camera)
     std::vector<BaseObjekt*> list;
     m_sceneGraph->getRenderList(camera, list, &m_renderPassNames, false);
     m_currentCamera = camera;
+    std::vector<BaseObjekt*> others;
     for (BaseObjekt* object : list) {
         auto* water = dynamic_cast<WaterObjekt*>(object);
-        if (!water)
+        if (!water) {
+            others.push_back(object);
             continue;
+        }
         m_currentWater = water;
         const D3DXPLANE reflectionPlane = water->getReflectionPlane();
         const D3DXPLANE refractionPlane = water->getRefractionPlane();
@@ -463,10 +485,14 @@ void RenderPassWater::render(Camera* camera)
         }
         beginMirrorDeviceSceneAgain(device, sceneEnded);
         MirrorEvent event(L"RenderPassWater::Compose");
-        setRenderParams(mirrorViewerParams(*camera, false));
+        setRenderParams(mirrorComposeParams(*camera, false, {water}));
         RenderPass::render(camera);
     }
     m_currentWater = nullptr;
+    if (!others.empty()) {
+        setRenderParams(mirrorComposeParams(*camera, false, std::move(others)));
+        RenderPass::render(camera);
+    }
     m_currentCamera = nullptr;
 }
 

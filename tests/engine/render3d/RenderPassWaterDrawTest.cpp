@@ -18,6 +18,7 @@
 #include "engine/devices/GLRenderTarget.h"
 #include "engine/graphics/EffectCache.h"
 #include "engine/graphics/EffectManager.h"
+#include "engine/graphics/ImageFile.h"
 #include "engine/graphics/Texture.h"
 #include "engine/graphics/TextureManager.h"
 #include "engine/render3d/LookAtCamera.h"
@@ -32,6 +33,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -121,6 +124,18 @@ struct Picture {
             n += match(p) ? 1 : 0;
         return n;
     }
+    double meanRow(bool (*match)(DWORD)) const
+    {
+        double sum = 0;
+        int n = 0;
+        for (UINT y = 0; y < height; ++y)
+            for (UINT x = 0; x < width; ++x)
+                if (match(pixels[std::size_t(y) * width + x])) {
+                    sum += y;
+                    ++n;
+                }
+        return n ? sum / n : -1.0;
+    }
     double meanColumn(bool (*match)(DWORD)) const
     {
         double sum = 0;
@@ -134,6 +149,20 @@ struct Picture {
         return n ? sum / n : -1.0;
     }
 };
+
+// Writes the picture as a PNG file into test-output/ of the build folder, for a look.
+void writePng(const Picture& picture, const std::string& name)
+{
+    std::vector<std::uint8_t> bytes;
+    if (!encodePngToMemory(reinterpret_cast<const std::uint8_t*>(picture.pixels.data()), picture.width,
+                           picture.height, bytes))
+        return;
+    const std::filesystem::path folder = std::filesystem::path(QUINDLE_BINARY_DIR) / "test-output";
+    std::error_code error;
+    std::filesystem::create_directories(folder, error);
+    std::ofstream(folder / name, std::ios::binary | std::ios::trunc)
+        .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+}
 
 // Pass nodes: the water only in "Lake"'s compose, what lies around it in the other images.
 const wchar_t* const kWaterOnly = L"<Lake><REFLECTION ENABLED=\"0\"/><REFRACTION ENABLED=\"0\"/><DEPTH ENABLED=\"0\"/></Lake>";
@@ -269,6 +298,31 @@ TEST_F(RenderPassWaterDrawTest, WaterShowsTheReflectionAtQualityOneAndNotAtZero)
     const Picture reflecting = frame(L"Lake");
     EXPECT_GT(reflecting.count(isRed), 20) << "the box's reflection on the water";
     EXPECT_EQ(reflecting.count(isGreen), 0) << "nothing below the water is mirrored";
+}
+
+TEST_F(RenderPassWaterDrawTest, EachOfTwoWatersShowsItsOwnReflection)
+{
+    // A lake of 16 x 16 away from the origin, a small pond beside the view and a tall red box
+    // on the lake's far shore, seen from low and far: each water is drawn with its own image
+    // and projection, so the lake shows the box below it, not a stretched piece of the pond's
+    // image.
+    add(L"WATER", L"WaterFX", L"box", kWaterOnly, {0, -0.5f, -15.5f}, {8, 0.001f, 8}, 0, L"FRESNEL_FAKTOR=\"50\"");
+    add(L"WATER", L"WaterFX", L"box", kWaterOnly, {7, 0.02f, -20}, {0.3f, 0.001f, 0.3f}, 0,
+        L"FRESNEL_FAKTOR=\"50\"");
+    add(L"MESH", L"MeshFX", L"redbox", L"<Direct/>" + std::wstring(kAroundWater), {2, 1.4f, -6.5f},
+        {0.5f, 2, 0.5f});
+    camera.setNearFar(0.2, 200.0);
+    look({0, 3, -29}, {1, 0.6f, -9});
+    manager.setWaterQuality(QUALITY_LOW);
+
+    const Picture direct = frame(L"Direct");
+    ASSERT_GT(direct.count(isRed), 20);
+    const Picture lake = frame(L"Lake");
+    writePng(direct, "water-two-direct.png");
+    writePng(lake, "water-two-lake.png");
+    EXPECT_GT(lake.count(isRed), 20) << "the box's reflection on the lake";
+    EXPECT_NEAR(lake.meanColumn(isRed), direct.meanColumn(isRed), 4.0) << "straight below the box";
+    EXPECT_GT(lake.meanRow(isRed), direct.meanRow(isRed)) << "below the box";
 }
 
 TEST_F(RenderPassWaterDrawTest, WaterShowsWhatLiesBelowItAtQualityTwo)

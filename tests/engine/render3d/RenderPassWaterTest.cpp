@@ -350,21 +350,23 @@ TEST_F(RenderPassWaterTest, TargetsTheDeviceRefusesStepTheQualityDown)
                                                    L"RenderPass::render", L"Water"}));
 }
 
-TEST_F(RenderPassWaterTest, AReflectionPassWithTwoMirrorsDrawsTheMirroredSceneAndComposesTwice)
+TEST_F(RenderPassWaterTest, AReflectionPassWithTwoMirrorsDrawsTheMirroredSceneAndComposesEachAlone)
 {
     add(L"Glass", L"REFLECTION", L"WaterFX", kMirrorOnly, D3DXVECTOR3(-1, 0, 0));
     add(L"Glass2", L"REFLECTION", L"WaterFX", kMirrorOnly, D3DXVECTOR3(1, 0, 0));
     add(L"Box", L"MESH", L"MeshFX", kMirrored, D3DXVECTOR3(0, 1, 0));
-    // A water object in the compose list is no mirror: it is drawn, but mirrors nothing.
+    // A water object in the compose list is no mirror: it is drawn once, after the mirrors,
+    // but mirrors nothing.
     add(L"Floor", L"WATER", L"WaterFX", kMirrorOnly, D3DXVECTOR3(0, -1, 0));
     manager.setWaterQuality(QUALITY_LOW);
     const std::vector<std::wstring> drawn = steps(*mirror);
     EXPECT_EQ(std::count(drawn.begin(), drawn.end(), L"RenderPassReflection::render"), 1);
-    EXPECT_EQ(std::count(drawn.begin(), drawn.end(), L"RenderPass::render"), 4) << "two images, two composes";
+    EXPECT_EQ(std::count(drawn.begin(), drawn.end(), L"RenderPass::render"), 5)
+        << "two images, two composes, the rest";
     EXPECT_EQ(std::count(drawn.begin(), drawn.end(), L"Box"), 2);
-    EXPECT_EQ(std::count(drawn.begin(), drawn.end(), L"Glass"), 2);
-    EXPECT_EQ(std::count(drawn.begin(), drawn.end(), L"Glass2"), 2);
-    EXPECT_EQ(std::count(drawn.begin(), drawn.end(), L"Floor"), 2);
+    EXPECT_EQ(std::count(drawn.begin(), drawn.end(), L"Glass"), 1) << "each mirror with its own image";
+    EXPECT_EQ(std::count(drawn.begin(), drawn.end(), L"Glass2"), 1);
+    EXPECT_EQ(std::count(drawn.begin(), drawn.end(), L"Floor"), 1);
     EXPECT_TRUE(sceneOpenAfter);
     EXPECT_EQ(dynamic_cast<ReflektionObjekt*>(made[0])->getEffect()->getName(), L"RenderReflection");
 }
