@@ -297,6 +297,8 @@ public:
     virtual bool isInRenderPass(const std::vector<std::wstring>& passPath) const;
     // Selects the effect bundle's permutation for a pass's technique and quality ("Render",
     // "RenderDepth", "RenderShadowMED" ...); nothing without a bundle or for a type above 11.
+    // Afterwards the bundle's current effect is the object's, also when the object held that
+    // permutation already and another object of the bundle had chosen one since.
     virtual void selectTechnique(int techniqueType, int quality);
     // The current permutation's effect; null without a bundle.
     virtual Effect* getEffect() const { return m_effect; }

@@ -109,7 +109,11 @@ void BaseObjekt::selectTechnique(int techniqueType, int quality)
     const std::wstring name = permutationName(techniqueType, quality);
     if (name.empty())
         return;
-    if (m_effect && m_effect->getName() == name)
+    // The bundle is shared by every object that names it, and its current permutation is the one
+    // any of them chose last: an object that holds the permutation already chooses it again when
+    // the bundle has moved on, so that kinds that take the bundle's current effect after this
+    // (adoptBundleEffect) take this object's and not another's.
+    if (m_effect && m_effect->getName() == name && m_effectBundle->getEffect() == m_effect)
         return;
     m_techniqueType = techniqueType;
     m_effectBundle->selectPermutation(name);

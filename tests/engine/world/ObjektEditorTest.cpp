@@ -2,7 +2,8 @@
 // driver), through a camera with a 90 degree view: picking rays and drag planes against
 // hand-computed points, picking the nearest object, clicks against drags, the middle button's
 // cycle, each edit operation under the axis masks, the keys, Ctrl+V, right-click copies, the
-// coordinate marker following the edit object, and the marker drawn over a mesh that hides it.
+// coordinate marker following the edit object, and the marker drawn over a mesh that hides it,
+// also while another object switches the effect bundle they share between passes.
 
 #define QUINDLE_TEST_COMPILES_SHADERS
 #include "tests/platform/OffscreenTestSupport.h"
@@ -172,7 +173,7 @@ protected:
 
     // A registered box mesh (the cube from -1 to 1 times `scale`) at the position, in the graph.
     MeshObjekt* addBox(const std::wstring& name, const D3DXVECTOR3& at, float scale = 1.0f,
-                       const std::wstring& mesh = L"box")
+                       const std::wstring& mesh = L"box", const std::wstring& passes = L"<Standard/>")
     {
         XMLNode element;
         const std::wstring s = std::to_wstring(scale);
@@ -180,7 +181,7 @@ protected:
                             L"<OBJEKT TYPE=\"MESH\" NAME=\"" + name + L"\"><BASE_DATA EFFECT=\"MeshFX\"><POSITION X=\"" +
                                 std::to_wstring(at.x) + L"\" Y=\"" + std::to_wstring(at.y) + L"\" Z=\"" +
                                 std::to_wstring(at.z) + L"\"/><SCALE X=\"" + s + L"\" Y=\"" + s + L"\" Z=\"" + s +
-                                L"\"/><RENDERPASSES DEFAULT=\"0\"><Standard/></RENDERPASSES></BASE_DATA>"
+                                L"\"/><RENDERPASSES DEFAULT=\"0\">" + passes + L"</RENDERPASSES></BASE_DATA>"
                                 L"<MESH_DATA NAME=\"" + mesh + L"\"/></OBJEKT>",
                             1));
         auto* object = new MeshObjekt(element, &objects);
@@ -644,12 +645,12 @@ TEST_F(ObjektEditorTest, ARightClickCopiesFromTheClickedObjectWhatTheKeysSay)
 
 // The marker "COORDS" with a red box for its x axis and a blue box for its move handle, both of
 // half size 0.3, registered.
-CoordsObjekt* addMarker(ObjektManager& objects)
+CoordsObjekt* addMarker(ObjektManager& objects, const std::wstring& passes = L"<Marker/><Standard/>")
 {
     XMLNode element;
     EXPECT_TRUE(readXML(element,
                         L"<OBJEKT TYPE=\"COORDS\" NAME=\"COORDS\"><BASE_DATA EFFECT=\"MeshFX\" INSERT_IN_SCENEGRAPH=\"0\">"
-                        L"<RENDERPASSES DEFAULT=\"0\"><Marker/><Standard/></RENDERPASSES></BASE_DATA><COORDS_DATA>"
+                        L"<RENDERPASSES DEFAULT=\"0\">" + passes + L"</RENDERPASSES></BASE_DATA><COORDS_DATA>"
                         L"<WORLD_X TYPE=\"MESH\"><BASE_DATA EFFECT=\"MeshFX\"><SCALE X=\"0.3\" Y=\"0.3\" Z=\"0.3\"/>"
                         L"</BASE_DATA><MESH_DATA NAME=\"redbox\"/></WORLD_X>"
                         L"<MOVE TYPE=\"MESH\"><BASE_DATA EFFECT=\"MeshFX\"><SCALE X=\"0.3\" Y=\"0.3\" Z=\"0.3\"/>"
@@ -718,8 +719,9 @@ TEST_F(ObjektEditorTest, TheMarkerJoinsTheSceneWhileEditingAndFollowsTheEditObje
 
 // [SECTION] The marker on the device
 
-// The passes "Standard" (T_DIFFUSE) and "Marker" (T_NORMAL) of the demo world, drawn into the
-// forward target cleared to black through the editor's camera.
+// The passes "Standard" (T_DIFFUSE) and "Marker" (T_NORMAL) of the demo world, and "Depth"
+// (T_DEPTH, drawn first when asked), drawn into the forward target cleared to black through the
+// editor's camera.
 class CoordsObjektDrawTest : public ObjektEditorTest {
 protected:
     void SetUp() override
@@ -728,19 +730,22 @@ protected:
         renderManager.setSceneGraph(&graph);
         XMLNode passes;
         ASSERT_TRUE(readXML(passes,
-                            L"<RENDERPASSES><RENDERPASS NAME=\"Standard\" TECHNIQUE=\"T_DIFFUSE\"/>"
+                            L"<RENDERPASSES><RENDERPASS NAME=\"Depth\" TECHNIQUE=\"T_DEPTH\"/>"
+                            L"<RENDERPASS NAME=\"Standard\" TECHNIQUE=\"T_DIFFUSE\"/>"
                             L"<RENDERPASS NAME=\"Marker\" TECHNIQUE=\"T_NORMAL\"/><ACTIVE_RENDERPASSES>"
-                            L"\"|Standard|\" \"|Marker|\"</ACTIVE_RENDERPASSES></RENDERPASSES>",
+                            L"\"|Depth|\" \"|Standard|\" \"|Marker|\"</ACTIVE_RENDERPASSES></RENDERPASSES>",
                             1));
         renderManager.load(passes, L"marker.rp");
+        depth = renderManager.findRenderPass(L"Depth");
         standard = renderManager.findRenderPass(L"Standard");
         marker = renderManager.findRenderPass(L"Marker");
+        ASSERT_NE(depth, nullptr);
         ASSERT_NE(standard, nullptr);
         ASSERT_NE(marker, nullptr);
     }
 
     // The centre pixel after drawing the passes.
-    DWORD centre(bool withMarkerPass)
+    DWORD centre(bool withMarkerPass, bool withDepthPass = false)
     {
         D3DDevice* device = D3DInterface::getInstance()->getDevice();
         GLRenderTarget* surface = renderManager.getForwardRenderer().getSurface();
@@ -749,6 +754,10 @@ protected:
             return 0;
         device->SetRenderTarget(surface);
         device->clear(D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000u, 1.0f, 0);
+        if (withDepthPass) {
+            depth->render(camera);
+            device->clear(D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000u, 1.0f, 0);
+        }
         standard->render(camera);
         if (withMarkerPass)
             marker->render(camera);
@@ -760,6 +769,7 @@ protected:
     }
 
     RenderManager renderManager{-1, -1};
+    RenderPass* depth = nullptr;
     RenderPass* standard = nullptr;
     RenderPass* marker = nullptr;
 };
@@ -791,6 +801,29 @@ TEST_F(CoordsObjektDrawTest, TheMarkerShowsOverAMeshThatHidesItAndOnlyInItsTechn
     const DWORD handle = centre(true);
     EXPECT_GT(channel(handle, 0), 120) << "the blue move handle, drawn after the axes";
     EXPECT_LE(channel(handle, 16), 8);
+}
+
+TEST_F(CoordsObjektDrawTest, TheMarkerKeepsItsPermutationWhileAnotherObjectSwitchesTheSharedBundle)
+{
+    // The wall takes part in a depth pass and the plain pass, so that each frame it switches
+    // the bundle MeshFX, which the marker and its parts share, from "RenderDepth" back to
+    // "Render" before the marker pass; the marker holds "RenderNormal" from the first frame on
+    // and must not take the bundle's "Render" (whose program would draw the parts with the
+    // wall's constants) in any frame.
+    addBox(L"Wall", D3DXVECTOR3(0, 0, 0), 3.0f, L"bluebox", L"<Depth/><Standard/>");
+    CoordsObjekt* coords = addMarker(objects, L"<Marker/>");
+    ASSERT_NE(coords, nullptr);
+    coords->setPosition(D3DXVECTOR3(0, 0, 6));
+    objects.showCoordsMarker(true);
+
+    for (int frame = 0; frame < 3; ++frame) {
+        const DWORD shown = centre(true, true);
+        EXPECT_GT(channel(shown, 16), 120) << "frame " << frame << ": the red x axis over the wall, unlit";
+        EXPECT_LE(channel(shown, 0), 8) << "frame " << frame;
+        EXPECT_LE(channel(shown, 8), 8) << "frame " << frame;
+        EXPECT_EQ(coords->getEffect(), coords->getPart(CoordsObjekt::PART_WORLD_X)->getEffect())
+            << "frame " << frame << ": the pass opens the permutation the parts draw with";
+    }
 }
 
 } // namespace
