@@ -499,6 +499,14 @@ void DirectInputInterface::readBufferedKeys()
     }
 }
 
+bool DirectInputInterface::releaseWaiting(unsigned char key) const
+{
+    for (const KeyEvent& event : m_keyEvents)
+        if (event.key == key && !event.down)
+            return true;
+    return false;
+}
+
 // Compares every key with the previous poll: presses and releases (immediate mode), keys
 // held down, and the engine's key repeat.
 void DirectInputInterface::handleKeyChanges(const BYTE previous[256], std::uint64_t now, bool buffered)
@@ -526,6 +534,10 @@ void DirectInputInterface::handleKeyChanges(const BYTE previous[256], std::uint6
 
         if (!m_consoleOpen)
             keyboard.keyDown.emit(keyboard, key);
+        // A key whose release waits in the buffer was let go: when frames come slowly, its press
+        // and its release are handed over in different polls, and it must not repeat between.
+        if (buffered && releaseWaiting(key))
+            continue;
         const std::uint64_t wait = keyboard.repeating[index] ? m_states.keyRepeatInterval : m_states.keyRepeatDelay;
         if (now - keyboard.lastRepeat[index] >= wait) {
             keyboard.lastRepeat[index] = now;

@@ -161,6 +161,8 @@ private:
     void pollKeyboard();
     void readBufferedKeys();
     void handleKeyChanges(const BYTE previous[256], std::uint64_t now, bool buffered);
+    // Whether a release of the key waits in the buffer (the key was let go already).
+    bool releaseWaiting(unsigned char key) const;
 
     void pollMouse();
     void pollWindowMouse();

@@ -278,6 +278,25 @@ TEST_F(InputTest, BufferedKeyboardHandsOverEightEventsPerPollAndLosesNone)
     EXPECT_TRUE(states().keyboard.areKeysDown({DIK_I, DIK_J}, false));
 }
 
+TEST_F(InputTest, AKeyLetGoBeforeASlowPollDoesNotRepeat)
+{
+    // Typed quickly while a frame takes a second: a held Shift, then four letters pressed and let
+    // go. The first poll hands over eight events, so the last letter's release still waits when
+    // its press is handed over, a second after it came: that letter must not repeat.
+    start();
+    key(SDL_SCANCODE_LSHIFT, true);
+    const SDL_Scancode letters[] = {SDL_SCANCODE_A, SDL_SCANCODE_B, SDL_SCANCODE_C, SDL_SCANCODE_D};
+    for (SDL_Scancode letter : letters) {
+        key(letter, true);
+        key(letter, false);
+    }
+    poll(1000);
+    poll(1000);
+    for (const char* letter : {"typed 30 ", "typed 48 ", "typed 46 ", "typed 32 "}) // A, B, C, D
+        EXPECT_EQ(linesStartingWith(letter).size(), 1u) << letter;
+    EXPECT_FALSE(states().keyboard.areKeysDown({DIK_D}, false));
+}
+
 TEST_F(InputTest, OpenConsoleSilencesEverythingButRawKeyTyped)
 {
     start();
