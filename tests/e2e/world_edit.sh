@@ -36,8 +36,9 @@ MOVED_CRATE=(280 372)
 MARKER_CROP="40x40+260+352"
 LEFT_CRATE_CROP="24x20+176+392"
 COPIES_CROP="110x40+270+375"
-# The part of the view holding every crate, compared between the two starts.
-CRATES_CROP="260x90+150+330"
+# The part of the view holding every crate, compared between the two starts; it stays inside the
+# walls, since the saved world has no valley around them (a terrain is not written back).
+CRATES_CROP="240x90+170+330"
 
 # The marker's green (its y axis), unlit and pure: the grass of the valley is duller and redder.
 MARKER_GREEN='g > 0.55 && r < 0.2 && b < 0.2'
