@@ -11,6 +11,8 @@
 #include "engine/core/XMLNode.h"
 #include "platform/D3DXMath.h"
 
+#include <algorithm>
+#include <climits>
 #include <map>
 #include <sstream>
 #include <string>
@@ -114,24 +116,24 @@ public:
     int getDeferredCalls() const { return m_deferredCalls; }
 
     // A "PRIORITY" text: "HIGH" 2500, "MED" 1500, "LOW" 500 or a number plus 1500, and a
-    // second number added.
+    // second number added; held inside the int range.
     static int priorityFromText(const std::wstring& text)
     {
         std::wistringstream words(text);
         std::wstring first;
-        int priority = 1500;
+        long long priority = 1500;
         if (!(words >> first))
-            return priority;
+            return int(priority);
         if (first == L"HIGH")
             priority = 2500;
         else if (first == L"LOW")
             priority = 500;
         else if (first != L"MED")
-            priority = XMLProperty(first).getInt() + 1500;
+            priority = (long long)XMLProperty(first).getInt() + 1500;
         std::wstring second;
         if (words >> second)
             priority += XMLProperty(second).getInt();
-        return priority;
+        return int(std::clamp<long long>(priority, INT_MIN, INT_MAX));
     }
 
 private:

@@ -17,6 +17,8 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -178,6 +180,16 @@ TEST(RenderManagerTest, LoadFollowsTheFileStepByStep)
         ASSERT_TRUE(m.load(c.file)) << c.why;
         EXPECT_EQ(describe(m.manager), c.expected) << c.why;
     }
+}
+
+TEST(RenderManagerTest, PostEffectPrioritiesStayInsideTheIntRange)
+{
+    const std::pair<const wchar_t*, int> cases[] = {
+        {L"HIGH", 2500}, {L"LOW 20", 520}, {L"7", 1507}, {L"", 1500},
+        {L"2147483647", INT_MAX}, {L"2147483647 2147483647", INT_MAX}, {L"-2147483648 -2147483648", INT_MIN},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(PostEffect::priorityFromText(c.first), c.second) << toNarrow(c.first);
 }
 
 TEST(RenderManagerTest, QualityWordsAndTheFirstSettingEmits)
