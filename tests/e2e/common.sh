@@ -26,6 +26,12 @@ pixel_colour() { wingrab pixels "$1" "w*$2" "h*$3" 2>/dev/null; }
 # The table green the program clears every frame to.
 TABLE_GREEN="srgb(30,100,50)"
 
+# console_typed TEXT: types a line into the open developer console and runs it.
+console_typed() {
+  xdotool type --window "$wid" --delay 80 "$1"
+  xdotool key --window "$wid" Return
+}
+
 # blue_sky COLOUR: an "srgb(r,g,b)" colour of the 3D world's daytime sky: blue clearly above red
 # and bright.
 blue_sky() {

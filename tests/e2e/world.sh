@@ -45,12 +45,6 @@ moved_from() {
   ! same_crop "$1" "$2" "$((WIDTH / 2))x$((HEIGHT / 3))+$((WIDTH / 4))+$((HEIGHT / 2))"
 }
 
-# console_typed TEXT: types a line into the open console and runs it.
-console_typed() {
-  xdotool type --window "$wid" --delay 80 "$1"
-  xdotool key --window "$wid" Return
-}
-
 # [SECTION] Inside the virtual X server
 
 if [ "${1:-}" = "--inside-x" ]; then

@@ -64,12 +64,6 @@ moved_marker() {
   marker_near "$1" "${MOVED_CRATE[@]}" && crop_differs "$1" "$2" "40x40+$((TOP_CRATE[0] - 20))+$((TOP_CRATE[1] - 20))"
 }
 
-# console_typed TEXT: types a line into the open console and runs it.
-console_typed() {
-  xdotool type --window "$wid" --delay 60 "$1"
-  xdotool key --window "$wid" Return
-}
-
 # close_console NAME: closes the console and waits until the sky shows at the top again.
 close_console() {
   xdotool key --window "$wid" grave

@@ -105,12 +105,6 @@ console_answered() {
   return 1
 }
 
-# console_typed TEXT: types a line into the open console and runs it.
-console_typed() {
-  xdotool type --window "$wid" --delay 60 "$1"
-  xdotool key --window "$wid" Return
-}
-
 # [SECTION] Inside the virtual X server
 
 if [ "${1:-}" = "--inside-x" ]; then
