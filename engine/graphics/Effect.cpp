@@ -1149,8 +1149,11 @@ void Effect::uploadParameters(Pass& pass)
         case EffectParamType::TextureCube:
             if (pass.units[parameter->index] >= 0) {
                 // A pool may share the name with a parameter of another texture kind; a texture
-                // of the wrong kind is not bound.
+                // of the wrong kind is not bound. A value may outlive its texture (an object that
+                // set it was deleted); a dead texture is not bound either.
                 GLTexture* object = parameter->value->textureObject;
+                if (object && !GLTexture::isAlive(object))
+                    object = parameter->value->textureObject = nullptr;
                 if (object && object->getType() != resourceTypeOf(decl.type))
                     object = nullptr;
                 target.bindTexture(DWORD(pass.units[parameter->index]), object, object ? 0 : parameter->value->texture,

@@ -164,3 +164,17 @@ TEST_F(EffectVolumeCubeTest, DeviceBindsEachKindOnItsOwnUnit)
         EXPECT_EQ(address, DWORD(D3DTADDRESS_WRAP)) << "stage " << stage;
     }
 }
+
+// A texture freed while an effect still holds it (its object was deleted) is not bound: the
+// next pass samples no texture instead of reading the freed one.
+TEST_F(EffectVolumeCubeTest, ATextureFreedWhileSetIsNotBound)
+{
+    auto flat = EffectTextureKinds::makeFlat();
+    ASSERT_TRUE(flat);
+    ASSERT_TRUE(effect.setTexture("DIFFUSE", flat.get()));
+    effect.setInt("g_Kind", 0);
+    EXPECT_EQ(hex(drawAndRead()), hex(EffectTextureKinds::FLAT_COLOUR));
+
+    flat.reset();
+    EXPECT_EQ(hex(drawAndRead()), hex(0));
+}
