@@ -9,73 +9,33 @@
 // clip planes that keep a slice's receivers inside the slice, and the depth, shadow and
 // water-depth permutations of "MeshFX" (each compiles and writes what its pass reads).
 
-#define QUINDLE_TEST_COMPILES_SHADERS
-#include "tests/platform/OffscreenTestSupport.h"
-#include "tests/engine/devices/DeviceInterfaceTestSupport.h"
+#include "tests/engine/world/WorldDrawTestSupport.h"
 
-#include "engine/core/File.h"
 #include "engine/core/Text.h"
-#include "engine/core/XMLFile.h"
-#include "engine/core/XMLNode.h"
-#include "engine/devices/D3DDevice.h"
-#include "engine/devices/D3DInterface.h"
-#include "engine/devices/GLRenderTarget.h"
 #include "engine/devices/GLTexture.h"
 #include "engine/devices/PerfEvents.h"
 #include "engine/graphics/Effect.h"
-#include "engine/graphics/EffectCache.h"
-#include "engine/graphics/EffectManager.h"
-#include "engine/render3d/LookAtCamera.h"
-#include "engine/render3d/RenderManager.h"
 #include "engine/render3d/RenderPassShadow.h"
-#include "engine/render3d/SceneGraph.h"
 #include "engine/world/MeshObjekt.h"
-#include "engine/world/ObjektManager.h"
 #include "tests/engine/world/MeshObjektTestSupport.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
 
 using namespace Lanthorn;
+using namespace WorldDrawTest;
 
 namespace {
 
-constexpr UINT kWidth = 128;
-constexpr UINT kHeight = 96;
 constexpr DWORD kClear = 0xFF102030u;
 
-D3DDevice* device()
-{
-    return D3DInterface::getInstance()->getDevice();
-}
-
-class DeviceEnvironment : public ::testing::Environment {
-public:
-    void SetUp() override
-    {
-        ASSERT_TRUE(startDeviceInterface(kWidth, kHeight, 1024, 768, {{kWidth, kHeight, 60, 22}, {1024, 768, 60, 22}}));
-        searchFolders().push_back(fromOsPath(QUINDLE_SOURCE_DIR));
-        setEffectCacheEnabled(false);
-        ASSERT_TRUE(EffectManager::getInstance()->loadFile(L"data\\World\\Demo\\effects.fxf"));
-        MeshObjektTest::listBoxMesh(L"box");
-    }
-    void TearDown() override
-    {
-        D3DInterface::getInstance()->getMeshCache()->clear();
-        EffectManager::getInstance()->clear();
-    }
-};
-
-const ::testing::Environment* const g_environment = ::testing::AddGlobalTestEnvironment(new DeviceEnvironment);
-
-int brightness(DWORD pixel)
-{
-    return int((pixel >> 16) & 0xFF) + int((pixel >> 8) & 0xFF) + int(pixel & 0xFF);
-}
+const ::testing::Environment* const g_environment = ::testing::AddGlobalTestEnvironment(new DeviceEnvironment([] {
+    ASSERT_TRUE(loadDemoEffects());
+    MeshObjektTest::listBoxMesh(L"box");
+}));
 
 // A sun phase of white light from (1, 1, 0) with a quarter of ambient light.
 std::wstring sunPhase(const wchar_t* name, const wchar_t* share)
@@ -83,12 +43,6 @@ std::wstring sunPhase(const wchar_t* name, const wchar_t* share)
     return std::wstring(L"<") + name + L" TAG_PARAM=\"" + share + L"\" INTENSITY=\"1\">" +
            L"<COLORS DIFFUSE=\"FFFFFFFF\" AMBIENT=\"FF404040\"/><LIGHTDIR X=\"1\" Y=\"1\" Z=\"0\"/></" + name + L">";
 }
-
-struct Picture {
-    std::vector<DWORD> pixels;
-    UINT width = 0, height = 0;
-    DWORD at(UINT x, UINT y) const { return pixels.at(std::size_t(y) * width + x); }
-};
 
 // Sets the water's height and deepest refraction depth on every effect a pass starts.
 struct WaterValues : has_slots {
@@ -118,11 +72,10 @@ struct ListEmptier : has_slots {
 // (T_DEPTH_WATER), all in every object's passes; a white ground plane with its top
 // at y = 0 and a box floating at (0, 2, 0); the sun lights from (1, 1, 0), so the box's shadow
 // lies around (-2, 0, 0); the camera looks from (0, 6, -8) at the origin.
-class RenderPassShadowDrawTest : public ::testing::Test {
+class RenderPassShadowDrawTest : public SceneTest {
 protected:
     void SetUp() override
     {
-        manager.setSceneGraph(&graph);
         XMLNode sun;
         ASSERT_TRUE(readXML(sun,
                             L"<SUN TAGES_DAUER=\"240\"><UHRZEIT STUNDE=\"12\" MINUTE=\"0\" SEKUNDE=\"0\"/>" +
@@ -130,12 +83,8 @@ protected:
                                 sunPhase(L"ABEND", L"0.75") + L"</SUN>",
                             1));
         graph.getSunLightSystem().load(sun, L"test.sun");
-        camera.setFov(60.0);
-        camera.setAspectRatio(float(kWidth) / float(kHeight));
-        camera.setNearFar(0.5, 30.0);
-        camera.setEyePosition(D3DXVECTOR3(0, 6, -8));
-        camera.setLookAt(D3DXVECTOR3(0, 0, 0));
-        camera.updateMatrices();
+        setUpCamera(0.5, 30.0);
+        look(D3DXVECTOR3(0, 6, -8), D3DXVECTOR3(0, 0, 0));
         objects.createBoxBuffers();
         add(L"<POSITION X=\"0\" Y=\"-0.1\" Z=\"0\"/><SCALE X=\"8\" Y=\"0.1\" Z=\"8\"/>");
         add(L"<POSITION X=\"0\" Y=\"2\" Z=\"0\"/><SCALE X=\"0.7\" Y=\"0.7\" Z=\"0.7\"/>");
@@ -145,10 +94,7 @@ protected:
     {
         GLTexture::setMaxSizeForTests(0);
         GLTexture::failNextCreations(0);
-        for (MeshObjekt* object : made) {
-            graph.removeObject(object, true);
-            object->release();
-        }
+        SceneTest::TearDown();
     }
 
     // Loads the passes with the shadow pass's quality and "PSSM" keys; activates "Shadow".
@@ -156,17 +102,15 @@ protected:
     RenderPassShadow* load(const std::wstring& quality,
                            const std::wstring& pssm = L"LIGHTDIST=\"30\" ZMIN_OFFSET=\"1\" SPLITS=\"1\"")
     {
-        XMLNode passes;
-        EXPECT_TRUE(readXML(passes,
-                            L"<RENDERPASSES><RENDERPASS NAME=\"Shadow\" TYPE=\"SHADOW\" SHADOW_QUALITY=\"" + quality +
-                                L"\"><PSSM " + pssm +
-                                L"/></RENDERPASS><RENDERPASS NAME=\"Map\" TYPE=\"SHADOW_MAP\"><PSSM LIGHTDIST=\"30\" "
-                                L"ZMIN_OFFSET=\"1\" SPLITS=\"3\"/></RENDERPASS>"
-                                L"<RENDERPASS NAME=\"Depth\" TECHNIQUE=\"T_DEPTH\"/>"
-                                L"<RENDERPASS NAME=\"WaterDepth\" TECHNIQUE=\"T_DEPTH_WATER\"/>"
-                                L"<ACTIVE_RENDERPASSES> \"|Shadow|\" </ACTIVE_RENDERPASSES></RENDERPASSES>",
-                            1));
-        manager.load(passes, L"shadow.rp");
+        EXPECT_TRUE(loadPasses(
+            L"<RENDERPASSES><RENDERPASS NAME=\"Shadow\" TYPE=\"SHADOW\" SHADOW_QUALITY=\"" + quality + L"\"><PSSM " +
+                pssm +
+                L"/></RENDERPASS><RENDERPASS NAME=\"Map\" TYPE=\"SHADOW_MAP\"><PSSM LIGHTDIST=\"30\" "
+                L"ZMIN_OFFSET=\"1\" SPLITS=\"3\"/></RENDERPASS>"
+                L"<RENDERPASS NAME=\"Depth\" TECHNIQUE=\"T_DEPTH\"/>"
+                L"<RENDERPASS NAME=\"WaterDepth\" TECHNIQUE=\"T_DEPTH_WATER\"/>"
+                L"<ACTIVE_RENDERPASSES> \"|Shadow|\" </ACTIVE_RENDERPASSES></RENDERPASSES>",
+            L"shadow.rp"));
         return dynamic_cast<RenderPassShadow*>(manager.findRenderPass(L"Shadow"));
     }
 
@@ -180,30 +124,13 @@ protected:
                                 L"<RENDERPASSES DEFAULT=\"0\"><Shadow/><Map/><Depth/><WaterDepth/></RENDERPASSES></BASE_DATA>"
                                 L"<MESH_DATA NAME=\"box\"/></OBJEKT>",
                             1));
-        auto* object = new MeshObjekt(element, &objects);
-        made.push_back(object);
-        graph.addObject(object, true);
+        addToScene(new MeshObjekt(element, &objects));
     }
 
     // Draws the pass into the forward target cleared to kClear and reads it.
     Picture frame(RenderPass& pass)
     {
-        Picture picture;
-        GLRenderTarget* surface = manager.getForwardRenderer().getSurface();
-        EXPECT_NE(surface, nullptr);
-        if (!surface)
-            return picture;
-        device()->SetRenderTarget(surface);
-        device()->clear(D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, kClear, 1.0f, 0);
-        pass.render(&camera);
-        EXPECT_TRUE(device()->readPixels(picture.pixels, picture.width, picture.height));
-        device()->SetRenderTarget(nullptr);
-        if (picture.pixels.size() != std::size_t(kWidth) * kHeight) {
-            picture.pixels.assign(std::size_t(kWidth) * kHeight, 0);
-            picture.width = kWidth;
-            picture.height = kHeight;
-        }
-        return picture;
+        return wholePicture(drawForward(kClear, [&] { pass.render(&camera); }));
     }
 
     // The picture's pixel where the camera sees the world point.
@@ -215,12 +142,6 @@ protected:
         const UINT y = UINT((0.5f - clip.y * 0.5f) * float(kHeight));
         return picture.at(std::min(x, kWidth - 1), std::min(y, kHeight - 1));
     }
-
-    SceneGraph graph;
-    RenderManager manager{-1, -1};
-    ObjektManager objects;
-    LookAtCamera camera{L"Test"};
-    std::vector<MeshObjekt*> made;
 };
 
 const D3DXVECTOR3 kInShadow(-2.0f, 0.0f, 0.0f);

@@ -5,90 +5,31 @@
 // of its reflection and what lies above it out of its refraction; ice without a surface texture
 // draws as water, with one it shows the texture.
 
-#define QUINDLE_TEST_COMPILES_SHADERS
-#include "tests/platform/OffscreenTestSupport.h"
-#include "tests/engine/devices/DeviceInterfaceTestSupport.h"
+#include "tests/engine/world/WorldDrawTestSupport.h"
 
-#include "engine/core/File.h"
-#include "engine/core/Text.h"
-#include "engine/core/XMLFile.h"
-#include "engine/core/XMLNode.h"
-#include "engine/devices/D3DDevice.h"
-#include "engine/devices/D3DInterface.h"
-#include "engine/devices/GLRenderTarget.h"
-#include "engine/graphics/EffectCache.h"
-#include "engine/graphics/EffectManager.h"
-#include "engine/graphics/ImageFile.h"
-#include "engine/graphics/Texture.h"
-#include "engine/graphics/TextureManager.h"
-#include "engine/render3d/LookAtCamera.h"
-#include "engine/render3d/RenderManager.h"
 #include "engine/render3d/RenderPassWater.h"
-#include "engine/render3d/SceneGraph.h"
-#include "engine/render3d/SunLightSystem.h"
 #include "engine/world/ObjektFactory.h"
-#include "engine/world/ObjektManager.h"
 #include "engine/world/WaterObjekt.h"
 #include "tests/engine/world/MeshObjektTestSupport.h"
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
 using namespace Lanthorn;
+using namespace WorldDrawTest;
 
 namespace {
 
-constexpr UINT kWidth = 128;
-constexpr UINT kHeight = 96;
-constexpr DWORD kBlack = 0xFF000000u;
-
-D3DDevice* device()
-{
-    return D3DInterface::getInstance()->getDevice();
-}
-
-class DeviceEnvironment : public ::testing::Environment {
-public:
-    void SetUp() override
-    {
-        ASSERT_TRUE(startDeviceInterface(kWidth, kHeight, 1024, 768, {{kWidth, kHeight, 60, 22}, {1024, 768, 60, 22}}));
-        searchFolders().push_back(fromOsPath(QUINDLE_SOURCE_DIR));
-        setEffectCacheEnabled(false);
-        ASSERT_TRUE(EffectManager::getInstance()->loadFile(L"data\\World\\Demo\\effects.fxf"));
-        MeshObjektTest::listBoxMesh(L"box");
-        MeshObjektTest::listBoxMesh(L"redbox")->materials[0].Diffuse = {1, 0, 0, 1};
-        MeshObjektTest::listBoxMesh(L"greenbox")->materials[0].Diffuse = {0, 1, 0, 1};
-        // A 16 x 16 checker of dark and light grey for the ice's surface.
-        auto* checker = new Texture2D();
-        checker->setName(L"checker");
-        ASSERT_TRUE(checker->createEmpty(16, 16, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED));
-        D3DLOCKED_RECT locked;
-        RECT all = {0, 0, 16, 16};
-        ASSERT_TRUE(checker->lockRect(0, locked, &all, 0));
-        for (UINT y = 0; y < 16; ++y)
-            for (UINT x = 0; x < 16; ++x)
-                reinterpret_cast<DWORD*>(static_cast<BYTE*>(locked.pBits) + y * locked.Pitch)[x] =
-                    ((x / 4 + y / 4) % 2) ? 0xFFE0E0E0u : 0xFF202020u;
-        checker->unlockRect(0);
-        D3DInterface::getInstance()->getTextureManager()->addTexture(checker, true);
-    }
-    void TearDown() override
-    {
-        D3DInterface::getInstance()->getMeshCache()->clear();
-        EffectManager::getInstance()->clear();
-    }
-};
-
-const ::testing::Environment* const g_environment = ::testing::AddGlobalTestEnvironment(new DeviceEnvironment);
-
-int channel(DWORD pixel, int shift)
-{
-    return int((pixel >> shift) & 0xFF);
-}
+const ::testing::Environment* const g_environment = ::testing::AddGlobalTestEnvironment(new DeviceEnvironment([] {
+    ASSERT_TRUE(loadDemoEffects());
+    MeshObjektTest::listBoxMesh(L"box");
+    MeshObjektTest::listBoxMesh(L"redbox")->materials[0].Diffuse = {1, 0, 0, 1};
+    MeshObjektTest::listBoxMesh(L"greenbox")->materials[0].Diffuse = {0, 1, 0, 1};
+    // A 16 x 16 checker of dark and light grey for the ice's surface.
+    addTexture(L"checker", [](UINT x, UINT y) { return ((x / 4 + y / 4) % 2) ? 0xFFE0E0E0u : 0xFF202020u; });
+}));
 
 bool isRed(DWORD p)
 {
@@ -100,112 +41,24 @@ bool isGreen(DWORD p)
     return channel(p, 8) > 60 && channel(p, 8) > 2 * channel(p, 16) + 10 && channel(p, 8) > 2 * channel(p, 0) + 10;
 }
 
-struct Picture {
-    std::vector<DWORD> pixels;
-    UINT width = 0, height = 0;
-
-    // How many pixels match, and the mean column of those.
-    // How many pixels differ from the other picture's by more than 8 in some channel.
-    int differing(const Picture& other) const
-    {
-        int n = 0;
-        for (std::size_t i = 0; i < pixels.size() && i < other.pixels.size(); ++i)
-            for (int shift : {0, 8, 16})
-                if (std::abs(channel(pixels[i], shift) - channel(other.pixels[i], shift)) > 8) {
-                    ++n;
-                    break;
-                }
-        return n;
-    }
-    int count(bool (*match)(DWORD)) const
-    {
-        int n = 0;
-        for (DWORD p : pixels)
-            n += match(p) ? 1 : 0;
-        return n;
-    }
-    double meanRow(bool (*match)(DWORD)) const
-    {
-        double sum = 0;
-        int n = 0;
-        for (UINT y = 0; y < height; ++y)
-            for (UINT x = 0; x < width; ++x)
-                if (match(pixels[std::size_t(y) * width + x])) {
-                    sum += y;
-                    ++n;
-                }
-        return n ? sum / n : -1.0;
-    }
-    double meanColumn(bool (*match)(DWORD)) const
-    {
-        double sum = 0;
-        int n = 0;
-        for (UINT y = 0; y < height; ++y)
-            for (UINT x = 0; x < width; ++x)
-                if (match(pixels[std::size_t(y) * width + x])) {
-                    sum += x;
-                    ++n;
-                }
-        return n ? sum / n : -1.0;
-    }
-};
-
-// Writes the picture as a PNG file into test-output/ of the build folder, for a look.
-void writePng(const Picture& picture, const std::string& name)
-{
-    std::vector<std::uint8_t> bytes;
-    if (!encodePngToMemory(reinterpret_cast<const std::uint8_t*>(picture.pixels.data()), picture.width,
-                           picture.height, bytes))
-        return;
-    const std::filesystem::path folder = std::filesystem::path(QUINDLE_BINARY_DIR) / "test-output";
-    std::error_code error;
-    std::filesystem::create_directories(folder, error);
-    std::ofstream(folder / name, std::ios::binary | std::ios::trunc)
-        .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-}
-
 // Pass nodes: the water only in "Lake"'s compose, what lies around it in the other images.
 const wchar_t* const kWaterOnly = L"<Lake><REFLECTION ENABLED=\"0\"/><REFRACTION ENABLED=\"0\"/><DEPTH ENABLED=\"0\"/></Lake>";
 const wchar_t* const kAroundWater = L"<Lake><WATER ENABLED=\"0\"/></Lake>";
 
 // A render manager with a plain pass "Direct", a reflection pass "Mirror" and a water pass
 // "Lake", all active, a scene graph lit by the demo world's noon sun, and a camera.
-class RenderPassWaterDrawTest : public ::testing::Test {
+class RenderPassWaterDrawTest : public SceneTest {
 protected:
     void SetUp() override
     {
-        manager.setSceneGraph(&graph);
-        XMLNode passes;
-        ASSERT_TRUE(readXML(passes,
-                            L"<RENDERPASSES><RENDERPASS NAME=\"Direct\"/>"
-                            L"<RENDERPASS NAME=\"Mirror\" TYPE=\"REFLECTION\" QUALITY=\"HIGH\"/>"
-                            L"<RENDERPASS NAME=\"Lake\" TYPE=\"WATER\" QUALITY=\"HIGH\"/>"
-                            L"<ACTIVE_RENDERPASSES> \"|Direct|\" \"|Mirror|\" \"|Lake|\" </ACTIVE_RENDERPASSES></RENDERPASSES>",
-                            1));
-        manager.load(passes, L"draw.rp");
-        XMLNode sun;
-        ASSERT_TRUE(readXML(sun, L"data\\World\\Demo\\sunlight.sun", 0));
-        graph.getSunLightSystem().load(sun, L"sunlight.sun");
-        graph.getSunLightSystem().setTime(12, 0, 0);
-        graph.getSunLightSystem().update();
-        camera.setFov(60.0);
-        camera.setAspectRatio(float(kWidth) / float(kHeight));
-        camera.setNearFar(0.2, 100.0);
-    }
-
-    void TearDown() override
-    {
-        for (BaseObjekt* object : made) {
-            graph.removeObject(object, true);
-            object->release();
-        }
-    }
-
-    void look(const D3DXVECTOR3& eye, const D3DXVECTOR3& at)
-    {
-        camera.setEyePosition(eye);
-        camera.setLookAt(at);
-        camera.updateMatrices();
+        ASSERT_TRUE(loadPasses(L"<RENDERPASSES><RENDERPASS NAME=\"Direct\"/>"
+                               L"<RENDERPASS NAME=\"Mirror\" TYPE=\"REFLECTION\" QUALITY=\"HIGH\"/>"
+                               L"<RENDERPASS NAME=\"Lake\" TYPE=\"WATER\" QUALITY=\"HIGH\"/>"
+                               L"<ACTIVE_RENDERPASSES> \"|Direct|\" \"|Mirror|\" \"|Lake|\" </ACTIVE_RENDERPASSES>"
+                               L"</RENDERPASSES>"));
+        ASSERT_TRUE(loadDemoSun());
+        setSunTime(12);
+        setUpCamera(0.2, 100.0);
     }
 
     // An object in the scene graph: the type, effect, mesh, pass nodes, place, scale, roll in
@@ -227,32 +80,15 @@ protected:
                                 mesh + L"\"/><WATER_DATA " + waterData + L"/>" + extra + L"</OBJEKT>",
                             1));
         BaseObjekt* object = createObjekt(element, &objects);
-        made.push_back(object);
-        graph.addObject(object, true);
+        addToScene(object);
         return object;
     }
 
     // Draws the pass into the forward target cleared to black and reads it.
     Picture frame(const wchar_t* passName)
     {
-        Picture picture;
-        GLRenderTarget* surface = manager.getForwardRenderer().getSurface();
-        EXPECT_NE(surface, nullptr);
-        if (!surface)
-            return picture;
-        device()->SetRenderTarget(surface);
-        device()->clear(D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, kBlack, 1.0f, 0);
-        manager.findRenderPass(passName)->render(&camera);
-        EXPECT_TRUE(device()->readPixels(picture.pixels, picture.width, picture.height));
-        device()->SetRenderTarget(nullptr);
-        return picture;
+        return drawForward(kBlack, [&] { manager.findRenderPass(passName)->render(&camera); });
     }
-
-    SceneGraph graph;
-    RenderManager manager{-1, -1};
-    ObjektManager objects;
-    LookAtCamera camera{L"Test"};
-    std::vector<BaseObjekt*> made;
 };
 
 TEST_F(RenderPassWaterDrawTest, AMirrorShowsTheBoxWithItsSidesSwapped)
@@ -373,6 +209,6 @@ TEST_F(RenderPassWaterDrawTest, IceWithoutASurfaceTextureDrawsAsWaterAndWithOneS
         surface->release();
     }
     EXPECT_GT(pictures[0].count(isRed), 5) << "the water reflects the box";
-    EXPECT_EQ(pictures[0].differing(pictures[1]), 0) << "ice without a surface texture";
-    EXPECT_GT(pictures[0].differing(pictures[2]), 500) << "ice with the checker";
+    EXPECT_EQ(differingPixels(pictures[0], pictures[1]), 0) << "ice without a surface texture";
+    EXPECT_GT(differingPixels(pictures[0], pictures[2]), 500) << "ice with the checker";
 }

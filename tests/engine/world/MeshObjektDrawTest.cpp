@@ -7,71 +7,27 @@
 // picture after a device reset, and a hundred copies of one mesh drawn alike with and without
 // instancing.
 
-#define QUINDLE_TEST_COMPILES_SHADERS
-#include "tests/platform/OffscreenTestSupport.h"
-#include "tests/engine/devices/DeviceInterfaceTestSupport.h"
+#include "tests/engine/world/WorldDrawTestSupport.h"
 
 #include "engine/core/ConsoleCommand.h"
-#include "engine/core/File.h"
 #include "engine/core/Text.h"
-#include "engine/core/XMLFile.h"
-#include "engine/core/XMLNode.h"
-#include "engine/devices/D3DDevice.h"
-#include "engine/devices/D3DInterface.h"
-#include "engine/devices/GLRenderTarget.h"
 #include "engine/graphics/Effect.h"
-#include "engine/graphics/EffectCache.h"
-#include "engine/graphics/EffectManager.h"
-#include "engine/graphics/Texture.h"
 #include "engine/graphics/TextureCube.h"
-#include "engine/graphics/TextureManager.h"
-#include "engine/render3d/LookAtCamera.h"
-#include "engine/render3d/RenderManager.h"
-#include "engine/render3d/RenderPass.h"
-#include "engine/render3d/SceneGraph.h"
-#include "engine/render3d/SunLightSystem.h"
 #include "engine/world/MeshObjekt.h"
-#include "engine/world/ObjektManager.h"
 #include "tests/engine/world/MeshObjektTestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdio>
-#include <cstdlib>
 #include <functional>
-#include <memory>
 #include <string>
 #include <vector>
 
 using namespace Lanthorn;
+using namespace WorldDrawTest;
 
 namespace {
-
-constexpr UINT kWidth = 128;
-constexpr UINT kHeight = 96;
-constexpr DWORD kBlack = 0xFF000000u;
-
-D3DDevice* device()
-{
-    return D3DInterface::getInstance()->getDevice();
-}
-
-// A 16 x 16 texture named `name` in the texture manager, its texels from `texel` (0xAARRGGBB).
-void addTexture(const std::wstring& name, const std::function<DWORD(UINT, UINT)>& texel)
-{
-    auto* texture = new Texture2D();
-    texture->setName(name);
-    ASSERT_TRUE(texture->createEmpty(16, 16, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED));
-    D3DLOCKED_RECT locked;
-    RECT all = {0, 0, 16, 16};
-    ASSERT_TRUE(texture->lockRect(0, locked, &all, 0));
-    for (UINT y = 0; y < 16; ++y)
-        for (UINT x = 0; x < 16; ++x)
-            reinterpret_cast<DWORD*>(static_cast<BYTE*>(locked.pBits) + y * locked.Pitch)[x] = texel(x, y);
-    texture->unlockRect(0);
-    D3DInterface::getInstance()->getTextureManager()->addTexture(texture, true);
-}
 
 // A cube texture of one colour named `name` in the texture manager.
 void addCube(const std::wstring& name, DWORD colour)
@@ -83,72 +39,26 @@ void addCube(const std::wstring& name, DWORD colour)
     for (int face = 0; face < 6; ++face) {
         D3DLOCKED_RECT locked;
         ASSERT_EQ(texture->LockRect(D3DCUBEMAP_FACES(face), 0, &locked, nullptr, 0), D3D_OK);
-        for (UINT y = 0; y < 4; ++y)
-            for (UINT x = 0; x < 4; ++x)
-                reinterpret_cast<DWORD*>(static_cast<BYTE*>(locked.pBits) + y * locked.Pitch)[x] = colour;
+        fillTexels(locked, 4, 4, [colour](UINT, UINT) { return colour; });
         texture->UnlockRect(D3DCUBEMAP_FACES(face), 0);
     }
     D3DInterface::getInstance()->getTextureManager()->addTexture(cube, true);
 }
 
-class DeviceEnvironment : public ::testing::Environment {
-public:
-    void SetUp() override
-    {
-        ASSERT_TRUE(startDeviceInterface(kWidth, kHeight, 1024, 768, {{kWidth, kHeight, 60, 22}, {1024, 768, 60, 22}}));
-        searchFolders().push_back(fromOsPath(QUINDLE_SOURCE_DIR));
-        setEffectCacheEnabled(false);
-        ASSERT_TRUE(EffectManager::getInstance()->loadFile(L"data\\World\\Demo\\effects.fxf"));
-        MeshObjektTest::listBoxMesh(L"box");
-        StaticMesh* red = MeshObjektTest::listBoxMesh(L"redbox");
-        red->materials[0].Diffuse = {1, 0, 0, 1};
-        StaticMesh* blue = MeshObjektTest::listBoxMesh(L"bluebox");
-        blue->materials[0].Diffuse = {0, 0, 1, 1};
-        addTexture(L"green", [](UINT, UINT) { return 0xFF00FF00u; });
-        addTexture(L"checker", [](UINT x, UINT y) { return ((x / 2 + y / 2) % 2) ? 0xFFFFFFFFu : 0xFF202020u; });
-        addTexture(L"flat", [](UINT, UINT) { return 0xFF8080FFu; });
-        // Ridges across u: the normal leans left and right, the height rises and falls.
-        addTexture(L"ridges", [](UINT x, UINT) { return (x % 4 < 2) ? 0x40C080E0u : 0xFF4080E0u; });
-        addCube(L"sky", 0xFFFFFF00u);
-    }
-    void TearDown() override
-    {
-        D3DInterface::getInstance()->getMeshCache()->clear();
-        EffectManager::getInstance()->clear();
-    }
-};
-
-const ::testing::Environment* const g_environment = ::testing::AddGlobalTestEnvironment(new DeviceEnvironment);
-
-struct Picture {
-    std::vector<DWORD> pixels;
-    UINT width = 0, height = 0;
-    DWORD at(UINT x, UINT y) const { return pixels.at(std::size_t(y) * width + x); }
-    DWORD centre() const { return at(width / 2, height / 2); }
-};
-
-int channel(DWORD pixel, int shift)
-{
-    return int((pixel >> shift) & 0xFF);
-}
-
-int brightness(DWORD pixel)
-{
-    return channel(pixel, 16) + channel(pixel, 8) + channel(pixel, 0);
-}
-
-// How many pixels of two pictures differ by more than 8 in some channel.
-int differingPixels(const Picture& a, const Picture& b)
-{
-    int count = 0;
-    for (std::size_t i = 0; i < a.pixels.size() && i < b.pixels.size(); ++i)
-        for (int shift : {0, 8, 16})
-            if (std::abs(channel(a.pixels[i], shift) - channel(b.pixels[i], shift)) > 8) {
-                ++count;
-                break;
-            }
-    return count;
-}
+const ::testing::Environment* const g_environment = ::testing::AddGlobalTestEnvironment(new DeviceEnvironment([] {
+    ASSERT_TRUE(loadDemoEffects());
+    MeshObjektTest::listBoxMesh(L"box");
+    StaticMesh* red = MeshObjektTest::listBoxMesh(L"redbox");
+    red->materials[0].Diffuse = {1, 0, 0, 1};
+    StaticMesh* blue = MeshObjektTest::listBoxMesh(L"bluebox");
+    blue->materials[0].Diffuse = {0, 0, 1, 1};
+    addTexture(L"green", [](UINT, UINT) { return 0xFF00FF00u; });
+    addTexture(L"checker", [](UINT x, UINT y) { return ((x / 2 + y / 2) % 2) ? 0xFFFFFFFFu : 0xFF202020u; });
+    addTexture(L"flat", [](UINT, UINT) { return 0xFF8080FFu; });
+    // Ridges across u: the normal leans left and right, the height rises and falls.
+    addTexture(L"ridges", [](UINT x, UINT) { return (x % 4 < 2) ? 0x40C080E0u : 0xFF4080E0u; });
+    addCube(L"sky", 0xFFFFFF00u);
+}));
 
 // The smallest rectangle around the pixels that `match` accepts, as "left top right bottom".
 std::string outline(const Picture& picture, const std::function<bool(DWORD)>& match)
@@ -169,44 +79,15 @@ std::string outline(const Picture& picture, const std::function<bool(DWORD)>& ma
 
 // A render manager with the pass "Standard" of a render-pass file, a scene graph lit by the
 // demo world's sun, and a camera at (0, 0, -4) looking at the origin.
-class MeshObjektDrawTest : public ::testing::Test {
+class MeshObjektDrawTest : public SceneTest {
 protected:
     void SetUp() override
     {
-        manager.setSceneGraph(&graph);
-        XMLNode passes;
-        ASSERT_TRUE(readXML(passes,
-                            L"<RENDERPASSES><RENDERPASS NAME=\"Standard\" TECHNIQUE=\"T_DIFFUSE\"/>"
-                            L"<ACTIVE_RENDERPASSES> \"|Standard|\" </ACTIVE_RENDERPASSES></RENDERPASSES>",
-                            1));
-        manager.load(passes, L"draw.rp");
-        pass = manager.findRenderPass(L"Standard");
-        ASSERT_NE(pass, nullptr);
-        XMLNode sun;
-        ASSERT_TRUE(readXML(sun, L"data\\World\\Demo\\sunlight.sun", 0));
-        graph.getSunLightSystem().load(sun, L"sunlight.sun");
-        setTime(12);
-        camera.setFov(60.0);
-        camera.setAspectRatio(float(kWidth) / float(kHeight));
-        camera.setNearFar(0.5, 100.0);
-        camera.setEyePosition(D3DXVECTOR3(0, 0, -4));
-        camera.setLookAt(D3DXVECTOR3(0, 0, 0));
-        camera.updateMatrices();
+        ASSERT_TRUE(loadStandardScene(pass));
+        setSunTime(12);
+        setUpCamera(0.5, 100.0);
+        look(D3DXVECTOR3(0, 0, -4), D3DXVECTOR3(0, 0, 0));
         objects.createBoxBuffers();
-    }
-
-    void TearDown() override
-    {
-        for (MeshObjekt* object : made) {
-            graph.removeObject(object, true);
-            object->release();
-        }
-    }
-
-    void setTime(int hour)
-    {
-        graph.getSunLightSystem().setTime(hour, 0, 0);
-        graph.getSunLightSystem().update();
     }
 
     // A mesh object in the pass and the scene graph: "BASE_DATA" attributes and children,
@@ -222,45 +103,17 @@ protected:
                                 meshData + L"/><TEXTURES " + textures + L"/></OBJEKT>",
                             1));
         auto* object = new MeshObjekt(element, &objects);
-        made.push_back(object);
-        graph.addObject(object, true);
+        addToScene(object);
         return object;
-    }
-
-    // Removes every object made so far.
-    void clearScene()
-    {
-        TearDown();
-        made.clear();
     }
 
     // Draws the pass into the forward target cleared to black and reads it.
     Picture frame()
     {
-        Picture picture;
-        GLRenderTarget* surface = manager.getForwardRenderer().getSurface();
-        EXPECT_NE(surface, nullptr);
-        if (!surface)
-            return picture;
-        device()->SetRenderTarget(surface);
-        device()->clear(D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, kBlack, 1.0f, 0);
-        pass->render(&camera);
-        EXPECT_TRUE(device()->readPixels(picture.pixels, picture.width, picture.height));
-        device()->SetRenderTarget(nullptr);
-        if (picture.pixels.size() != std::size_t(kWidth) * kHeight) {
-            picture.pixels.assign(std::size_t(kWidth) * kHeight, 0);
-            picture.width = kWidth;
-            picture.height = kHeight;
-        }
-        return picture;
+        return wholePicture(drawForward(kBlack, [this] { pass->render(&camera); }));
     }
 
-    SceneGraph graph;
-    RenderManager manager{-1, -1};
-    ObjektManager objects;
     RenderPass* pass = nullptr;
-    LookAtCamera camera{L"Test"};
-    std::vector<MeshObjekt*> made;
 };
 
 TEST_F(MeshObjektDrawTest, TheBoxIsLitAtNoonAndDarkAtNightWithItsBuffersMadeAtTheFirstDraw)
@@ -273,7 +126,7 @@ TEST_F(MeshObjektDrawTest, TheBoxIsLitAtNoonAndDarkAtNightWithItsBuffersMadeAtTh
     const Picture noon = frame();
     EXPECT_NE(mesh->getVertexBuffer(), nullptr);
     EXPECT_NE(mesh->getIndexBuffer(), nullptr);
-    setTime(0);
+    setSunTime(0);
     const Picture night = frame();
     EXPECT_EQ(noon.at(2, 2), kBlack) << "only the box is drawn";
     EXPECT_GT(brightness(noon.centre()), 150);
@@ -464,8 +317,7 @@ TEST_F(MeshObjektDrawTest, AHundredCopiesLookTheSameDrawnWithAndWithoutInstancin
     for (int i = 1; i < 100; ++i) {
         auto* copy = static_cast<MeshObjekt*>(master->clone());
         copy->setPosition(place(i));
-        made.push_back(copy);
-        graph.addObject(copy, true);
+        addToScene(copy);
     }
     ASSERT_EQ(master->getInstances().size(), 99u);
 

@@ -6,56 +6,23 @@
 // real clouds turn with their rotation; the sun's disc shines where the sun stands. The
 // pictures go to test-output/sky_*.png.
 
-#define QUINDLE_TEST_COMPILES_SHADERS
-#include "tests/platform/OffscreenTestSupport.h"
-#include "tests/engine/devices/DeviceInterfaceTestSupport.h"
+#include "tests/engine/world/WorldDrawTestSupport.h"
 
-#include "engine/core/File.h"
-#include "engine/core/GOBFile.h"
-#include "engine/core/Text.h"
-#include "engine/core/XMLFile.h"
-#include "engine/core/XMLNode.h"
-#include "engine/devices/D3DDevice.h"
-#include "engine/devices/D3DInterface.h"
-#include "engine/devices/GLRenderTarget.h"
-#include "engine/graphics/EffectCache.h"
-#include "engine/graphics/EffectManager.h"
-#include "engine/graphics/ImageFile.h"
 #include "engine/graphics/TextureCube.h"
-#include "engine/graphics/TextureManager.h"
-#include "engine/render3d/LookAtCamera.h"
-#include "engine/render3d/RenderManager.h"
-#include "engine/render3d/RenderPass.h"
-#include "engine/render3d/SceneGraph.h"
-#include "engine/render3d/SunLightSystem.h"
-#include "engine/world/MeshCache.h"
 #include "engine/world/MeshLoader.h"
 #include "engine/world/MeshObjekt.h"
-#include "engine/world/ObjektManager.h"
 #include "engine/world/SunObjekt.h"
 #include "tests/engine/world/MeshObjektTestSupport.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdint>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <string>
-#include <vector>
 
 using namespace Lanthorn;
+using namespace WorldDrawTest;
 
 namespace {
-
-constexpr UINT kWidth = 128;
-constexpr UINT kHeight = 96;
-constexpr DWORD kBlack = 0xFF000000u;
-
-D3DDevice* device()
-{
-    return D3DInterface::getInstance()->getDevice();
-}
 
 // The build's cube map `file` under the name `name` in the texture manager.
 void addArchiveCube(const std::wstring& name, const std::wstring& file)
@@ -75,126 +42,35 @@ void addArchiveMesh(const std::wstring& name, const std::wstring& file)
     D3DInterface::getInstance()->getMeshCache()->addMesh(mesh);
 }
 
-class DeviceEnvironment : public ::testing::Environment {
-public:
-    void SetUp() override
-    {
-        ASSERT_TRUE(startDeviceInterface(kWidth, kHeight, 1024, 768, {{kWidth, kHeight, 60, 22}, {1024, 768, 60, 22}}));
-        searchFolders().push_back(fromOsPath(QUINDLE_SOURCE_DIR));
-        setEffectCacheEnabled(false);
-        GOBManager* archives = GOBManager::getInstance();
-        auto* archive = new GOBFile(L"GAME", fromOsPath(QUINDLE_BINARY_DIR "/quindle.gob"), 0);
-        ASSERT_TRUE(archive->isOpen()) << "the build packs build/quindle.gob before the tests";
-        archives->addGOBFile(archive);
-        archives->sortDefaultOrder(1);
-        ASSERT_TRUE(EffectManager::getInstance()->loadFile(L"data\\World\\Demo\\effects.fxf"));
-        addArchiveCube(L"sky", L"data\\World\\Textures\\sky.dds");
-        addArchiveCube(L"clouds", L"data\\World\\Textures\\clouds.dds");
-        addArchiveMesh(L"skydome", L"data\\World\\Meshes\\skydome.obj");
-        addArchiveMesh(L"sundisc", L"data\\World\\Meshes\\sundisc.obj");
-        MeshObjektTest::listBoxMesh(L"box");
-    }
-    void TearDown() override
-    {
-        D3DInterface::getInstance()->getMeshCache()->clear();
-        EffectManager::getInstance()->clear();
-        GOBManager::getInstance()->reset();
-    }
-};
+const ::testing::Environment* const g_environment = ::testing::AddGlobalTestEnvironment(new DeviceEnvironment([] {
+    ASSERT_TRUE(openGameArchive());
+    ASSERT_TRUE(loadDemoEffects());
+    addArchiveCube(L"sky", L"data\\World\\Textures\\sky.dds");
+    addArchiveCube(L"clouds", L"data\\World\\Textures\\clouds.dds");
+    addArchiveMesh(L"skydome", L"data\\World\\Meshes\\skydome.obj");
+    addArchiveMesh(L"sundisc", L"data\\World\\Meshes\\sundisc.obj");
+    MeshObjektTest::listBoxMesh(L"box");
+}));
 
-const ::testing::Environment* const g_environment = ::testing::AddGlobalTestEnvironment(new DeviceEnvironment);
-
-int channel(DWORD pixel, int shift)
+// A pixel of the clear colour (whatever its alpha).
+bool isClear(DWORD pixel)
 {
-    return int((pixel >> shift) & 0xFF);
+    return (pixel | 0xFF000000u) == kBlack;
 }
-
-int red(DWORD pixel)
-{
-    return channel(pixel, 16);
-}
-
-int green(DWORD pixel)
-{
-    return channel(pixel, 8);
-}
-
-int blue(DWORD pixel)
-{
-    return channel(pixel, 0);
-}
-
-struct Picture {
-    std::vector<DWORD> pixels;
-    UINT width = 0, height = 0;
-    DWORD at(UINT x, UINT y) const { return pixels.at(std::size_t(y) * width + x); }
-
-    // How many pixels are the clear colour.
-    int blackPixels() const
-    {
-        int count = 0;
-        for (DWORD pixel : pixels)
-            count += (pixel | 0xFF000000u) == kBlack;
-        return count;
-    }
-    // How many pixels of the rows from `top` to `bottom` differ from the other picture's by more
-    // than 8 in some channel.
-    int differingPixels(const Picture& other, UINT top, UINT bottom) const
-    {
-        int count = 0;
-        for (UINT y = top; y < bottom; ++y)
-            for (UINT x = 0; x < width; ++x)
-                for (int shift : {0, 8, 16})
-                    if (std::abs(channel(at(x, y), shift) - channel(other.at(x, y), shift)) > 8) {
-                        ++count;
-                        break;
-                    }
-        return count;
-    }
-};
 
 // A render pass "Standard", a scene graph lit by the demo world's sun at noon with the build's
 // sky cube as the scene's sky, and a camera at (0, 0, -4) looking along +z.
-class SunObjektDrawTest : public ::testing::Test {
+class SunObjektDrawTest : public SceneTest {
 protected:
     void SetUp() override
     {
-        manager.setSceneGraph(&graph);
-        XMLNode passes;
-        ASSERT_TRUE(readXML(passes,
-                            L"<RENDERPASSES><RENDERPASS NAME=\"Standard\" TECHNIQUE=\"T_DIFFUSE\"/>"
-                            L"<ACTIVE_RENDERPASSES> \"|Standard|\" </ACTIVE_RENDERPASSES></RENDERPASSES>",
-                            1));
-        manager.load(passes, L"draw.rp");
-        pass = manager.findRenderPass(L"Standard");
-        ASSERT_NE(pass, nullptr);
-        XMLNode sun;
-        ASSERT_TRUE(readXML(sun, L"data\\World\\Demo\\sunlight.sun", 0));
-        graph.getSunLightSystem().load(sun, L"sunlight.sun");
+        ASSERT_TRUE(loadStandardScene(pass));
         XMLNode sky;
         ASSERT_TRUE(readXML(sky, L"<SUN SKY_MAP=\"sky\"/>", 1));
         graph.getSunLightSystem().load(sky, L"sky.sun");
         graph.getSunLightSystem().setTime(12, 0, 0);
-        camera.setFov(60.0);
-        camera.setAspectRatio(float(kWidth) / float(kHeight));
-        camera.setNearFar(0.5, 1000.0);
+        setUpCamera(0.5, 1000.0);
         look(D3DXVECTOR3(0, 0, -4), D3DXVECTOR3(0, 0, 0));
-    }
-
-    void TearDown() override
-    {
-        for (BaseObjekt* object : made) {
-            graph.removeObject(object, true);
-            object->release();
-        }
-        made.clear();
-    }
-
-    void look(const D3DXVECTOR3& eye, const D3DXVECTOR3& at)
-    {
-        camera.setEyePosition(eye);
-        camera.setLookAt(at);
-        camera.updateMatrices();
     }
 
     // A sky layer on `mesh` with the "SUN_DATA" attributes given, drawn first and around the camera.
@@ -209,8 +85,7 @@ protected:
                                 mesh + L"\"/><SUN_DATA " + sunData + L"/></OBJEKT>",
                             1));
         auto* object = new SunObjekt(element, &objects);
-        made.push_back(object);
-        graph.addObject(object, true);
+        addToScene(object);
         return object;
     }
 
@@ -225,50 +100,19 @@ protected:
                                 L"<RENDERPASSES DEFAULT=\"0\"><Standard/></RENDERPASSES></BASE_DATA><MESH_DATA "
                                 L"NAME=\"box\"/></OBJEKT>",
                             1));
-        auto* object = new MeshObjekt(element, &objects);
-        made.push_back(object);
-        graph.addObject(object, true);
+        addToScene(new MeshObjekt(element, &objects));
     }
 
     // Draws the pass into the forward target cleared to black, reads it and writes it as
     // test-output/sky_<name>.png.
     Picture frame(const std::string& name)
     {
-        Picture picture;
-        GLRenderTarget* surface = manager.getForwardRenderer().getSurface();
-        EXPECT_NE(surface, nullptr);
-        if (surface) {
-            device()->SetRenderTarget(surface);
-            device()->clear(D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, kBlack, 1.0f, 0);
-            pass->render(&camera);
-            EXPECT_TRUE(device()->readPixels(picture.pixels, picture.width, picture.height));
-            device()->SetRenderTarget(nullptr);
-        }
-        if (picture.pixels.size() != std::size_t(kWidth) * kHeight) {
-            picture.pixels.assign(std::size_t(kWidth) * kHeight, 0);
-            picture.width = kWidth;
-            picture.height = kHeight;
-        }
-        std::vector<DWORD> opaque = picture.pixels; // the target's alpha is no part of the picture
-        for (DWORD& pixel : opaque)
-            pixel |= 0xFF000000u;
-        std::vector<std::uint8_t> png;
-        if (encodePngToMemory(reinterpret_cast<const std::uint8_t*>(opaque.data()), picture.width, picture.height,
-                              png)) {
-            const std::filesystem::path folder = std::filesystem::path(QUINDLE_BINARY_DIR) / "test-output";
-            std::filesystem::create_directories(folder);
-            std::ofstream(folder / ("sky_" + name + ".png"), std::ios::binary)
-                .write(reinterpret_cast<const char*>(png.data()), std::streamsize(png.size()));
-        }
+        const Picture picture = wholePicture(drawForward(kBlack, [this] { pass->render(&camera); }));
+        writePng(picture, "sky_" + name + ".png", true); // the target's alpha is no part of the picture
         return picture;
     }
 
-    SceneGraph graph;
-    RenderManager manager{-1, -1};
-    ObjektManager objects;
     RenderPass* pass = nullptr;
-    LookAtCamera camera{L"Test"};
-    std::vector<BaseObjekt*> made;
 };
 
 TEST_F(SunObjektDrawTest, TheSkyDomeSurroundsTheCameraInTheSkysColoursBehindTheBox)
@@ -276,7 +120,7 @@ TEST_F(SunObjektDrawTest, TheSkyDomeSurroundsTheCameraInTheSkysColoursBehindTheB
     addSky(L"skydome", L"IS_SUN=\"0\"");
     addBox();
     const Picture near = frame("background");
-    EXPECT_EQ(near.blackPixels(), 0) << "the sky fills the view";
+    EXPECT_EQ(near.count(isClear), 0) << "the sky fills the view";
     const DWORD top = near.at(4, 2), horizon = near.at(4, kHeight / 2), box = near.at(kWidth / 2, kHeight / 2);
     EXPECT_GT(blue(top), red(top) + 60) << "blue overhead";
     EXPECT_GT(blue(top), green(top) + 20);
@@ -287,7 +131,7 @@ TEST_F(SunObjektDrawTest, TheSkyDomeSurroundsTheCameraInTheSkysColoursBehindTheB
 
     // Drawn after a box farther away than the dome's radius, the sky stays behind it: it lies
     // at the far end of the depth range.
-    TearDown();
+    clearScene();
     addBox(L"1", L"<POSITION X=\"0\" Y=\"0\" Z=\"150\"/><SCALE X=\"20\" Y=\"20\" Z=\"20\"/>");
     addSky(L"skydome", L"IS_SUN=\"0\"");
     const Picture later = frame("background_last");
@@ -299,7 +143,7 @@ TEST_F(SunObjektDrawTest, TheSkyDomeSurroundsTheCameraInTheSkysColoursBehindTheB
     // Far away and looking up, the dome is still all around.
     look(D3DXVECTOR3(600, 40, -900), D3DXVECTOR3(600, 45, -897));
     const Picture away = frame("far");
-    EXPECT_EQ(away.blackPixels(), 0);
+    EXPECT_EQ(away.count(isClear), 0);
     EXPECT_GT(blue(away.at(kWidth / 2, 2)), red(away.at(kWidth / 2, 2)) + 60);
 }
 
@@ -310,9 +154,9 @@ TEST_F(SunObjektDrawTest, CloudsWithoutTheirTextureDrawInTheirColourAboveTheHori
     SunObjekt* clouds = addSky(L"skydome", L"IS_CLOUD=\"1\" CLOUD_TEXTURE=\"NoSuchClouds\" CLOUD_COLOR=\"FFFF8000\"");
     ASSERT_EQ(clouds->getCloudTexture(), nullptr);
     const Picture orange = frame("cloud_colour");
-    EXPECT_GT(orange.differingPixels(clear, 0, kHeight / 2 - 4), int(kWidth * (kHeight / 2 - 4)) * 9 / 10)
+    EXPECT_GT(differingPixels(orange, clear, 0, 0, kWidth, kHeight / 2 - 4), int(kWidth * (kHeight / 2 - 4)) * 9 / 10)
         << "the clouds cover the sky";
-    EXPECT_EQ(orange.differingPixels(clear, kHeight / 2 + 4, kHeight), 0) << "no clouds below the horizon";
+    EXPECT_EQ(differingPixels(orange, clear, 0, kHeight / 2 + 4, kWidth, kHeight), 0) << "no clouds below the horizon";
     const DWORD cloud = orange.at(kWidth / 2, 4);
     EXPECT_GT(red(cloud), blue(cloud) + 100) << "in the cloud colour";
 }
@@ -327,7 +171,7 @@ TEST_F(SunObjektDrawTest, RealCloudsAreSoftAndTurnWithTheirRotation)
     clouds->advanceClouds(5.0); // half a radian at the speed of 0.1
     const Picture turned = frame("clouds_turned");
     look(D3DXVECTOR3(0, 0, -4), D3DXVECTOR3(0, 0, 0));
-    EXPECT_GT(before.differingPixels(turned, 0, kHeight), 500) << "the clouds moved";
+    EXPECT_GT(differingPixels(before, turned, 0, 0, kWidth, kHeight), 500) << "the clouds moved";
     // Soft: between open sky and the thickest cloud there are shades.
     int shades = 0;
     for (DWORD pixel : before.pixels)

@@ -6,125 +6,38 @@
 // depth, water-depth and shadow permutations write what their passes read; the device's clip
 // planes cut the terrain.
 
-#define QUINDLE_TEST_COMPILES_SHADERS
-#include "tests/platform/OffscreenTestSupport.h"
-#include "tests/engine/devices/DeviceInterfaceTestSupport.h"
+#include "tests/engine/world/WorldDrawTestSupport.h"
 
-#include "engine/core/File.h"
 #include "engine/core/Text.h"
-#include "engine/core/XMLFile.h"
-#include "engine/core/XMLNode.h"
-#include "engine/devices/D3DDevice.h"
-#include "engine/devices/D3DInterface.h"
-#include "engine/devices/GLRenderTarget.h"
-#include "engine/graphics/Effect.h"
-#include "engine/graphics/EffectCache.h"
-#include "engine/graphics/EffectManager.h"
-#include "engine/graphics/Texture.h"
-#include "engine/graphics/TextureManager.h"
-#include "engine/render3d/LookAtCamera.h"
-#include "engine/render3d/RenderManager.h"
-#include "engine/render3d/RenderPass.h"
 #include "engine/devices/GLTexture.h"
-#include "engine/render3d/SceneGraph.h"
-#include "engine/render3d/SunLightSystem.h"
+#include "engine/graphics/Effect.h"
 #include "engine/world/HeightMapObjekt.h"
-#include "engine/world/ObjektManager.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 using namespace Lanthorn;
+using namespace WorldDrawTest;
 
 namespace {
 
-constexpr UINT kWidth = 128;
-constexpr UINT kHeight = 96;
 constexpr DWORD kClear = 0xFFFF00FFu; // magenta: no terrain colour comes near it
 
-D3DDevice* device()
-{
-    return D3DInterface::getInstance()->getDevice();
-}
-
-// A 16 x 16 texture named `name` in the texture manager, its texels from `texel` (0xAARRGGBB).
-void addTexture(const std::wstring& name, const std::function<DWORD(UINT, UINT)>& texel)
-{
-    auto* texture = new Texture2D();
-    texture->setName(name);
-    ASSERT_TRUE(texture->createEmpty(16, 16, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED));
-    D3DLOCKED_RECT locked;
-    RECT all = {0, 0, 16, 16};
-    ASSERT_TRUE(texture->lockRect(0, locked, &all, 0));
-    for (UINT y = 0; y < 16; ++y)
-        for (UINT x = 0; x < 16; ++x)
-            reinterpret_cast<DWORD*>(static_cast<BYTE*>(locked.pBits) + y * locked.Pitch)[x] = texel(x, y);
-    texture->unlockRect(0);
-    D3DInterface::getInstance()->getTextureManager()->addTexture(texture, true);
-}
-
-// A texture of one colour.
-void addTexture(const std::wstring& name, DWORD colour)
-{
-    addTexture(name, [colour](UINT, UINT) { return colour; });
-}
-
-class DeviceEnvironment : public ::testing::Environment {
-public:
-    void SetUp() override
-    {
-        ASSERT_TRUE(startDeviceInterface(kWidth, kHeight, 1024, 768, {{kWidth, kHeight, 60, 22}, {1024, 768, 60, 22}}));
-        searchFolders().push_back(fromOsPath(QUINDLE_SOURCE_DIR));
-        setEffectCacheEnabled(false);
-        ASSERT_TRUE(EffectManager::getInstance()->loadFile(L"data\\World\\Demo\\effects.fxf"));
-        addTexture(L"grass", 0xFF40C040u);
-        addTexture(L"red", 0xFFFF0000u);
-        addTexture(L"blue", 0xFF0000FFu);
-        addTexture(L"grey", 0xFF808080u);
-        addTexture(L"checker", [](UINT x, UINT y) { return ((x / 2 + y / 2) % 2) ? 0xFF606060u : 0xFF202020u; });
-        addTexture(L"flat", 0xFF8080FFu);
-        // Ridges across u: the normal leans one way and the other.
-        addTexture(L"ridges", [](UINT x, UINT) { return (x % 4 < 2) ? 0xFFE080B0u : 0xFF2080B0u; });
-    }
-    void TearDown() override { EffectManager::getInstance()->clear(); }
-};
-
-const ::testing::Environment* const g_environment = ::testing::AddGlobalTestEnvironment(new DeviceEnvironment);
-
-int channel(DWORD pixel, int shift)
-{
-    return int((pixel >> shift) & 0xFF);
-}
-
-struct Picture {
-    std::vector<DWORD> pixels;
-    UINT width = 0, height = 0;
-    DWORD at(UINT x, UINT y) const { return pixels.at(std::size_t(y) * width + x); }
-    DWORD centre() const { return at(width / 2, height / 2); }
-};
-
-int brightness(DWORD pixel)
-{
-    return channel(pixel, 16) + channel(pixel, 8) + channel(pixel, 0);
-}
-
-// How many pixels of two pictures differ by more than 8 in some channel.
-int differingPixels(const Picture& a, const Picture& b)
-{
-    int count = 0;
-    for (std::size_t i = 0; i < a.pixels.size() && i < b.pixels.size(); ++i)
-        for (int shift : {0, 8, 16})
-            if (std::abs(channel(a.pixels[i], shift) - channel(b.pixels[i], shift)) > 8) {
-                ++count;
-                break;
-            }
-    return count;
-}
+const ::testing::Environment* const g_environment = ::testing::AddGlobalTestEnvironment(new DeviceEnvironment([] {
+    ASSERT_TRUE(loadDemoEffects());
+    addTexture(L"grass", 0xFF40C040u);
+    addTexture(L"red", 0xFFFF0000u);
+    addTexture(L"blue", 0xFF0000FFu);
+    addTexture(L"grey", 0xFF808080u);
+    addTexture(L"checker", [](UINT x, UINT y) { return ((x / 2 + y / 2) % 2) ? 0xFF606060u : 0xFF202020u; });
+    addTexture(L"flat", 0xFF8080FFu);
+    // Ridges across u: the normal leans one way and the other.
+    addTexture(L"ridges", [](UINT x, UINT) { return (x % 4 < 2) ? 0xFFE080B0u : 0xFF2080B0u; });
+}));
 
 // [SECTION] The permutations
 
@@ -179,35 +92,13 @@ TEST(TerrainEffectTest, EveryPermutationCompilesAndReadsWhatItsPassSets)
 
 // A render manager with the pass "Standard", a scene graph lit by the demo world's noon sun,
 // and a 64 x 64 terrain (65 x 65 vertices) centred at the origin.
-class TerrainDrawTest : public ::testing::Test {
+class TerrainDrawTest : public SceneTest {
 protected:
     void SetUp() override
     {
-        manager.setSceneGraph(&graph);
-        XMLNode passes;
-        ASSERT_TRUE(readXML(passes,
-                            L"<RENDERPASSES><RENDERPASS NAME=\"Standard\" TECHNIQUE=\"T_DIFFUSE\"/>"
-                            L"<ACTIVE_RENDERPASSES> \"|Standard|\" </ACTIVE_RENDERPASSES></RENDERPASSES>",
-                            1));
-        manager.load(passes, L"draw.rp");
-        pass = manager.findRenderPass(L"Standard");
-        ASSERT_NE(pass, nullptr);
-        XMLNode sun;
-        ASSERT_TRUE(readXML(sun, L"data\\World\\Demo\\sunlight.sun", 0));
-        graph.getSunLightSystem().load(sun, L"sunlight.sun");
-        graph.getSunLightSystem().setTime(12, 0, 0);
-        graph.getSunLightSystem().update();
-        camera.setFov(60.0);
-        camera.setAspectRatio(float(kWidth) / float(kHeight));
-        camera.setNearFar(0.5, 2000.0);
-    }
-
-    void TearDown() override
-    {
-        if (terrain) {
-            graph.removeObject(terrain, true);
-            terrain->release();
-        }
+        ASSERT_TRUE(loadStandardScene(pass));
+        setSunTime(12);
+        setUpCamera(0.5, 2000.0);
     }
 
     // The terrain (in place of the one before) with these "HEIGHTMAP_DATA" children and
@@ -215,7 +106,7 @@ protected:
     void addTerrain(const std::wstring& data, const std::wstring& textures, const std::wstring& base = L"",
                     const std::wstring& dataAttributes = L"")
     {
-        TearDown();
+        clearScene();
         terrain = nullptr;
         XMLNode element;
         ASSERT_TRUE(readXML(element,
@@ -227,34 +118,18 @@ protected:
                             1));
         terrain = new HeightMapObjekt(element, &objects);
         terrain->postLoad(0);
-        graph.addObject(terrain, true);
+        addToScene(terrain);
     }
 
     // Looks from `eye` at `target`, draws the pass into the forward target cleared to
     // magenta and reads it.
     Picture frame(const D3DXVECTOR3& eye, const D3DXVECTOR3& target)
     {
-        camera.setEyePosition(eye);
-        camera.setLookAt(target);
-        camera.updateMatrices();
-        Picture picture;
-        GLRenderTarget* surface = manager.getForwardRenderer().getSurface();
-        EXPECT_NE(surface, nullptr);
-        if (!surface)
-            return picture;
-        device()->SetRenderTarget(surface);
-        device()->clear(D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, kClear, 1.0f, 0);
-        pass->render(&camera);
-        EXPECT_TRUE(device()->readPixels(picture.pixels, picture.width, picture.height));
-        device()->SetRenderTarget(nullptr);
-        return picture;
+        look(eye, target);
+        return drawForward(kClear, [this] { pass->render(&camera); });
     }
 
-    SceneGraph graph;
-    RenderManager manager{-1, -1};
-    ObjektManager objects;
     RenderPass* pass = nullptr;
-    LookAtCamera camera{L"Test"};
     HeightMapObjekt* terrain = nullptr;
 };
 
@@ -374,8 +249,7 @@ TEST_F(TerrainDrawTest, ColourMapBumpNearAndFarScalesSunAndFarDistanceEachShow)
     EXPECT_EQ(differingPixels(plain, pictures[6]), 0) << "well before the fade";
 
     addTerrain(near, checker);
-    graph.getSunLightSystem().setTime(0, 0, 0);
-    graph.getSunLightSystem().update();
+    setSunTime(0);
     const Picture night = frame(D3DXVECTOR3(0, 40, 0), D3DXVECTOR3(0, 0, 1));
     EXPECT_GT(brightness(plain.centre()), brightness(night.centre()) + 60) << "the sun lights the terrain at noon";
 }
@@ -386,33 +260,26 @@ TEST_F(TerrainDrawTest, DepthWaterDepthAndShadowPermutationsDrawWhatTheirPassesR
     // selects it.
     addTerrain(L"<TEX_PARAMETER><PARAMETER LAYER_ID=\"0\" TYPE=\"STATIC\" VALUE=\"1\"/></TEX_PARAMETER>",
                L"TEX_TERRAIN0=\"grass\"");
-    camera.setEyePosition(D3DXVECTOR3(0, 40, 0));
-    camera.setLookAt(D3DXVECTOR3(0, 0, 1));
-    camera.updateMatrices();
+    look(D3DXVECTOR3(0, 40, 0), D3DXVECTOR3(0, 0, 1));
     auto draw = [this](int technique, int quality, const std::function<void(Effect&)>& set) {
-        Picture picture;
         terrain->calcCameraParams(&camera, nullptr);
         terrain->selectTechnique(technique, quality);
         Effect* effect = terrain->getEffect();
         EXPECT_NE(effect, nullptr);
-        GLRenderTarget* surface = manager.getForwardRenderer().getSurface();
-        if (!effect || !surface)
-            return picture;
+        if (!effect || !manager.getForwardRenderer().getSurface())
+            return Picture();
         std::vector<BaseObjekt*> list = {terrain};
         graph.setLightParams(list);
         set(*effect);
-        device()->SetRenderTarget(surface);
-        device()->clear(D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, kClear, 1.0f, 0);
-        EXPECT_TRUE(effect->setTechnique(effect->getTechnique(0)));
-        unsigned passes = 0;
-        EXPECT_TRUE(effect->begin(&passes));
-        EXPECT_TRUE(effect->beginPass(0));
-        terrain->render(&camera);
-        effect->endPass();
-        effect->end();
-        EXPECT_TRUE(device()->readPixels(picture.pixels, picture.width, picture.height));
-        device()->SetRenderTarget(nullptr);
-        return picture;
+        return drawForward(kClear, [&] {
+            EXPECT_TRUE(effect->setTechnique(effect->getTechnique(0)));
+            unsigned passes = 0;
+            EXPECT_TRUE(effect->begin(&passes));
+            EXPECT_TRUE(effect->beginPass(0));
+            terrain->render(&camera);
+            effect->endPass();
+            effect->end();
+        });
     };
 
     // The depth of the ground 40 ahead: z / w = f / (f - n) * (1 - n / 40) with n 0.5, f 2000.
