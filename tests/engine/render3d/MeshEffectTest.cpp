@@ -7,24 +7,13 @@
 // remove pixels. Also: the demo world's data files name only what they define, and the
 // overview camera sees the whole courtyard.
 
-#define QUINDLE_TEST_COMPILES_SHADERS
-#include "tests/platform/OffscreenTestSupport.h"
-#include "tests/engine/devices/DeviceInterfaceTestSupport.h"
+#include "tests/engine/world/WorldDrawTestSupport.h"
 
-#include "engine/core/File.h"
 #include "engine/core/Text.h"
-#include "engine/core/XMLFile.h"
-#include "engine/core/XMLNode.h"
 #include "engine/devices/D3DBuffers.h"
-#include "engine/devices/D3DDevice.h"
-#include "engine/devices/D3DInterface.h"
 #include "engine/devices/D3DVertexDeclaration.h"
-#include "engine/devices/GLRenderTarget.h"
 #include "engine/devices/GLTexture.h"
 #include "engine/graphics/Effect.h"
-#include "engine/graphics/EffectCache.h"
-#include "engine/graphics/EffectManager.h"
-#include "engine/render3d/SunLightSystem.h"
 
 #include <epoxy/gl.h>
 #include <gtest/gtest.h>
@@ -42,31 +31,13 @@
 #include <vector>
 
 using namespace Lanthorn;
+using namespace WorldDrawTest;
 
 namespace {
 
-constexpr UINT kWidth = 128;
-constexpr UINT kHeight = 96;
-constexpr DWORD kBlack = 0xFF000000u;
 constexpr DWORD kBlue = 0xFF0000FFu;
 
-class DeviceEnvironment : public ::testing::Environment {
-public:
-    void SetUp() override
-    {
-        ASSERT_TRUE(startDeviceInterface(kWidth, kHeight, 1024, 768, {{kWidth, kHeight, 60, 22}, {1024, 768, 60, 22}}));
-        searchFolders().push_back(fromOsPath(QUINDLE_SOURCE_DIR));
-        setEffectCacheEnabled(false);
-    }
-    void TearDown() override { EffectManager::getInstance()->clear(); }
-};
-
 const ::testing::Environment* const g_environment = ::testing::AddGlobalTestEnvironment(new DeviceEnvironment);
-
-D3DDevice* device()
-{
-    return D3DInterface::getInstance()->getDevice();
-}
 
 // A vertex as a world mesh has it: position, texture coordinate, normal, tangent, binormal.
 struct MeshVertex {
@@ -105,9 +76,7 @@ std::unique_ptr<GLTexture> makeTexture(const std::function<DWORD(UINT, UINT)>& t
         return texture;
     D3DLOCKED_RECT locked;
     EXPECT_EQ(texture->LockRect(0, &locked, nullptr, 0), D3D_OK);
-    for (UINT y = 0; y < 16; ++y)
-        for (UINT x = 0; x < 16; ++x)
-            reinterpret_cast<DWORD*>(static_cast<BYTE*>(locked.pBits) + y * locked.Pitch)[x] = texel(x, y);
+    fillTexels(locked, 16, 16, texel);
     texture->UnlockRect(0);
     return texture;
 }
@@ -120,25 +89,10 @@ std::unique_ptr<GLTexture> makeCube(DWORD colour)
     for (int face = 0; cube && face < 6; ++face) {
         D3DLOCKED_RECT locked;
         EXPECT_EQ(cube->LockRect(D3DCUBEMAP_FACES(face), 0, &locked, nullptr, 0), D3D_OK);
-        for (UINT y = 0; y < 4; ++y)
-            for (UINT x = 0; x < 4; ++x)
-                reinterpret_cast<DWORD*>(static_cast<BYTE*>(locked.pBits) + y * locked.Pitch)[x] = colour;
+        fillTexels(locked, 4, 4, [colour](UINT, UINT) { return colour; });
         cube->UnlockRect(D3DCUBEMAP_FACES(face), 0);
     }
     return cube;
-}
-
-// The target's pixels after a draw, row 0 at the top.
-struct Picture {
-    std::vector<DWORD> pixels;
-    UINT width = 0, height = 0;
-    DWORD at(UINT x, UINT y) const { return pixels.at(std::size_t(y) * width + x); }
-    DWORD centre() const { return at(width / 2, height / 2); }
-};
-
-int channel(DWORD pixel, int shift)
-{
-    return int((pixel >> shift) & 0xFF);
 }
 
 // Whether a pixel is (r, g, b) within `tolerance` on each channel.
@@ -149,19 +103,6 @@ int channel(DWORD pixel, int shift)
         return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure() << "pixel " << pr << "," << pg << "," << pb << " is not " << r << "," << g
                                          << "," << b;
-}
-
-// How many pixels of two pictures differ by more than 8 in some channel.
-int differingPixels(const Picture& a, const Picture& b)
-{
-    int count = 0;
-    for (std::size_t i = 0; i < a.pixels.size() && i < b.pixels.size(); ++i)
-        for (int shift : {0, 8, 16})
-            if (std::abs(channel(a.pixels[i], shift) - channel(b.pixels[i], shift)) > 8) {
-                ++count;
-                break;
-            }
-    return count;
 }
 
 // The effect from the demo world's list, the tile's buffers and a texture target with depth.

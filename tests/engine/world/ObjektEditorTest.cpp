@@ -5,27 +5,12 @@
 // coordinate marker following the edit object, and the marker drawn over a mesh that hides it,
 // also while another object switches the effect bundle they share between passes.
 
-#define QUINDLE_TEST_COMPILES_SHADERS
-#include "tests/platform/OffscreenTestSupport.h"
-#include "tests/engine/devices/DeviceInterfaceTestSupport.h"
+#include "tests/engine/world/WorldDrawTestSupport.h"
 
-#include "engine/core/File.h"
-#include "engine/core/XMLFile.h"
-#include "engine/core/XMLNode.h"
-#include "engine/devices/D3DDevice.h"
-#include "engine/devices/D3DInterface.h"
-#include "engine/devices/GLRenderTarget.h"
 #include "engine/devices/InputStates.h"
-#include "engine/graphics/EffectCache.h"
-#include "engine/graphics/EffectManager.h"
 #include "engine/render3d/CameraManager.h"
-#include "engine/render3d/LookAtCamera.h"
-#include "engine/render3d/RenderManager.h"
-#include "engine/render3d/RenderPass.h"
-#include "engine/render3d/SceneGraph.h"
 #include "engine/world/CoordsObjekt.h"
 #include "engine/world/MeshObjekt.h"
-#include "engine/world/ObjektManager.h"
 #include "tests/engine/world/MeshObjektTestSupport.h"
 #include "tests/engine/world/WorldTestSupport.h"
 
@@ -37,32 +22,16 @@
 #include <vector>
 
 using namespace Lanthorn;
+using namespace WorldDrawTest;
 
 namespace {
 
-constexpr UINT kWidth = 128;
-constexpr UINT kHeight = 96;
-
-class DeviceEnvironment : public ::testing::Environment {
-public:
-    void SetUp() override
-    {
-        ASSERT_TRUE(startDeviceInterface(kWidth, kHeight, 1024, 768, {{kWidth, kHeight, 60, 22}, {1024, 768, 60, 22}}));
-        searchFolders().push_back(fromOsPath(QUINDLE_SOURCE_DIR));
-        setEffectCacheEnabled(false);
-        ASSERT_TRUE(EffectManager::getInstance()->loadFile(L"data\\World\\Demo\\effects.fxf"));
-        MeshObjektTest::listBoxMesh(L"box");
-        MeshObjektTest::listBoxMesh(L"redbox")->materials[0].Diffuse = {1, 0, 0, 1};
-        MeshObjektTest::listBoxMesh(L"bluebox")->materials[0].Diffuse = {0, 0, 1, 1};
-    }
-    void TearDown() override
-    {
-        D3DInterface::getInstance()->getMeshCache()->clear();
-        EffectManager::getInstance()->clear();
-    }
-};
-
-const ::testing::Environment* const g_environment = ::testing::AddGlobalTestEnvironment(new DeviceEnvironment);
+const ::testing::Environment* const g_environment = ::testing::AddGlobalTestEnvironment(new DeviceEnvironment([] {
+    ASSERT_TRUE(loadDemoEffects());
+    MeshObjektTest::listBoxMesh(L"box");
+    MeshObjektTest::listBoxMesh(L"redbox")->materials[0].Diffuse = {1, 0, 0, 1};
+    MeshObjektTest::listBoxMesh(L"bluebox")->materials[0].Diffuse = {0, 0, 1, 1};
+}));
 
 void expectNear(const D3DXVECTOR3& actual, float x, float y, float z, float tolerance = 1e-4f)
 {
@@ -773,11 +742,6 @@ protected:
     RenderPass* standard = nullptr;
     RenderPass* marker = nullptr;
 };
-
-int channel(DWORD pixel, int shift)
-{
-    return int((pixel >> shift) & 0xFF);
-}
 
 TEST_F(CoordsObjektDrawTest, TheMarkerShowsOverAMeshThatHidesItAndOnlyInItsTechniques)
 {

@@ -8,22 +8,10 @@
 // its effect bundle and, for every pass that may draw it, the permutation that pass's
 // technique selects.
 
-// It compiles shaders: under the sanitizers it runs with the fast unwinder (see the header).
-#define QUINDLE_TEST_COMPILES_SHADERS
-#include "tests/platform/OffscreenTestSupport.h"
-#include "tests/engine/devices/DeviceInterfaceTestSupport.h"
+#include "tests/engine/world/WorldDrawTestSupport.h"
 
-#include "engine/core/File.h"
-#include "engine/core/GOBFile.h"
-#include "engine/core/Text.h"
-#include "engine/core/XMLFile.h"
-#include "engine/core/XMLNode.h"
-#include "engine/devices/D3DInterface.h"
-#include "engine/graphics/EffectCache.h"
-#include "engine/graphics/EffectManager.h"
-#include "engine/graphics/Texture.h"
-#include "engine/graphics/TextureManager.h"
 #include "engine/core/ConsoleCommand.h"
+#include "engine/core/Text.h"
 #include "engine/render3d/CameraManager.h"
 #include "engine/render3d/DirectionalCamera.h"
 #include "engine/render3d/LookAtCamera.h"
@@ -58,29 +46,9 @@ const std::wstring kFolder = L"data\\World\\Demo\\";
 const wchar_t* const kTypes[] = {L"MESH", L"IMESH", L"COORDS", L"ANI_MESH", L"HEIGHTMAP",
                                  L"WATER", L"ICE", L"REFLECTION", L"SUN"};
 
-class DeviceEnvironment : public ::testing::Environment {
-public:
-    void SetUp() override
-    {
-        ASSERT_TRUE(startDeviceInterface(128, 96, 1024, 768, {{128, 96, 60, 22}, {1024, 768, 60, 22}}));
-        searchFolders().push_back(fromOsPath(QUINDLE_SOURCE_DIR));
-        setEffectCacheEnabled(false);
-        // The meshes and pictures the build makes come from the game's archive, as in the game.
-        GOBManager* archives = GOBManager::getInstance();
-        archives->reset();
-        auto* archive = new GOBFile(L"GAME", fromOsPath(QUINDLE_BINARY_DIR "/quindle.gob"), 0);
-        ASSERT_TRUE(archive->isOpen()) << "the build packs build/quindle.gob before the tests";
-        archives->addGOBFile(archive);
-        archives->sortDefaultOrder(1);
-    }
-    void TearDown() override
-    {
-        EffectManager::getInstance()->clear();
-        GOBManager::getInstance()->reset();
-    }
-};
-
-const ::testing::Environment* const g_environment = ::testing::AddGlobalTestEnvironment(new DeviceEnvironment);
+// The meshes and pictures the build makes come from the game's archive, as in the game.
+const ::testing::Environment* const g_environment = ::testing::AddGlobalTestEnvironment(
+    new WorldDrawTest::DeviceEnvironment([] { ASSERT_TRUE(WorldDrawTest::openGameArchive()); }));
 
 // Reads a demo file into the root; fails the test when it cannot be read or needed repairs.
 void readDemoFile(XMLNode& root, const std::wstring& name)
