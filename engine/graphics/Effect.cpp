@@ -459,11 +459,8 @@ const EffectAnnotation* findAnnotation(const std::vector<EffectAnnotation>& list
 
 const EffectAnnotation* Effect::getAnnotation(EffectHandle object, const std::string& name) const
 {
-    if (Parameter* parameter = parameterOf(object))
-        return findAnnotation(parameter->decl.annotations, name);
-    if (Technique* technique = techniqueOf(object))
-        return findAnnotation(technique->decl.annotations, name);
-    return nullptr;
+    const std::vector<EffectAnnotation>* list = annotationsOf(object);
+    return list ? findAnnotation(*list, name) : nullptr;
 }
 
 const EffectAnnotation* Effect::getPassAnnotation(EffectHandle technique, unsigned pass, const std::string& name) const
@@ -472,6 +469,67 @@ const EffectAnnotation* Effect::getPassAnnotation(EffectHandle technique, unsign
     if (!t || pass >= t->passes.size())
         return nullptr;
     return findAnnotation(t->passes[pass].decl.annotations, name);
+}
+
+namespace {
+// Rows and columns of one element, as Direct3D counts them (textures have none).
+void shapeOf(EffectParamType type, unsigned& rows, unsigned& columns)
+{
+    rows = 1;
+    columns = effectParamComponents(type);
+    if (type == EffectParamType::Float4x4) {
+        rows = 4;
+        columns = 4;
+    } else if (isTextureType(type)) {
+        rows = 0;
+        columns = 0;
+    }
+}
+} // namespace
+
+const std::vector<EffectAnnotation>* Effect::annotationsOf(EffectHandle object) const
+{
+    if (Parameter* parameter = parameterOf(object))
+        return &parameter->decl.annotations;
+    if (Technique* technique = techniqueOf(object))
+        return &technique->decl.annotations;
+    return nullptr;
+}
+
+unsigned Effect::getAnnotationCount(EffectHandle object) const
+{
+    const std::vector<EffectAnnotation>* list = annotationsOf(object);
+    return list ? unsigned(list->size()) : 0;
+}
+
+const EffectAnnotation* Effect::getAnnotationByIndex(EffectHandle object, unsigned index) const
+{
+    const std::vector<EffectAnnotation>* list = annotationsOf(object);
+    return list && index < list->size() ? &(*list)[index] : nullptr;
+}
+
+EffectHandle Effect::getParameterByIndex(unsigned index) const
+{
+    return index < m_parameters.size() ? EffectHandle(index + 1) : 0;
+}
+
+bool Effect::getParameterDesc(EffectHandle handle, EffectParameterDesc& desc) const
+{
+    Parameter* parameter = parameterOf(handle);
+    if (!parameter)
+        return false;
+    const EffectParamDecl& decl = parameter->decl;
+    desc.name = parameter->name;
+    desc.semantic = decl.semantic;
+    desc.type = decl.type;
+    shapeOf(decl.type, desc.rows, desc.columns);
+    desc.elements = decl.arraySize ? decl.arraySize : 1;
+    // A texture holds one object reference of 4 bytes, as on Direct3D's 32-bit platform.
+    const unsigned elementBytes = isTextureType(decl.type) ? 4u : desc.rows * desc.columns * 4u;
+    desc.bytes = desc.elements * elementBytes;
+    desc.annotations = unsigned(decl.annotations.size());
+    desc.shared = decl.shared;
+    return true;
 }
 
 // [SECTION] Loading

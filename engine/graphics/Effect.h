@@ -118,6 +118,20 @@ private:
 // A handle to a parameter or technique of an effect; 0 is no handle.
 using EffectHandle = unsigned;
 
+// What a parameter holds, counted as a Direct3D effect describes it, so that code writing raw
+// values can check their length first.
+struct EffectParameterDesc {
+    std::wstring name;    // the name `getParameter` finds it by (its user name after a rename)
+    std::string semantic; // empty when none
+    EffectParamType type = EffectParamType::Float;
+    unsigned rows = 0;     // 1 for scalars and vectors, 4 for float4x4, 0 for textures
+    unsigned columns = 0;  // numbers in a row: 1 to 4; 0 for textures
+    unsigned elements = 1; // the array size; 1 for a parameter that is no array
+    unsigned bytes = 0;    // elements x rows x columns x 4 (float4 16, float4x4 64); a texture 4 (one reference)
+    unsigned annotations = 0;
+    bool shared = false; // its value lives in the effect pool
+};
+
 // See the file comment.
 class Effect : public NamedObject {
 public:
@@ -165,6 +179,18 @@ public:
     const EffectAnnotation* getAnnotation(EffectHandle object, const std::string& name) const;
     // An annotation of a technique's pass by name; null when none.
     const EffectAnnotation* getPassAnnotation(EffectHandle technique, unsigned pass, const std::string& name) const;
+    // How many annotations a parameter or technique has (0 for no such handle), and the
+    // index-th of them in the order the source writes them (null past the end).
+    unsigned getAnnotationCount(EffectHandle object) const;
+    const EffectAnnotation* getAnnotationByIndex(EffectHandle object, unsigned index) const;
+
+    // The top-level parameters in declaration order: their count, and the handle of the
+    // index-th (0 past the end), so callers can walk them all (D3DX GetParameter(NULL, i)).
+    unsigned getParameterCount() const { return unsigned(m_parameters.size()); }
+    EffectHandle getParameterByIndex(unsigned index) const;
+    // Describes a parameter (type, rows, columns, elements, bytes); false, `desc` unchanged,
+    // for no such handle.
+    bool getParameterDesc(EffectHandle parameter, EffectParameterDesc& desc) const;
 
     // This effect while loaded, else null (the callers' "D3DX effect").
     Effect* getD3DXEffect() { return m_loaded ? this : nullptr; }
@@ -277,6 +303,7 @@ private:
 
     Parameter* parameterOf(EffectHandle handle) const;
     Technique* techniqueOf(EffectHandle handle) const;
+    const std::vector<EffectAnnotation>* annotationsOf(EffectHandle object) const;
     bool compile(const std::string& text, const std::wstring& fileName, EffectPool* pool);
     bool resolveStates(std::string& errorText);
     bool buildTechnique(Technique& technique);
