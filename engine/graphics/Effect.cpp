@@ -743,6 +743,33 @@ bool Effect::compile(const std::string& text, const std::wstring& fileName, Effe
     return true;
 }
 
+namespace {
+// The vertex stages' helper for pre-transformed vertices (D3DFVF_XYZRHW): x and y in pixels of
+// the viewport, placed as Direct3D 9 places them (pixel centres on whole numbers, hence the
+// callers' -0.5 shift), z from 0 to 1, and rhw. GL puts pixel centres at +0.5, so the shift is
+// undone here, once; a quad from (-0.5, -0.5) to (w - 0.5, h - 0.5) then covers every pixel
+// exactly once and its texture coordinates 0 to 1 meet every texel at its centre. The result
+// goes through the clip-space fix like `lan_d3dClip`'s (row 0 at the top in every target).
+// Screen positions are past clip space, so user clip planes do not cut them.
+const char* const kScreenPositionGLSL = R"GLSL(
+#ifdef LAN_VERTEX_STAGE
+vec4 lan_d3dScreen(vec4 p)
+{
+    vec2 size = max(lan_ViewportSize, vec2(1.0));
+    float w = p.w > 0.0 ? 1.0 / p.w : 1.0;
+    vec2 ndc = vec2((p.x + 0.5) / size.x * 2.0 - 1.0, 1.0 - (p.y + 0.5) / size.y * 2.0);
+    gl_ClipDistance[0] = 1.0;
+    gl_ClipDistance[1] = 1.0;
+    gl_ClipDistance[2] = 1.0;
+    gl_ClipDistance[3] = 1.0;
+    gl_ClipDistance[4] = 1.0;
+    gl_ClipDistance[5] = 1.0;
+    return vec4(ndc.x, ndc.y * lan_ClipFix.x, p.z * lan_ClipFix.y + lan_ClipFix.z, 1.0) * w;
+}
+#endif
+)GLSL";
+} // namespace
+
 std::string Effect::stageSource(const EffectPassDecl& pass, bool fragment) const
 {
     std::string source = "#version 330 core\n";
@@ -770,6 +797,7 @@ std::string Effect::stageSource(const EffectPassDecl& pass, bool fragment) const
     source += fragment ? "#define LAN_FRAGMENT_STAGE 1\n" : "#define LAN_VERTEX_STAGE 1\n";
     source += kClipFixGLSL;
     source += "uniform vec2 lan_ViewportSize;\n"; // the viewport's size in pixels
+    source += kScreenPositionGLSL;
     if (fragment)
         source += kAlphaTestGLSL;
     const std::vector<std::string>& blocks = fragment ? pass.fragmentBlocks : pass.vertexBlocks;
