@@ -1356,4 +1356,57 @@ bool Effect::getFloatArray(EffectHandle handle, float* values, unsigned count) c
     return true;
 }
 
+namespace {
+// Numbers in one element of a parameter that takes vectors; 0 for other types.
+unsigned vectorColumns(EffectParamType type)
+{
+    switch (type) {
+    case EffectParamType::Float:
+    case EffectParamType::Float2:
+    case EffectParamType::Float3:
+    case EffectParamType::Float4: return effectParamComponents(type);
+    default: return 0;
+    }
+}
+} // namespace
+
+// Elements of the parameter that hold numbers (a pool's value may be longer than declared).
+unsigned Effect::elementsHeld(const Parameter& parameter, unsigned columns)
+{
+    const unsigned declared = parameter.decl.arraySize ? parameter.decl.arraySize : 1;
+    return std::min(declared, unsigned(parameter.value->numbers.size()) / columns);
+}
+
+bool Effect::setVectorArray(EffectHandle handle, const D3DXVECTOR4* vectors, unsigned count)
+{
+    Parameter* parameter = parameterOf(handle);
+    const unsigned columns = parameter ? vectorColumns(parameter->decl.type) : 0;
+    if (columns == 0 || (!vectors && count))
+        return false;
+    std::vector<float>& numbers = parameter->value->numbers;
+    const unsigned elements = elementsHeld(*parameter, columns);
+    for (unsigned i = 0; i < count && i < elements; ++i) {
+        const float components[4] = {vectors[i].x, vectors[i].y, vectors[i].z, vectors[i].w};
+        std::copy(components, components + columns, numbers.begin() + std::ptrdiff_t(i * columns));
+    }
+    return true;
+}
+
+bool Effect::getVectorArray(EffectHandle handle, D3DXVECTOR4* vectors, unsigned count) const
+{
+    Parameter* parameter = parameterOf(handle);
+    const unsigned columns = parameter ? vectorColumns(parameter->decl.type) : 0;
+    if (columns == 0 || (!vectors && count))
+        return false;
+    const std::vector<float>& numbers = parameter->value->numbers;
+    const unsigned elements = elementsHeld(*parameter, columns);
+    for (unsigned i = 0; i < count; ++i) {
+        float components[4] = {0.f, 0.f, 0.f, 0.f};
+        for (unsigned c = 0; i < elements && c < columns; ++c)
+            components[c] = numbers[i * columns + c];
+        vectors[i] = D3DXVECTOR4(components[0], components[1], components[2], components[3]);
+    }
+    return true;
+}
+
 } // namespace Lanthorn

@@ -243,6 +243,13 @@ public:
     bool setGLTexture(EffectHandle parameter, unsigned glTexture);
     // Reads back a parameter's numbers (into `count` floats); false for an unknown handle.
     bool getFloatArray(EffectHandle parameter, float* values, unsigned count) const;
+    // Sets or reads `count` elements of a float, float2, float3 or float4 parameter (array) as
+    // 4-float vectors (D3DX SetVectorArray / GetVectorArray): each element takes the vector's
+    // first components and reads back with the missing ones 0. Never past the parameter's
+    // elements: setting writes the first ones, reading gives zeros beyond them. False for an
+    // unknown handle or a parameter of another type.
+    bool setVectorArray(EffectHandle parameter, const D3DXVECTOR4* vectors, unsigned count);
+    bool getVectorArray(EffectHandle parameter, D3DXVECTOR4* vectors, unsigned count) const;
 
     // Finds a parameter by name, else by semantic; 0 when none.
     EffectHandle findParameter(const std::string& nameOrSemantic) const;
@@ -304,6 +311,7 @@ private:
     Parameter* parameterOf(EffectHandle handle) const;
     Technique* techniqueOf(EffectHandle handle) const;
     const std::vector<EffectAnnotation>* annotationsOf(EffectHandle object) const;
+    static unsigned elementsHeld(const Parameter& parameter, unsigned columns);
     bool compile(const std::string& text, const std::wstring& fileName, EffectPool* pool);
     bool resolveStates(std::string& errorText);
     bool buildTechnique(Technique& technique);

@@ -1,7 +1,7 @@
 // Tests of effects on a real GL context (SDL's offscreen driver): programs drawn into an
 // offscreen target and read back, parameters by name and semantic, pass states, the alpha
-// test, pools, annotations and renames, parameter descriptions and the walk over top-level
-// parameters and their annotations, the "Fehler!" report, techniques built on first use,
+// test, pools, annotations and renames, parameter descriptions, vector arrays and the walk over
+// top-level parameters and their annotations, the "Fehler!" report, techniques built on first use,
 // the compiled-effect cache, 2D, volume and cube textures sampled by one program, and user
 // clip planes cutting what vertex stages draw.
 
@@ -22,6 +22,7 @@
 #include <epoxy/gl.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <map>
 #include <cstdlib>
@@ -631,6 +632,73 @@ end
     ASSERT_TRUE(effect.getParameterDesc(effect.getParameterByIndex(2), desc));
     EXPECT_EQ(desc.name, L"Tint");
     EXPECT_EQ(effect.getParameter(desc.name), effect.getParameterByIndex(2));
+}
+
+TEST_F(EffectTest, VectorArraysTakeAsManyComponentsAsEachElementHas)
+{
+    const char* const source = R"(
+param float2 g_PixelOffsets[3] = 2 4  -6 8  10 -12
+param float2 g_TexelOffsets[3]
+param float3 g_Direction = 1 2 3
+param float g_Weights[2] = 0.5 0.25
+param float4x4 g_Matrix
+param texture g_Picture
+code VS
+void main() { gl_Position = vec4(0.0); }
+end
+code PS
+out vec4 o_Colour;
+void main() { o_Colour = vec4(1.0); }
+end
+technique T
+  pass
+    vertex VS
+    fragment PS
+  end
+end
+)";
+    Effect effect;
+    ASSERT_TRUE(effect.loadFromSource(source, L"data\\FX\\Vectors.fx"));
+    const EffectHandle pixels = effect.getParameter(L"g_PixelOffsets");
+    const EffectHandle texels = effect.getParameter(L"g_TexelOffsets");
+
+    // Pixel offsets to texel offsets for a 4 x 8 target, as a post effect converts them: as
+    // many vectors as the elements say, even when the caller's buffer is longer.
+    EffectParameterDesc desc;
+    ASSERT_TRUE(effect.getParameterDesc(pixels, desc));
+    D3DXVECTOR4 vectors[5];
+    for (D3DXVECTOR4& vector : vectors)
+        vector = D3DXVECTOR4(-1.f, -1.f, -1.f, -1.f);
+    ASSERT_TRUE(effect.getVectorArray(pixels, vectors, 5));
+    EXPECT_EQ(vectors[1], D3DXVECTOR4(-6.f, 8.f, 0.f, 0.f));
+    EXPECT_EQ(vectors[3], D3DXVECTOR4(0.f, 0.f, 0.f, 0.f)); // past the elements
+    for (unsigned i = 0; i < desc.elements; ++i) {
+        vectors[i].x /= 4.f;
+        vectors[i].y /= 8.f;
+    }
+    ASSERT_TRUE(effect.setVectorArray(texels, vectors, 5)); // the extra ones are not written
+    float packed[8];
+    std::fill(packed, packed + 8, -1.f);
+    ASSERT_TRUE(effect.getFloatArray(texels, packed, 8));
+    const float expected[8] = {0.5f, 0.5f, -1.5f, 1.f, 2.5f, -1.5f, 0.f, 0.f};
+    for (int i = 0; i < 8; ++i)
+        EXPECT_EQ(packed[i], expected[i]) << i;
+    ASSERT_TRUE(effect.getVectorArray(pixels, vectors, 1));
+    EXPECT_EQ(vectors[0], D3DXVECTOR4(2.f, 4.f, 0.f, 0.f)); // the source keeps its pixels
+
+    // Other widths: a float3 takes x, y, z; a float array one number per vector.
+    const D3DXVECTOR4 up(0.f, 1.f, 0.f, 9.f);
+    ASSERT_TRUE(effect.setVectorArray(effect.getParameter(L"g_Direction"), &up, 1));
+    ASSERT_TRUE(effect.getVectorArray(effect.getParameter(L"g_Direction"), vectors, 1));
+    EXPECT_EQ(vectors[0], D3DXVECTOR4(0.f, 1.f, 0.f, 0.f));
+    ASSERT_TRUE(effect.getVectorArray(effect.getParameter(L"g_Weights"), vectors, 2));
+    EXPECT_EQ(vectors[1], D3DXVECTOR4(0.25f, 0.f, 0.f, 0.f));
+
+    // Matrices, textures and no handle take no vectors.
+    EXPECT_FALSE(effect.setVectorArray(effect.getParameter(L"g_Matrix"), &up, 1));
+    EXPECT_FALSE(effect.getVectorArray(effect.getParameter(L"g_Picture"), vectors, 1));
+    EXPECT_FALSE(effect.getVectorArray(0, vectors, 1));
+    EXPECT_FALSE(effect.setVectorArray(texels, nullptr, 1));
 }
 
 TEST_F(EffectTest, SharedParametersLiveInThePool)
