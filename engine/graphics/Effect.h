@@ -6,10 +6,12 @@
 // elements; the batched sprite, render passes and post effects choose a technique, set
 // parameters by name, semantic or handle and draw between `begin`/`beginPass` and
 // `endPass`/`end`, as they would with a D3DX effect (`getD3DXEffect` gives the effect
-// itself). Render and sampler states of a pass go to the current `EffectStateTarget`: by
-// default the device (`D3DInterface::getDevice`, its shadow table applied before each draw),
-// or, while no device exists, a small target that sets GL directly; `end` puts back the render
-// states the passes changed.
+// itself); post effects also walk the top-level parameters by index, read their annotations
+// and check a value's length against `getParameterDesc` before they set it. Render and
+// sampler states of a pass go to the current `EffectStateTarget`: by default the device
+// (`D3DInterface::getDevice`, its shadow table applied before each draw), or, while no device
+// exists, a small target that sets GL directly; `end` puts back the render states the passes
+// changed.
 //
 // Loading parses the whole source and resolves the passes' states, which needs no GL; a
 // technique's GL programs are built the first time it is set, validated or begun, so that
