@@ -459,11 +459,8 @@ const EffectAnnotation* findAnnotation(const std::vector<EffectAnnotation>& list
 
 const EffectAnnotation* Effect::getAnnotation(EffectHandle object, const std::string& name) const
 {
-    if (Parameter* parameter = parameterOf(object))
-        return findAnnotation(parameter->decl.annotations, name);
-    if (Technique* technique = techniqueOf(object))
-        return findAnnotation(technique->decl.annotations, name);
-    return nullptr;
+    const std::vector<EffectAnnotation>* list = annotationsOf(object);
+    return list ? findAnnotation(*list, name) : nullptr;
 }
 
 const EffectAnnotation* Effect::getPassAnnotation(EffectHandle technique, unsigned pass, const std::string& name) const
@@ -472,6 +469,67 @@ const EffectAnnotation* Effect::getPassAnnotation(EffectHandle technique, unsign
     if (!t || pass >= t->passes.size())
         return nullptr;
     return findAnnotation(t->passes[pass].decl.annotations, name);
+}
+
+namespace {
+// Rows and columns of one element, as Direct3D counts them (textures have none).
+void shapeOf(EffectParamType type, unsigned& rows, unsigned& columns)
+{
+    rows = 1;
+    columns = effectParamComponents(type);
+    if (type == EffectParamType::Float4x4) {
+        rows = 4;
+        columns = 4;
+    } else if (isTextureType(type)) {
+        rows = 0;
+        columns = 0;
+    }
+}
+} // namespace
+
+const std::vector<EffectAnnotation>* Effect::annotationsOf(EffectHandle object) const
+{
+    if (Parameter* parameter = parameterOf(object))
+        return &parameter->decl.annotations;
+    if (Technique* technique = techniqueOf(object))
+        return &technique->decl.annotations;
+    return nullptr;
+}
+
+unsigned Effect::getAnnotationCount(EffectHandle object) const
+{
+    const std::vector<EffectAnnotation>* list = annotationsOf(object);
+    return list ? unsigned(list->size()) : 0;
+}
+
+const EffectAnnotation* Effect::getAnnotationByIndex(EffectHandle object, unsigned index) const
+{
+    const std::vector<EffectAnnotation>* list = annotationsOf(object);
+    return list && index < list->size() ? &(*list)[index] : nullptr;
+}
+
+EffectHandle Effect::getParameterByIndex(unsigned index) const
+{
+    return index < m_parameters.size() ? EffectHandle(index + 1) : 0;
+}
+
+bool Effect::getParameterDesc(EffectHandle handle, EffectParameterDesc& desc) const
+{
+    Parameter* parameter = parameterOf(handle);
+    if (!parameter)
+        return false;
+    const EffectParamDecl& decl = parameter->decl;
+    desc.name = parameter->name;
+    desc.semantic = decl.semantic;
+    desc.type = decl.type;
+    shapeOf(decl.type, desc.rows, desc.columns);
+    desc.elements = decl.arraySize ? decl.arraySize : 1;
+    // A texture holds one object reference of 4 bytes, as on Direct3D's 32-bit platform.
+    const unsigned elementBytes = isTextureType(decl.type) ? 4u : desc.rows * desc.columns * 4u;
+    desc.bytes = desc.elements * elementBytes;
+    desc.annotations = unsigned(decl.annotations.size());
+    desc.shared = decl.shared;
+    return true;
 }
 
 // [SECTION] Loading
@@ -685,6 +743,33 @@ bool Effect::compile(const std::string& text, const std::wstring& fileName, Effe
     return true;
 }
 
+namespace {
+// The vertex stages' helper for pre-transformed vertices (D3DFVF_XYZRHW): x and y in pixels of
+// the viewport, placed as Direct3D 9 places them (pixel centres on whole numbers, hence the
+// callers' -0.5 shift), z from 0 to 1, and rhw. GL puts pixel centres at +0.5, so the shift is
+// undone here, once; a quad from (-0.5, -0.5) to (w - 0.5, h - 0.5) then covers every pixel
+// exactly once and its texture coordinates 0 to 1 meet every texel at its centre. The result
+// goes through the clip-space fix like `lan_d3dClip`'s (row 0 at the top in every target).
+// Screen positions are past clip space, so user clip planes do not cut them.
+const char* const kScreenPositionGLSL = R"GLSL(
+#ifdef LAN_VERTEX_STAGE
+vec4 lan_d3dScreen(vec4 p)
+{
+    vec2 size = max(lan_ViewportSize, vec2(1.0));
+    float w = p.w > 0.0 ? 1.0 / p.w : 1.0;
+    vec2 ndc = vec2((p.x + 0.5) / size.x * 2.0 - 1.0, 1.0 - (p.y + 0.5) / size.y * 2.0);
+    gl_ClipDistance[0] = 1.0;
+    gl_ClipDistance[1] = 1.0;
+    gl_ClipDistance[2] = 1.0;
+    gl_ClipDistance[3] = 1.0;
+    gl_ClipDistance[4] = 1.0;
+    gl_ClipDistance[5] = 1.0;
+    return vec4(ndc.x, ndc.y * lan_ClipFix.x, p.z * lan_ClipFix.y + lan_ClipFix.z, 1.0) * w;
+}
+#endif
+)GLSL";
+} // namespace
+
 std::string Effect::stageSource(const EffectPassDecl& pass, bool fragment) const
 {
     std::string source = "#version 330 core\n";
@@ -712,6 +797,7 @@ std::string Effect::stageSource(const EffectPassDecl& pass, bool fragment) const
     source += fragment ? "#define LAN_FRAGMENT_STAGE 1\n" : "#define LAN_VERTEX_STAGE 1\n";
     source += kClipFixGLSL;
     source += "uniform vec2 lan_ViewportSize;\n"; // the viewport's size in pixels
+    source += kScreenPositionGLSL;
     if (fragment)
         source += kAlphaTestGLSL;
     const std::vector<std::string>& blocks = fragment ? pass.fragmentBlocks : pass.vertexBlocks;
@@ -1267,6 +1353,59 @@ bool Effect::getFloatArray(EffectHandle handle, float* values, unsigned count) c
     const std::vector<float>& numbers = parameter->value->numbers;
     for (unsigned i = 0; i < count; ++i)
         values[i] = i < numbers.size() ? numbers[i] : 0.f;
+    return true;
+}
+
+namespace {
+// Numbers in one element of a parameter that takes vectors; 0 for other types.
+unsigned vectorColumns(EffectParamType type)
+{
+    switch (type) {
+    case EffectParamType::Float:
+    case EffectParamType::Float2:
+    case EffectParamType::Float3:
+    case EffectParamType::Float4: return effectParamComponents(type);
+    default: return 0;
+    }
+}
+} // namespace
+
+// Elements of the parameter that hold numbers (a pool's value may be longer than declared).
+unsigned Effect::elementsHeld(const Parameter& parameter, unsigned columns)
+{
+    const unsigned declared = parameter.decl.arraySize ? parameter.decl.arraySize : 1;
+    return std::min(declared, unsigned(parameter.value->numbers.size()) / columns);
+}
+
+bool Effect::setVectorArray(EffectHandle handle, const D3DXVECTOR4* vectors, unsigned count)
+{
+    Parameter* parameter = parameterOf(handle);
+    const unsigned columns = parameter ? vectorColumns(parameter->decl.type) : 0;
+    if (columns == 0 || (!vectors && count))
+        return false;
+    std::vector<float>& numbers = parameter->value->numbers;
+    const unsigned elements = elementsHeld(*parameter, columns);
+    for (unsigned i = 0; i < count && i < elements; ++i) {
+        const float components[4] = {vectors[i].x, vectors[i].y, vectors[i].z, vectors[i].w};
+        std::copy(components, components + columns, numbers.begin() + std::ptrdiff_t(i * columns));
+    }
+    return true;
+}
+
+bool Effect::getVectorArray(EffectHandle handle, D3DXVECTOR4* vectors, unsigned count) const
+{
+    Parameter* parameter = parameterOf(handle);
+    const unsigned columns = parameter ? vectorColumns(parameter->decl.type) : 0;
+    if (columns == 0 || (!vectors && count))
+        return false;
+    const std::vector<float>& numbers = parameter->value->numbers;
+    const unsigned elements = elementsHeld(*parameter, columns);
+    for (unsigned i = 0; i < count; ++i) {
+        float components[4] = {0.f, 0.f, 0.f, 0.f};
+        for (unsigned c = 0; i < elements && c < columns; ++c)
+            components[c] = numbers[i * columns + c];
+        vectors[i] = D3DXVECTOR4(components[0], components[1], components[2], components[3]);
+    }
     return true;
 }
 

@@ -6,10 +6,12 @@
 // elements; the batched sprite, render passes and post effects choose a technique, set
 // parameters by name, semantic or handle and draw between `begin`/`beginPass` and
 // `endPass`/`end`, as they would with a D3DX effect (`getD3DXEffect` gives the effect
-// itself). Render and sampler states of a pass go to the current `EffectStateTarget`: by
-// default the device (`D3DInterface::getDevice`, its shadow table applied before each draw),
-// or, while no device exists, a small target that sets GL directly; `end` puts back the render
-// states the passes changed.
+// itself); post effects also walk the top-level parameters by index, read their annotations
+// and check a value's length against `getParameterDesc` before they set it. Render and
+// sampler states of a pass go to the current `EffectStateTarget`: by default the device
+// (`D3DInterface::getDevice`, its shadow table applied before each draw), or, while no device
+// exists, a small target that sets GL directly; `end` puts back the render states the passes
+// changed.
 //
 // Loading parses the whole source and resolves the passes' states, which needs no GL; a
 // technique's GL programs are built the first time it is set, validated or begun, so that
@@ -118,6 +120,20 @@ private:
 // A handle to a parameter or technique of an effect; 0 is no handle.
 using EffectHandle = unsigned;
 
+// What a parameter holds, counted as a Direct3D effect describes it, so that code writing raw
+// values can check their length first.
+struct EffectParameterDesc {
+    std::wstring name;    // the name `getParameter` finds it by (its user name after a rename)
+    std::string semantic; // empty when none
+    EffectParamType type = EffectParamType::Float;
+    unsigned rows = 0;     // 1 for scalars and vectors, 4 for float4x4, 0 for textures
+    unsigned columns = 0;  // numbers in a row: 1 to 4; 0 for textures
+    unsigned elements = 1; // the array size; 1 for a parameter that is no array
+    unsigned bytes = 0;    // elements x rows x columns x 4 (float4 16, float4x4 64); a texture 4 (one reference)
+    unsigned annotations = 0;
+    bool shared = false; // its value lives in the effect pool
+};
+
 // See the file comment.
 class Effect : public NamedObject {
 public:
@@ -165,6 +181,18 @@ public:
     const EffectAnnotation* getAnnotation(EffectHandle object, const std::string& name) const;
     // An annotation of a technique's pass by name; null when none.
     const EffectAnnotation* getPassAnnotation(EffectHandle technique, unsigned pass, const std::string& name) const;
+    // How many annotations a parameter or technique has (0 for no such handle), and the
+    // index-th of them in the order the source writes them (null past the end).
+    unsigned getAnnotationCount(EffectHandle object) const;
+    const EffectAnnotation* getAnnotationByIndex(EffectHandle object, unsigned index) const;
+
+    // The top-level parameters in declaration order: their count, and the handle of the
+    // index-th (0 past the end), so callers can walk them all (D3DX GetParameter(NULL, i)).
+    unsigned getParameterCount() const { return unsigned(m_parameters.size()); }
+    EffectHandle getParameterByIndex(unsigned index) const;
+    // Describes a parameter (type, rows, columns, elements, bytes); false, `desc` unchanged,
+    // for no such handle.
+    bool getParameterDesc(EffectHandle parameter, EffectParameterDesc& desc) const;
 
     // This effect while loaded, else null (the callers' "D3DX effect").
     Effect* getD3DXEffect() { return m_loaded ? this : nullptr; }
@@ -217,6 +245,13 @@ public:
     bool setGLTexture(EffectHandle parameter, unsigned glTexture);
     // Reads back a parameter's numbers (into `count` floats); false for an unknown handle.
     bool getFloatArray(EffectHandle parameter, float* values, unsigned count) const;
+    // Sets or reads `count` elements of a float, float2, float3 or float4 parameter (array) as
+    // 4-float vectors (D3DX SetVectorArray / GetVectorArray): each element takes the vector's
+    // first components and reads back with the missing ones 0. Never past the parameter's
+    // elements: setting writes the first ones, reading gives zeros beyond them. False for an
+    // unknown handle or a parameter of another type.
+    bool setVectorArray(EffectHandle parameter, const D3DXVECTOR4* vectors, unsigned count);
+    bool getVectorArray(EffectHandle parameter, D3DXVECTOR4* vectors, unsigned count) const;
 
     // Finds a parameter by name, else by semantic; 0 when none.
     EffectHandle findParameter(const std::string& nameOrSemantic) const;
@@ -277,6 +312,8 @@ private:
 
     Parameter* parameterOf(EffectHandle handle) const;
     Technique* techniqueOf(EffectHandle handle) const;
+    const std::vector<EffectAnnotation>* annotationsOf(EffectHandle object) const;
+    static unsigned elementsHeld(const Parameter& parameter, unsigned columns);
     bool compile(const std::string& text, const std::wstring& fileName, EffectPool* pool);
     bool resolveStates(std::string& errorText);
     bool buildTechnique(Technique& technique);

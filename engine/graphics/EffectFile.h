@@ -52,8 +52,11 @@
 // #defines, LAN_VERTEX_STAGE or LAN_FRAGMENT_STAGE (defined as 1 in that stage), the clip-space
 // helper `lan_d3dClip` (in vertex stages it also writes gl_ClipDistance from the device's user
 // clip planes, so every vertex shader that ends with it is clipped), the viewport size
-// `lan_ViewportSize` and, in fragment stages, the alpha-test helper `lan_alphaTest(alpha)`
-// (discards what the device's alpha test refuses).
+// `lan_ViewportSize`, in vertex stages the screen-space helper `lan_d3dScreen(position)` for
+// pre-transformed vertices (D3DFVF_XYZRHW: pixels with Direct3D 9's -0.5 shift, z, rhw; it
+// undoes that shift, so full-target quads at -0.5 cover each pixel once and sample each texel at
+// its centre) and, in fragment stages, the alpha-test helper `lan_alphaTest(alpha)` (discards
+// what the device's alpha test refuses).
 //
 // Hostile input is bounded: a source of at most MAX_SOURCE_BYTES (includes counted), include
 // depth MAX_INCLUDE_DEPTH, at most MAX_ITEMS parameters, techniques, passes and annotations,

@@ -1,6 +1,7 @@
 // Tests of effects on a real GL context (SDL's offscreen driver): programs drawn into an
 // offscreen target and read back, parameters by name and semantic, pass states, the alpha
-// test, pools, annotations and renames, the "Fehler!" report, techniques built on first use,
+// test, pools, annotations and renames, parameter descriptions, vector arrays and the walk over
+// top-level parameters and their annotations, the "Fehler!" report, techniques built on first use,
 // the compiled-effect cache, 2D, volume and cube textures sampled by one program, and user
 // clip planes cutting what vertex stages draw.
 
@@ -21,6 +22,7 @@
 #include <epoxy/gl.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <map>
 #include <cstdlib>
@@ -427,6 +429,276 @@ TEST_F(EffectTest, TablesAnnotationsAndRenames)
     EXPECT_FALSE(effect.setTechniqueUserName(L"Nope", L"X"));
     EXPECT_TRUE(effect.setTechniqueUserName(L"Plain", L"Simple"));
     EXPECT_EQ(effect.getTechniqueByName(L"Simple"), effect.getTechnique(0));
+}
+
+TEST_F(EffectTest, ParameterDescriptionsCountAsDirect3DDoes)
+{
+    const char* const source = R"(
+param int g_Int = 3
+param bool g_Bool = TRUE
+param float g_Float : TIME
+param float2 g_Float2
+param float3 g_Float3
+param float4 g_Float4
+param float4x4 g_Matrix : WORLD
+param float2 g_Offsets[5]
+param float4 g_Vectors[3]
+param float4x4 g_Bones[2]
+param float g_Weights[7]
+param int g_Modes[2]
+param texture g_Picture
+param texture3D g_Volume
+param textureCUBE g_Cube
+shared float4 g_Shared
+code VS
+void main() { gl_Position = vec4(0.0); }
+end
+code PS
+out vec4 o_Colour;
+void main() { o_Colour = vec4(1.0); }
+end
+technique T
+  pass
+    vertex VS
+    fragment PS
+  end
+end
+)";
+    Effect effect;
+    ASSERT_TRUE(effect.loadFromSource(source, L"data\\FX\\Sizes.fx"));
+    struct Case {
+        const wchar_t* name;
+        EffectParamType type;
+        unsigned rows, columns, elements, bytes;
+    };
+    const Case cases[] = {
+        {L"g_Int", EffectParamType::Int, 1, 1, 1, 4},
+        {L"g_Bool", EffectParamType::Bool, 1, 1, 1, 4},
+        {L"g_Float", EffectParamType::Float, 1, 1, 1, 4},
+        {L"g_Float2", EffectParamType::Float2, 1, 2, 1, 8},
+        {L"g_Float3", EffectParamType::Float3, 1, 3, 1, 12},
+        {L"g_Float4", EffectParamType::Float4, 1, 4, 1, 16},
+        {L"g_Matrix", EffectParamType::Float4x4, 4, 4, 1, 64},
+        {L"g_Offsets", EffectParamType::Float2, 1, 2, 5, 40},
+        {L"g_Vectors", EffectParamType::Float4, 1, 4, 3, 48},
+        {L"g_Bones", EffectParamType::Float4x4, 4, 4, 2, 128},
+        {L"g_Weights", EffectParamType::Float, 1, 1, 7, 28},
+        {L"g_Modes", EffectParamType::Int, 1, 1, 2, 8},
+        {L"g_Picture", EffectParamType::Texture, 0, 0, 1, 4},
+        {L"g_Volume", EffectParamType::Texture3D, 0, 0, 1, 4},
+        {L"g_Cube", EffectParamType::TextureCube, 0, 0, 1, 4},
+        {L"g_Shared", EffectParamType::Float4, 1, 4, 1, 16},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(toNarrow(c.name));
+        EffectParameterDesc desc;
+        ASSERT_TRUE(effect.getParameterDesc(effect.getParameter(c.name), desc));
+        EXPECT_EQ(desc.name, c.name);
+        EXPECT_EQ(desc.type, c.type);
+        EXPECT_EQ(desc.rows, c.rows);
+        EXPECT_EQ(desc.columns, c.columns);
+        EXPECT_EQ(desc.elements, c.elements);
+        EXPECT_EQ(desc.bytes, c.bytes);
+    }
+
+    // A value as long as the description says fills the parameter exactly.
+    EffectParameterDesc offsets;
+    ASSERT_TRUE(effect.getParameterDesc(effect.getParameter(L"g_Offsets"), offsets));
+    std::vector<float> values(offsets.bytes / sizeof(float), 0.f);
+    for (std::size_t i = 0; i < values.size(); ++i)
+        values[i] = float(i + 1);
+    ASSERT_TRUE(effect.setValue(effect.getParameter(L"g_Offsets"), values.data(), offsets.bytes));
+    std::vector<float> back(values.size() + 2, -1.f);
+    ASSERT_TRUE(effect.getFloatArray(effect.getParameter(L"g_Offsets"), back.data(), unsigned(back.size())));
+    EXPECT_EQ(back[9], 10.f);
+    EXPECT_EQ(back[10], 0.f); // nothing past the parameter's end
+
+    EffectParameterDesc desc;
+    ASSERT_TRUE(effect.getParameterDesc(effect.getParameter(L"g_Matrix"), desc));
+    EXPECT_EQ(desc.semantic, "WORLD");
+    EXPECT_FALSE(desc.shared);
+    ASSERT_TRUE(effect.getParameterDesc(effect.getParameter(L"g_Shared"), desc));
+    EXPECT_TRUE(desc.shared);
+
+    // No such parameter: false, the description as it was.
+    desc.bytes = 77;
+    EXPECT_FALSE(effect.getParameterDesc(0, desc));
+    EXPECT_FALSE(effect.getParameterDesc(effect.getTechnique(0), desc));
+    EXPECT_FALSE(effect.getParameterDesc(effect.getParameterCount() + 1, desc));
+    EXPECT_EQ(desc.bytes, 77u);
+}
+
+TEST_F(EffectTest, TopLevelParametersAndTheirAnnotationsCanBeWalked)
+{
+    // As a post effect finds the parameters to convert: by a string annotation naming another.
+    const char* const source = R"(
+define SAMPLES 4
+param float2 g_PixelOffsets[4] = 1 0  -1 0  0 1  0 -1
+param float2 g_TexelOffsets[4]
+  @string ConvertPixelsToTexels = "g_PixelOffsets"
+  @float Weight = 0.25
+  @int Samples = SAMPLES
+  @bool Visible = TRUE
+param float4 g_Colour
+  @string UIName = "Colour with spaces"
+param texture g_Textur_SRC
+code VS
+void main() { gl_Position = vec4(0.0); }
+end
+code PS
+out vec4 o_Colour;
+void main() { o_Colour = vec4(1.0); }
+end
+technique RenderPost
+  @string Kind = "copy"
+  pass
+    @float fScaleX = 0.5
+    vertex VS
+    fragment PS
+  end
+end
+)";
+    Effect effect;
+    ASSERT_TRUE(effect.loadFromSource(source, L"data\\FX\\Walk.fx"));
+    ASSERT_EQ(effect.getParameterCount(), 4u);
+    const wchar_t* const order[] = {L"g_PixelOffsets", L"g_TexelOffsets", L"g_Colour", L"g_Textur_SRC"};
+    for (unsigned i = 0; i < 4; ++i) {
+        EffectParameterDesc desc;
+        ASSERT_TRUE(effect.getParameterDesc(effect.getParameterByIndex(i), desc));
+        EXPECT_EQ(desc.name, order[i]);
+        EXPECT_EQ(effect.getParameterByIndex(i), effect.getParameter(order[i]));
+    }
+    EXPECT_EQ(effect.getParameterByIndex(4), 0u);
+
+    // The walk a chain makes: every parameter with the string annotation, and what it names.
+    std::vector<std::pair<std::wstring, std::string>> conversions;
+    for (unsigned i = 0; EffectHandle handle = effect.getParameterByIndex(i); ++i) {
+        const EffectAnnotation* named = effect.getAnnotation(handle, "ConvertPixelsToTexels");
+        EffectParameterDesc desc;
+        if (named && named->type == EffectAnnotation::Type::String && effect.getParameterDesc(handle, desc))
+            conversions.emplace_back(desc.name, named->text);
+    }
+    ASSERT_EQ(conversions.size(), 1u);
+    EXPECT_EQ(conversions[0].first, L"g_TexelOffsets");
+    EXPECT_EQ(conversions[0].second, "g_PixelOffsets");
+
+    // Each annotation by index, in the order written, with its type and value.
+    EffectHandle texels = effect.getParameter(L"g_TexelOffsets");
+    ASSERT_EQ(effect.getAnnotationCount(texels), 4u);
+    struct Expected {
+        const char* name;
+        EffectAnnotation::Type type;
+        int intValue;
+        float floatValue;
+        const char* text;
+    };
+    const Expected expected[] = {
+        {"ConvertPixelsToTexels", EffectAnnotation::Type::String, 0, 0.f, "g_PixelOffsets"},
+        {"Weight", EffectAnnotation::Type::Float, 0, 0.25f, "0.25"},
+        {"Samples", EffectAnnotation::Type::Int, 4, 4.f, "4"},
+        {"Visible", EffectAnnotation::Type::Bool, 1, 1.f, "TRUE"},
+    };
+    for (unsigned i = 0; i < 4; ++i) {
+        SCOPED_TRACE(expected[i].name);
+        const EffectAnnotation* annotation = effect.getAnnotationByIndex(texels, i);
+        ASSERT_NE(annotation, nullptr);
+        EXPECT_EQ(annotation->name, expected[i].name);
+        EXPECT_EQ(annotation->type, expected[i].type);
+        EXPECT_EQ(annotation->intValue, expected[i].intValue);
+        EXPECT_FLOAT_EQ(annotation->floatValue, expected[i].floatValue);
+        EXPECT_EQ(annotation->text, expected[i].text);
+        EXPECT_EQ(annotation, effect.getAnnotation(texels, expected[i].name));
+    }
+    EXPECT_EQ(effect.getAnnotationByIndex(texels, 4), nullptr);
+    EffectParameterDesc desc;
+    ASSERT_TRUE(effect.getParameterDesc(texels, desc));
+    EXPECT_EQ(desc.annotations, 4u);
+
+    EffectHandle colour = effect.getParameter(L"g_Colour");
+    ASSERT_EQ(effect.getAnnotationCount(colour), 1u);
+    EXPECT_EQ(effect.getAnnotationByIndex(colour, 0)->text, "Colour with spaces");
+    EXPECT_EQ(effect.getAnnotationCount(effect.getParameter(L"g_Textur_SRC")), 0u);
+    EXPECT_EQ(effect.getAnnotationByIndex(effect.getParameter(L"g_Textur_SRC"), 0), nullptr);
+
+    // Techniques have theirs; no handle has none.
+    EffectHandle technique = effect.getTechniqueByName(L"RenderPost");
+    ASSERT_EQ(effect.getAnnotationCount(technique), 1u);
+    EXPECT_EQ(effect.getAnnotationByIndex(technique, 0)->text, "copy");
+    EXPECT_EQ(effect.getAnnotationCount(0), 0u);
+    EXPECT_EQ(effect.getAnnotationByIndex(0, 0), nullptr);
+
+    // A renamed parameter is listed under the name that finds it.
+    ASSERT_TRUE(effect.setParameterUserName(L"g_Colour", L"Tint"));
+    ASSERT_TRUE(effect.getParameterDesc(effect.getParameterByIndex(2), desc));
+    EXPECT_EQ(desc.name, L"Tint");
+    EXPECT_EQ(effect.getParameter(desc.name), effect.getParameterByIndex(2));
+}
+
+TEST_F(EffectTest, VectorArraysTakeAsManyComponentsAsEachElementHas)
+{
+    const char* const source = R"(
+param float2 g_PixelOffsets[3] = 2 4  -6 8  10 -12
+param float2 g_TexelOffsets[3]
+param float3 g_Direction = 1 2 3
+param float g_Weights[2] = 0.5 0.25
+param float4x4 g_Matrix
+param texture g_Picture
+code VS
+void main() { gl_Position = vec4(0.0); }
+end
+code PS
+out vec4 o_Colour;
+void main() { o_Colour = vec4(1.0); }
+end
+technique T
+  pass
+    vertex VS
+    fragment PS
+  end
+end
+)";
+    Effect effect;
+    ASSERT_TRUE(effect.loadFromSource(source, L"data\\FX\\Vectors.fx"));
+    const EffectHandle pixels = effect.getParameter(L"g_PixelOffsets");
+    const EffectHandle texels = effect.getParameter(L"g_TexelOffsets");
+
+    // Pixel offsets to texel offsets for a 4 x 8 target, as a post effect converts them: as
+    // many vectors as the elements say, even when the caller's buffer is longer.
+    EffectParameterDesc desc;
+    ASSERT_TRUE(effect.getParameterDesc(pixels, desc));
+    D3DXVECTOR4 vectors[5];
+    for (D3DXVECTOR4& vector : vectors)
+        vector = D3DXVECTOR4(-1.f, -1.f, -1.f, -1.f);
+    ASSERT_TRUE(effect.getVectorArray(pixels, vectors, 5));
+    EXPECT_EQ(vectors[1], D3DXVECTOR4(-6.f, 8.f, 0.f, 0.f));
+    EXPECT_EQ(vectors[3], D3DXVECTOR4(0.f, 0.f, 0.f, 0.f)); // past the elements
+    for (unsigned i = 0; i < desc.elements; ++i) {
+        vectors[i].x /= 4.f;
+        vectors[i].y /= 8.f;
+    }
+    ASSERT_TRUE(effect.setVectorArray(texels, vectors, 5)); // the extra ones are not written
+    float packed[8];
+    std::fill(packed, packed + 8, -1.f);
+    ASSERT_TRUE(effect.getFloatArray(texels, packed, 8));
+    const float expected[8] = {0.5f, 0.5f, -1.5f, 1.f, 2.5f, -1.5f, 0.f, 0.f};
+    for (int i = 0; i < 8; ++i)
+        EXPECT_EQ(packed[i], expected[i]) << i;
+    ASSERT_TRUE(effect.getVectorArray(pixels, vectors, 1));
+    EXPECT_EQ(vectors[0], D3DXVECTOR4(2.f, 4.f, 0.f, 0.f)); // the source keeps its pixels
+
+    // Other widths: a float3 takes x, y, z; a float array one number per vector.
+    const D3DXVECTOR4 up(0.f, 1.f, 0.f, 9.f);
+    ASSERT_TRUE(effect.setVectorArray(effect.getParameter(L"g_Direction"), &up, 1));
+    ASSERT_TRUE(effect.getVectorArray(effect.getParameter(L"g_Direction"), vectors, 1));
+    EXPECT_EQ(vectors[0], D3DXVECTOR4(0.f, 1.f, 0.f, 0.f));
+    ASSERT_TRUE(effect.getVectorArray(effect.getParameter(L"g_Weights"), vectors, 2));
+    EXPECT_EQ(vectors[1], D3DXVECTOR4(0.25f, 0.f, 0.f, 0.f));
+
+    // Matrices, textures and no handle take no vectors.
+    EXPECT_FALSE(effect.setVectorArray(effect.getParameter(L"g_Matrix"), &up, 1));
+    EXPECT_FALSE(effect.getVectorArray(effect.getParameter(L"g_Picture"), vectors, 1));
+    EXPECT_FALSE(effect.getVectorArray(0, vectors, 1));
+    EXPECT_FALSE(effect.setVectorArray(texels, nullptr, 1));
 }
 
 TEST_F(EffectTest, SharedParametersLiveInThePool)
