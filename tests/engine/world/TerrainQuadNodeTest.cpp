@@ -1,7 +1,8 @@
 // Tests of the terrain quadtree on plain arrays (no device): a grid of terrain vertices with its
 // flag array, run with a real look-at camera. The fan table, the single-node and root-only
-// fans, cracks for near, far and mixed levels, roughness and boxes, the distance rule, frustum
-// skipping, coarsening again after the eye moves away, geomorphing and the camera box.
+// fans, cracks for near, far and mixed levels and along the frustum's edge, roughness and
+// boxes, the distance rule, frustum skipping, coarsening again after the eye moves away,
+// geomorphing and the camera box.
 
 #include "engine/render3d/LookAtCamera.h"
 #include "engine/world/TerrainQuadNode.h"
@@ -410,6 +411,9 @@ void expectWatertightInView(const Grid& grid, const TerrainQuadNode& root, const
 
 TEST(TerrainQuadNodeTest, ACameraWhoseFrustumCutsTheTerrainSeesNoCracks)
 {
+    // A node skipped outside the view counts as subdivided, so its parent's fan splits the
+    // quarter beside it at the parent's edge midpoint; a coarser neighbour across that edge
+    // left a T-junction there, seen as a dotted row of sky pixels near the view's edge.
     struct Case {
         const char* what;
         D3DXVECTOR3 eye, target;
@@ -445,6 +449,25 @@ TEST(TerrainQuadNodeTest, ACameraWhoseFrustumCutsTheTerrainSeesNoCracks)
             EXPECT_GT(indices.size(), 300u) << c.what;
             expectWatertightInView(grid, *root, indices, std::string(c.what) + ", frame " + std::to_string(frame));
         }
+    }
+
+    // The lake view turning round on the spot, one frame per step, each refine starting from
+    // the flags and visible marks the last one left.
+    Grid grid(129, flat);
+    layOutAsValley(grid);
+    auto root = grid.root();
+    auto camera = std::make_unique<LookAtCamera>(L"Terrain");
+    camera->setNearFar(0.1, 1000.0);
+    camera->setAspectRatio(640.0f / 480.0f);
+    camera->setFov(60.0);
+    const D3DXVECTOR3 eye(0, 7, -26);
+    camera->setEyePosition(eye);
+    for (int step = 0; step < 24; ++step) {
+        const float angle = step * 0.27f;
+        camera->setLookAt(eye + D3DXVECTOR3(std::sin(angle) * 17.0f, -7.0f, std::cos(angle) * 17.0f));
+        camera->updateMatrices();
+        root->refine(*camera, eye, 4.0, 10.0, true);
+        expectWatertightInView(grid, *root, grid.emit(*root), "turning, step " + std::to_string(step));
     }
 }
 
