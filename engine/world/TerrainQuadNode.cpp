@@ -259,15 +259,22 @@ void TerrainQuadNode::clearBelow()
 void TerrainQuadNode::balance()
 {
     // A subdivided child draws vertices on its parent's edge; the parent's neighbour across
-    // that edge must then be subdivided too, or its coarser edge leaves a crack.
-    if (m_parent && isSubdivided()) {
-        for (int side : {static_cast<int>(m_childIndex), (m_childIndex + 1) % 4})
-            if (m_parent->m_neighbours[side])
-                m_parent->m_neighbours[side]->forceSubdivided();
-    }
+    // that edge must then be subdivided too, or its coarser edge leaves a crack. A child
+    // skipped outside the view counts as subdivided: the parent's fan leaves out its half of
+    // each quarter and splits the quarter at the edge midpoint beside it, which the neighbour
+    // across must draw as well, so it is balanced like a drawn one (nothing below it is set).
+    if (m_parent && isSubdivided())
+        subdivideParentNeighbours();
     for (TerrainQuadNode* child : m_children)
-        if (child && child->m_visible && child->isSubdivided())
+        if (child && child->isSubdivided())
             child->balance();
+}
+
+void TerrainQuadNode::subdivideParentNeighbours()
+{
+    for (int side : {static_cast<int>(m_childIndex), (m_childIndex + 1) % 4})
+        if (m_parent->m_neighbours[side])
+            m_parent->m_neighbours[side]->forceSubdivided();
 }
 
 void TerrainQuadNode::forceSubdivided()
@@ -282,11 +289,8 @@ void TerrainQuadNode::forceSubdivided()
     m_flags[m_ring[CENTRE]] = 1;
     m_visible = true;
     m_blend = 1.0f;
-    if (m_parent) {
-        for (int side : {static_cast<int>(m_childIndex), (m_childIndex + 1) % 4})
-            if (m_parent->m_neighbours[side])
-                m_parent->m_neighbours[side]->forceSubdivided();
-    }
+    if (m_parent)
+        subdivideParentNeighbours();
 }
 
 void TerrainQuadNode::morph()

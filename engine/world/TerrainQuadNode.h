@@ -36,8 +36,8 @@ public:
     // c; with `testFrustum` nodes outside the camera's frustum are skipped (they count as
     // subdivided, so their parent's fan leaves their area out). Flags below a coarse or
     // skipped node are cleared, so regions the eye left coarsen again; a coarser neighbour
-    // that a finer node needs is subdivided too, so neighbouring levels differ by at most one
-    // and the fans meet without cracks. With geomorphing a node never shows finer than its
+    // that a finer or a skipped node needs is subdivided too, so neighbouring levels differ by
+    // at most one and the fans meet without cracks, also along the frustum's edge. With geomorphing a node never shows finer than its
     // parent and a midpoint takes the coarser blend of its two nodes, so nothing jumps.
     void refine(const Camera& camera, const D3DXVECTOR3& eye, double C, double c, bool testFrustum);
     // Appends the triangles of the visible tree to `indices` from `count` on (3 per triangle);
@@ -86,6 +86,8 @@ private:
     void balance();
     // Subdivides this node (and what that needs in turn) unless its parent lies outside the view.
     void forceSubdivided();
+    // Subdivides the parent's neighbours across the two parent edges this child lies on.
+    void subdivideParentNeighbours();
     // Writes the geomorphed centre and midpoints of the subdivided nodes from here down.
     void morph();
     void morphVertex(uint32_t index, float blend);

@@ -1,7 +1,8 @@
 // Tests of the terrain quadtree on plain arrays (no device): a grid of terrain vertices with its
 // flag array, run with a real look-at camera. The fan table, the single-node and root-only
-// fans, cracks for near, far and mixed levels, roughness and boxes, the distance rule, frustum
-// skipping, coarsening again after the eye moves away, geomorphing and the camera box.
+// fans, cracks for near, far and mixed levels and along the frustum's edge, roughness and
+// boxes, the distance rule, frustum skipping, coarsening again after the eye moves away,
+// geomorphing and the camera box.
 
 #include "engine/render3d/LookAtCamera.h"
 #include "engine/world/TerrainQuadNode.h"
@@ -291,6 +292,182 @@ TEST(TerrainQuadNodeTest, NeighbouringLevelsNeverDifferByMoreThanOne)
         const D3DXVECTOR3 eye(static_cast<float>(step % 8) * 9.0f, 2.0f + step % 3, static_cast<float>(step / 8) * 20.0f);
         root->refine(*camera, eye, 5.0, 10.0, false);
         expectWatertight(grid, grid.emit(*root), "eye sweep");
+    }
+}
+
+// [SECTION] Cracks at the frustum's edge
+
+// A grid laid out as the demo valley: `size` vertices a side over 200 x 200 units centred on
+// the origin, low in the middle and hilly towards the rim, so that the level of detail falls
+// off unevenly as the view sweeps across it.
+void layOutAsValley(Grid& grid)
+{
+    const float spacing = 200.0f / static_cast<float>(grid.size - 1);
+    for (int row = 0; row < grid.size; ++row) {
+        for (int column = 0; column < grid.size; ++column) {
+            const float x = -100.0f + column * spacing;
+            const float z = -100.0f + row * spacing;
+            const float rim = std::min(1.0f, std::sqrt(x * x + z * z) / 90.0f);
+            const float y = -2.0f + rim * rim * (24.0f + 12.0f * std::sin(x * 0.11f) * std::cos(z * 0.07f)) +
+                            0.8f * std::sin(x * 1.7f + z * 2.3f);
+            const uint32_t index = grid.index(row, column);
+            grid.vertices[index].position = D3DXVECTOR3(x, y, z);
+            grid.fine[index] = grid.vertices[index].position;
+            grid.targets[index] = grid.vertices[index].position;
+        }
+    }
+}
+
+// A node's square in grid cells: rows and columns from `first` to `last`.
+struct Square {
+    int firstRow, firstColumn, lastRow, lastColumn;
+
+    // Whether the segment between two grid points lies on one of the square's sides.
+    bool hasOnBorder(std::pair<int, int> a, std::pair<int, int> b) const
+    {
+        auto within = [](int v, int low, int high) { return v >= low && v <= high; };
+        for (int row : {firstRow, lastRow})
+            if (a.first == row && b.first == row && within(a.second, firstColumn, lastColumn) &&
+                within(b.second, firstColumn, lastColumn))
+                return true;
+        for (int column : {firstColumn, lastColumn})
+            if (a.second == column && b.second == column && within(a.first, firstRow, lastRow) &&
+                within(b.first, firstRow, lastRow))
+                return true;
+        return false;
+    }
+};
+
+// The squares of the nodes the last refine found outside the view below visible parents:
+// nothing is drawn over them, so the drawn surface may end at their border.
+void collectCulled(const TerrainQuadNode& node, int row, int column, std::vector<Square>& culled)
+{
+    const int h = node.getHalfSize();
+    if (!node.isVisible()) {
+        culled.push_back({row - h, column - h, row + h, column + h});
+        return;
+    }
+    const int q = h / 2;
+    const int rows[4] = {row - q, row - q, row + q, row + q};
+    const int columns[4] = {column - q, column + q, column + q, column - q};
+    for (int k = 0; k < 4; ++k)
+        if (node.getChild(k))
+            collectCulled(*node.getChild(k), rows[k], columns[k], culled);
+}
+
+// Checks that the drawn triangles form a closed surface inside the visible region: every edge
+// is shared by exactly two triangles unless it lies on the grid's border or on the border of a
+// node outside the view, and no drawn vertex lies inside an edge (a T-junction, the crack
+// between levels of detail).
+void expectWatertightInView(const Grid& grid, const TerrainQuadNode& root, const std::vector<uint32_t>& indices,
+                            const std::string& what)
+{
+    ASSERT_EQ(indices.size() % 3, 0u) << what;
+    const int last = grid.size - 1;
+    const int h = last / 2;
+    std::vector<Square> culled;
+    collectCulled(root, h, h, culled);
+    std::vector<bool> drawn(grid.vertices.size(), false);
+    std::map<std::pair<uint32_t, uint32_t>, int> edges;
+    for (size_t t = 0; t < indices.size(); t += 3) {
+        EXPECT_GT(doubleArea(grid, indices[t], indices[t + 1], indices[t + 2]), 0)
+            << what << ": triangle " << t / 3 << " is degenerate or faces down";
+        for (int e = 0; e < 3; ++e) {
+            const uint32_t a = indices[t + e];
+            const uint32_t b = indices[t + (e + 1) % 3];
+            drawn[a] = true;
+            edges[{std::min(a, b), std::max(a, b)}]++;
+        }
+    }
+    int open = 0, junctions = 0;
+    for (const auto& [edge, uses] : edges) {
+        const auto a = cell(grid, edge.first);
+        const auto b = cell(grid, edge.second);
+        const bool onBorder = (a.first == b.first && (a.first == 0 || a.first == last)) ||
+                              (a.second == b.second && (a.second == 0 || a.second == last));
+        const bool besideCulled = std::any_of(culled.begin(), culled.end(),
+                                              [&](const Square& square) { return square.hasOnBorder(a, b); });
+        if (uses > 2 || (uses == 1 && !onBorder && !besideCulled)) {
+            if (++open <= 3)
+                ADD_FAILURE() << what << ": edge (" << a.first << ", " << a.second << ") - (" << b.first << ", "
+                              << b.second << ") is used by " << uses << " triangle(s)";
+        }
+        // The grid points strictly inside the edge.
+        const int dr = b.first - a.first, dc = b.second - a.second;
+        const int steps = std::max(std::abs(dr), std::abs(dc));
+        for (int s = 1; s < steps; ++s) {
+            if (dr % steps != 0 || dc % steps != 0)
+                break;
+            const uint32_t inside = grid.index(a.first + dr / steps * s, a.second + dc / steps * s);
+            if (drawn[inside] && ++junctions <= 3)
+                ADD_FAILURE() << what << ": vertex (" << cell(grid, inside).first << ", " << cell(grid, inside).second
+                              << ") lies inside edge (" << a.first << ", " << a.second << ") - (" << b.first << ", "
+                              << b.second << ")";
+        }
+    }
+    EXPECT_EQ(open, 0) << what << ": open edges inside the view";
+    EXPECT_EQ(junctions, 0) << what << ": T-junctions";
+}
+
+TEST(TerrainQuadNodeTest, ACameraWhoseFrustumCutsTheTerrainSeesNoCracks)
+{
+    // A node skipped outside the view counts as subdivided, so its parent's fan splits the
+    // quarter beside it at the parent's edge midpoint; a coarser neighbour across that edge
+    // left a T-junction there, seen as a dotted row of sky pixels near the view's edge.
+    struct Case {
+        const char* what;
+        D3DXVECTOR3 eye, target;
+        double fov;
+        bool morphing;
+    };
+    const Case cases[] = {
+        {"the lake view over the valley", {0, 7, -26}, {1.2f, 0, -9}, 60.0, false},
+        {"the lake view, geomorphing", {0, 7, -26}, {1.2f, 0, -9}, 60.0, true},
+        {"low and near the western edge, looking along it", {-92, 1, -60}, {-95, 0, 40}, 60.0, false},
+        {"low near a corner, looking inwards", {-96, 0.5f, -96}, {0, 0, 0}, 45.0, true},
+        {"high and steep, the view cut on all sides", {10, 40, 10}, {14, 0, 22}, 40.0, false},
+        {"narrow view across the middle", {-60, 6, 5}, {60, 0, -5}, 20.0, false},
+    };
+    for (const Case& c : cases) {
+        Grid grid(129, flat);
+        layOutAsValley(grid);
+        auto root = grid.root(c.morphing);
+        auto camera = std::make_unique<LookAtCamera>(L"Terrain");
+        camera->setNearFar(0.1, 1000.0);
+        camera->setAspectRatio(640.0f / 480.0f);
+        camera->setFov(c.fov);
+        camera->setEyePosition(c.eye);
+        camera->setLookAt(c.target);
+        camera->updateMatrices();
+        // Twice, as frames follow each other: the second refine starts from the first one's flags.
+        for (int frame = 0; frame < 2; ++frame) {
+            root->refine(*camera, c.eye, 4.0, 10.0, true);
+            std::vector<Square> culled;
+            collectCulled(*root, 64, 64, culled);
+            EXPECT_FALSE(culled.empty()) << c.what << ": the view cuts the terrain";
+            const std::vector<uint32_t> indices = grid.emit(*root);
+            EXPECT_GT(indices.size(), 300u) << c.what;
+            expectWatertightInView(grid, *root, indices, std::string(c.what) + ", frame " + std::to_string(frame));
+        }
+    }
+
+    // The lake view turning round on the spot, one frame per step, each refine starting from
+    // the flags and visible marks the last one left.
+    Grid grid(129, flat);
+    layOutAsValley(grid);
+    auto root = grid.root();
+    auto camera = std::make_unique<LookAtCamera>(L"Terrain");
+    camera->setNearFar(0.1, 1000.0);
+    camera->setAspectRatio(640.0f / 480.0f);
+    camera->setFov(60.0);
+    const D3DXVECTOR3 eye(0, 7, -26);
+    camera->setEyePosition(eye);
+    for (int step = 0; step < 24; ++step) {
+        const float angle = step * 0.27f;
+        camera->setLookAt(eye + D3DXVECTOR3(std::sin(angle) * 17.0f, -7.0f, std::cos(angle) * 17.0f));
+        camera->updateMatrices();
+        root->refine(*camera, eye, 4.0, 10.0, true);
+        expectWatertightInView(grid, *root, grid.emit(*root), "turning, step " + std::to_string(step));
     }
 }
 
