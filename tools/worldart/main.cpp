@@ -13,13 +13,14 @@
 //
 // The terrain's layers and the sky come beside them: "grass.png", "rock.png", "sand.png" and
 // "snow.png" (256 x 256, tiling without seams: every pattern repeats with the picture),
-// "water_normals.png" (a tiling normal map of small waves, encoded like "normals.png"), and
+// "ice.png" (cracked sheet ice, tiling likewise: the ice patch's surface), "water_normals.png"
+// (a tiling normal map of small waves, encoded like "normals.png"), and
 // two cube maps as cube DDS files (faces +X, -X, +Y, -Y, +Z, -Z of 128 x 128, 32-bit ARGB,
 // the face layout Direct3D and GL share): "sky.dds", a clear sky, deep blue overhead and
 // pale at the horizon, and "clouds.dds", soft clouds whose cover (0 none .. 1 thick) is in
 // every channel. "world.tex" does not name these: the world's own texture list does
-// (data/World/Demo/textures.tex), as "grass", "rock", "sand", "snow", "water_normals", "sky"
-// and "clouds".
+// (data/World/Demo/textures.tex), as "grass", "rock", "sand", "snow", "ice", "water_normals",
+// "sky" and "clouds".
 //
 // [SECTION] Surface pictures
 // [SECTION] Terrain layers and water
