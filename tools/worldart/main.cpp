@@ -13,13 +13,14 @@
 //
 // The terrain's layers and the sky come beside them: "grass.png", "rock.png", "sand.png" and
 // "snow.png" (256 x 256, tiling without seams: every pattern repeats with the picture),
-// "water_normals.png" (a tiling normal map of small waves, encoded like "normals.png"), and
+// "ice.png" (cracked sheet ice, tiling likewise: the ice patch's surface), "water_normals.png"
+// (a tiling normal map of small waves, encoded like "normals.png"), and
 // two cube maps as cube DDS files (faces +X, -X, +Y, -Y, +Z, -Z of 128 x 128, 32-bit ARGB,
 // the face layout Direct3D and GL share): "sky.dds", a clear sky, deep blue overhead and
 // pale at the horizon, and "clouds.dds", soft clouds whose cover (0 none .. 1 thick) is in
 // every channel. "world.tex" does not name these: the world's own texture list does
-// (data/World/Demo/textures.tex), as "grass", "rock", "sand", "snow", "water_normals", "sky"
-// and "clouds".
+// (data/World/Demo/textures.tex), as "grass", "rock", "sand", "snow", "ice", "water_normals",
+// "sky" and "clouds".
 //
 // [SECTION] Surface pictures
 // [SECTION] Terrain layers and water
@@ -286,15 +287,20 @@ void fillPixels(cairo_surface_t* surface, Rgb (*shade)(double, double))
     cairo_surface_mark_dirty(surface);
 }
 
-// Meadow grass: mottled greens, fine blades running up the picture, a few dry patches.
+// Meadow grass seen from above: broad patches of lighter and darker green, a few dry ones, and
+// fine speckles of blade tips. Every pattern is round (as many cells along u as along v), so the
+// picture has no direction of its own, and the contrast sits in the broad patches and the
+// finest speckles: at a slanting view the speckles average out in the smaller mip levels,
+// while mid-sized blotches would be drawn out into streaks across the screen.
 Rgb grassAt(double u, double v)
 {
-    const double patches = tileFbm(u, v, 8, 3, 501);
-    const double mottle = tileFbm(u, v, 16, 4, 502);
-    const double blades = tileNoise(u, v, 128, 24, 503) * 0.6 + tileNoise(u, v, 256, 48, 504) * 0.4;
-    Rgb colour = mix({0.16, 0.30, 0.09}, {0.34, 0.52, 0.16}, mottle);
-    colour = mix(colour, {0.46, 0.50, 0.22}, smoothStep(0.6, 0.8, patches) * 0.35);
-    return scaled(colour, 0.75 + 0.5 * blades);
+    const double patches = tileFbm(u, v, 2, 3, 501);
+    const double mottle = tileFbm(u, v, 8, 3, 502);
+    const double dry = smoothStep(0.6, 0.8, tileFbm(u, v, 4, 2, 505));
+    const double tips = tileNoise(u, v, 64, 64, 503) * 0.4 + tileNoise(u, v, 128, 128, 504) * 0.6;
+    Rgb colour = mix({0.18, 0.32, 0.09}, {0.31, 0.49, 0.14}, smoothStep(0.25, 0.75, patches));
+    colour = mix(colour, {0.42, 0.47, 0.20}, dry * 0.3);
+    return scaled(colour, (0.92 + 0.16 * mottle) * (0.8 + 0.4 * tips));
 }
 
 // Weathered rock: grey with a brown cast, layered, with dark cracks.
@@ -310,14 +316,17 @@ Rgb rockAt(double u, double v)
     return scaled(colour, 1.0 - 0.4 * crack);
 }
 
-// Dry sand: warm beige, fine grain and soft ripples across the picture.
+// Dry sand: warm beige with fine grain, broad soft darker patches and faint ripples that come
+// and go, so the shore shows no stripes from afar.
 Rgb sandAt(double u, double v)
 {
-    const double dunes = tileFbm(u, v, 4, 3, 701);
-    const double ripple = std::sin(2.0 * M_PI * (v * 10.0 + u * 2.0 + tileFbm(u, v, 4, 3, 702) * 1.2));
-    const double grain = tileNoise(u, v, 256, 256, 703);
-    Rgb colour = mix({0.74, 0.63, 0.44}, {0.88, 0.79, 0.60}, dunes);
-    return scaled(colour, 0.94 + 0.05 * ripple + 0.12 * (grain - 0.5));
+    const double dunes = tileFbm(u, v, 2, 3, 701);
+    const double ripple = std::sin(2.0 * M_PI * (v * 12.0 + u * 4.0 + tileFbm(u, v, 4, 3, 702) * 2.5));
+    const double rippleShare = smoothStep(0.45, 0.75, tileFbm(u, v, 4, 2, 704));
+    const double grain = tileNoise(u, v, 128, 128, 703) * 0.5 + tileNoise(u, v, 256, 256, 705) * 0.5;
+    Rgb colour = mix({0.75, 0.65, 0.46}, {0.87, 0.78, 0.59}, smoothStep(0.25, 0.75, dunes));
+    colour = mix(colour, {0.68, 0.59, 0.42}, smoothStep(0.55, 0.8, tileFbm(u, v, 4, 2, 706)) * 0.3);
+    return scaled(colour, 0.96 + 0.02 * ripple * rippleShare + 0.16 * (grain - 0.5));
 }
 
 // Old snow: white with soft blue-grey hollows and a few glints.
@@ -328,6 +337,79 @@ Rgb snowAt(double u, double v)
     Rgb colour = mix({0.88, 0.91, 0.96}, {0.97, 0.98, 1.0}, smoothStep(0.2, 0.75, hollows));
     colour = scaled(colour, 0.97 + 0.05 * (grain - 0.5));
     return grain > 0.985 ? Rgb{1.0, 1.0, 1.0} : colour;
+}
+
+// Sheet ice, its body: clear blue-grey depths, milky frost in drifts and a few trapped bubbles.
+// Darker than snow, so that the sun lighting it leaves its pattern readable; `drawIceCracks`
+// adds the cracks.
+Rgb iceAt(double u, double v)
+{
+    const double depth = tileFbm(u, v, 4, 4, 1101);
+    const double frost = smoothStep(0.5, 0.8, tileFbm(u, v, 8, 4, 1102));
+    const double bubbles = smoothStep(0.93, 0.97, tileNoise(u, v, 48, 48, 1105));
+    const double grain = tileNoise(u, v, 128, 128, 1106);
+    Rgb colour = mix({0.34, 0.50, 0.60}, {0.50, 0.65, 0.74}, depth);
+    colour = mix(colour, {0.74, 0.82, 0.87}, frost * 0.7);
+    colour = mix(colour, {0.90, 0.94, 0.97}, bubbles * 0.6);
+    return scaled(colour, 0.97 + 0.06 * (grain - 0.5));
+}
+
+// The ice's cracks: white lines of short straight pieces that turn a little at every joint and
+// now and then fork, each with a faint frosty rim. Every line is drawn once more a picture's
+// width or height away on each side, so the cracks run on across the seams.
+void drawIceCracks(cairo_t* cr)
+{
+    Dice dice(1107);
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+    struct Crack {
+        std::vector<double> points; // x0, y0, x1, y1, ...
+        double width;
+    };
+    std::vector<Crack> cracks;
+    for (int line = 0; line < 6; ++line) {
+        Crack crack{{dice.between(0, kSize), dice.between(0, kSize)}, dice.between(1.3, 1.9)};
+        double angle = dice.between(0, 2 * M_PI);
+        const int pieces = 5 + int(dice.next() * 4);
+        for (int piece = 0; piece < pieces; ++piece) {
+            angle += dice.between(-0.6, 0.6);
+            const double length = dice.between(14, 34);
+            const double x = crack.points[crack.points.size() - 2] + std::cos(angle) * length;
+            const double y = crack.points.back() + std::sin(angle) * length;
+            crack.points.push_back(x);
+            crack.points.push_back(y);
+            if (dice.next() < 0.35) { // a fork of two or three pieces
+                const double turn = dice.next() < 0.5 ? -1.0 : 1.0;
+                Crack fork{{x, y}, crack.width * 0.6};
+                double forkAngle = angle + turn * dice.between(0.5, 1.1);
+                const int forkPieces = 2 + int(dice.next() * 2);
+                for (int f = 0; f < forkPieces; ++f) {
+                    forkAngle += dice.between(-0.5, 0.5);
+                    const double forkLength = dice.between(8, 20);
+                    fork.points.push_back(fork.points[fork.points.size() - 2] + std::cos(forkAngle) * forkLength);
+                    fork.points.push_back(fork.points[fork.points.size() - 2] + std::sin(forkAngle) * forkLength);
+                }
+                cracks.push_back(fork);
+            }
+        }
+        cracks.push_back(crack);
+    }
+    for (int layer = 0; layer < 2; ++layer)
+        for (const Crack& crack : cracks)
+            for (int dy = -1; dy <= 1; ++dy)
+                for (int dx = -1; dx <= 1; ++dx) {
+                    cairo_move_to(cr, crack.points[0] + dx * kSize, crack.points[1] + dy * kSize);
+                    for (std::size_t i = 2; i + 1 < crack.points.size(); i += 2)
+                        cairo_line_to(cr, crack.points[i] + dx * kSize, crack.points[i + 1] + dy * kSize);
+                    if (layer == 0) {
+                        cairo_set_source_rgba(cr, 0.85, 0.91, 0.95, 0.22);
+                        cairo_set_line_width(cr, crack.width * 4.0);
+                    } else {
+                        cairo_set_source_rgba(cr, 0.95, 0.97, 1.0, 0.95);
+                        cairo_set_line_width(cr, crack.width);
+                    }
+                    cairo_stroke(cr);
+                }
 }
 
 // The height of small waves at (u, v): crossing swells of whole periods across the picture
@@ -474,8 +556,8 @@ int main(int argc, char** argv)
     }
     struct Picture {
         const char* name;
-        void (*draw)(cairo_t*);
-        int relief;                  // 0 drawn, 1 height map, 2 normal map
+        void (*draw)(cairo_t*);       // drawn with Cairo (over the shaded pixels, when both are set)
+        int relief;                   // without either: 1 height map, 2 normal map
         Rgb (*shade)(double, double); // a picture made pixel by pixel, when set
     };
     const Picture pictures[] = {
@@ -484,22 +566,22 @@ int main(int argc, char** argv)
         {"normals", nullptr, 2, nullptr},          {"height", nullptr, 1, nullptr},
         {"grass", nullptr, 0, grassAt},            {"rock", nullptr, 0, rockAt},
         {"sand", nullptr, 0, sandAt},              {"snow", nullptr, 0, snowAt},
-        {"water_normals", nullptr, 0, waterNormalAt},
+        {"ice", drawIceCracks, 0, iceAt},          {"water_normals", nullptr, 0, waterNormalAt},
     };
     std::string list = "<!-- The 3D world's surface pictures. Made by tools/worldart; edit the tool, not this file. "
                        "-->\n<TEXTURES>\n";
     bool ok = true;
     for (const Picture& picture : pictures) {
         cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, kSize, kSize);
-        if (picture.shade) {
+        if (picture.shade)
             fillPixels(surface, picture.shade);
-        } else if (picture.draw) {
+        if (picture.draw) {
             cairo_t* cr = cairo_create(surface);
             picture.draw(cr);
             cairo_destroy(cr);
-        } else {
-            drawRelief(surface, picture.relief == 2);
         }
+        if (!picture.shade && !picture.draw)
+            drawRelief(surface, picture.relief == 2);
         const std::string file = std::string(picture.name) + ".png";
         if (cairo_surface_write_to_png(surface, (folder / file).string().c_str()) != CAIRO_STATUS_SUCCESS) {
             std::fprintf(stderr, "worldart: cannot write %s\n", (folder / file).string().c_str());

@@ -17,7 +17,10 @@
 //   whole terrain. Layer i is sampled at the terrain coordinate times g_texscale03[i] near the
 //   eye and times g_texscale03_far[i] far away; between the distances g_nearfarblend.x and
 //   .y the far look takes over linearly (at once at .x when .y is not beyond it). The colour
-//   map g_TexturLM (white when the terrain has none) multiplies the blend.
+//   map g_TexturLM (white when the terrain has none) multiplies the blend. The layers are read
+//   half a mip level sharper than the slope alone would pick: the ground is mostly seen at a
+//   slant, where the one level of plain (not anisotropic) filtering blurs it across the screen
+//   by the steep direction's footprint.
 // - Bump (g_Bump not 0): the bump textures hold the normal in red (along u), green (along v)
 //   and blue (out of the surface), 128 for 0; they are blended like the layers, the slope is
 //   scaled by g_Bump and turned into the surface by a tangent frame from the screen-space
@@ -179,11 +182,11 @@ in vec4 v_ClipPos;
 #endif
 out vec4 o_Colour;
 
-// A layer's colour: the near and the far sampling, mixed by `farShare`.
+// A layer's colour: the near and the far sampling (half a mip level sharp), mixed by `farShare`.
 vec3 layerColour(sampler2D layer, float nearScale, float farScale, float farShare)
 {
-    vec3 nearColour = texture(layer, v_TexCoord * nearScale).rgb;
-    vec3 farColour = texture(layer, v_TexCoord * farScale).rgb;
+    vec3 nearColour = texture(layer, v_TexCoord * nearScale, -0.5).rgb;
+    vec3 farColour = texture(layer, v_TexCoord * farScale, -0.5).rgb;
     return mix(nearColour, farColour, farShare);
 }
 

@@ -476,7 +476,7 @@ TEST(MeshEffectDemoWorldTest, TheObjectsNameOnlyMeshesTexturesEffectsAndPassesTh
     // Seven shapes, the coordinate marker's seven parts, the sky's dome and the sun's disc.
     EXPECT_EQ(meshes.size(), 16u);
     EXPECT_EQ(textures, (std::set<std::wstring>{L"bricks", L"planks", L"stone", L"metal", L"normals", L"height",
-                                                L"grass", L"rock", L"sand", L"snow", L"water_normals"}));
+                                                L"grass", L"rock", L"sand", L"snow", L"ice", L"water_normals"}));
     EXPECT_EQ(namesOf(readDemoFile(L"textures.tex"), L"TEXTURCUBE"), (std::set<std::wstring>{L"sky", L"clouds"}));
     EXPECT_EQ(bundles, (std::set<std::wstring>{L"MeshFX", L"TerrainFX", L"SkyFX", L"WaterFX", L"IceFX"}));
     EXPECT_EQ(passes, (std::set<std::wstring>{L"Standard", L"Shadow", L"Water", L"Mirror", L"Marker"}));

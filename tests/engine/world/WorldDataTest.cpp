@@ -14,6 +14,7 @@
 #include "engine/core/Text.h"
 #include "engine/render3d/CameraManager.h"
 #include "engine/render3d/DirectionalCamera.h"
+#include "engine/render3d/ForwardRenderer.h"
 #include "engine/render3d/LookAtCamera.h"
 #include "engine/render3d/RenderManager.h"
 #include "engine/render3d/RenderPass.h"
@@ -32,6 +33,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -315,6 +317,151 @@ TEST(WorldViewTest, TheWorldsCamerasJoinTheManagerAndTheActiveOneDrivesTheView)
     }
     EXPECT_TRUE(cameras->getCameras().empty()) << "the world's cameras leave with the view";
     EXPECT_EQ(cameras->getActiveCamera(), nullptr);
+}
+
+// The height of the terrain as drawn at (x, z), between its grid's vertices (bilinear, inside
+// the grid's stretched border rows): the grid's own height queries map a point to the grid by
+// the terrain's size alone, which lands up to a cell away from the vertices that are drawn.
+float drawnHeightAt(const HeightMapObjekt& terrain, float x, float z)
+{
+    const unsigned size = terrain.getGridSize();
+    const float x1 = terrain.getVertex(1, 1).position.x, z1 = terrain.getVertex(1, 1).position.z;
+    const float step = terrain.getVertex(2, 1).position.x - x1;
+    const float fi = (x - x1) / step + 1.0f, fj = (z - z1) / step + 1.0f;
+    const unsigned i = unsigned(std::clamp(fi, 1.0f, float(size - 3))), j = unsigned(std::clamp(fj, 1.0f, float(size - 3)));
+    const float tx = fi - float(i), tz = fj - float(j);
+    auto y = [&](unsigned a, unsigned b) { return terrain.getVertex(a, b).position.y; };
+    return (y(i, j) * (1 - tx) + y(i + 1, j) * tx) * (1 - tz) + (y(i, j + 1) * (1 - tx) + y(i + 1, j + 1) * tx) * tz;
+}
+
+TEST(WorldViewTest, TheLakesBankRisesOutOfTheWaterWellInsideItsSurfaceAllRound)
+{
+    ViewScene scene;
+    ASSERT_EQ(scene.view.load(L"data/World/Demo"), 6);
+    auto* ground = dynamic_cast<HeightMapObjekt*>(scene.objects.find(L"Tal"));
+    BaseObjekt* lake = scene.objects.find(L"See");
+    BaseObjekt* pillar = scene.objects.find(L"Saeule_See");
+    ASSERT_TRUE(ground && lake && pillar);
+    const float water = lake->getPosition().y;
+    const float centreX = lake->getPosition().x, centreZ = lake->getPosition().z;
+    // The water is the 10 x 10 plane, scaled.
+    const float halfX = 5.0f * lake->getScale().x, halfZ = 5.0f * lake->getScale().z;
+
+    // Along rays from the centre: the ground comes out of the water once, at least 1.5 units
+    // inside the surface's edge, and stays out up to the edge, so that no edge of the surface
+    // shows over ground below it; the shore is round, not drawn out or dented.
+    float nearest = 1e30f, farthest = 0.0f;
+    for (int ray = 0; ray < 72; ++ray) {
+        const float angle = float(ray) * 2.0f * float(D3DX_PI) / 72.0f;
+        const float dx = std::cos(angle), dz = std::sin(angle);
+        const float toEdge = std::min(halfX / std::max(std::fabs(dx), 1e-6f), halfZ / std::max(std::fabs(dz), 1e-6f));
+        float shore = -1.0f;
+        for (float r = 0.0f; r <= toEdge; r += 0.05f) {
+            const bool dry = drawnHeightAt(*ground, centreX + dx * r, centreZ + dz * r) > water;
+            if (dry && shore < 0.0f)
+                shore = r;
+            EXPECT_TRUE(dry || shore < 0.0f) << "ray " << ray << ": the ground dips under the water again at " << r;
+            if (!dry && shore >= 0.0f)
+                break;
+        }
+        ASSERT_GE(shore, 0.0f) << "ray " << ray << ": the ground stays under the water up to the surface's edge";
+        EXPECT_LE(shore, toEdge - 1.5f) << "ray " << ray;
+        nearest = std::min(nearest, shore);
+        farthest = std::max(farthest, shore);
+    }
+    EXPECT_LT(farthest, nearest * 1.15f) << "shore between " << nearest << " and " << farthest << " from the centre";
+
+    // The shore pillar (0.6 across) stands on dry ground, its foot on it all round.
+    const D3DXVECTOR3& foot = pillar->getPosition();
+    for (int point = 0; point <= 8; ++point) {
+        const float angle = float(point) * 2.0f * float(D3DX_PI) / 8.0f, r = point == 8 ? 0.0f : 0.3f;
+        const float height = drawnHeightAt(*ground, foot.x + r * std::cos(angle), foot.z + r * std::sin(angle));
+        EXPECT_GT(height, water + 0.1f) << "point " << point;
+        EXPECT_NEAR(height, foot.y, 0.2f) << "point " << point;
+    }
+}
+
+TEST(WorldViewTest, TheShoreIsDrawnWithTheFinestTrianglesSeenFromAcrossTheLake)
+{
+    // Where the terrain's level of detail leaves coarse triangles along the shore, the water
+    // line follows their long straight edges and the lake looks cut from a polygon.
+    ViewScene scene;
+    ASSERT_EQ(scene.view.load(L"data/World/Demo"), 6);
+    auto* ground = dynamic_cast<HeightMapObjekt*>(scene.objects.find(L"Tal"));
+    BaseObjekt* lake = scene.objects.find(L"See");
+    ASSERT_TRUE(ground && lake);
+    EXPECT_EQ(runCommand(L"CAM_setActiveCamera See"), L"Camera ist Aktiv!");
+    scene.frame();
+    // The frame's last draw of the ground may be a mirror's; the view's own one again.
+    Camera* see = CameraManager::getInstance()->getCamera(L"See");
+    ASSERT_NE(see, nullptr);
+    ground->calcCameraParams(see, nullptr);
+    ground->render(see);
+
+    ASSERT_NE(ground->getIndexBuffer(), nullptr);
+    void* bytes = nullptr;
+    ASSERT_TRUE(SUCCEEDED(ground->getIndexBuffer()->Lock(0, 0, &bytes, D3DLOCK_READONLY)));
+    const auto* indices = static_cast<const std::uint32_t*>(bytes);
+    const std::vector<TerrainVertex>& vertices = ground->getVertices();
+    const float water = lake->getPosition().y;
+    const D3DXVECTOR2 centre(lake->getPosition().x, lake->getPosition().z);
+    // The longest side of a triangle of one grid cell: its diagonal.
+    const D3DXVECTOR3 cell = ground->getVertex(2, 2).position - ground->getVertex(1, 1).position;
+    const float finest = std::sqrt(cell.x * cell.x + cell.z * cell.z) * 1.01f;
+    int shoreTriangles = 0;
+    for (std::uint32_t t = 0; t + 2 < ground->getIndexCount(); t += 3) {
+        const D3DXVECTOR3* corner[3];
+        int wet = 0;
+        for (int k = 0; k < 3; ++k) {
+            ASSERT_LT(indices[t + k], vertices.size());
+            corner[k] = &vertices[indices[t + k]].position;
+            wet += corner[k]->y < water ? 1 : 0;
+        }
+        const D3DXVECTOR2 middle((corner[0]->x + corner[1]->x + corner[2]->x) / 3.0f,
+                                 (corner[0]->z + corner[1]->z + corner[2]->z) / 3.0f);
+        const D3DXVECTOR2 fromCentre = middle - centre;
+        if (wet == 0 || wet == 3 || D3DXVec2Length(&fromCentre) > 15.0f)
+            continue;
+        ++shoreTriangles;
+        for (int k = 0; k < 3; ++k) {
+            const D3DXVECTOR3 side = *corner[(k + 1) % 3] - *corner[k];
+            EXPECT_LE(std::sqrt(side.x * side.x + side.z * side.z), finest)
+                << "a shore triangle around (" << middle.x << ", " << middle.y << ")";
+        }
+    }
+    ground->getIndexBuffer()->Unlock();
+    EXPECT_GT(shoreTriangles, 40) << "the shore runs all round the lake";
+}
+
+TEST(WorldViewTest, SeeThroughObjectsDrawNoEarlierThanTheGroundBehindThem)
+{
+    // A see-through object drawn before the ground writes its depth first, and the ground
+    // behind it is then never drawn: the sky shows through it instead. The sky's layers, drawn
+    // first by their priority, are meant to lie behind everything.
+    ViewScene scene;
+    ASSERT_EQ(scene.view.load(L"data/World/Demo"), 6);
+    BaseObjekt* ground = scene.objects.find(L"Tal");
+    ASSERT_NE(ground, nullptr);
+    const std::vector<RenderPass*>& passes = scene.renderManager.getForwardRenderer().getRenderPasses(0);
+    auto firstPassDrawing = [&](const BaseObjekt& object) {
+        for (size_t i = 0; i < passes.size(); ++i)
+            if (object.isInRenderPass(passes[i]->getRenderPassNames()))
+                return i;
+        return passes.size();
+    };
+    const size_t groundPass = firstPassDrawing(*ground);
+    ASSERT_LT(groundPass, passes.size());
+    std::vector<BaseObjekt*> inGraph;
+    scene.graph.getAllObjects(inGraph);
+    int seeThrough = 0;
+    for (BaseObjekt* object : inGraph) {
+        if (!object->isTransparent() || object->getPriority() != 0)
+            continue;
+        ++seeThrough;
+        EXPECT_GE(firstPassDrawing(*object), groundPass)
+            << toNarrow(object->getName()) << " draws in " << toNarrow(passes[firstPassDrawing(*object)]->getName());
+    }
+    EXPECT_GE(seeThrough, 4) << "the glass, the tower, the lake and the ice";
 }
 
 TEST(WorldViewTest, AFolderMissingFilesLoadsWhatItHasAndNamesWhatIsMissing)
