@@ -137,8 +137,6 @@ void BM_CubeTargetSixFaces(benchmark::State& state)
     device.SetIndices(nullptr);
     device.endScene();
     device.SetRenderState(D3DRS_ZENABLE, D3DZB_FALSE);
-    state.SetItemsProcessed(state.iterations() * 6);
-    state.counters["faces/s"] = benchmark::Counter(double(state.iterations()) * 6, benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_CubeTargetSixFaces)->Unit(benchmark::kMicrosecond);
 
