@@ -977,6 +977,13 @@ void D3DDevice::finishDraw()
 
 // [SECTION] Copies between targets
 
+HRESULT D3DDevice::GetRenderTargetData(GLTexture* renderTarget, GLTexture* destination)
+{
+    if (!renderTarget || !destination)
+        return D3DERR_INVALIDCALL;
+    return renderTarget->copyTargetTo(*destination);
+}
+
 HRESULT D3DDevice::StretchRect(GLRenderTarget* source, const RECT* sourceRect, GLRenderTarget* dest,
                                const RECT* destRect, DWORD filter)
 {
@@ -995,6 +1002,9 @@ HRESULT D3DDevice::StretchRect(GLRenderTarget* source, const RECT* sourceRect, G
     };
     if (!inside(from, fromWhole) || !inside(to, toWhole) || (filter != D3DTEXF_POINT && filter != D3DTEXF_LINEAR
                                                              && filter != D3DTEXF_NONE))
+        return D3DERR_INVALIDCALL;
+    const bool overlap = from.left < to.right && to.left < from.right && from.top < to.bottom && to.top < from.bottom;
+    if (source == dest && overlap)
         return D3DERR_INVALIDCALL;
     // Texture targets keep row 0 at GL row 0; the back buffer's GL rows start at the bottom.
     auto glTop = [](GLRenderTarget* target, LONG row, LONG height) { return target ? row : height - row; };

@@ -224,9 +224,18 @@ public:
 
     // Copies a rectangle of one target into a rectangle of another (null target: the back
     // buffer; null rectangle: the whole target), stretched with D3DTEXF_POINT or
-    // D3DTEXF_LINEAR. Rows count from the top on both sides. The current target stays.
+    // D3DTEXF_LINEAR (D3DTEXF_NONE copies as POINT). Rows count from the top on both sides.
+    // Targets of different sizes and formats copy into each other (8-bit, L16 and float
+    // targets alike; an 8-bit target clamps what it takes to 0..1). The current target stays.
+    // D3DERR_INVALIDCALL for an empty rectangle or one reaching outside its target, another
+    // filter, or overlapping rectangles of the same target (GL leaves that copy undefined).
     HRESULT StretchRect(GLRenderTarget* source, const RECT* sourceRect, GLRenderTarget* dest, const RECT* destRect,
                         DWORD filter);
+    // Copies level 0 of a 2D render-target texture into level 0 of a SYSTEMMEM texture of the
+    // same size and format (the CPU copy then holds the GPU's image, rows from the top), as
+    // Direct3D's GetRenderTargetData; see GLTexture::copyTargetTo. D3DERR_INVALIDCALL for a
+    // null texture and as copyTargetTo.
+    HRESULT GetRenderTargetData(GLTexture* renderTarget, GLTexture* destination);
 
     // Draws into a texture target from now on; null returns to the back buffer. As in
     // Direct3D, the viewport becomes the whole new target and the scissor rectangle too.
@@ -260,7 +269,9 @@ public:
     void setClipControlForTests(bool on);
 
     // Reads the current target's pixels: `width` x `height` values 0xAARRGGBB, row 0 at the
-    // top. False when nothing can be read.
+    // top, each channel clamped to 0..1 and taken to 8 bits (an L16 target gives its value in
+    // red, green and blue 0, alpha 1: read float and L16 targets exactly through
+    // GLTexture::readBack). False when nothing can be read.
     bool readPixels(std::vector<DWORD>& pixels, UINT& width, UINT& height);
 
     // The parameters in use.

@@ -9,7 +9,9 @@
 // smaller levels when it has D3DUSAGE_AUTOGENMIPMAP (every level is then the 2 x 2 mean of the
 // one above, for R32F shadow maps as for X8R8G8B8 reflection maps). The framebuffer and its
 // depth buffer are made at the first BeginScene on a texture and kept while the same texture is
-// drawn into.
+// drawn into. A cube-map pass draws its six faces through one helper of the cube's edge:
+// `BeginScene (cube, face, viewport)` moves the same framebuffer from face to face (see
+// GLRenderTarget.h for which way round a face is drawn).
 //
 // What passes drawing into a texture can rely on (pinned by
 // tests/engine/devices/D3DRenderToSurfaceTest.cpp):
@@ -27,6 +29,7 @@
 //   on the screen: a world plane becomes one through transpose(inverse(view x projection)).
 
 #include "engine/devices/D3DDevice.h"
+#include "engine/devices/GLTexture.h"
 
 #include <memory>
 
@@ -46,6 +49,10 @@ public:
     // D3DERR_INVALIDCALL while a scene is open, for a null texture, one that is no render
     // target or has another size than this helper's, or a viewport that does not fit.
     HRESULT BeginScene(GLTexture* surface, const D3DVIEWPORT9* viewport);
+    // Makes one face of a render-target cube texture the device's target, as `BeginScene`
+    // does for a 2D texture. D3DERR_INVALIDCALL as there, for a texture that is no cube and
+    // for a face past the sixth.
+    HRESULT BeginScene(GLTexture* cube, D3DCUBEMAP_FACES face, const D3DVIEWPORT9* viewport);
     // Puts the outer target and viewport back; with D3DUSAGE_AUTOGENMIPMAP the texture's
     // smaller levels are rebuilt (`mipFilter` is accepted for Direct3D's signature).
     // D3DERR_INVALIDCALL when no scene is open.
@@ -58,6 +65,9 @@ public:
     D3DFORMAT getFormat() const { return m_format; }
 
 private:
+    // Shared by both BeginScene: checks, finds or makes the target, switches the device.
+    HRESULT begin(GLTexture* surface, bool cube, D3DCUBEMAP_FACES face, const D3DVIEWPORT9* viewport);
+
     D3DDevice& m_device;
     UINT m_width;
     UINT m_height;

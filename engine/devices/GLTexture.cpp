@@ -45,7 +45,7 @@ constexpr FormatInfo kFormats[] = {
     {D3DFMT_A8, 1, GL_R8, GL_RED, GL_UNSIGNED_BYTE, {ZERO, ZERO, ZERO, R}, false},
     {D3DFMT_L8, 1, GL_R8, GL_RED, GL_UNSIGNED_BYTE, {R, R, R, ONE}, false},
     {D3DFMT_A8L8, 2, GL_RG8, GL_RG, GL_UNSIGNED_BYTE, {R, R, R, G}, false},
-    {D3DFMT_L16, 2, GL_R16, GL_RED, GL_UNSIGNED_SHORT, {R, R, R, ONE}, false},
+    {D3DFMT_L16, 2, GL_R16, GL_RED, GL_UNSIGNED_SHORT, {R, R, R, ONE}, true},
     {D3DFMT_G16R16, 4, GL_RG16, GL_RG, GL_UNSIGNED_SHORT, {R, G, ONE, ONE}, true},
     {D3DFMT_A16B16G16R16, 8, GL_RGBA16, GL_RGBA, GL_UNSIGNED_SHORT, {R, G, B, A}, true},
     {D3DFMT_R16F, 2, GL_R16F, GL_RED, GL_HALF_FLOAT, {R, ONE, ONE, ONE}, true},
@@ -411,8 +411,8 @@ std::unique_ptr<GLTexture> GLTexture::createAny(D3DRESOURCETYPE type, UINT width
                             " is not allowed");
         return nullptr;
     }
-    if ((usage & D3DUSAGE_RENDERTARGET) && type != D3DRTYPE_TEXTURE) {
-        setError(error, "volume and cube textures cannot be render targets");
+    if ((usage & D3DUSAGE_RENDERTARGET) && type == D3DRTYPE_VOLUMETEXTURE) {
+        setError(error, "volume textures cannot be render targets");
         return nullptr;
     }
     if ((usage & D3DUSAGE_RENDERTARGET) && (!info->renderable || pool != D3DPOOL_DEFAULT)) {
@@ -738,6 +738,24 @@ bool GLTexture::readBack(UINT level)
     return true;
 }
 
+HRESULT GLTexture::copyTargetTo(GLTexture& destination)
+{
+    if (m_type != D3DRTYPE_TEXTURE || !isRenderTarget() || m_name == 0 || &destination == this ||
+        destination.m_type != D3DRTYPE_TEXTURE || destination.m_format != m_format ||
+        destination.m_pool != D3DPOOL_SYSTEMMEM || destination.m_levelCount == 0 ||
+        destination.m_levels[0].width != m_levels[0].width || destination.m_levels[0].height != m_levels[0].height ||
+        destination.m_levels[0].locked)
+        return D3DERR_INVALIDCALL;
+    const FormatInfo* info = findFormat(m_format);
+    Level& to = destination.m_levels[0];
+    to.data.resize(levelSizeFor(m_format, to.width, to.height));
+    BindingGuard guard(m_name);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glPixelStorei(GL_PACK_ROW_LENGTH, 0);
+    glGetTexImage(GL_TEXTURE_2D, 0, info->glFormat, info->glType, to.data.data());
+    return D3D_OK;
+}
+
 // [SECTION] CPU copy
 
 bool GLTexture::isByteRgba() const
@@ -877,9 +895,24 @@ GLTexture::Level* GLTexture::findLevel(UINT face, UINT level)
 HRESULT GLTexture::LockRect(D3DCUBEMAP_FACES face, UINT level, D3DLOCKED_RECT* locked, const RECT* rect, DWORD flags)
 {
     Level* l = m_type == D3DRTYPE_CUBETEXTURE ? findLevel(face, level) : nullptr;
-    if (!l)
+    if (!l || !locked || l->locked)
         return D3DERR_INVALIDCALL;
+    if (isRenderTarget() && !(flags & D3DLOCK_DISCARD))
+        readBack(face, level);
     return lockLevel(*l, locked, rect, flags);
+}
+
+bool GLTexture::readBack(D3DCUBEMAP_FACES face, UINT level)
+{
+    Level* l = m_type == D3DRTYPE_CUBETEXTURE ? findLevel(face, level) : nullptr;
+    if (!l || m_name == 0 || isCompressed(m_format))
+        return false;
+    const FormatInfo* info = findFormat(m_format);
+    BindingGuard guard(m_name, GL_TEXTURE_CUBE_MAP);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glPixelStorei(GL_PACK_ROW_LENGTH, 0);
+    glGetTexImage(GL_TEXTURE_CUBE_MAP_POSITIVE_X + face, GLint(level), info->glFormat, info->glType, l->data.data());
+    return true;
 }
 
 HRESULT GLTexture::UnlockRect(D3DCUBEMAP_FACES face, UINT level)

@@ -24,7 +24,14 @@
 // (GL_TEXTURE_CUBE_MAP) keep six faces in Direct3D's order +X, -X, +Y, -Y, +Z, -Z, each with
 // its own mip chain, and are locked by face and level. A face's row 0 goes to GL as its first
 // row: OpenGL's cube map face layout is Direct3D's, so directions sample the same texels.
-// Neither can be a render target here.
+// A cube texture can be a render target: each face is drawn into through a `GLRenderTarget`
+// made for that face (GLRenderTarget::createFace), and what a camera with Direct3D's face up
+// vectors draws into a face samples the right way round along its axis (see GLRenderTarget.h).
+// Volume textures cannot be render targets.
+//
+// Render targets are drawn in A8R8G8B8, X8R8G8B8, A8B8G8R8, X8B8G8R8, the 16-bit RGB formats,
+// A2R10G10B10, L16 (GL R16, sampled as (l, l, l, 1)), G16R16, A16B16G16R16 and the float
+// formats; `readBack` and `LockRect` read them back in the Direct3D layout, rows from the top.
 
 #include "engine/graphics/D3DFormat.h"
 #include "platform/WinTypes.h"
@@ -139,7 +146,7 @@ public:
     // whenever level 0 changes. DEFAULT and MANAGED textures need a current GL context.
     // Null, with the reason in `error`, for an edge of 0 or above `getMaxSize`, a format this
     // device does not have, a render target in a format that cannot be drawn into
-    // (compressed, A8, L8, A8L8, L16) or outside the DEFAULT pool, or when GL refuses.
+    // (compressed, A8, L8, A8L8) or outside the DEFAULT pool, or when GL refuses.
     static std::unique_ptr<GLTexture> create(UINT width, UINT height, UINT levels, DWORD usage, D3DFORMAT format,
                                              D3DPOOL pool, std::string* error = nullptr);
 
@@ -151,8 +158,9 @@ public:
     static std::unique_ptr<GLTexture> createVolume(UINT width, UINT height, UINT depth, UINT levels, DWORD usage,
                                                    D3DFORMAT format, D3DPOOL pool, std::string* error = nullptr);
     // Creates a cube texture with square faces of `size` texels, all 0; levels, usage and pools
-    // as for `create`. Null, with the reason in `error`, for a size of 0 or above `getMaxSize`, six
-    // faces of more than 256 MB, render-target usage, or as `create`.
+    // as for `create` (a render target's faces are drawn into through GLRenderTarget::createFace).
+    // Null, with the reason in `error`, for a size of 0 or above `getMaxSize`, six faces of more
+    // than 256 MB, or as `create`.
     static std::unique_ptr<GLTexture> createCube(UINT size, UINT levels, DWORD usage, D3DFORMAT format, D3DPOOL pool,
                                                  std::string* error = nullptr);
 
@@ -194,7 +202,8 @@ public:
     // Unlocks a level of a volume texture: unless the lock was read-only the level goes to the
     // GPU (and, with AUTOGENMIPMAP, level 0 rebuilds the smaller ones).
     HRESULT UnlockBox(UINT level);
-    // Locks a rectangle of a level of one face of a cube texture, as `LockRect` does for 2D.
+    // Locks a rectangle of a level of one face of a cube texture, as `LockRect` does for 2D (a
+    // render target's face is read back from the GPU first).
     HRESULT LockRect(D3DCUBEMAP_FACES face, UINT level, D3DLOCKED_RECT* locked, const RECT* rect, DWORD flags);
     // Unlocks a level of one face of a cube texture, as `UnlockRect` does for 2D.
     HRESULT UnlockRect(D3DCUBEMAP_FACES face, UINT level);
@@ -208,6 +217,14 @@ public:
     // Refreshes the CPU copy of a level from the GPU (render targets after drawing). False
     // when the level does not exist or the texture has no GL texture or is compressed.
     bool readBack(UINT level = 0);
+    // Refreshes the CPU copy of a level of one face of a cube texture from the GPU. False as
+    // `readBack`, and for another kind of texture or a face past the sixth.
+    bool readBack(D3DCUBEMAP_FACES face, UINT level);
+    // Copies level 0 of this 2D render target, as the GPU holds it, into level 0 of the CPU copy
+    // of `destination` (Direct3D's GetRenderTargetData), rows from the top. D3DERR_INVALIDCALL
+    // unless `destination` is another unlocked 2D texture of the SYSTEMMEM pool with the same
+    // format and level-0 size.
+    HRESULT copyTargetTo(GLTexture& destination);
     // The CPU copy of a level (Direct3D layout, pitch `getPitch`); empty past the last level
     // and while the copy is released (see releaseCpuCopy).
     const std::vector<BYTE>& getLevelData(UINT level) const;

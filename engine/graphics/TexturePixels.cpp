@@ -165,8 +165,9 @@ bool readPixelValue(D3DFORMAT format, const std::uint8_t* p, D3DXCOLOR& out)
         c = D3DXCOLOR(std::int16_t(word(p, 0)) / 65535.0f + 0.5f, std::int16_t(word(p, 1)) / 65535.0f + 0.5f, 0.0f, 1.0f);
         break;
     case D3DFMT_L16: {
+        // Luminance alone: alpha is 1, as the device samples it.
         const float l = word(p, 0) / 65535.0f;
-        c = D3DXCOLOR(l, l, l, l);
+        c = D3DXCOLOR(l, l, l, 1.0f);
         break;
     }
     case D3DFMT_R16F: {

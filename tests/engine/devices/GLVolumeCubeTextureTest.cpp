@@ -308,7 +308,8 @@ TEST_F(GLVolumeCubeTextureTest, MipChainsAndRefusals)
         {"volume render target", GLTexture::createVolume(4, 4, 4, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT)},
         {"cube of size 0", GLTexture::createCube(0, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED)},
         {"cube of 6 x 256 MB", GLTexture::createCube(8192, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_SYSTEMMEM)},
-        {"cube render target", GLTexture::createCube(4, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT)},
+        {"cube render target outside the default pool",
+         GLTexture::createCube(4, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED)},
         {"cube of unknown format", GLTexture::createCube(4, 1, 0, D3DFORMAT(12345), D3DPOOL_MANAGED)},
     };
     for (const Refusal& r : refusals)

@@ -9,6 +9,7 @@
 
 #include "engine/core/XMLFile.h"
 #include "engine/core/XMLNode.h"
+#include "engine/devices/GLRenderTarget.h"
 #include "engine/graphics/TextureCube.h"
 
 #include <gtest/gtest.h>
@@ -113,6 +114,32 @@ TEST_F(TextureCubeTest, CreateEmptyKeepsTheRequestedSize)
     TextureCube plain;
     ASSERT_TRUE(plain.createEmpty(100, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED));
     EXPECT_EQ(plain.getCubeTexture()->getSize(), 100u);
+}
+
+TEST_F(TextureCubeTest, RenderTargetCubesAreMadeEmptyOrFromADefinitionAndStayTargetsAfterAReset)
+{
+    TextureCube empty;
+    ASSERT_TRUE(empty.createEmpty(16, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT));
+    const std::uint16_t colours[6] = {0xF800, 0x07E0, 0x001F, 0xFFE0, 0xF81F, 0x07FF};
+    const std::string path = write("target.dds", DdsTestFiles::solidDxt1CubeDds(8, 1, colours));
+    TextureCube defined;
+    ASSERT_TRUE(loadDefinition(defined, "<TEXTURCUBE NAME=\"mirror\"><FILE_INFO Pool=\"DEFAULT\" Format=\"A8R8G8B8\">"
+                                        "<Usage> \"|RENDERTARGET|\" </Usage></FILE_INFO>"
+                                        "<FILE FILENAME=\"" + path + "\"/></TEXTURCUBE>"));
+    EXPECT_EQ(faceTexel(defined, 2, 0, 3, 3), 0xFF0000FFu);  // the file's faces, as a start
+    for (TextureCube* cube : {&empty, &defined}) {
+        SCOPED_TRACE(cube == &empty ? "empty" : "defined");
+        // Its faces can be drawn into, before and after the device was lost and reset.
+        for (int round = 0; round < 2; ++round) {
+            ASSERT_NE(cube->getCubeTexture(), nullptr);
+            GLTexture& device = *cube->getCubeTexture()->getGLTexture();
+            EXPECT_TRUE(device.isRenderTarget());
+            EXPECT_TRUE(GLRenderTarget::createFace(device, D3DCUBEMAP_FACE_NEGATIVE_Z, true));
+            cube->onLostDevice();
+            EXPECT_EQ(cube->getCubeTexture(), nullptr);
+            cube->onResetDevice();
+        }
+    }
 }
 
 TEST_F(TextureCubeTest, BrokenFilesMakeNoTexture)

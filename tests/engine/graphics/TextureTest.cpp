@@ -397,6 +397,38 @@ TEST_F(TextureTest, DefaultPoolRenderTargetCannotSuspend)
     EXPECT_FALSE(target.isSuspended());
 }
 
+TEST_F(TextureTest, AnL16TargetsCopyInSystemMemoryReadsAtUVFromTheTopLeftAsLuminance)
+{
+    // A depth image in an L16 target: 0.75 at the top-left texel, 0.25 elsewhere.
+    auto target = GLTexture::create(8, 4, 1, D3DUSAGE_RENDERTARGET, D3DFMT_L16, D3DPOOL_DEFAULT);
+    ASSERT_TRUE(target);
+    D3DLOCKED_RECT locked{};
+    ASSERT_EQ(target->LockRect(0, &locked, nullptr, 0), D3D_OK);
+    for (unsigned y = 0; y < 4; ++y)
+        for (unsigned x = 0; x < 8; ++x) {
+            const std::uint16_t value = x == 0 && y == 0 ? 49151 : 16384;
+            std::memcpy(static_cast<BYTE*>(locked.pBits) + y * unsigned(locked.Pitch) + x * 2, &value, 2);
+        }
+    ASSERT_EQ(target->UnlockRect(0), D3D_OK);
+
+    Texture2D copy;
+    ASSERT_TRUE(copy.createEmpty(8, 4, 1, 0, D3DFMT_L16, D3DPOOL_SYSTEMMEM));
+    ASSERT_EQ(target->copyTargetTo(*copy.getTextureRef()->getGLTexture()), D3D_OK);
+    struct Case {
+        float u, v, luminance;
+    };
+    for (const Case& c : {Case{0.0f, 0.0f, 49151 / 65535.0f}, Case{0.2f, 0.0f, 16384 / 65535.0f},
+                          Case{0.0f, 0.3f, 16384 / 65535.0f}, Case{0.99f, 0.99f, 16384 / 65535.0f}}) {
+        D3DXCOLOR colour;
+        ASSERT_TRUE(copy.readPixelAtUV(colour, c.u, c.v)) << c.u << "," << c.v;
+        EXPECT_FLOAT_EQ(colour.r, c.luminance);
+        EXPECT_FLOAT_EQ(colour.b, c.luminance);
+        EXPECT_EQ(colour.a, 1.0f);  // no alpha in L16
+    }
+    D3DXCOLOR colour;
+    EXPECT_FALSE(copy.readPixelAtUV(colour, 1.0f, 0.0f));
+}
+
 TEST_F(TextureTest, CloneSharesOrReplacesDeviceTexture)
 {
     Texture2D texture;
