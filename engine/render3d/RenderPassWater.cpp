@@ -120,21 +120,49 @@ D3DVIEWPORT9 mirrorTargetViewport(D3DDevice& device, UINT edge)
 // most, and for the filter.
 constexpr float kMirrorImageMargin = 1.0f / 16.0f;
 
-// The part of a target of `edge` texels that a surface can read: where the camera sees the
-// object's world box, in the images' texture space (u to the right, v down, as the surfaces
-// read them through the texture projection), grown by kMirrorImageMargin. The whole target
-// when a corner of the box lies at or behind the eye.
-RECT mirrorImageRect(BaseObjekt& object, const Camera& camera, UINT edge)
+// The points of the object's world box in the camera's clip space that lie on or in front
+// of the camera's near plane: the corners there, and where the box's edges cross the plane.
+std::vector<D3DXVECTOR4> boxInFrontOfCamera(BaseObjekt& object, const Camera& camera)
 {
-    const RECT whole{0, 0, LONG(edge), LONG(edge)};
     D3DXVECTOR3 corners[8];
     object.getBoundingBox().getCorners(corners);
+    D3DXVECTOR3 view[8];
+    for (int i = 0; i < 8; ++i)
+        D3DXVec3TransformCoord(&view[i], &corners[i], &camera.getViewMatrix());
+    double nearDistance = 0.0, farDistance = 0.0;
+    camera.getNearFar(nearDistance, farDistance);
+    const float nearZ = std::max(float(nearDistance), 1e-4f);
+    std::vector<D3DXVECTOR3> inFront;
+    for (int i = 0; i < 8; ++i) {
+        if (view[i].z >= nearZ)
+            inFront.push_back(view[i]);
+        for (int bit = 1; bit < 8; bit <<= 1) {
+            const int j = i | bit; // each edge once, from its corner with the bit clear
+            if (j == i || (view[i].z >= nearZ) == (view[j].z >= nearZ))
+                continue;
+            const float t = (nearZ - view[i].z) / (view[j].z - view[i].z);
+            inFront.push_back(view[i] + (view[j] - view[i]) * t);
+        }
+    }
+    std::vector<D3DXVECTOR4> points(inFront.size());
+    for (std::size_t i = 0; i < inFront.size(); ++i)
+        D3DXVec3Transform(&points[i], &inFront[i], &camera.getProjectionMatrix());
+    return points;
+}
+
+// The part of a target of `edge` texels that a surface can read: where the camera sees the
+// object's world box (the part in front of the near plane), in the images' texture space (u to
+// the right, v down, as the surfaces read them through the texture projection), grown by
+// kMirrorImageMargin. Empty when the box lies wholly behind the near plane.
+RECT mirrorImageRect(BaseObjekt& object, const Camera& camera, UINT edge)
+{
+    const std::vector<D3DXVECTOR4> points = boxInFrontOfCamera(object, camera);
+    if (points.empty())
+        return RECT{0, 0, 0, 0};
     float minU = 1.0f, maxU = 0.0f, minV = 1.0f, maxV = 0.0f;
-    for (const D3DXVECTOR3& corner : corners) {
-        D3DXVECTOR4 clip;
-        D3DXVec3Transform(&clip, &corner, &camera.getViewProjectionMatrix());
-        if (!(clip.w > 1e-4f))
-            return whole;
+    for (const D3DXVECTOR4& clip : points) {
+        if (!(clip.w > 0.0f))
+            return RECT{0, 0, LONG(edge), LONG(edge)}; // a projection this does not know: all of it
         const float u = 0.5f + 0.5f * clip.x / clip.w;
         const float v = 0.5f - 0.5f * clip.y / clip.w;
         minU = std::min(minU, u);
