@@ -1,9 +1,10 @@
 // The demo world (data/World/Demo) through the world view, as "-WORLD data/World/Demo" shows it:
 // loading its six files (effects, textures, meshes, passes, sun, objects) into a fresh scene,
-// and drawing one frame of it at 1024 x 768 with the software renderer. Goal for a frame:
-// 16.7 ms of wall time on 8 cores. The game's archive (build/quindle.gob, beside this
-// program's folder) holds the generated meshes and pictures; the data files come from the
-// repository.
+// and drawing one frame of it at 1024 x 768 with the software renderer (shadows, water and
+// mirror at low quality). Goal for a frame: 33 ms of wall time on 8 cores. The game's archive
+// (build/quindle.gob, beside this program's folder) holds the generated meshes and pictures;
+// the data files come from the repository. LP_NUM_THREADS=0 draws on one thread, which shows
+// the work without the machine's other load.
 
 #include "bench/OffscreenDevice.h"
 

@@ -81,6 +81,18 @@ void fitSlice(Camera& camera, LookAtCamera& light, float sliceNear, float sliceF
     light.fitToFrustum(camera);
 }
 
+// The receivers that can show in the camera's current slice: those whose world box touches
+// its frustum, and those that move with the camera (their box says nothing about where
+// they show).
+std::vector<BaseObjekt*> receiversInSlice(const Camera& slice, const std::vector<BaseObjekt*>& receivers)
+{
+    std::vector<BaseObjekt*> inSlice;
+    for (BaseObjekt* object : receivers)
+        if (object->getMoveWithCameraMode() != 0 || slice.classifyBox(object->getBoundingBox()) != 0)
+            inSlice.push_back(object);
+    return inSlice;
+}
+
 // Draws the casters pass into the map for the light camera: the map cleared to the farthest
 // depth first.
 void drawCasters(D3DRenderToSurface& renderToSurface, GLTexture* surface, const D3DVIEWPORT9& viewport,
@@ -319,11 +331,9 @@ void RenderPassShadow::renderSlices(Camera& camera, std::vector<BaseObjekt*>& re
 {
     D3DDevice& device = *m_d3d->getDevice();
     RenderParams params;
-    params.objects = receivers;
     params.useObjects = true;
     params.sort = true;
     params.switchBlending = true;
-    setRenderParams(params);
 
     double nearDistance = 0.0, farDistance = 0.0;
     camera.getNearFar(nearDistance, farDistance);
@@ -340,8 +350,14 @@ void RenderPassShadow::renderSlices(Camera& camera, std::vector<BaseObjekt*>& re
     for (int i = splits - 1; i >= 0; --i) {
         const float sliceNear = distances[std::size_t(i)];
         const float sliceFar = distances[std::size_t(i) + 1] + 1.0f;
-        const bool inScene = device.endScene() == D3D_OK;
         fitSlice(camera, m_lightCamera, sliceNear, sliceFar, m_settings.nearOffset);
+        // A slice no receiver reaches shows no shadow: neither its map nor its receivers are
+        // drawn. The others draw only the receivers that reach them.
+        params.objects = receiversInSlice(camera, receivers);
+        if (params.objects.empty())
+            continue;
+        setRenderParams(params);
+        const bool inScene = device.endScene() == D3D_OK;
         drawCasters(*m_renderToSurface, m_shadowMap.get(), m_viewport, m_depthPass, m_lightCamera, device, true);
         if (inScene)
             device.beginScene();

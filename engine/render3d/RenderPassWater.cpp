@@ -11,6 +11,8 @@
 #include "engine/render3d/SceneGraph.h"
 #include "engine/world/WaterObjekt.h"
 
+#include <algorithm>
+#include <cmath>
 #include <utility>
 #include <vector>
 
@@ -113,6 +115,97 @@ D3DVIEWPORT9 mirrorTargetViewport(D3DDevice& device, UINT edge)
     return viewport;
 }
 
+// What a surface's image rectangle grows by on each side, as a share of the target's edge:
+// room for the waves, which shift where the surface reads its images by a few hundredths at
+// most, and for the filter.
+constexpr float kMirrorImageMargin = 1.0f / 16.0f;
+
+// The points of the object's world box in the camera's clip space that lie on or in front
+// of the camera's near plane: the corners there, and where the box's edges cross the plane.
+std::vector<D3DXVECTOR4> boxInFrontOfCamera(BaseObjekt& object, const Camera& camera)
+{
+    D3DXVECTOR3 corners[8];
+    object.getBoundingBox().getCorners(corners);
+    D3DXVECTOR3 view[8];
+    for (int i = 0; i < 8; ++i)
+        D3DXVec3TransformCoord(&view[i], &corners[i], &camera.getViewMatrix());
+    double nearDistance = 0.0, farDistance = 0.0;
+    camera.getNearFar(nearDistance, farDistance);
+    const float nearZ = std::max(float(nearDistance), 1e-4f);
+    std::vector<D3DXVECTOR3> inFront;
+    for (int i = 0; i < 8; ++i) {
+        if (view[i].z >= nearZ)
+            inFront.push_back(view[i]);
+        for (int bit = 1; bit < 8; bit <<= 1) {
+            const int j = i | bit; // each edge once, from its corner with the bit clear
+            if (j == i || (view[i].z >= nearZ) == (view[j].z >= nearZ))
+                continue;
+            const float t = (nearZ - view[i].z) / (view[j].z - view[i].z);
+            inFront.push_back(view[i] + (view[j] - view[i]) * t);
+        }
+    }
+    std::vector<D3DXVECTOR4> points(inFront.size());
+    for (std::size_t i = 0; i < inFront.size(); ++i)
+        D3DXVec3Transform(&points[i], &inFront[i], &camera.getProjectionMatrix());
+    return points;
+}
+
+// The part of a target of `edge` texels that a surface can read: where the camera sees the
+// object's world box (the part in front of the near plane), in the images' texture space (u to
+// the right, v down, as the surfaces read them through the texture projection), grown by
+// kMirrorImageMargin. Empty when the box lies wholly behind the near plane.
+RECT mirrorImageRect(BaseObjekt& object, const Camera& camera, UINT edge)
+{
+    const std::vector<D3DXVECTOR4> points = boxInFrontOfCamera(object, camera);
+    if (points.empty())
+        return RECT{0, 0, 0, 0};
+    float minU = 1.0f, maxU = 0.0f, minV = 1.0f, maxV = 0.0f;
+    for (const D3DXVECTOR4& clip : points) {
+        if (!(clip.w > 0.0f))
+            return RECT{0, 0, LONG(edge), LONG(edge)}; // a projection this does not know: all of it
+        const float u = 0.5f + 0.5f * clip.x / clip.w;
+        const float v = 0.5f - 0.5f * clip.y / clip.w;
+        minU = std::min(minU, u);
+        maxU = std::max(maxU, u);
+        minV = std::min(minV, v);
+        maxV = std::max(maxV, v);
+    }
+    const auto texel = [edge](float share, float grow) {
+        const float at = std::clamp(share + grow, 0.0f, 1.0f) * float(edge);
+        return LONG(grow < 0.0f ? std::floor(at) : std::ceil(at));
+    };
+    RECT rect{texel(minU, -kMirrorImageMargin), texel(minV, -kMirrorImageMargin), texel(maxU, kMirrorImageMargin),
+              texel(maxV, kMirrorImageMargin)};
+    rect.right = std::max(rect.right, rect.left);
+    rect.bottom = std::max(rect.bottom, rect.top);
+    return rect;
+}
+
+// Limits drawing to the rectangle of the target for the life of the object: nothing outside
+// it is read, so nothing outside it is drawn. The scissor rectangle and switch come back after.
+class MirrorImageScissor {
+public:
+    MirrorImageScissor(D3DDevice& device, const RECT& rect) : m_device(device)
+    {
+        m_device.GetScissorRect(&m_previousRect);
+        m_device.GetRenderState(D3DRS_SCISSORTESTENABLE, &m_previousSwitch);
+        m_device.SetScissorRect(rect);
+        m_device.SetRenderState(D3DRS_SCISSORTESTENABLE, TRUE);
+    }
+    ~MirrorImageScissor()
+    {
+        m_device.SetRenderState(D3DRS_SCISSORTESTENABLE, m_previousSwitch);
+        m_device.SetScissorRect(m_previousRect);
+    }
+    MirrorImageScissor(const MirrorImageScissor&) = delete;
+    MirrorImageScissor& operator=(const MirrorImageScissor&) = delete;
+
+private:
+    D3DDevice& m_device;
+    RECT m_previousRect{};
+    DWORD m_previousSwitch = FALSE;
+};
+
 // Ends the device's scene; whether one was open (and so must begin again later).
 bool endMirrorDeviceScene(D3DDevice& device)
 {
@@ -128,12 +221,13 @@ void beginMirrorDeviceSceneAgain(D3DDevice& device, bool& ended)
 }
 
 // Draws the scene of `inner` mirrored in the plane into the surface: a mirrored copy of the
-// camera, the plane as clip plane for it, culling turned. Ends the device's scene first
+// camera, the plane as clip plane for it, culling turned; the whole target is cleared, the
+// scene drawn into `image` only (the part the surface reads). Ends the device's scene first
 // (`sceneEnded` tells whether one was open). Returns the copy, which the caller releases
 // (null when the camera could not be copied).
 Camera* drawMirrored(D3DInterface& d3d, D3DRenderToSurface& renderToSurface, GLTexture& surface,
-                     const D3DVIEWPORT9& viewport, const D3DXPLANE& plane, const Camera& camera, RenderPass& inner,
-                     bool& sceneEnded)
+                     const D3DVIEWPORT9& viewport, const RECT& image, const D3DXPLANE& plane, const Camera& camera,
+                     RenderPass& inner, bool& sceneEnded)
 {
     D3DDevice& device = *d3d.getDevice();
     Camera* mirrored = camera.clone();
@@ -147,7 +241,10 @@ Camera* drawMirrored(D3DInterface& d3d, D3DRenderToSurface& renderToSurface, GLT
     setMirrorClipPlane(device, plane, *mirrored);
     d3d.toggleCullMode();
     inner.setRenderParams(mirrorViewerParams(*mirrored, true));
-    inner.render(mirrored);
+    {
+        MirrorImageScissor scissor(device, image);
+        inner.render(mirrored);
+    }
     d3d.toggleCullMode();
     device.SetRenderState(D3DRS_CLIPPLANEENABLE, 0);
     renderToSurface.EndScene(0);
@@ -310,8 +407,10 @@ void RenderPassReflection::render(Camera* camera)
         m_textureProjection = mirrorTextureProjection(*mirror, *camera, m_bias);
         if (m_quality != QUALITY_OFF && m_targets.makeStorage(*m_d3d, m_quality)) {
             bool sceneEnded = false;
+            const RECT image = mirrorImageRect(*mirror, *camera, m_targets.getEdge());
             Camera* mirrored = drawMirrored(*m_d3d, *m_targets.getRenderToSurface(), *getReflectionTexture(),
-                                            m_targets.getViewport(), plane, *camera, m_reflectionPass, sceneEnded);
+                                            m_targets.getViewport(), image, plane, *camera, m_reflectionPass,
+                                            sceneEnded);
             beginMirrorDeviceSceneAgain(device, sceneEnded);
             if (mirrored)
                 mirrored->release();
@@ -422,7 +521,7 @@ void RenderPassWater::onDepthEffectChanged(RenderPass&, Effect* effect, Effect*)
     effect->setValue(effect->getParameter(L"g_CameraPos"), &eye.x, 12);
 }
 
-void RenderPassWater::drawBelow(const D3DXPLANE& refractionPlane, Camera& camera)
+void RenderPassWater::drawBelow(const D3DXPLANE& refractionPlane, const RECT& image, Camera& camera)
 {
     D3DDevice& device = *m_d3d->getDevice();
     D3DRenderToSurface& renderToSurface = *m_targets.getRenderToSurface();
@@ -432,7 +531,10 @@ void RenderPassWater::drawBelow(const D3DXPLANE& refractionPlane, Camera& camera
             device.clear(D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, kMirrorClearColour, 1.0f, 0);
             setMirrorClipPlane(device, refractionPlane, camera);
             m_depthPass.setRenderParams(mirrorViewerParams(camera, false));
-            m_depthPass.render(&camera);
+            {
+                MirrorImageScissor scissor(device, image);
+                m_depthPass.render(&camera);
+            }
             renderToSurface.EndScene(0);
         }
     }
@@ -441,7 +543,10 @@ void RenderPassWater::drawBelow(const D3DXPLANE& refractionPlane, Camera& camera
         device.clear(D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, kMirrorClearColour, 1.0f, 0);
         setMirrorClipPlane(device, refractionPlane, camera);
         m_refractionPass.setRenderParams(mirrorViewerParams(camera, true));
-        m_refractionPass.render(&camera);
+        {
+            MirrorImageScissor scissor(device, image);
+            m_refractionPass.render(&camera);
+        }
         renderToSurface.EndScene(0);
     }
 }
@@ -468,18 +573,19 @@ void RenderPassWater::render(Camera* camera)
         m_textureProjection = mirrorTextureProjection(*water, *camera, m_bias);
         bool sceneEnded = false;
         const bool images = m_quality != QUALITY_OFF && m_targets.makeStorage(*m_d3d, m_quality);
+        const RECT image = images ? mirrorImageRect(*water, *camera, m_targets.getEdge()) : RECT{};
         if (images) {
             MirrorEvent event(L"RenderPassWater::Reflections");
             Camera* mirrored = drawMirrored(*m_d3d, *m_targets.getRenderToSurface(), *getReflectionTexture(),
-                                            m_targets.getViewport(), reflectionPlane, *camera, m_reflectionPass,
-                                            sceneEnded);
+                                            m_targets.getViewport(), image, reflectionPlane, *camera,
+                                            m_reflectionPass, sceneEnded);
             if (m_quality == QUALITY_LOW)
                 beginMirrorDeviceSceneAgain(device, sceneEnded);
             if (mirrored)
                 mirrored->release();
         }
         if (images && m_quality >= QUALITY_MEDIUM) {
-            drawBelow(refractionPlane, *camera);
+            drawBelow(refractionPlane, image, *camera);
             beginMirrorDeviceSceneAgain(device, sceneEnded);
             device.SetRenderState(D3DRS_CLIPPLANEENABLE, 0);
         }

@@ -144,8 +144,9 @@ public:
 
 private:
     void createTargets();
-    // Draws the depth and the refraction image below the plane for the camera.
-    void drawBelow(const D3DXPLANE& refractionPlane, Camera& camera);
+    // Draws the depth and the refraction image below the plane for the camera, into the
+    // part `image` of the targets.
+    void drawBelow(const D3DXPLANE& refractionPlane, const RECT& image, Camera& camera);
     void onEffectChanged(RenderPass& pass, Effect* effect, Effect* previous);
     void onDepthEffectChanged(RenderPass& pass, Effect* effect, Effect* previous);
 

@@ -7,7 +7,8 @@
 // cannot make 4096 maps, the targets dropped on deactivation and before a device reset and made
 // again after it, the shadow-map pass drawing only as many slices as it has surfaces, the
 // clip planes that keep a slice's receivers inside the slice, and the depth, shadow and
-// water-depth permutations of "MeshFX" (each compiles and writes what its pass reads).
+// water-depth permutations of "MeshFX" (each compiles and writes what its pass reads). A slice
+// that no receiver reaches is not drawn.
 
 #include "tests/engine/world/WorldDrawTestSupport.h"
 
@@ -234,6 +235,30 @@ TEST_F(RenderPassShadowDrawTest, OneRenderDrawsTheSlicesFarthestFirstEachMapThen
     DWORD planes = 1;
     device()->GetRenderState(D3DRS_CLIPPLANEENABLE, &planes);
     EXPECT_EQ(planes, 0u) << "the clip planes are off again";
+}
+
+TEST_F(RenderPassShadowDrawTest, ASliceNoReceiverReachesDrawsNeitherItsMapNorItsReceivers)
+{
+    // With the far distance at 1000 the far slice starts some 260 away, far behind the ground:
+    // only the near slice is drawn, and its shadow is there as before.
+    camera.setNearFar(0.5, 1000.0);
+    camera.updateMatrices();
+    RenderPassShadow* pass = load(L"LOW", L"LIGHTDIST=\"30\" ZMIN_OFFSET=\"1\" SPLITS=\"2\"");
+    ASSERT_NE(pass, nullptr);
+    setPerfEventRecording(true);
+    const Picture shadowed = frame(*pass);
+    const std::vector<std::wstring> events = describeRecordedPerfEvents();
+    setPerfEventRecording(false);
+    EXPECT_EQ(passSteps(events),
+              (std::vector<std::wstring>{L"RenderPassShadow::render", L"RenderPassShadow::Splits",
+                                         L"RenderPassShadow::Shadowmap", L"RenderPass::render",
+                                         L"RenderPassShadow::Compose", L"RenderPass::render"}));
+    EXPECT_LT(brightness(seen(shadowed, kInShadow)) + 200, brightness(seen(shadowed, kBeside)))
+        << "the near slice keeps its shadow";
+    double nearDistance = 0, farDistance = 0;
+    camera.getNearFar(nearDistance, farDistance);
+    EXPECT_EQ(nearDistance, 0.5);
+    EXPECT_EQ(farDistance, 1000.0) << "the camera's distances are restored";
 }
 
 TEST_F(RenderPassShadowDrawTest, ADeviceWithoutRoomForA4096MapEndsAt2048AndFailuresStepDownToUnshadowed)

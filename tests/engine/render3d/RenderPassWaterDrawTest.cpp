@@ -3,7 +3,8 @@
 // swapped, water shows what it reflects at quality 1 (and nothing of it at quality 0), and
 // at quality 2 what lies below its surface; the clip plane keeps what lies below the water out
 // of its reflection and what lies above it out of its refraction; ice without a surface texture
-// draws as water, with one it shows the texture.
+// draws as water, with one it shows the texture. A small water draws its images only around
+// the part of the view it covers.
 
 #include "tests/engine/world/WorldDrawTestSupport.h"
 
@@ -180,6 +181,54 @@ TEST_F(RenderPassWaterDrawTest, WaterShowsWhatLiesBelowItAtQualityTwo)
     const Picture medium = frame(L"Lake");
     EXPECT_GT(medium.count(isGreen), 20) << "the box under the water";
     EXPECT_EQ(medium.count(isRed), 0) << "nothing above the water is refracted";
+}
+
+// The texels of level 0 of a target texture that are not the targets' clear colour, in the
+// columns from `firstColumn` on.
+int drawnTexels(GLTexture* texture, UINT firstColumn)
+{
+    if (!texture)
+        return -1;
+    D3DLOCKED_RECT locked{};
+    if (texture->LockRect(0, &locked, nullptr, D3DLOCK_READONLY) != D3D_OK)
+        return -1;
+    int drawn = 0;
+    for (UINT y = 0; y < texture->getHeight(); ++y)
+        for (UINT x = firstColumn; x < texture->getWidth(); ++x)
+            drawn += reinterpret_cast<const DWORD*>(static_cast<const BYTE*>(locked.pBits) + y * locked.Pitch)[x] !=
+                             0xFFFFFFFFu
+                         ? 1
+                         : 0;
+    texture->UnlockRect(0);
+    return drawn;
+}
+
+TEST_F(RenderPassWaterDrawTest, ASmallWatersImagesAreDrawnOnlyWhereItShowsAndTheScissorTestGoesOffAgain)
+{
+    // A pond of 1 x 1 at the left of the view; a long red wall behind it, mirrored across the
+    // whole width of the view, and a long green slab below the water, seen through it across
+    // the whole width. The images hold only the part around the pond, which still shows the
+    // wall's reflection; the right third of each image keeps the clear colour.
+    add(L"WATER", L"WaterFX", L"box", kWaterOnly, {-2.5f, 0, 0}, {0.5f, 0.001f, 0.5f}, 0,
+        L"FRESNEL_FAKTOR=\"50\"");
+    add(L"MESH", L"MeshFX", L"redbox", kAroundWater, {0, 1, 1.5f}, {10, 1, 0.2f});
+    add(L"MESH", L"MeshFX", L"greenbox", kAroundWater, {0, -1, 0}, {10, 0.2f, 10});
+    look({0, 2, -5}, {0, 0.3f, 1});
+    manager.setWaterQuality(QUALITY_MEDIUM);
+    auto* pass = dynamic_cast<RenderPassWater*>(manager.findRenderPass(L"Lake"));
+    ASSERT_NE(pass, nullptr);
+    const Picture picture = frame(L"Lake");
+    writePng(picture, "water-pond.png");
+    EXPECT_GT(picture.count(isRed), 3) << "the pond shows the wall";
+    GLTexture* const images[] = {pass->getReflectionTexture(), pass->getRefractionTexture(), pass->getDepthTexture()};
+    for (GLTexture* image : images) {
+        ASSERT_NE(image, nullptr);
+        EXPECT_GT(drawnTexels(image, 0), 0) << "the image around the pond is drawn";
+        EXPECT_EQ(drawnTexels(image, image->getWidth() * 2 / 3), 0) << "the right third is left alone";
+    }
+    DWORD on = TRUE;
+    device()->GetRenderState(D3DRS_SCISSORTESTENABLE, &on);
+    EXPECT_EQ(on, DWORD(FALSE)) << "the scissor test is off again";
 }
 
 } // namespace
