@@ -460,12 +460,14 @@ void HeightMapObjekt::flattenAtSpline(double radius, const Spline* spline, const
     if (m_heightLocked || !spline || m_size < 2 || spline->getControlPoints().empty() || !std::isfinite(radius) ||
         !std::isfinite(falloff) || !std::isfinite(scaleX) || scaleX == 0.0)
         return;
+    // The path and the vertices meet on the evenly spaced grid (vertex i at i / (SIZE - 1)),
+    // heights read included, so a path keeps the ground it was laid out on.
     Spline path(*spline);
     for (SplinePoint& point : path.getControlPoints()) {
         point.position.x *= factor[0];
         point.position.z *= factor[1];
         if (setOnTerrain)
-            point.position.y = getHeightAtUV(D3DXVECTOR2(point.position.x, point.position.z));
+            point.position.y = heightAtEvenUV(D3DXVECTOR2(point.position.x, point.position.z));
     }
     path.rebuild();
     const double inner = radius / scaleX;
@@ -484,7 +486,7 @@ void HeightMapObjekt::flattenAtSpline(double radius, const Spline* spline, const
             float height = target;
             if (d >= inner) {
                 const double a = (d - inner) / (outer - inner);
-                height = float(target + (getHeightAtUV(uv) - target) * a);
+                height = float(target + (heightAtEvenUV(uv) - target) * a);
             }
             if (std::isfinite(height))
                 writeHeight(index(i, j), height);

@@ -317,18 +317,72 @@ bool HeightMapObjekt::isInside(const D3DXVECTOR2& uv) const
     return m_size >= 2 && uv.x >= 0.0f && uv.x <= 1.0f && uv.y >= 0.0f && uv.y <= 1.0f;
 }
 
-HeightMapObjekt::Cell HeightMapObjekt::cellAt(const D3DXVECTOR2& uv) const
+double HeightMapObjekt::vertexU(unsigned i) const
 {
-    const float x = uv.x * float(m_size - 1);
-    const float z = uv.y * float(m_size - 1);
+    const double n = double(m_size);
+    const double k = double(m_borderFactor);
+    if (i == 0)
+        return 0.5 - 0.5 * k;
+    if (i == m_size - 1)
+        return 0.5 + ((n - 1.0) / n - 0.5) * k;
+    return double(i) / n;
+}
+
+double HeightMapObjekt::gridCoordinate(float u) const
+{
+    // The cell whose two vertices enclose u: the first (widened by the border stretch), the
+    // last, or an interior one where vertex i lies at i / SIZE.
+    unsigned cell = 0;
+    if (double(u) > vertexU(1))
+        cell = double(u) >= vertexU(m_size - 2) ? m_size - 2
+                                                   : std::min(unsigned(double(u) * double(m_size)), m_size - 2);
+    const double from = vertexU(cell), to = vertexU(cell + 1);
+    double fraction = to > from ? (double(u) - from) / (to - from) : (double(u) >= to ? 1.0 : 0.0);
+    if (!std::isfinite(fraction))
+        fraction = 0.0;
+    // Beyond the first or last vertex (a border factor below 1 leaves that strip undrawn) the
+    // outer vertex answers.
+    return std::clamp(double(cell) + fraction, 0.0, double(m_size - 1));
+}
+
+HeightMapObjekt::Cell HeightMapObjekt::cellFor(double x, double z) const
+{
     Cell cell;
     cell.i0 = std::min(unsigned(x), m_size - 1);
     cell.j0 = std::min(unsigned(z), m_size - 1);
     cell.i1 = std::min(cell.i0 + 1, m_size - 1);
     cell.j1 = std::min(cell.j0 + 1, m_size - 1);
-    cell.fx = x - float(cell.i0);
-    cell.fz = z - float(cell.j0);
+    cell.fx = float(x - double(cell.i0));
+    cell.fz = float(z - double(cell.j0));
     return cell;
+}
+
+HeightMapObjekt::Cell HeightMapObjekt::cellAt(const D3DXVECTOR2& uv) const
+{
+    return cellFor(gridCoordinate(uv.x), gridCoordinate(uv.y));
+}
+
+HeightMapObjekt::Cell HeightMapObjekt::evenCellAt(const D3DXVECTOR2& uv) const
+{
+    const float x = uv.x * float(m_size - 1);
+    const float z = uv.y * float(m_size - 1);
+    return cellFor(x, z);
+}
+
+float HeightMapObjekt::heightIn(const Cell& c) const
+{
+    const float y00 = m_vertices[index(c.i0, c.j0)].position.y;
+    const float y10 = m_vertices[index(c.i1, c.j0)].position.y;
+    const float y01 = m_vertices[index(c.i0, c.j1)].position.y;
+    const float y11 = m_vertices[index(c.i1, c.j1)].position.y;
+    const float h0 = y00 + (y10 - y00) * c.fx;
+    const float h1 = y01 + (y11 - y01) * c.fx;
+    return h0 + (h1 - h0) * c.fz;
+}
+
+float HeightMapObjekt::heightAtEvenUV(const D3DXVECTOR2& uv) const
+{
+    return isInside(uv) ? heightIn(evenCellAt(uv)) : 0.0f;
 }
 
 void HeightMapObjekt::getUV(D3DXVECTOR2& uv, const D3DXVECTOR3& point) const
@@ -343,16 +397,7 @@ void HeightMapObjekt::getUV(D3DXVECTOR2& uv, const D3DXVECTOR3& point) const
 
 float HeightMapObjekt::getHeightAtUV(const D3DXVECTOR2& uv) const
 {
-    if (!isInside(uv))
-        return 0.0f;
-    const Cell c = cellAt(uv);
-    const float y00 = m_vertices[index(c.i0, c.j0)].position.y;
-    const float y10 = m_vertices[index(c.i1, c.j0)].position.y;
-    const float y01 = m_vertices[index(c.i0, c.j1)].position.y;
-    const float y11 = m_vertices[index(c.i1, c.j1)].position.y;
-    const float h0 = y00 + (y10 - y00) * c.fx;
-    const float h1 = y01 + (y11 - y01) * c.fx;
-    return h0 + (h1 - h0) * c.fz;
+    return isInside(uv) ? heightIn(cellAt(uv)) : 0.0f;
 }
 
 float HeightMapObjekt::getHeight(const D3DXVECTOR3& point) const
@@ -497,10 +542,11 @@ void HeightMapObjekt::levelAround(const D3DXVECTOR3& centre, double radius, floa
     if (!isInside(uv))
         return;
     const Cell c = cellAt(uv);
-    // The square of cells that covers the circle, in grid steps along each axis.
+    // The square of cells that covers the circle, in grid steps along each axis (an interior
+    // cell is 1 / SIZE of the scale wide, the border cells wider).
     const double cells = double(m_size - 1);
-    const double reachI = std::ceil(radius / std::fabs(double(getScale().x)) * cells) + 2.0;
-    const double reachJ = std::ceil(radius / std::fabs(double(getScale().z)) * cells) + 2.0;
+    const double reachI = std::ceil(radius / std::fabs(double(getScale().x)) * double(m_size)) + 2.0;
+    const double reachJ = std::ceil(radius / std::fabs(double(getScale().z)) * double(m_size)) + 2.0;
     const unsigned iFirst = unsigned(std::max(0.0, double(c.i0) - reachI));
     const unsigned jFirst = unsigned(std::max(0.0, double(c.j0) - reachJ));
     const unsigned iLast = unsigned(std::min(cells, double(c.i0) + reachI));

@@ -240,7 +240,23 @@ private:
     };
     // Whether (u, v) lies in [0, 1] x [0, 1] on a grid that exists.
     bool isInside(const D3DXVECTOR2& uv) const;
+    // The terrain coordinate along one axis where generation put vertex i: i / SIZE inside,
+    // the first and last vertex moved outwards by the border factor.
+    double vertexU(unsigned i) const;
+    // The grid coordinate (vertex i at i) of terrain coordinate u on the ground as it is drawn:
+    // the inverse of `vertexU`, linear within each cell, held to 0 .. SIZE - 1.
+    double gridCoordinate(float u) const;
+    // The cell at grid coordinates (x, z), both 0 .. SIZE - 1.
+    Cell cellFor(double x, double z) const;
+    // The cell of the drawn ground under (u, v): what every query and edit addresses.
     Cell cellAt(const D3DXVECTOR2& uv) const;
+    // The cell of (u, v) on the evenly spaced grid (vertex i at i / (SIZE - 1)) that spline
+    // flattening works in.
+    Cell evenCellAt(const D3DXVECTOR2& uv) const;
+    // The bilinear height of a cell's corners at its fractions.
+    float heightIn(const Cell& cell) const;
+    // `getHeightAtUV` on the evenly spaced grid of the flattening; 0 outside [0, 1].
+    float heightAtEvenUV(const D3DXVECTOR2& uv) const;
     std::size_t index(unsigned i, unsigned j) const { return i + std::size_t(m_size) * j; }
     // Writes a height to the vertex and both position copies.
     void writeHeight(std::size_t at, float height);

@@ -21,6 +21,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -71,11 +72,18 @@ bool loggedWithFile(const LogCapture& log)
     return log.text.find(toNarrow(kFile)) != std::string::npos;
 }
 
-// The uv of grid vertex (i, j) as the queries address it.
-D3DXVECTOR2 vertexUV(const HeightMapObjekt& map, unsigned i, unsigned j)
+// A uv whose cell has grid vertex (i, j) as its first corner (the one `addHeightAtUV`
+// raises): the middle of the part within [0, 1] of the cell the vertex begins, taken from the
+// drawn vertices; for the last vertex u (or v) = 1, which reaches it only while the border
+// factor keeps it inside.
+D3DXVECTOR2 cornerUV(const HeightMapObjekt& map, unsigned i, unsigned j)
 {
-    const float last = float(map.getGridSize() - 1);
-    return D3DXVECTOR2(float(i) / last, float(j) / last);
+    const unsigned last = map.getGridSize() - 1;
+    D3DXVECTOR2 from, to;
+    map.getUV(from, map.getVertex(i, j).position);
+    map.getUV(to, map.getVertex(std::min(i + 1, last), std::min(j + 1, last)).position);
+    auto middle = [](float start, float end) { return (std::max(start, 0.0f) + std::min(end, 1.0f)) / 2; };
+    return D3DXVECTOR2(i == last ? 1.0f : middle(from.x, to.x), j == last ? 1.0f : middle(from.y, to.y));
 }
 
 void expectVector(const D3DXVECTOR3& actual, const D3DXVECTOR3& expected, float tolerance = 1e-5f)
@@ -219,13 +227,15 @@ TEST(HeightMapGenerationTest, NoiseAndExpressionAddUpAtTheGenerationCoordinates)
 // [SECTION] Queries
 
 // A 3 x 3 grid with vertices 1 apart (x = i - 1.5 when generated) whose heights are h(i, j).
+// The border factor 1 leaves the border vertices unmoved: vertex i lies at u = i / 3, the last
+// at 2 / 3, and from there to u = 1 the last vertex answers.
 TerrainPtr shapedGrid(float (*h)(unsigned, unsigned))
 {
     TerrainPtr map = terrain(L"SIZE=\"2\" RAND_FAKTOR=\"1\"");
     map->beginEdit();
     for (unsigned j = 0; j < 3; ++j)
         for (unsigned i = 0; i < 3; ++i)
-            map->addHeightAtUV(vertexUV(*map, i, j), h(i, j));
+            map->addHeightAtUV(cornerUV(*map, i, j), h(i, j));
     map->endEdit();
     return map;
 }
@@ -242,9 +252,11 @@ TEST(HeightMapQueryTest, HeightsAreBilinearInsideAndZeroOutside)
         D3DXVECTOR2 uv;
         float height;
     };
+    // The heights of the ground as drawn: at (u, v) the grid coordinates are (x, z) = (3u, 3v),
+    // each at most 2 (the last vertex), and the bilinear saddle there is x z + x.
     const Case cases[] = {
-        {{0.0f, 0.0f}, 0.0f},    {{0.5f, 0.0f}, 1.0f},  {{1.0f, 1.0f}, 6.0f},     {{0.25f, 0.75f}, 1.25f},
-        {{0.75f, 0.25f}, 2.25f}, {{1.0f, 0.5f}, 4.0f},  {{0.5f, 1.0f}, 3.0f},     {{-0.01f, 0.5f}, 0.0f},
+        {{0.0f, 0.0f}, 0.0f},    {{0.5f, 0.0f}, 1.5f},  {{1.0f, 1.0f}, 6.0f},     {{0.25f, 0.75f}, 2.25f},
+        {{0.75f, 0.25f}, 3.5f},  {{1.0f, 0.5f}, 5.0f},  {{0.5f, 1.0f}, 4.5f},     {{-0.01f, 0.5f}, 0.0f},
         {{1.01f, 0.5f}, 0.0f},   {{0.5f, -1.0f}, 0.0f}, {{0.5f, 1.0001f}, 0.0f},
     };
     for (const Case& c : cases) {
@@ -283,6 +295,119 @@ TEST(HeightMapQueryTest, TerrainCoordinatesFollowTheRotationAtGeneration)
     EXPECT_FALSE(far.x >= 0.0f && far.x <= 1.0f && far.y >= 0.0f && far.y <= 1.0f) << "not clamped";
 }
 
+TEST(HeightMapQueryTest, QueriesAnswerForTheGroundAsDrawnUpToTheStretchedBorders)
+{
+    // Rough terrains of several sizes and border factors, scaled, moved and turned about y.
+    struct Case {
+        const wchar_t* size;
+        const wchar_t* borderFactor;
+        D3DXVECTOR3 position, scale;
+        D3DXQUATERNION rotation;
+    };
+    const D3DXQUATERNION none(0.0f, 0.0f, 0.0f, 1.0f);
+    const Case cases[] = {
+        {L"128", L"2", {0.0f, -5.0f, 0.0f}, {200.0f, 30.0f, 200.0f}, none}, // a valley 129 over 200
+        {L"2", L"2", {0.0f, 0.0f, 0.0f}, {3.0f, 1.0f, 3.0f}, none},         // the smallest grid
+        {L"16", L"1", {10.0f, 3.0f, -4.0f}, {8.0f, 3.0f, 12.0f}, {0.0f, 0.38268343f, 0.0f, 0.9238795f}},
+        {L"40", L"1.5", {-7.0f, 2.0f, 5.0f}, {50.0f, 10.0f, 20.0f}, {0.0f, -0.5f, 0.0f, 0.8660254f}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << toNarrow(c.size) << " k " << toNarrow(c.borderFactor));
+        const std::wstring base =
+            L"<BASE_DATA><POSITION X=\"" + std::to_wstring(c.position.x) + L"\" Y=\"" + std::to_wstring(c.position.y) +
+            L"\" Z=\"" + std::to_wstring(c.position.z) + L"\"/><SCALE X=\"" + std::to_wstring(c.scale.x) + L"\" Y=\"" +
+            std::to_wstring(c.scale.y) + L"\" Z=\"" + std::to_wstring(c.scale.z) + L"\"/><ROTATION_QUAT X=\"0\" Y=\"" +
+            std::to_wstring(c.rotation.y) + L"\" Z=\"0\" W=\"" + std::to_wstring(c.rotation.w) + L"\"/></BASE_DATA>";
+        TerrainPtr map = terrain(std::wstring(L"SIZE=\"") + c.size + L"\" RAND_FAKTOR=\"" + c.borderFactor + L"\"",
+                                 L"<PERLIN_NOISE ENABLE=\"1\" SCALE=\"9\" ANZAHL=\"3\" SEED=\"5\"/>", base);
+        const unsigned n = map->getGridSize();
+        ASSERT_GE(n, 3u);
+        const float tolerance = 1e-4f * c.scale.y;
+
+        // At every vertex's own (x, z), border rows and columns included, the queries answer
+        // with that vertex: its height, its place and its normal. Border vertices stretched
+        // beyond [0, 1] (factor above 1) lie outside, where the height answered is 0.
+        const unsigned picks[] = {0, 1, n / 2, n - 2, n - 1};
+        unsigned checked = 0, inside = 0;
+        for (unsigned j = 0; j < n; ++j) {
+            for (unsigned i = 0; i < n; ++i) {
+                if (std::find(std::begin(picks), std::end(picks), i) == std::end(picks) &&
+                    std::find(std::begin(picks), std::end(picks), j) == std::end(picks))
+                    continue;
+                const TerrainVertex& vertex = map->getVertex(i, j);
+                const D3DXVECTOR3& p = vertex.position;
+                D3DXVECTOR2 uv;
+                map->getUV(uv, p);
+                ++checked;
+                if (uv.x < -1e-5f || uv.x > 1.0f + 1e-5f || uv.y < -1e-5f || uv.y > 1.0f + 1e-5f) {
+                    EXPECT_EQ(map->getHeightAtXZ(D3DXVECTOR2(p.x, p.z)), 0.0f) << i << "," << j;
+                    continue;
+                }
+                // A vertex on the edge (factor 1) may come back a rounding error outside.
+                const bool onEdge = uv.x < 0.0f || uv.x > 1.0f || uv.y < 0.0f || uv.y > 1.0f;
+                uv = D3DXVECTOR2(std::clamp(uv.x, 0.0f, 1.0f), std::clamp(uv.y, 0.0f, 1.0f));
+                const float height = onEdge ? map->getHeightAtUV(uv) : map->getHeightAtXZ(D3DXVECTOR2(p.x, p.z));
+                EXPECT_NEAR(height, p.y, tolerance) << i << "," << j;
+                D3DXVECTOR3 at;
+                map->getPositionAtUV(at, uv);
+                expectVector(at, p, 1e-4f * std::max(c.scale.x, c.scale.z));
+                D3DXVECTOR3 normal, own;
+                map->getNormalAtUV(normal, uv, true);
+                D3DXVec3Normalize(&own, &vertex.normal);
+                expectVector(normal, own, 1e-3f);
+                ++inside;
+            }
+        }
+        EXPECT_GT(checked, 8u);
+        EXPECT_GE(inside, 4u);
+
+        // Between vertices the surface point lies where it is asked for, and a height set at
+        // a world point is the height found there.
+        for (const D3DXVECTOR2 uv : {D3DXVECTOR2(0.01f, 0.02f), D3DXVECTOR2(0.05f, 0.6f), D3DXVECTOR2(0.37f, 0.21f),
+                                     D3DXVECTOR2(0.6f, 0.45f)}) {
+            SCOPED_TRACE(testing::Message() << uv.x << "," << uv.y);
+            D3DXVECTOR3 point;
+            map->getPositionAtUV(point, uv);
+            D3DXVECTOR2 back;
+            map->getUV(back, point);
+            EXPECT_NEAR(back.x, uv.x, 1e-5f);
+            EXPECT_NEAR(back.y, uv.y, 1e-5f);
+            EXPECT_NEAR(map->getHeight(point), point.y, tolerance);
+            point.y += 0.25f * c.scale.y;
+            map->setHeight(point);
+            EXPECT_NEAR(map->getHeight(point), point.y, tolerance);
+        }
+    }
+}
+
+TEST(HeightMapQueryTest, AFoldedOrHugeBorderFactorKeepsQueriesWithinTheGrid)
+{
+    // Border factors that fold the outer rows inwards or throw them far away: the queries
+    // answer with heights of the grid's own vertices, and edits stay on the grid.
+    for (const wchar_t* k : {L"0", L"-3", L"0.2", L"1e30"}) {
+        SCOPED_TRACE(toNarrow(k));
+        TerrainPtr map = terrain(std::wstring(L"SIZE=\"8\" RAND_FAKTOR=\"") + k + L"\"",
+                                 L"<PERLIN_NOISE ENABLE=\"1\" SCALE=\"5\"/>");
+        float low = 1e30f, high = -1e30f;
+        for (const TerrainVertex& v : map->getVertices())
+            low = std::min(low, v.position.y), high = std::max(high, v.position.y);
+        for (float u : {0.0f, 0.05f, 0.3f, 0.5f, 0.95f, 1.0f}) {
+            const D3DXVECTOR2 uv(u, 1.0f - u);
+            const float height = map->getHeightAtUV(uv);
+            EXPECT_TRUE(height >= low - 1e-5f && height <= high + 1e-5f) << u << ": " << height;
+            D3DXVECTOR3 normal;
+            map->getNormalAtUV(normal, uv, false);
+            EXPECT_TRUE(std::isfinite(normal.x) && std::isfinite(normal.y) && std::isfinite(normal.z)) << u;
+        }
+        for (float u : {0.0f, 0.05f, 0.5f, 1.0f}) {
+            map->setHeightAtUV(D3DXVECTOR2(u, u), 2.0);
+            map->addHeightAtUV(D3DXVECTOR2(1.0f - u, u), 1.0);
+        }
+        map->levelAround(D3DXVECTOR3(0.0f, 1.0f, 0.0f), 1.0, 0.5f);
+        EXPECT_EQ(map->getVertices().size(), 81u);
+    }
+}
+
 TEST(HeightMapQueryTest, FlatNormalsFollowTheAlternatingDiagonals)
 {
     // Only vertex (1, 0) raised by 1: it is corner P10 of the even cell (0, 0), whose diagonal
@@ -291,24 +416,26 @@ TEST(HeightMapQueryTest, FlatNormalsFollowTheAlternatingDiagonals)
     const D3DXVECTOR3 up(0, 1, 0);
     const float third = 1.0f / std::sqrt(3.0f);
     struct Case {
-        D3DXVECTOR2 uv; // (fx, fz) of the cell in the comment
+        D3DXVECTOR2 grid; // grid coordinates (vertex i at i), fractions (fx, fz) in the comment's cell
         D3DXVECTOR3 direction;
     };
     const Case cases[] = {
-        {{0.375f, 0.125f}, {-third, third, third}}, // even cell, fz <= fx: (P10, P11, P00), tilted
-        {{0.25f, 0.25f}, {-third, third, third}},   // even cell on the diagonal: the same triangle
-        {{0.125f, 0.375f}, up},                     // even cell, fz > fx: (P01, P00, P11), flat
-        {{0.625f, 0.125f}, {third, third, third}},  // odd cell, fx + fz < 1: (P00, P10, P01), tilted
-        {{0.875f, 0.375f}, up},                     // odd cell, fx + fz > 1: (P11, P10, P01), flat
-        {{0.125f, 0.875f}, up},                     // odd cell (0, 1), away from the raised vertex
-        {{0.875f, 0.875f}, up},                     // even cell (1, 1)
-        {{0.5f, 0.0f}, {third, third, third}},      // on the raised vertex: the odd cell it begins
-        {{1.0f, 1.0f}, up},                         // the far corner: the last cell's
+        {{0.75f, 0.25f}, {-third, third, third}}, // even cell, fz <= fx: (P10, P11, P00), tilted
+        {{0.5f, 0.5f}, {-third, third, third}},   // even cell on the diagonal: the same triangle
+        {{0.25f, 0.75f}, up},                     // even cell, fz > fx: (P01, P00, P11), flat
+        {{1.25f, 0.25f}, {third, third, third}},  // odd cell, fx + fz < 1: (P00, P10, P01), tilted
+        {{1.75f, 0.75f}, up},                     // odd cell, fx + fz > 1: (P11, P10, P01), flat
+        {{0.25f, 1.75f}, up},                     // odd cell (0, 1), away from the raised vertex
+        {{1.75f, 1.75f}, up},                     // even cell (1, 1)
+        {{1.0f, 0.0f}, {third, third, third}},    // on the raised vertex: the odd cell it begins
+        {{3.0f, 3.0f}, up},                       // the far corner (1, 1): the last cell's
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.uv.x << "," << c.uv.y);
+        // The drawn vertices lie at u = i / 3 (see `shapedGrid`).
+        const D3DXVECTOR2 uv(c.grid.x / 3.0f, c.grid.y / 3.0f);
+        SCOPED_TRACE(testing::Message() << uv.x << "," << uv.y);
         D3DXVECTOR3 normal;
-        map->getNormalAtUV(normal, c.uv, false);
+        map->getNormalAtUV(normal, uv, false);
         EXPECT_GT(normal.y, 0.0f) << "points up";
         D3DXVECTOR3 direction;
         D3DXVec3Normalize(&direction, &normal);
@@ -364,11 +491,13 @@ TEST(HeightMapEditTest, AddHeightRaisesTheFirstCornerOnly)
     TerrainPtr map = terrain(L"SIZE=\"2\"");
     map->addHeightAtUV(D3DXVECTOR2(0.6f, 0.9f), 2.0);
     map->addHeightAtUV(D3DXVECTOR2(0.6f, 0.9f), 0.5);
+    // On this 3 x 3 grid the drawn rows lie at v = -0.5, 1/3 and 5/6 (the border factor 2
+    // stretches the first and last): v 0.9 lies beyond the last row, whose vertex answers.
     for (unsigned j = 0; j < 3; ++j)
         for (unsigned i = 0; i < 3; ++i)
-            EXPECT_EQ(map->getVertex(i, j).position.y, i == 1 && j == 1 ? 2.5f : 0.0f) << i << "," << j;
+            EXPECT_EQ(map->getVertex(i, j).position.y, i == 1 && j == 2 ? 2.5f : 0.0f) << i << "," << j;
     map->addHeightAtUV(D3DXVECTOR2(0.6f, 0.9f), std::nan(""));
-    EXPECT_EQ(map->getVertex(1, 1).position.y, 2.5f) << "no finite number: refused";
+    EXPECT_EQ(map->getVertex(1, 2).position.y, 2.5f) << "no finite number: refused";
 }
 
 TEST(HeightMapEditTest, LevelAroundPullsTheCircleTowardsTheCentreHeight)
@@ -483,7 +612,7 @@ TEST(HeightMapShapingTest, SmoothingBlendsTowardsTheKernelAverageWithMirroredBor
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.spikeI << "," << c.spikeJ << " R " << c.radius << " f " << c.factor);
         TerrainPtr map = terrain(L"SIZE=\"8\"");
-        map->addHeightAtUV(vertexUV(*map, c.spikeI, c.spikeJ), 16.0);
+        map->addHeightAtUV(cornerUV(*map, c.spikeI, c.spikeJ), 16.0);
         std::unique_ptr<Parameter> gain(c.gain ? createParameter(elementFrom(c.gain)) : nullptr);
         map->smooth(c.radius, c.factor, gain.get());
         for (const auto& [vertex, height] : c.expected) {
@@ -573,8 +702,9 @@ TEST(HeightMapShapingTest, FlatteningSetsTheSplineHeightWithinTheRadiusAndBlends
         EXPECT_GT(within, 100u);
         EXPECT_EQ(blended > 0, falloff > 0);
     }
-    // Set on the terrain: the control points take the ground's height first.
-    TerrainPtr raised = terrain(L"SIZE=\"16\"", L"", base);
+    // Set on the terrain: the control points take the ground's height first. The border
+    // factor 1 keeps the last column inside, so that u = 1 raises it.
+    TerrainPtr raised = terrain(L"SIZE=\"16\" RAND_FAKTOR=\"1\"", L"", base);
     raised->addHeightAtUV(D3DXVECTOR2(0.0f, 0.5f), 1.0);
     raised->addHeightAtUV(D3DXVECTOR2(1.0f, 0.5f), 1.0);
     raised->flattenAtSpline(2.0, &path, factor, true, 0.0);
