@@ -900,7 +900,8 @@ void D3DDevice::useColourShader()
     if (m_colourProgram == 0) {
         std::string error;
         const std::string prelude = std::string("#version 330 core\n");
-        m_colourProgram = Platform::buildGLProgram(prelude + kClipFixGLSL + kColourVertexShader,
+        // Boxes and lines of the world may be drawn into water and mirror images: clipped.
+        m_colourProgram = Platform::buildGLProgram(prelude + "#define LAN_CLIP_PLANES 1\n" + kClipFixGLSL + kColourVertexShader,
                                                    prelude + kAlphaTestGLSL + kColourFragmentShader, error);
         m_colourTransform = glGetUniformLocation(m_colourProgram, "u_WorldViewProjection");
         m_colourHasColour = glGetUniformLocation(m_colourProgram, "u_HasColour");

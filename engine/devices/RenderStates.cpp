@@ -490,15 +490,17 @@ void lan_alphaTest(float alpha)
 
 static_assert(kClipPlaneCount == 6, "kClipFixGLSL writes six clip distances");
 // gl_ClipDistance is unsized in GLSL 3.30: only constant indices may reach it, hence one line
-// per plane. Fragment stages may not write it at all.
+// per plane. Fragment stages may not write it at all. Only programs that ask for the planes
+// (LAN_CLIP_PLANES) write it: the software renderer clips every primitive of a program that
+// writes clip distances, which made each frame of the card table some 35 ms slower to show.
 const char* const kClipFixGLSL = R"GLSL(
 uniform vec4 lan_ClipFix;
-#ifndef LAN_FRAGMENT_STAGE
+#if defined(LAN_CLIP_PLANES) && !defined(LAN_FRAGMENT_STAGE)
 uniform vec4 lan_ClipPlanes[6];
 #endif
 vec4 lan_d3dClip(vec4 p)
 {
-#ifndef LAN_FRAGMENT_STAGE
+#if defined(LAN_CLIP_PLANES) && !defined(LAN_FRAGMENT_STAGE)
     gl_ClipDistance[0] = dot(lan_ClipPlanes[0], p);
     gl_ClipDistance[1] = dot(lan_ClipPlanes[1], p);
     gl_ClipDistance[2] = dot(lan_ClipPlanes[2], p);

@@ -408,10 +408,12 @@ private:
 // `vec4 lan_d3dClip(vec4 p)`, which turns a Direct3D clip-space position (y up on screen, z from
 // 0 to 1) into what OpenGL needs for the current target. Fill the uniform from
 // `D3DDevice::getClipFix`. Vertex shaders end with `gl_Position = lan_d3dClip(v * M);`.
-// In vertex stages the helper also declares `uniform vec4 lan_ClipPlanes[6];` and writes
-// gl_ClipDistance[i] = dot(plane i, p) of the Direct3D clip-space position, so the device's user
-// clip planes (SetClipPlane, D3DRS_CLIPPING, D3DRS_CLIPPLANEENABLE) cut every shader that uses it;
-// fill the uniform with `D3DDevice::uploadClipPlanes`. A fragment stage that includes the text
+// In vertex stages of programs that `#define LAN_CLIP_PLANES` before the text, the helper also
+// declares `uniform vec4 lan_ClipPlanes[6];` and writes gl_ClipDistance[i] = dot(plane i, p) of
+// the Direct3D clip-space position, so the device's user clip planes (SetClipPlane,
+// D3DRS_CLIPPING, D3DRS_CLIPPLANEENABLE) cut that shader; fill the uniform with
+// `D3DDevice::uploadClipPlanes`. Programs without it are never clipped and cost the software
+// renderer nothing for the planes (the 2D drawing). A fragment stage that includes the text
 // must `#define LAN_FRAGMENT_STAGE` first (effects do so), as only vertex stages may write
 // gl_ClipDistance.
 extern const char* const kClipFixGLSL;

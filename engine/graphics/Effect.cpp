@@ -758,12 +758,14 @@ vec4 lan_d3dScreen(vec4 p)
     vec2 size = max(lan_ViewportSize, vec2(1.0));
     float w = p.w > 0.0 ? 1.0 / p.w : 1.0;
     vec2 ndc = vec2((p.x + 0.5) / size.x * 2.0 - 1.0, 1.0 - (p.y + 0.5) / size.y * 2.0);
+#ifdef LAN_CLIP_PLANES
     gl_ClipDistance[0] = 1.0;
     gl_ClipDistance[1] = 1.0;
     gl_ClipDistance[2] = 1.0;
     gl_ClipDistance[3] = 1.0;
     gl_ClipDistance[4] = 1.0;
     gl_ClipDistance[5] = 1.0;
+#endif
     return vec4(ndc.x, ndc.y * lan_ClipFix.x, p.z * lan_ClipFix.y + lan_ClipFix.z, 1.0) * w;
 }
 #endif

@@ -50,8 +50,10 @@
 // samplerCube, float4x4: mat4 uploaded in Direct3D's row-major layout, so GLSL writes `v * M`
 // as HLSL's mul(v, M); arrays as GLSL arrays). The stages also get "#version 330 core", the macros as
 // #defines, LAN_VERTEX_STAGE or LAN_FRAGMENT_STAGE (defined as 1 in that stage), the clip-space
-// helper `lan_d3dClip` (in vertex stages it also writes gl_ClipDistance from the device's user
-// clip planes, so every vertex shader that ends with it is clipped), the viewport size
+// helper `lan_d3dClip` (in vertex stages of a file with "define LAN_CLIP_PLANES 1" it also
+// writes gl_ClipDistance from the device's user clip planes, so every vertex shader that ends
+// with it is clipped; the world's effects say so, 2D effects do not and cost nothing for the
+// planes), the viewport size
 // `lan_ViewportSize`, in vertex stages the screen-space helper `lan_d3dScreen(position)` for
 // pre-transformed vertices (D3DFVF_XYZRHW: pixels with Direct3D 9's -0.5 shift, z, rhw; it
 // undoes that shift, so full-target quads at -0.5 cover each pixel once and sample each texel at

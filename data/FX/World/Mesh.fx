@@ -58,6 +58,9 @@
 //   surface colour is drawn without the sun, specular or reflection, only shaded a little by
 //   how far it turns away from the eye, so the marker's colours read the same in any light.
 
+// Drawn into water and mirror images, so the device's user clip planes cut its vertex stages.
+define LAN_CLIP_PLANES 1
+
 param float4x4 g_World = 1 0 0 0  0 1 0 0  0 0 1 0  0 0 0 1
 param float4x4 g_WorldView = 1 0 0 0  0 1 0 0  0 0 1 0  0 0 0 1
 param float4x4 g_WorldViewProjection = 1 0 0 0  0 1 0 0  0 0 1 0  0 0 0 1

@@ -30,6 +30,9 @@
 // - The sun object says which cubes it bound (g_useClouds, g_useBackground, g_useSky): a cube
 //   that is not bound reads black, and drivers differ in what they report about it.
 
+// Drawn into water and mirror images, so the device's user clip planes cut its vertex stages.
+define LAN_CLIP_PLANES 1
+
 param float4x4 g_World = 1 0 0 0  0 1 0 0  0 0 1 0  0 0 0 1
 param float4x4 g_WorldViewProjection = 1 0 0 0  0 1 0 0  0 0 1 0  0 0 0 1
 param float4x4 g_View = 1 0 0 0  0 1 0 0  0 0 1 0  0 0 0 1

@@ -48,6 +48,9 @@
 //   a share of g_MaxWaterRefracDepth (clamped into 0..1), alpha 1.
 //   All of them keep the far cut-off and the clip planes.
 
+// Drawn into water and mirror images, so the device's user clip planes cut its vertex stages.
+define LAN_CLIP_PLANES 1
+
 param float4x4 g_World = 1 0 0 0  0 1 0 0  0 0 1 0  0 0 0 1
 param float4x4 g_WorldView = 1 0 0 0  0 1 0 0  0 0 1 0  0 0 0 1
 param float4x4 g_WorldViewInv = 1 0 0 0  0 1 0 0  0 0 1 0  0 0 0 1

@@ -33,6 +33,9 @@
 //   the ice has no surface texture (g_useDiffTextur FALSE) it draws as water.
 // - MIRROR ("RenderReflection"): the reflection image tinted by g_WaterColor, nothing else.
 
+// Drawn into water and mirror images, so the device's user clip planes cut its vertex stages.
+define LAN_CLIP_PLANES 1
+
 param float4x4 g_World = 1 0 0 0  0 1 0 0  0 0 1 0  0 0 0 1
 param float4x4 g_WorldView = 1 0 0 0  0 1 0 0  0 0 1 0  0 0 0 1
 param float4x4 g_WorldViewProjection = 1 0 0 0  0 1 0 0  0 0 1 0  0 0 0 1

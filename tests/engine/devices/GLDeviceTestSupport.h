@@ -53,7 +53,7 @@ struct Kit {
 
 inline void buildProgram(Kit& kit)
 {
-    std::string vertex = std::string("#version 330 core\n") + Lanthorn::kClipFixGLSL + R"GLSL(
+    std::string vertex = std::string("#version 330 core\n#define LAN_CLIP_PLANES 1\n") + Lanthorn::kClipFixGLSL + R"GLSL(
 layout(location = 0) in vec3 inPosition;
 layout(location = 1) in vec4 inColour;
 layout(location = 3) in vec2 inUV;

@@ -36,7 +36,7 @@ constexpr DWORD DARK = 0xFF1040C0u;
 constexpr DWORD LIGHT = 0xFFF0C020u;
 
 // A plain copy, as a post effect's "RenderPost" technique writes it.
-const char* const COPY_SOURCE = R"(
+const char* const COPY_SOURCE = R"(define LAN_CLIP_PLANES 1
 param texture g_Textur_SRC
 sampler g_Textur_SRC MINFILTER = LINEAR
 sampler g_Textur_SRC MAGFILTER = LINEAR

@@ -1178,8 +1178,9 @@ public:
     int uploads = 0;
 };
 
-// A full-target quad whose vertex shader ends with lan_d3dClip.
-const char* const CLIP_SOURCE = R"(
+// A full-target quad whose vertex shader ends with lan_d3dClip; the first line asks for the
+// user clip planes (`unclippedSource` leaves it out).
+const char* const CLIP_SOURCE = R"(define LAN_CLIP_PLANES 1
 param float4 g_Colour = 1 0 0 1
 code VS
 const vec2 corners[6] = vec2[6](vec2(-1,-1), vec2(1,-1), vec2(1,1), vec2(-1,-1), vec2(1,1), vec2(-1,1));
@@ -1198,7 +1199,15 @@ end
 )";
 } // namespace
 
-// Every vertex stage clips by the planes of the state target; fragment stages still build.
+std::string unclippedSource()
+{
+    std::string source = CLIP_SOURCE;
+    return source.substr(source.find('\n') + 1);
+}
+
+// Every vertex stage of an effect that asks for the planes clips by the planes of the state
+// target; fragment stages still build. An effect that does not ask (the 2D drawing) is drawn
+// whole and given no planes.
 TEST_F(EffectTest, VertexStagesWriteClipDistancesFromTheTargetsPlanes)
 {
     ClippingTarget target;
@@ -1225,5 +1234,17 @@ TEST_F(EffectTest, VertexStagesWriteClipDistancesFromTheTargetsPlanes)
     draw(effect);
     EXPECT_EQ(target.uploads, 2) << "newer planes reach the pass";
     EXPECT_EQ(pixel(1, 4), (std::array<int, 4>{255, 0, 0, 255})) << "the plane switched off";
+
+    Effect unclipped;
+    ASSERT_TRUE(unclipped.loadFromSource(unclippedSource(), L"data\\FX\\Flat.fx"));
+    ASSERT_TRUE(unclipped.setTechnique(L"Clipped"));
+    target.planes[0] = 1.f;
+    target.serial = 3;
+    glEnable(GL_CLIP_DISTANCE0);
+    clear(0, 0, 0);
+    draw(unclipped);
+    glDisable(GL_CLIP_DISTANCE0);
+    EXPECT_EQ(pixel(1, 4), (std::array<int, 4>{255, 0, 0, 255})) << "an effect without the planes";
+    EXPECT_EQ(target.uploads, 2) << "no planes for an effect without them";
     Effect::setStateTarget(nullptr);
 }
