@@ -5,7 +5,9 @@
 #include "engine/devices/D3DInterface.h"
 #include "engine/render3d/DeferredLight.h"
 #include "engine/render3d/RenderPassCubeMap.h"
+#include "engine/render3d/RenderPassDepth.h"
 #include "engine/render3d/RenderPassShadow.h"
+#include "engine/render3d/RenderPassToTexture.h"
 #include "engine/render3d/RenderPassWater.h"
 
 #include <algorithm>
