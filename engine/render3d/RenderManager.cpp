@@ -131,6 +131,12 @@ void RenderManager::load(XMLNode& root, const std::wstring& file)
                 m_postEffects.push_back(effect);
         }
     }
+    // Cube-map passes find their inner passes by name: again now that every pass of the file
+    // exists, so that one named later in the file (or replaced by a later one) is the one used.
+    if (m_sceneGraph)
+        for (RenderPass* pass : m_passes)
+            if (dynamic_cast<RenderPassCubeMap*>(pass))
+                pass->setSceneGraph(m_sceneGraph);
     if (XMLNode* node = root.getChild(L"DEFERRED_RENDERING"))
         m_deferredRenderer.load(*node);
     if (XMLNode* node = root.getChild(L"HDR_RENDERING"))

@@ -264,11 +264,12 @@ void RenderPassCubeMap::releaseTargets()
 void RenderPassCubeMap::render(Camera* camera)
 {
     CubeMapEvent whole(L"RenderPassCubeMap::render");
-    if (m_activeCount == 0 || !m_sceneGraph || !m_cubeTexture || !camera)
+    if (m_activeCount == 0 || !m_sceneGraph || !m_cubeTexture || !camera || m_drawing)
         return;
     createTargets();
     if (!m_targetsCreated)
         return;
+    m_drawing = true;
     if (m_positionMode == 1) {
         std::vector<BaseObjekt*> list;
         m_sceneGraph->getRenderList(camera, list, nullptr, true);
@@ -283,6 +284,7 @@ void RenderPassCubeMap::render(Camera* camera)
         D3DXVECTOR3 eye;
         drawFaces(camera->getEyePosition(eye));
     }
+    m_drawing = false;
 }
 
 void RenderPassCubeMap::drawFaces(const D3DXVECTOR3& point)

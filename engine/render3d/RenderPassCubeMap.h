@@ -7,9 +7,10 @@
 // ("POSITION" "x y z", mode 2). Each face is drawn by the passes named in the child
 // "RENDERPASSES" (render-manager passes, found when the scene graph arrives; the cube-map pass
 // hands them one activation while it is active), or by the pass itself when none of them
-// exists. Six square face cameras of 90 degrees look along +X, -X, +Y, -Y, +Z, -Z; each face
-// is cleared first as the child "CLEAR_PARAMS" says ("CLEAR": words "COLOR", "ZBUFFER",
-// "STENCIL"; default depth only). The render-to-surface helper is made at the first render,
+// exists (a pass reached again while it draws, as two cube-map passes naming each other, draws
+// nothing the second time). Six square face cameras of 90 degrees look along +X, -X, +Y, -Y,
+// +Z, -Z; each face is cleared first as the child "CLEAR_PARAMS" says ("CLEAR": words "COLOR",
+// "ZBUFFER", "STENCIL"; default depth only). The render-to-surface helper is made at the first render,
 // never at load, and dropped on deactivation and before a device reset.
 
 #include "engine/devices/RenderStates.h"
@@ -87,6 +88,7 @@ private:
     D3DCOLOR m_clearColour = 0xFFFFFFFFu;
     DWORD m_clearStencil = 0;
     float m_clearDepth = 1.0f;
+    bool m_drawing = false; // inside render, so that a pass reached again returns
     has_slots m_slots; // device signals
 };
 

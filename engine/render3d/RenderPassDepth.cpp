@@ -128,8 +128,9 @@ void RenderPassZBuffer::createTargets()
         const UINT edge = std::min<UINT>(
             qualityTargetEdge(m_quality, int(screen.right - screen.left), int(screen.bottom - screen.top)),
             GLTexture::getMaxSize());
+        // One level: the image is only ever read at full size, so no mip chain is built per draw.
         if (edge > 0)
-            m_depthTexture = GLTexture::create(edge, edge, 0, D3DUSAGE_RENDERTARGET | D3DUSAGE_AUTOGENMIPMAP,
+            m_depthTexture = GLTexture::create(edge, edge, 1, D3DUSAGE_RENDERTARGET,
                                                D3DFMT_L16, D3DPOOL_DEFAULT);
         if (m_depthTexture && m_copy.createEmpty(edge, edge, 1, 0, D3DFMT_L16, D3DPOOL_SYSTEMMEM)) {
             m_renderToSurface = std::make_unique<D3DRenderToSurface>(device, edge, edge, D3DFMT_L16, true, D3DFMT_D24X8);

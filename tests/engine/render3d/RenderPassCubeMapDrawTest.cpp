@@ -9,6 +9,7 @@
 #include "tests/engine/world/WorldDrawTestSupport.h"
 
 #include "engine/devices/GLTexture.h"
+#include "engine/devices/PerfEvents.h"
 #include "engine/graphics/TextureCube.h"
 #include "engine/render3d/RenderPassCubeMap.h"
 #include "engine/render3d/RenderPassDepth.h"
@@ -151,6 +152,28 @@ TEST_F(RenderPassCubeMapDrawTest, EachFaceShowsTheBoxOnItsAxisTheRightWayRound)
         }
         ASSERT_EQ(cube->UnlockRect(D3DCUBEMAP_FACES(face), 0), D3D_OK);
     }
+}
+
+TEST_F(RenderPassCubeMapDrawTest, CubeMapPassesNamingEachOtherDrawOnceEach)
+{
+    ASSERT_TRUE(loadPasses(
+        L"<RENDERPASSES><RENDERPASS NAME=\"A\" TYPE=\"CUBE_MAP\" CUBE_MAP=\"EnvCube\"><RENDERPASSES> \"|B|\" "
+        L"</RENDERPASSES></RENDERPASS><RENDERPASS NAME=\"B\" TYPE=\"CUBE_MAP\" CUBE_MAP=\"EnvCube\"><RENDERPASSES> "
+        L"\"|A|\" \"|B|\" </RENDERPASSES></RENDERPASS><ACTIVE_RENDERPASSES> \"|A|\" </ACTIVE_RENDERPASSES></RENDERPASSES>",
+        L"loop.rp"));
+    auto* a = dynamic_cast<RenderPassCubeMap*>(manager.findRenderPass(L"A"));
+    auto* b = dynamic_cast<RenderPassCubeMap*>(manager.findRenderPass(L"B"));
+    ASSERT_NE(a, nullptr);
+    ASSERT_NE(b, nullptr);
+    ASSERT_EQ(a->getInnerPasses().size(), 1u);
+    ASSERT_EQ(b->getInnerPasses().size(), 1u) << "a pass is no inner pass of itself";
+    setPerfEventRecording(true);
+    a->render(&camera);
+    int faces = 0;
+    for (const std::wstring& event : describeRecordedPerfEvents())
+        faces += event == L"+RenderPassCubeMap::face" ? 1 : 0;
+    setPerfEventRecording(false);
+    EXPECT_EQ(faces, 6 + 6 * 6) << "A's six faces, each drawing B's six, and no deeper";
 }
 
 TEST_F(RenderPassCubeMapDrawTest, APictureOf300By200FillsItsCornerOfA512By256Texture)

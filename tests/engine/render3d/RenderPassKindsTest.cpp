@@ -10,6 +10,7 @@
 #include "engine/render3d/RenderPassCubeMap.h"
 #include "engine/render3d/RenderPassDepth.h"
 #include "engine/render3d/RenderPassToTexture.h"
+#include "engine/render3d/SceneGraph.h"
 
 #include "tests/engine/core/LogCapture.h"
 
@@ -141,14 +142,15 @@ TEST(RenderPassCubeMapTest, FaceCamerasAreSquareNinetyDegreeViewsWithThePassRang
 TEST(RenderPassCubeMapTest, InnerPassesAreFoundInOrderAndFollowTheActivation)
 {
     PassFile file;
+    SceneGraph graph;
+    file.manager.setSceneGraph(&graph);
+    // "Sky" comes after the cube-map pass in the file and is found all the same.
     auto* cube = file.load<RenderPassCubeMap>(
-        L"<RENDERPASS NAME=\"Sky\"/><RENDERPASS NAME=\"Ground\"/>\n"
+        L"<RENDERPASS NAME=\"Ground\"/>\n"
         L"<RENDERPASS NAME=\"Cube\" TYPE=\"CUBE_MAP\"><RENDERPASSES> \"|Ground|\" \"|Missing|\" \"|Sky|\" "
-        L"</RENDERPASSES></RENDERPASS>",
+        L"</RENDERPASSES></RENDERPASS><RENDERPASS NAME=\"Sky\"/>",
         L"Cube");
     ASSERT_NE(cube, nullptr);
-    SceneGraph* graph = nullptr;
-    cube->setSceneGraph(graph);
     ASSERT_EQ(cube->getInnerPasses().size(), 2u) << "the missing name is skipped";
     RenderPass* ground = file.manager.findRenderPass(L"Ground");
     RenderPass* sky = file.manager.findRenderPass(L"Sky");
@@ -159,7 +161,7 @@ TEST(RenderPassCubeMapTest, InnerPassesAreFoundInOrderAndFollowTheActivation)
     cube->incActiveRefCnt();
     EXPECT_EQ(ground->getActiveRefCnt(), 1);
     EXPECT_EQ(sky->getActiveRefCnt(), 1);
-    cube->setSceneGraph(graph); // found again: the activations are not counted twice
+    cube->setSceneGraph(&graph); // found again: the activations are not counted twice
     EXPECT_EQ(ground->getActiveRefCnt(), 1);
     RenderParams params;
     params.sort = false;
