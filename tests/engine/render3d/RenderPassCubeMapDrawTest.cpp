@@ -3,11 +3,14 @@
 // axis, the right way round; a to-texture picture of 300 x 200 lies in a 512 x 256 texture and
 // fills its 300 x 200 corner and no more; the depth-buffer pass finds a wall at a known
 // distance within 1 %, also off the centre and after the camera changed its range, redraws by
-// the 250 ms rule on a fake clock, and gives a camera focusing on what it sees that distance.
-// No pass makes an image before its first render.
+// the 250 ms rule on a fake clock, and gives a camera focusing on what it sees that distance;
+// the linear-depth pass writes the wall's distance as a share of its range. No pass makes an
+// image before its first render; a device reset drops the images and the next render makes
+// them again. Two cube-map passes naming each other draw once each.
 
 #include "tests/engine/world/WorldDrawTestSupport.h"
 
+#include "engine/core/Text.h"
 #include "engine/devices/GLTexture.h"
 #include "engine/devices/PerfEvents.h"
 #include "engine/graphics/TextureCube.h"
@@ -79,7 +82,8 @@ protected:
         SceneTest::TearDown();
     }
 
-    // A mesh object of the mesh at `position` scaled by `scale`, in every pass of kPasses.
+    // A mesh object of the mesh at `position` scaled by `scale`, in every pass of kPasses and in
+    // the linear-depth pass "Depth".
     void add(const std::wstring& mesh, const D3DXVECTOR3& position, const D3DXVECTOR3& scale)
     {
         auto number = [](float value) { return std::to_wstring(value); };
@@ -89,7 +93,7 @@ protected:
                                 L"\" TYPE=\"MESH\"><BASE_DATA EFFECT=\"MeshFX\"><POSITION X=\"" + number(position.x) +
                                 L"\" Y=\"" + number(position.y) + L"\" Z=\"" + number(position.z) + L"\"/><SCALE X=\"" +
                                 number(scale.x) + L"\" Y=\"" + number(scale.y) + L"\" Z=\"" + number(scale.z) +
-                                L"\"/><RENDERPASSES DEFAULT=\"0\"><Cube/><Picture/></RENDERPASSES></BASE_DATA>"
+                                L"\"/><RENDERPASSES DEFAULT=\"0\"><Cube/><Picture/><Depth/></RENDERPASSES></BASE_DATA>"
                                 L"<MESH_DATA NAME=\"" + mesh + L"\"/></OBJEKT>",
                             1));
         addToScene(new MeshObjekt(element, &objects));
@@ -275,6 +279,56 @@ TEST_F(RenderPassCubeMapDrawTest, TheDepthBufferRedrawsWhenTheCameraMovesOrAfter
     EXPECT_EQ(depth.getImagesDrawn(), 4u) << "a moved camera draws at once";
     EXPECT_NEAR(point.z, 9.9f, 0.099f);
     EXPECT_EQ(depth.getCopiesMade(), 4u);
+}
+
+TEST_F(RenderPassCubeMapDrawTest, ImagesAreDroppedBeforeADeviceResetAndMadeAgainAtTheNextRender)
+{
+    addWall();
+    auto* cube = dynamic_cast<RenderPassCubeMap*>(manager.findRenderPass(L"Cube"));
+    auto* picture = dynamic_cast<RenderPassToTexture*>(manager.findRenderPass(L"Picture"));
+    ASSERT_NE(cube, nullptr);
+    ASSERT_NE(picture, nullptr);
+    RenderPassZBuffer& depth = manager.getZBufferPass();
+    D3DXVECTOR3 point;
+    cube->render(&camera);
+    picture->render(&camera);
+    ASSERT_TRUE(depth.readDepthAt(point, &camera, D3DXVECTOR2(0.5f, 0.5f), 1));
+    D3DInterface* d3d = D3DInterface::getInstance();
+    d3d->deviceLost();
+    EXPECT_FALSE(cube->areTargetsCreated());
+    EXPECT_EQ(picture->getTexture(), nullptr);
+    EXPECT_EQ(depth.getDepthTarget(), nullptr);
+    EXPECT_FALSE(depth.readDepthAt(point, &camera, D3DXVECTOR2(0.5f, 0.5f), -1)) << "no image to read";
+    d3d->deviceReset();
+    cube->render(&camera);
+    picture->render(&camera);
+    EXPECT_TRUE(cube->areTargetsCreated());
+    EXPECT_NE(picture->getTexture(), nullptr);
+    ASSERT_TRUE(depth.readDepthAt(point, &camera, D3DXVECTOR2(0.5f, 0.5f), 0));
+    EXPECT_NEAR(point.z, 9.9f, 0.099f);
+}
+
+TEST_F(RenderPassCubeMapDrawTest, TheLinearDepthPassWritesTheDistanceInItsRange)
+{
+    addWall();
+    struct Case {
+        const wchar_t* keys;
+        double share; // of the wall's distance 9.9 in the range
+    };
+    const Case cases[] = {
+        {L"MIN=\"0\" MAX=\"20\" FROMCAMERA=\"0\"", 9.9 / 20.0},
+        {L"", (9.9 - 0.5) / (30.0 - 0.5)}, // the camera's near and far
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(loadPasses(L"<RENDERPASSES><RENDERPASS NAME=\"Depth\" TYPE=\"DEPTH_LINEAR\" TECHNIQUE=\"T_DEPTH_LINEAR\" " +
+                                   std::wstring(c.keys) + L"/><ACTIVE_RENDERPASSES> \"|Depth|\" </ACTIVE_RENDERPASSES>"
+                                                          L"</RENDERPASSES>",
+                               L"depth.rp"));
+        RenderPass* pass = manager.findRenderPass(L"Depth");
+        ASSERT_NE(pass, nullptr);
+        const Picture picture = wholePicture(drawForward(kBlack, [&] { pass->render(&camera); }));
+        EXPECT_NEAR(red(picture.centre()), c.share * 255.0, 3.0) << toNarrow(c.keys);
+    }
 }
 
 TEST_F(RenderPassCubeMapDrawTest, ACameraFocusingOnWhatItSeesTakesTheWallsDistance)
