@@ -180,6 +180,42 @@ TEST_F(RenderPassCubeMapDrawTest, CubeMapPassesNamingEachOtherDrawOnceEach)
     EXPECT_EQ(faces, 6 + 6 * 6) << "A's six faces, each drawing B's six, and no deeper";
 }
 
+TEST_F(RenderPassCubeMapDrawTest, AnObjectsCubeIsDrawnAtTheCentreOfItsBoxAndAMissingObjectGivesNone)
+{
+    add(L"boxWhite", D3DXVECTOR3(1, 2, 8), D3DXVECTOR3(1, 1, 1)); // "Thing0", in view
+    struct Case {
+        const wchar_t* object;
+        D3DXVECTOR3 target; // where the camera looks
+        int faces;
+    };
+    const Case cases[] = {
+        {L"Thing0", {0, 0, 1}, 6},
+        {L"Nobody", {0, 0, 1}, 0},
+    };
+    int loaded = 0;
+    for (const Case& c : cases) {
+        const std::wstring name = L"Probe" + std::to_wstring(loaded++);
+        ASSERT_TRUE(loadPasses(L"<RENDERPASSES><RENDERPASS NAME=\"" + name +
+                                   L"\" TYPE=\"CUBE_MAP\" CUBE_MAP=\"EnvCube\" OBJEKT=\"" + c.object +
+                                   L"\"/><ACTIVE_RENDERPASSES> \"|" + name + L"|\" </ACTIVE_RENDERPASSES></RENDERPASSES>",
+                               L"object.rp"));
+        auto* pass = dynamic_cast<RenderPassCubeMap*>(manager.findRenderPass(name));
+        ASSERT_NE(pass, nullptr);
+        look(D3DXVECTOR3(0, 0, 0), c.target);
+        setPerfEventRecording(true);
+        pass->render(&camera);
+        int faces = 0;
+        for (const std::wstring& event : describeRecordedPerfEvents())
+            faces += event == L"+RenderPassCubeMap::face" ? 1 : 0;
+        setPerfEventRecording(false);
+        EXPECT_EQ(faces, c.faces) << toNarrow(c.object);
+        if (c.faces > 0) {
+            D3DXVECTOR3 eye;
+            EXPECT_EQ(pass->getFaceCamera(3).getEyePosition(eye), D3DXVECTOR3(1, 2, 8));
+        }
+    }
+}
+
 TEST_F(RenderPassCubeMapDrawTest, APictureOf300By200FillsItsCornerOfA512By256Texture)
 {
     add(L"box0", D3DXVECTOR3(0, 0, 5), D3DXVECTOR3(10, 10, 0.1f)); // red, filling the view
