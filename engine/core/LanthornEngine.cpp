@@ -17,8 +17,10 @@
 #include "engine/devices/MusicManager.h"
 #include "engine/graphics/FontManager.h"
 #include "engine/gui/GUISystem.h"
+#include "engine/render3d/Camera.h"
 #include "engine/render3d/CameraManager.h"
 #include "engine/render3d/RenderManager.h"
+#include "engine/render3d/RenderPassDepth.h"
 #include "engine/render3d/SceneGraph.h"
 #include "engine/world/ObjektManager.h"
 #include "platform/AtomicFile.h"
@@ -137,6 +139,7 @@ LanthornEngine::~LanthornEngine()
     m_userGlobals = nullptr;
     delete m_objektManager;
     delete m_sceneGraph;
+    Camera::setDefaultDepthProbe(nullptr);
     delete m_renderManager;
     delete m_splineManager;
     for (TypedConsoleCommand* line : m_consoleHistory)
@@ -207,6 +210,11 @@ bool LanthornEngine::init()
         m_fontManager->createFonts();
         m_objektManager->createBoxBuffers();
         m_renderManager->setSceneGraph(m_sceneGraph);
+        // Cameras focusing on what they see read the depth-buffer pass, made at the first read.
+        RenderManager* renderManager = m_renderManager;
+        Camera::setDefaultDepthProbe([renderManager](D3DXVECTOR3& out, Camera& camera, float u, float v, int mode) {
+            return renderManager->getZBufferPass().readDepthAt(out, &camera, D3DXVECTOR2(u, v), mode);
+        });
     }
     if (m_userGlobals && ok)
         ok = m_userGlobals->onPostInit(m_engineParams);

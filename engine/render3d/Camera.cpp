@@ -440,6 +440,22 @@ bool Camera::acceptPoint(const wchar_t* what, const D3DXVECTOR3& point) const
 
 // [SECTION] Focus
 
+namespace {
+
+// The depth reader of cameras without their own.
+Camera::DepthProbe& defaultDepthProbe()
+{
+    static Camera::DepthProbe probe;
+    return probe;
+}
+
+} // namespace
+
+void Camera::setDefaultDepthProbe(DepthProbe probe)
+{
+    defaultDepthProbe() = std::move(probe);
+}
+
 bool Camera::isFocalDistanceCalculated() const
 {
     return m_focus.calcDistance && m_focus.calcType != FDCT_NULL;
@@ -498,7 +514,8 @@ void Camera::probeFocalDistance()
             const float v = std::sin(angle) * radius + 0.5f;
             const int mode = (ring == 0 || sample == 0) ? 0 : -1;
             D3DXVECTOR3 point;
-            if (!m_depthProbe || !m_depthProbe(point, *this, u, v, mode))
+            const DepthProbe& probe = m_depthProbe ? m_depthProbe : defaultDepthProbe();
+            if (!probe || !probe(point, *this, u, v, mode))
                 continue;
             const D3DXVECTOR3 offset = point - eye;
             target += D3DXVec3Length(&offset);

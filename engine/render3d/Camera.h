@@ -211,8 +211,11 @@ public:
     float getCurrentFocalDistance() const { return m_currentFocalDistance; }
     float getTargetFocalDistance() const { return m_targetFocalDistance; }
     unsigned getFocalHitCount() const { return m_focalHitCount; }
-    // Sets the depth reader of the ZBUFFER focus; without one no probe hits.
+    // Sets the depth reader of the ZBUFFER focus; without one the default reader is asked.
     void setDepthProbe(DepthProbe probe) { m_depthProbe = std::move(probe); }
+    // Sets the depth reader of every camera without one of its own (the engine hands it the
+    // render manager's depth-buffer pass); without either no probe hits.
+    static void setDefaultDepthProbe(DepthProbe probe);
 
     unsigned getUserId() const { return m_userId; }
     void setUserId(unsigned id) { m_userId = id; }

@@ -5,7 +5,9 @@
 #include "engine/devices/D3DInterface.h"
 #include "engine/render3d/DeferredLight.h"
 #include "engine/render3d/RenderPassCubeMap.h"
+#include "engine/render3d/RenderPassDepth.h"
 #include "engine/render3d/RenderPassShadow.h"
+#include "engine/render3d/RenderPassToTexture.h"
 #include "engine/render3d/RenderPassWater.h"
 
 #include <algorithm>
@@ -129,6 +131,12 @@ void RenderManager::load(XMLNode& root, const std::wstring& file)
                 m_postEffects.push_back(effect);
         }
     }
+    // Cube-map passes find their inner passes by name: again now that every pass of the file
+    // exists, so that one named later in the file (or replaced by a later one) is the one used.
+    if (m_sceneGraph)
+        for (RenderPass* pass : m_passes)
+            if (dynamic_cast<RenderPassCubeMap*>(pass))
+                pass->setSceneGraph(m_sceneGraph);
     if (XMLNode* node = root.getChild(L"DEFERRED_RENDERING"))
         m_deferredRenderer.load(*node);
     if (XMLNode* node = root.getChild(L"HDR_RENDERING"))

@@ -27,7 +27,7 @@ namespace {
 // [SECTION] Reading keys
 
 // The text split at blanks, empty pieces dropped.
-std::vector<std::wstring> splitList(const std::wstring& text)
+std::vector<std::wstring> splitParameterList(const std::wstring& text)
 {
     std::vector<std::wstring> pieces;
     std::wistringstream stream(text);
@@ -45,7 +45,7 @@ void readFloatList(const XMLNode& node, const wchar_t* key, float* fields, size_
     const XMLAttribute* attribute = node.getAttribute(key);
     if (!attribute)
         return;
-    const std::vector<std::wstring> pieces = splitList(attribute->getValue());
+    const std::vector<std::wstring> pieces = splitParameterList(attribute->getValue());
     for (size_t k = 0; k < pieces.size() && k < count; ++k) {
         float value = 0.0f;
         if (!readObjektFloat(node, XMLProperty(pieces[k]), key, value))
@@ -251,7 +251,7 @@ ParameterMap::ParameterMap(const XMLNode& node) : Parameter(node)
     if (const XMLAttribute* channels = node.getAttribute(L"CHANNEL")) {
         m_channelMask = 0;
         m_channelCount = 0;
-        addChannels(splitList(channels->getValue()));
+        addChannels(splitParameterList(channels->getValue()));
     }
     if (const XMLNode* channels = node.getChild(L"CHANNEL")) {
         m_channelMask = 0;

@@ -51,6 +51,9 @@
 //   samples read, whatever the scene's scale and the light's distance. Outside the map and
 //   beyond its far plane the surface is lit. Shadow takes the sun's diffuse and specular light
 //   away and keeps the ambient; g_Shadow gives that share back (0 full shadow, 1 none).
+//   DEPTH_LINEAR ("RenderDepthLinear", linear-depth and depth-buffer passes): red = the view
+//   distance v as (v - g_depth.x) / (g_depth.y - g_depth.x), clamped into 0..1, the other
+//   channels 1 (for a 16-bit image: the distance from the near to the far plane).
 //   WATER_DEPTH ("RenderWaterDepth"): red = how far the surface lies below g_fWaterHeight, as a
 //   share of g_MaxWaterRefracDepth (clamped into 0..1), alpha 1.
 //   All of them keep the far cut-off and the clip planes.
@@ -73,6 +76,7 @@ param texture g_ShadowTexture
 param float g_ShadowBias = 0.5
 param float g_fWaterHeight = 0
 param float g_MaxWaterRefracDepth = 1
+param float2 g_depth = 0 1
 
 // The sun's light is shared through the world's effect pool: the scene graph hands it to the
 // first object of a render list, and every effect of the pool sees it.
@@ -144,6 +148,9 @@ out vec4 v_ViewPos;
 #ifdef DEPTH
 out vec4 v_ClipPos;
 #endif
+#ifdef DEPTH_LINEAR
+out vec3 v_ViewPosLinear;
+#endif
 
 void main()
 {
@@ -160,6 +167,9 @@ void main()
 #ifdef DEPTH
     v_ClipPos = clip;
 #endif
+#ifdef DEPTH_LINEAR
+    v_ViewPosLinear = (position * g_WorldView).xyz;
+#endif
     gl_Position = lan_d3dClip(clip);
 }
 end
@@ -175,6 +185,9 @@ in vec4 v_ViewPos;
 #endif
 #ifdef DEPTH
 in vec4 v_ClipPos;
+#endif
+#ifdef DEPTH_LINEAR
+in vec3 v_ViewPosLinear;
 #endif
 out vec4 o_Colour;
 
@@ -278,6 +291,11 @@ void main()
         discard;
 #ifdef DEPTH
     o_Colour = vec4(v_ClipPos.z / v_ClipPos.w, 1.0, 1.0, 1.0);
+    return;
+#endif
+#ifdef DEPTH_LINEAR
+    float range = g_depth.y - g_depth.x;
+    o_Colour = vec4(clamp((length(v_ViewPosLinear) - g_depth.x) / (range != 0.0 ? range : 1.0), 0.0, 1.0), 1.0, 1.0, 1.0);
     return;
 #endif
 #ifdef WATER_DEPTH

@@ -9,7 +9,9 @@
 #include "engine/render3d/RenderManager.h"
 #include "engine/render3d/RenderPass.h"
 #include "engine/render3d/RenderPassCubeMap.h"
+#include "engine/render3d/RenderPassDepth.h"
 #include "engine/render3d/RenderPassShadow.h"
+#include "engine/render3d/RenderPassToTexture.h"
 #include "engine/render3d/RenderPassWater.h"
 #include "engine/render3d/SceneGraph.h"
 
