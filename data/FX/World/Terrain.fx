@@ -44,6 +44,9 @@
 //   where the surface lies. Outside the map and beyond its far plane the surface is lit.
 //   Shadow takes the sun's diffuse light away and keeps the ambient; g_Shadow gives that share
 //   back (0 full shadow, 1 none).
+//   DEPTH_LINEAR ("RenderDepthLinear", linear-depth and depth-buffer passes): red = the
+//   distance from the eye as (d - g_depth.x) / (g_depth.y - g_depth.x), clamped into 0..1, the
+//   other channels 1.
 //   WATER_DEPTH ("RenderWaterDepth"): red = how far the surface lies below g_fWaterHeight, as
 //   a share of g_MaxWaterRefracDepth (clamped into 0..1), alpha 1.
 //   All of them keep the far cut-off and the clip planes.
@@ -61,6 +64,7 @@ param texture g_ShadowTexture
 param float g_ShadowBias = 0.5
 param float g_fWaterHeight = 0
 param float g_MaxWaterRefracDepth = 1
+param float2 g_depth = 0 1
 
 // The sun's light is shared through the world's effect pool.
 shared float3 g_LightDir = 0 1 0
@@ -256,6 +260,11 @@ void main()
         discard;
 #ifdef DEPTH
     o_Colour = vec4(v_ClipPos.z / v_ClipPos.w, 1.0, 1.0, 1.0);
+    return;
+#endif
+#ifdef DEPTH_LINEAR
+    float range = g_depth.y - g_depth.x;
+    o_Colour = vec4(clamp((eyeDistance - g_depth.x) / (range != 0.0 ? range : 1.0), 0.0, 1.0), 1.0, 1.0, 1.0);
     return;
 #endif
 #ifdef WATER_DEPTH

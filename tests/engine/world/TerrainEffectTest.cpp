@@ -63,6 +63,7 @@ TEST(TerrainEffectTest, EveryPermutationCompilesAndReadsWhatItsPassSets)
         {L"RenderShadowMED", shadowed},
         {L"RenderShadowHIGH", shadowed},
         {L"RenderWaterDepth", {L"g_fWaterHeight", L"g_MaxWaterRefracDepth", L"g_World"}},
+        {L"RenderDepthLinear", {L"g_depth", L"g_WorldViewInv", L"g_World", L"g_fardist"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(toNarrow(c.permutation));
@@ -254,7 +255,7 @@ TEST_F(TerrainDrawTest, ColourMapBumpNearAndFarScalesSunAndFarDistanceEachShow)
     EXPECT_GT(brightness(plain.centre()), brightness(night.centre()) + 60) << "the sun lights the terrain at noon";
 }
 
-TEST_F(TerrainDrawTest, DepthWaterDepthAndShadowPermutationsDrawWhatTheirPassesRead)
+TEST_F(TerrainDrawTest, DepthWaterDepthLinearDepthAndShadowPermutationsDrawWhatTheirPassesRead)
 {
     // Flat ground at height 0 seen from 40 above, drawn with each permutation as its pass
     // selects it.
@@ -296,6 +297,14 @@ TEST_F(TerrainDrawTest, DepthWaterDepthAndShadowPermutationsDrawWhatTheirPassesR
     ASSERT_FALSE(water.pixels.empty());
     EXPECT_NEAR(channel(water.centre(), 16), 64, 2);
     EXPECT_EQ(channel(water.centre(), 8), 0);
+
+    // Linear depth over a range of 10 to 90: the ground 40 away lies at three eighths of it.
+    const Picture linear = draw(T_DEPTH_LINEAR, QUALITY_LOW, [](Effect& effect) {
+        effect.setVector(effect.getParameter(L"g_depth"), D3DXVECTOR4(10.0f, 90.0f, 0.0f, 0.0f));
+    });
+    ASSERT_FALSE(linear.pixels.empty());
+    EXPECT_NEAR(channel(linear.centre(), 16), 96, 2);
+    EXPECT_EQ(channel(linear.centre(), 8), 255);
 
     // A shadow map seen from the camera itself: an occluder at the near plane over its left
     // half, nothing over its right half.
