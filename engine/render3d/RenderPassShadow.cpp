@@ -9,6 +9,7 @@
 #include "engine/graphics/Effect.h"
 #include "engine/render3d/RenderManager.h"
 #include "engine/render3d/SceneGraph.h"
+#include "engine/world/BaseObjekt.h"
 
 #include <algorithm>
 #include <cmath>
