@@ -190,6 +190,8 @@ void RenderManager::addLoadedPass(RenderPass* pass, const std::wstring& where, i
             m_passes.erase(m_passes.begin() + std::ptrdiff_t(i));
             old->release();
         }
+        // Nothing may find the released pass while the new one looks up its neighbours.
+        m_passByName.erase(name);
     }
     // The scene graph came before the file: the new pass draws from it at once.
     if (m_sceneGraph)
