@@ -70,6 +70,8 @@ RenderManager::~RenderManager()
     passes.swap(m_passes);
     m_passByName.clear();
     for (RenderPass* pass : passes)
+        pass->dropPassLinks();
+    for (RenderPass* pass : passes)
         pass->release();
     std::vector<PostEffect*> effects;
     effects.swap(m_postEffects);
@@ -188,6 +190,7 @@ void RenderManager::addLoadedPass(RenderPass* pass, const std::wstring& where, i
                 old->decActiveRefCnt();
             }
             m_passes.erase(m_passes.begin() + std::ptrdiff_t(i));
+            old->dropPassLinks();
             old->release();
         }
         // Nothing may find the released pass while the new one looks up its neighbours.

@@ -114,6 +114,9 @@ public:
     virtual int getActiveRefCnt() const { return m_activeCount; }
     // Builds (true) or drops (false) what the pass needs to draw; nothing in the plain pass.
     virtual void setActive(bool active) {}
+    // Lets go of the other passes it holds; the render manager calls it before it releases its
+    // passes, so passes naming each other do not keep each other alive. Nothing in the plain pass.
+    virtual void dropPassLinks() {}
 
     SceneGraph* getSceneGraph() const { return m_sceneGraph; }
     RenderManager* getRenderManager() const { return m_renderManager; }

@@ -206,12 +206,15 @@ void RenderPassCubeMap::setSceneGraph(SceneGraph* sceneGraph)
 
 void RenderPassCubeMap::releaseInnerPasses()
 {
-    for (RenderPass* pass : m_innerPasses) {
-        if (m_activeCount > 0)
+    // Out of the list first: an inner pass that names this one may switch it off meanwhile.
+    std::vector<RenderPass*> inner;
+    inner.swap(m_innerPasses);
+    const bool active = m_activeCount > 0;
+    for (RenderPass* pass : inner) {
+        if (active)
             pass->decActiveRefCnt();
         pass->release();
     }
-    m_innerPasses.clear();
 }
 
 void RenderPassCubeMap::setRenderParams(const RenderParams& params)
@@ -223,12 +226,18 @@ void RenderPassCubeMap::setRenderParams(const RenderParams& params)
 
 void RenderPassCubeMap::setActive(bool active)
 {
+    // Cube-map passes naming each other hand the switch round in a circle: it stops where it
+    // started.
+    if (m_switchingActive)
+        return;
+    m_switchingActive = true;
     for (RenderPass* pass : m_innerPasses) {
         if (active)
             pass->incActiveRefCnt();
         else
             pass->decActiveRefCnt();
     }
+    m_switchingActive = false;
     if (!active)
         releaseTargets();
 }

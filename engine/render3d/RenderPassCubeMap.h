@@ -64,6 +64,9 @@ public:
     // Whether the render-to-surface helper exists.
     bool areTargetsCreated() const { return m_targetsCreated; }
 
+    // Lets go of the inner passes.
+    void dropPassLinks() override { releaseInnerPasses(); }
+
 private:
     void readClearParams(const XMLNode& clear, const std::wstring& file);
     void readPosition(const XMLNode& element, const std::wstring& file);
@@ -72,6 +75,7 @@ private:
     void releaseInnerPasses();
     void drawFaces(const D3DXVECTOR3& point);
 
+    bool m_switchingActive = false; // inside setActive, which inner passes may call back
     TextureCube* m_cubeTexture = nullptr;
     std::array<std::unique_ptr<LookAtCamera>, 6> m_faceCameras;
     std::wstring m_objectName;

@@ -140,21 +140,26 @@ TEST(RenderPassCubeMapTest, FaceCamerasAreSquareNinetyDegreeViewsWithThePassRang
 }
 
 // A file loaded again replaces its passes: a cube-map pass naming itself and the passes around
-// it finds the new ones, never one just released (the sanitizer build reads freed memory here).
+// it finds the new ones, never one just released, and two cube-map passes naming each other do
+// not keep each other alive (the sanitizer build reads freed memory or reports the leak here).
 TEST(RenderPassCubeMapTest, AFileLoadedAgainFindsOnlyTheNewPasses)
 {
     PassFile file;
     SceneGraph graph;
     file.manager.setSceneGraph(&graph);
-    const std::wstring passes = L"<RENDERPASS NAME=\"Ground\"/>\n"
-                                L"<RENDERPASS NAME=\"Cube\" TYPE=\"CUBE_MAP\"><RENDERPASSES> \"|Ground|\" \"|Cube|\" "
-                                L"\"|Sky|\" </RENDERPASSES></RENDERPASS><RENDERPASS NAME=\"Sky\"/>";
+    const std::wstring passes =
+        L"<RENDERPASS NAME=\"Ground\"/>\n"
+        L"<RENDERPASS NAME=\"Cube\" TYPE=\"CUBE_MAP\"><RENDERPASSES> \"|Ground|\" \"|Cube|\" \"|Back|\" "
+        L"\"|Sky|\" </RENDERPASSES></RENDERPASS>\n"
+        L"<RENDERPASS NAME=\"Back\" TYPE=\"CUBE_MAP\"><RENDERPASSES> \"|Cube|\" </RENDERPASSES></RENDERPASS>\n"
+        L"<RENDERPASS NAME=\"Sky\"/>";
     ASSERT_NE(file.load<RenderPassCubeMap>(passes, L"Cube"), nullptr);
     auto* cube = file.load<RenderPassCubeMap>(passes, L"Cube");
     ASSERT_NE(cube, nullptr);
-    ASSERT_EQ(cube->getInnerPasses().size(), 2u) << "never its own inner pass";
+    ASSERT_EQ(cube->getInnerPasses().size(), 3u) << "never its own inner pass";
     EXPECT_EQ(cube->getInnerPasses()[0], file.manager.findRenderPass(L"Ground"));
-    EXPECT_EQ(cube->getInnerPasses()[1], file.manager.findRenderPass(L"Sky"));
+    EXPECT_EQ(cube->getInnerPasses()[1], file.manager.findRenderPass(L"Back"));
+    EXPECT_EQ(cube->getInnerPasses()[2], file.manager.findRenderPass(L"Sky"));
 }
 
 TEST(RenderPassCubeMapTest, InnerPassesAreFoundInOrderAndFollowTheActivation)
