@@ -51,6 +51,20 @@ struct Kit {
     std::string error;
 };
 
+// A vertex stage that only places position (location 0) by the matrix uTransform, for test
+// programs with a fragment stage of their own.
+inline std::string positionVertexShader()
+{
+    return std::string("#version 330 core\n") + Lanthorn::kClipFixGLSL + R"GLSL(
+layout(location = 0) in vec3 inPosition;
+uniform mat4 uTransform;
+void main()
+{
+    gl_Position = lan_d3dClip(vec4(inPosition, 1.0) * uTransform);
+}
+)GLSL";
+}
+
 inline void buildProgram(Kit& kit)
 {
     std::string vertex = std::string("#version 330 core\n#define LAN_CLIP_PLANES 1\n") + Lanthorn::kClipFixGLSL + R"GLSL(

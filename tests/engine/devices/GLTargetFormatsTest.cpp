@@ -30,14 +30,7 @@ struct ValueProgram {
 
     ValueProgram()
     {
-        const std::string vertex = std::string("#version 330 core\n") + Lanthorn::kClipFixGLSL + R"GLSL(
-layout(location = 0) in vec3 inPosition;
-uniform mat4 uTransform;
-void main()
-{
-    gl_Position = lan_d3dClip(vec4(inPosition, 1.0) * uTransform);
-}
-)GLSL";
+        const std::string vertex = DeviceTest::positionVertexShader();
         const std::string fragment = R"GLSL(#version 330 core
 uniform vec4 uColour;
 out vec4 outColour;
